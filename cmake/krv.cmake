@@ -1,0 +1,69 @@
+# Build helpers: one library target per folder, one test binary per library.
+
+set(KRV_WARNINGS
+  -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-qual
+  -Wformat=2 -Wimplicit-fallthrough)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # g++ 12 reports false -Wrestrict positives inside libstdc++ string code.
+  list(APPEND KRV_WARNINGS -Wno-restrict)
+endif()
+if(KRV_WERROR)
+  list(APPEND KRV_WARNINGS -Werror)
+endif()
+
+add_compile_options(-ffp-contract=off)
+if(KRV_FUZZ)
+  # Library code carries coverage so the fuzz targets can steer by it.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+elseif(KRV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+endif()
+
+macro(krv_find_stormlib)
+  find_path(STORMLIB_INCLUDE_DIR StormLib.h REQUIRED)
+  find_library(STORMLIB_LIBRARY NAMES storm StormLib REQUIRED)
+  if(NOT TARGET StormLib::storm)
+    add_library(StormLib::storm UNKNOWN IMPORTED)
+    set_target_properties(StormLib::storm PROPERTIES
+      IMPORTED_LOCATION ${STORMLIB_LIBRARY}
+      INTERFACE_INCLUDE_DIRECTORIES ${STORMLIB_INCLUDE_DIR})
+  endif()
+endmacro()
+
+function(krv_warnings target)
+  target_compile_options(${target} PRIVATE ${KRV_WARNINGS})
+endfunction()
+
+# krv_add_library(NAME common_mpq SOURCES a.cpp b.cpp DEPS krv::common_log StormLib::storm)
+function(krv_add_library)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_library(krv_${A_NAME} STATIC ${A_SOURCES})
+  add_library(krv::${A_NAME} ALIAS krv_${A_NAME})
+  target_include_directories(krv_${A_NAME} PUBLIC ${PROJECT_SOURCE_DIR}/lib)
+  target_link_libraries(krv_${A_NAME} PUBLIC ${A_DEPS})
+  krv_warnings(krv_${A_NAME})
+endfunction()
+
+# krv_add_test(NAME common_mpq_test SOURCES stack_test.cpp DEPS krv::common_mpq)
+function(krv_add_test)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} krv::test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  krv_warnings(${A_NAME})
+  gtest_discover_tests(${A_NAME} DISCOVERY_TIMEOUT 120
+    PROPERTIES ENVIRONMENT "KRV_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# krv_add_fuzzer(NAME fuzz_delta SOURCES delta_fuzz.cpp DEPS krv::common_mpq)
+function(krv_add_fuzzer)
+  cmake_parse_arguments(A "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(NOT KRV_FUZZ)
+    return()
+  endif()
+  add_executable(${A_NAME} ${A_SOURCES})
+  target_compile_options(${A_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${A_NAME} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${A_NAME} PRIVATE ${A_DEPS})
+endfunction()

@@ -1,0 +1,116 @@
+// The log sink; one mutex keeps lines whole across threads and streams.
+#include "common/log/log.hpp"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <mutex>
+
+#include <unistd.h>
+
+namespace krv {
+namespace {
+
+std::atomic<int> g_threshold{kLogInfo};
+std::atomic<bool> g_color{false};
+std::atomic<LogCallback> g_callback{nullptr};
+std::mutex g_mutex;
+std::ofstream g_file;
+const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+
+void write_stream(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+  std::fflush(stream);
+}
+
+// Civil date from days since 1970-01-01 (proleptic Gregorian).
+void civil_from_days(std::int64_t z, std::int64_t& y, unsigned& m, unsigned& d) {
+  z += 719468;
+  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const auto doe = static_cast<unsigned>(z - era * 146097);
+  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const unsigned mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+}  // namespace
+
+std::string log_time_text(std::chrono::system_clock::time_point now) {
+  using namespace std::chrono;
+  // fmt formats system time in local time, so the UTC fields are computed here.
+  const auto ms = floor<milliseconds>(now).time_since_epoch().count();
+  const std::int64_t day_ms = 86'400'000;
+  std::int64_t days = ms / day_ms;
+  std::int64_t rem = ms % day_ms;
+  if (rem < 0) {
+    rem += day_ms;
+    --days;
+  }
+  std::int64_t year = 0;
+  unsigned month = 0;
+  unsigned day = 0;
+  civil_from_days(days, year, month, day);
+  const auto h = rem / 3'600'000;
+  const auto mi = rem / 60'000 % 60;
+  const auto s = rem / 1000 % 60;
+  const auto frac = rem % 1000;
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z ", year, month, day, h, mi, s, frac);
+}
+
+bool log_enabled(int level) { return level <= g_threshold.load(); }
+
+void set_log_level(int level) { g_threshold.exchange(level); }
+
+void set_log_color(bool on) { g_color.exchange(on); }
+
+void set_log_callback(LogCallback callback) { g_callback.exchange(callback); }
+
+void log_write(int level, std::string_view tag, const std::string& text) {
+  if (!log_enabled(level)) return;
+  const std::string time_text = log_time_text(std::chrono::system_clock::now());
+  std::string line = time_text;
+  if (!tag.empty()) {
+    line.append(tag);
+    line.push_back(' ');
+  }
+  line += text;
+  line.push_back('\n');
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (level > kLogWarning) {
+      write_stream(stdout, line);
+    } else if (g_color.load() && isatty(fileno(stderr))) {
+      write_stream(stderr, fmt::format("{}\033[31m{}\033[0m {}\n", time_text, tag, text));
+    } else {
+      write_stream(stderr, line);
+    }
+    if (g_file.good()) {
+      g_file << line;
+      g_file.flush();
+    }
+  }
+  if (level <= kLogWarning) {
+    if (LogCallback callback = g_callback.load()) callback(level, line);
+  }
+}
+
+void open_log_file(const std::filesystem::path& path, bool append) {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  if (g_file.is_open()) {
+    g_file.setstate(std::ios::failbit);
+  } else {
+    g_file.open(path, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+    if (g_file.is_open()) g_file.clear();
+  }
+  if (!g_file.good()) std::fprintf(stderr, "Failed to open log file %s\n", path.string().c_str());
+}
+
+std::int64_t millis_since_start() {
+  using namespace std::chrono;
+  return duration_cast<nanoseconds>(steady_clock::now() - g_start).count() / 1'000'000;
+}
+
+}  // namespace krv

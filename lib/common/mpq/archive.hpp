@@ -1,0 +1,76 @@
+// One layer of the archive stack: a plain MPQ or the patch installer's embedded archive.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace krv::mpq {
+
+using Bytes = std::vector<std::uint8_t>;
+
+inline constexpr std::string_view kMpqOpenFailed = "MPQ open failed: ";
+inline constexpr std::string_view kMpqReadFailed = "MPQ read failed: ";
+inline constexpr std::string_view kNotPatchInstaller = "not a patch installer: ";
+inline constexpr std::string_view kInstallerDeltaFailed = "installer delta failed: ";
+inline constexpr std::string_view kInstallerEntryMissing = "installer entry missing: ";
+
+// ASCII lower case with "/" turned into "\".
+std::string normalize_name(std::string_view name);
+
+class Archive {
+ public:
+  Archive() = default;
+  // Opens an MPQ read-only; throws krv::Error "MPQ open failed: <path>".
+  explicit Archive(const std::filesystem::path& path);
+  ~Archive();
+  Archive(Archive&& other) noexcept;
+  Archive& operator=(Archive&& other) noexcept;
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  // One file of the MPQ by the name as given; empty when absent. Throws on open or read errors.
+  std::optional<Bytes> read_file(std::string_view name) const;
+  // As read_file, but an absent file throws too ("MPQ open failed: <name>").
+  Bytes read_or_throw(std::string_view name) const;
+  // A plain MPQ: read_file. An installer: the data of a valid whole-file entry, else empty.
+  std::optional<Bytes> read(std::string_view name) const;
+  // The raw data file of a listed installer entry, header included.
+  std::optional<Bytes> read_entry(std::string_view name) const;
+  bool has_entry(std::string_view name) const;
+  bool is_installer() const { return !entries_.empty(); }
+  void* handle() const { return handle_; }
+
+  // Normalised entry name -> data file name inside the installer's archive.
+  const std::unordered_map<std::string, std::string>& entries() const { return entries_; }
+  std::unordered_map<std::string, std::string>& entries() { return entries_; }
+
+ private:
+  void* handle_ = nullptr;
+  std::unordered_map<std::string, std::string> entries_;
+};
+
+struct InstallerHeader {
+  bool whole_file = false;
+  std::uint32_t base_crc = 0;
+  std::uint32_t base_size = 0;
+  std::uint32_t length = 0;
+};
+
+// Present when the bytes hold more than 23 bytes and the header size field is 24.
+std::optional<InstallerHeader> parse_installer_header(const Bytes& bytes);
+
+// Opens the installer program's archive and reads its "patch.lst";
+// throws "MPQ open failed: <path>" or "not a patch installer: <path>".
+Archive open_patch_installer(const std::filesystem::path& path);
+
+// Rebuilds a file from a delta entry and its base; empty when anything does not fit. Never throws.
+std::optional<Bytes> apply_installer_delta(const Bytes& delta, const Bytes& base);
+
+std::uint32_t crc32(const std::uint8_t* data, std::size_t size);
+
+}  // namespace krv::mpq

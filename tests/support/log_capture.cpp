@@ -1,0 +1,75 @@
+// Log and standard stream capture for tests.
+#include "support/log_capture.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "common/log/log.hpp"
+
+namespace krv::test {
+namespace {
+
+std::mutex g_mutex;
+std::vector<std::string> g_lines;
+
+void collect(int, std::string_view line) {
+  // Drop "YYYY-MM-DDTHH:MM:SS.mmmZ " and the final newline.
+  constexpr std::size_t kStamp = 25;
+  std::string_view body = line.size() > kStamp ? line.substr(kStamp) : line;
+  if (!body.empty() && body.back() == '\n') body.remove_suffix(1);
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_lines.emplace_back(body);
+}
+
+}  // namespace
+
+LogCapture::LogCapture() {
+  clear();
+  set_log_callback(&collect);
+}
+
+LogCapture::~LogCapture() { set_log_callback(nullptr); }
+
+std::vector<std::string> LogCapture::lines() const {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  return g_lines;
+}
+
+void LogCapture::clear() {
+  std::lock_guard<std::mutex> lock(g_mutex);
+  g_lines.clear();
+}
+
+StreamCapture::StreamCapture(int fd) : fd_(fd) {
+  char pattern[] = "/tmp/krv-capture-XXXXXX";
+  const int tmp = mkstemp(pattern);
+  if (tmp < 0) throw std::runtime_error("mkstemp failed");
+  path_ = pattern;
+  std::fflush(fd == 1 ? stdout : stderr);
+  saved_ = dup(fd);
+  dup2(tmp, fd);
+  close(tmp);
+}
+
+StreamCapture::~StreamCapture() { finish(); }
+
+std::string StreamCapture::finish() {
+  if (done_) return {};
+  done_ = true;
+  std::fflush(fd_ == 1 ? stdout : stderr);
+  dup2(saved_, fd_);
+  close(saved_);
+  std::ifstream in(path_, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  std::error_code ec;
+  std::filesystem::remove(path_, ec);
+  return text;
+}
+
+}  // namespace krv::test

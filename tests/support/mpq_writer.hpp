@@ -1,0 +1,24 @@
+// Writes small MPQ archives with StormLib's create API.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krv::test {
+
+struct MpqEntry {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+  bool compress = true;
+};
+
+std::vector<std::uint8_t> to_bytes(std::string_view text);
+
+// Creates (or replaces) an MPQ holding the entries; throws std::runtime_error on failure.
+void write_mpq(const std::filesystem::path& path, const std::vector<MpqEntry>& entries);
+std::filesystem::path mpq_with(const std::filesystem::path& path, const std::vector<MpqEntry>& entries);
+
+}  // namespace krv::test

@@ -1,0 +1,27 @@
+// Assembles the sample installation from every subsystem's contribution.
+#include "support/sample_install.hpp"
+
+namespace fs = std::filesystem;
+
+namespace krv::test {
+
+SampleFiles sample_files() {
+  SampleFiles files;
+  add_sample_base_files(files);
+  add_sample_game_data(files);
+  add_sample_level_tables(files);
+  add_sample_maze_files(files);
+  add_sample_tile_files(files);
+  return files;
+}
+
+void write_sample_install(const fs::path& dir) {
+  fs::create_directories(dir);
+  const SampleFiles files = sample_files();
+  write_mpq(dir / "k7data.mpq", files.data);
+  write_mpq(dir / "k7exp.mpq", files.exp);
+  write_mpq(dir / "k7char.mpq", files.chr);
+  write_mpq(dir / "patch_k7.mpq", files.patch);
+}
+
+}  // namespace krv::test

@@ -1,0 +1,30 @@
+// The generated sample installation: small synthetic archives that the programs run on.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "support/mpq_writer.hpp"
+
+namespace krv::test {
+
+// The contents of each archive of the sample; every subsystem adds what it reads.
+struct SampleFiles {
+  std::vector<MpqEntry> data;   // k7data.mpq
+  std::vector<MpqEntry> exp;    // k7exp.mpq
+  std::vector<MpqEntry> chr;    // k7char.mpq
+  std::vector<MpqEntry> patch;  // patch_k7.mpq
+};
+
+// Each contribution lives in its own file, owned by the subsystem that reads it.
+void add_sample_base_files(SampleFiles& files);     // sample_base.cpp
+void add_sample_game_data(SampleFiles& files);      // sample_game_data.cpp
+void add_sample_level_tables(SampleFiles& files);   // sample_level_tables.cpp
+void add_sample_maze_files(SampleFiles& files);     // sample_mazes.cpp
+void add_sample_tile_files(SampleFiles& files);     // sample_tiles.cpp
+
+SampleFiles sample_files();
+// Writes "k7data.mpq", "k7exp.mpq", "k7char.mpq" and "patch_k7.mpq" into the folder.
+void write_sample_install(const std::filesystem::path& dir);
+
+}  // namespace krv::test

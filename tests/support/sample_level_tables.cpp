@@ -1,0 +1,8 @@
+// Sample installation files of one subsystem.
+#include "support/sample_install.hpp"
+
+namespace krv::test {
+
+void add_sample_level_tables(SampleFiles& files) { (void)files; }
+
+}  // namespace krv::test

@@ -1,0 +1,34 @@
+// A temporary folder removed with everything in it when the object dies.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace krv::test {
+
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / std::string(name); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Writes the bytes, creating parent folders; returns the path.
+std::filesystem::path write_file(const std::filesystem::path& path, std::string_view bytes);
+std::filesystem::path write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::string read_file(const std::filesystem::path& path);
+
+// The folder of the build tree (KRV_BUILD_DIR, set by ctest), for finding built programs.
+std::filesystem::path build_dir();
+
+}  // namespace krv::test
