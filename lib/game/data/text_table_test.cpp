@@ -1,0 +1,142 @@
+#include "game/data/text_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "common/mpq/stack.hpp"
+#include "support/mpq_writer.hpp"
+#include "support/tables.hpp"
+#include "support/temp_dir.hpp"
+
+namespace krv::rules {
+namespace {
+
+std::vector<std::string> first_cells(const TextTable& table) {
+  std::vector<std::string> out;
+  for (const auto& row : table.rows()) out.push_back(row.front());
+  return out;
+}
+
+TEST(TextTable, ParsesLinesAndCells) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case kCases[] = {
+      {"LF", "Id\tName\t\na\tb\t\n\nc\t\tx"},
+      {"CR LF", "Id\tName\t\r\na\tb\t\r\n\r\nc\t\tx\r\n"},
+      {"leading empty lines and a lone CR", "\n\r\n\nId\tName\t\na\tb\t\n\r\nc\t\tx\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const TextTable table(c.bytes, false);
+    EXPECT_EQ(table.header(), (TextTable::Row{"Id", "Name", ""}));
+    ASSERT_EQ(table.row_count(), 2u);
+    EXPECT_EQ(table.rows()[0], (TextTable::Row{"a", "b", ""}));
+    EXPECT_EQ(table.rows()[1], (TextTable::Row{"c", "", "x"}));
+  }
+}
+
+TEST(TextTable, DropsSeparatorRowsUnlessAllKept) {
+  const std::string bytes =
+      "Id\tv\nExpansion\t\t\n\t5\nexpansion\t1\nExpansion2\t2\n Expansion\t3\n";
+  EXPECT_EQ(first_cells(TextTable(bytes, false)),
+            (std::vector<std::string>{"expansion", "Expansion2", " Expansion"}));
+  EXPECT_EQ(first_cells(TextTable(bytes, true)),
+            (std::vector<std::string>{"Expansion", "", "expansion", "Expansion2", " Expansion"}));
+  // The header itself is never filtered.
+  EXPECT_EQ(TextTable(std::string("Expansion\tx\n"), false).header().front(), "Expansion");
+}
+
+TEST(TextTable, EmptyInputsGiveEmptyTables) {
+  for (const char* bytes : {"", "\n", "\r\n\r\n", "\n\n\n"}) {
+    SCOPED_TRACE(bytes);
+    const TextTable table(std::string(bytes), false);
+    EXPECT_TRUE(table.header().empty());
+    EXPECT_EQ(table.row_count(), 0u);
+  }
+  const TextTable none;
+  EXPECT_EQ(none.get(0, "Id"), "");
+  EXPECT_FALSE(none.column("Id"));
+}
+
+TEST(TextTable, ColumnsByNameIgnoringCase) {
+  const TextTable table(krv::test::make_tsv({"Id", "MaxGrp", "maxgrp", "", "Long"},
+                                            {{"a", "1", "2", "e", "x", "extra"}, {"b", "3"}}),
+                        false);
+  struct Case {
+    const char* name;
+    std::size_t row;
+    const char* column;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {"lower case finds mixed case", 0, "maxgrp", "1"},
+      {"duplicate name uses the first", 0, "MAXGRP", "1"},
+      {"empty name matches the empty header cell", 0, "", "e"},
+      {"prefix is no match", 0, "Max", ""},
+      {"short row has no cell", 1, "Long", ""},
+      {"row out of range", 2, "Id", ""},
+      {"unknown column", 0, "Nope", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(table.get(c.row, c.column), c.want);
+  }
+  EXPECT_EQ(table.column("LONG"), std::optional<std::size_t>(4));
+  EXPECT_EQ(table.cell(0, 5), "extra");  // reached only by index
+  EXPECT_EQ(table.cell(0, 6), "");
+  EXPECT_EQ(table.cell(0, std::nullopt), "");
+}
+
+TEST(TextTable, ReadsExcelTablesThroughTheStack) {
+  krv::test::TempDir dir;
+  const auto mpq = krv::test::mpq_with(
+      dir.path() / "a.mpq",
+      {{"data\\global\\excel\\MonStats.txt",
+        krv::test::to_bytes(krv::test::make_tsv({"Id", "hp"}, {{"Expansion"}, {"x", "7"}}))}});
+  mpq::Stack stack;
+  stack.add_mpq(mpq);
+  const TextTable table = read_excel_table(stack, "MonStats");
+  ASSERT_EQ(table.row_count(), 1u);
+  EXPECT_EQ(table.get(0, "HP"), "7");
+  const TextTable missing = read_excel_table(stack, "Levels");
+  EXPECT_TRUE(missing.header().empty());
+  EXPECT_EQ(missing.row_count(), 0u);
+}
+
+TEST(CellToInt, ReadsLikeAtoiWithoutOverflow) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    const char* cell;
+    std::int32_t want;
+  };
+  const Case kCases[] = {
+      {"", 0},           {"abc", 0},         {"42", 42},
+      {"  -17x", -17},   {"\t+8", 8},        {"3.9", 3},
+      {"- 4", 0},        {"--4", 0},         {"2147483647", kMax},
+      {"-2147483648", kMin},                 {"2147483648", kMax},
+      {"-2147483649", kMin},                 {"99999999999999999999999", kMax},
+      {"000000000000000000000012", 12},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(cell_to_int(c.cell), c.want);
+  }
+}
+
+TEST(LevelIds, TownsAndActs) {
+  for (std::int32_t id = -1; id <= 140; ++id) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(is_town_level(id), id == 1 || id == 40 || id == 75 || id == 103 || id == 109);
+    const std::int32_t act = id < 40 ? 0 : id < 75 ? 1 : id < 103 ? 2 : id < 109 ? 3 : 4;
+    EXPECT_EQ(act_of_level(id), act);
+  }
+}
+
+}  // namespace
+}  // namespace krv::rules
