@@ -1,0 +1,239 @@
+// Finding Wine prefixes and mapping Windows paths into them.
+#include "common/install/wine.hpp"
+
+#include <iterator>
+#include <system_error>
+
+#include "common/install/files.hpp"
+
+namespace fs = std::filesystem;
+
+namespace krv::install {
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view skip_blanks(std::string_view s) {
+  while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+  return s;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  // Values past the last code point cannot be written as UTF-8; they stand for U+FFFD.
+  if (cp > 0x10FFFF) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// The weakly canonical form; the path as given when that cannot be made, so that two
+// failures never compare equal by accident.
+fs::path canonical_or_given(const fs::path& p) {
+  std::error_code ec;
+  fs::path canonical = fs::weakly_canonical(p, ec);
+  return ec ? p : canonical;
+}
+
+// Each line of the text (split at "\n") after its leading blanks and tabs.
+template <typename F>
+void for_each_line(std::string_view text, F&& f) {
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    const std::size_t end = text.find('\n', pos);
+    const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+    f(skip_blanks(text.substr(pos, stop - pos)));
+    pos = stop + 1;
+  }
+}
+
+// True when path lies in folder or is folder itself, comparing element by element.
+bool lies_within(const fs::path& path, const fs::path& folder) {
+  auto p = path.begin();
+  for (auto f = folder.begin(); f != folder.end(); ++f, ++p) {
+    if (f->empty() && std::next(f) == folder.end()) break;  // a trailing separator
+    if (p == path.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void add_wine_prefix(std::vector<fs::path>& prefixes, const fs::path& folder) {
+  if (folder.empty() || !install::is_directory(folder / "drive_c")) return;
+  const fs::path canonical = canonical_or_given(folder);
+  for (const fs::path& have : prefixes) {
+    if (canonical_or_given(have) == canonical) return;
+  }
+  prefixes.push_back(folder);
+}
+
+void add_wine_prefixes_under(std::vector<fs::path>& prefixes, const fs::path& folder, const fs::path& sub_path) {
+  for (const fs::path& entry : list_folder_sorted(folder)) {
+    add_wine_prefix(prefixes, sub_path.empty() ? entry : entry / sub_path);
+  }
+}
+
+std::string parse_scalar(std::string_view text) {
+  std::string out;
+  if (text.empty()) return out;
+  if (text.front() == '\'') {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      if (text[i] != '\'') {
+        out.push_back(text[i]);
+      } else if (i + 1 < text.size() && text[i + 1] == '\'') {
+        out.push_back('\'');
+        ++i;
+      } else {
+        break;
+      }
+    }
+    return out;
+  }
+  if (text.front() == '"') {
+    for (std::size_t i = 1; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '"') break;
+      if (c != '\\') {
+        out.push_back(c);
+        continue;
+      }
+      if (i + 1 >= text.size()) {
+        out.push_back('\\');
+        break;
+      }
+      const char e = text[++i];
+      int digits = 0;
+      switch (e) {
+        case 'n': out.push_back('\n'); continue;
+        case 't': out.push_back('\t'); continue;
+        case 'x': digits = 2; break;
+        case 'u': digits = 4; break;
+        case 'U': digits = 8; break;
+        default: out.push_back(e); continue;
+      }
+      char32_t cp = 0;
+      for (int d = 0; d < digits && i + 1 < text.size(); ++d) {
+        const int h = hex_value(text[i + 1]);
+        if (h < 0) break;
+        cp = cp * 16 + static_cast<char32_t>(h);
+        ++i;
+      }
+      append_utf8(out, cp);
+    }
+    return out;
+  }
+  std::size_t end = text.size();
+  while (end > 0 && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r')) --end;
+  return std::string(text.substr(0, end));
+}
+
+void read_vdf_paths(const fs::path& file, const std::function<void(const fs::path&)>& callback) {
+  const std::optional<std::string> text = read_file_limited(file, kWineListLimit);
+  if (!text) return;
+  for_each_line(*text, [&](std::string_view line) {
+    constexpr std::string_view kKey = "\"path\"";
+    if (line.substr(0, kKey.size()) != kKey) return;
+    const std::string value = parse_scalar(skip_blanks(line.substr(kKey.size())));
+    if (!value.empty()) callback(path_from_utf8(value));
+  });
+}
+
+std::vector<fs::path> find_wine_prefixes(const fs::path& home, std::string_view extra, bool mac_wrapper) {
+  std::vector<fs::path> prefixes;
+  add_wine_prefix(prefixes, path_from_utf8(extra));
+  if (home.empty()) return prefixes;
+  add_wine_prefix(prefixes, home / ".wine");
+  add_wine_prefixes_under(prefixes, home / "Games", {});
+
+  for (const fs::path& games : {home / ".config/lutris/games", home / ".local/share/lutris/games"}) {
+    for (const fs::path& entry : list_folder_sorted(games)) {
+      const std::optional<std::string> text = read_file_limited(entry, kWineListLimit);
+      if (!text) continue;
+      for_each_line(*text, [&](std::string_view line) {
+        constexpr std::string_view kKey = "prefix:";
+        if (line.substr(0, kKey.size()) != kKey) return;
+        const std::string value = parse_scalar(skip_blanks(line.substr(kKey.size())));
+        if (!value.empty()) add_wine_prefix(prefixes, path_from_utf8(value));
+      });
+    }
+  }
+
+  add_wine_prefixes_under(prefixes, home / ".local/share/bottles/bottles", {});
+  add_wine_prefixes_under(prefixes, home / ".var/app" / std::string(kBottlesFlatpakId) / "data/bottles/bottles", {});
+
+  for (const fs::path& root : {home / ".steam/steam", home / ".local/share/Steam"}) {
+    add_wine_prefixes_under(prefixes, root / "steamapps/compatdata", "pfx");
+    read_vdf_paths(root / "steamapps/libraryfolders.vdf", [&](const fs::path& library) {
+      add_wine_prefixes_under(prefixes, library / "steamapps/compatdata", "pfx");
+    });
+  }
+
+  add_wine_prefixes_under(prefixes, home / "Library/Application Support/CrossOver/Bottles", {});
+  add_wine_prefixes_under(prefixes, home / "Applications", "Contents/SharedSupport/prefix");
+  add_wine_prefixes_under(prefixes, home / "Applications/Wineskin", "Contents/SharedSupport/prefix");
+  if (mac_wrapper) {
+    add_wine_prefixes_under(prefixes, home / "Library/Containers" / std::string(kMacWrapperBundleId) / "Bottles", {});
+  }
+  return prefixes;
+}
+
+std::optional<fs::path> resolve_in_wine_prefix(const fs::path& prefix, std::string_view text) {
+  if (text.size() < 2 || text[1] != ':') return std::nullopt;
+  const char letter = text[0];
+  if (!((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))) return std::nullopt;
+  // A NUL would cut the path short where the system reads it, past the checks below.
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
+  const char lower = static_cast<char>(letter | 0x20);
+  const fs::path drive = lower == 'c' ? prefix / "drive_c" : prefix / "dosdevices" / std::string{lower, ':'};
+  if (!install::is_directory(drive)) return std::nullopt;
+
+  // ".." steps back within the drive folder and never above it, so outside text cannot
+  // point the search at folders beside the prefix.
+  std::vector<fs::path> trail{drive};
+  std::string_view rest = text.substr(2);
+  while (!rest.empty()) {
+    const std::size_t cut = rest.find_first_of("\\/");
+    const std::string_view part = rest.substr(0, cut);
+    rest = cut == std::string_view::npos ? std::string_view{} : rest.substr(cut + 1);
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (trail.size() > 1) trail.pop_back();
+      continue;
+    }
+    const fs::path& current = trail.back();
+    std::optional<fs::path> found = find_file_nocase(current, part);
+    trail.push_back(found ? *found : current / path_from_utf8(part));
+  }
+  if (!lies_within(trail.back(), drive)) return std::nullopt;
+  return trail.back();
+}
+
+std::string wine_prefix_label(const fs::path& prefix, const fs::path& home) {
+  const std::string p = path_to_utf8(prefix);
+  const std::string h = path_to_utf8(home);
+  if (!h.empty() && p.compare(0, h.size(), h) == 0 && (p.size() == h.size() || p[h.size()] == '/')) {
+    return "~" + p.substr(h.size());
+  }
+  return p;
+}
+
+}  // namespace krv::install
