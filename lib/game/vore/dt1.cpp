@@ -86,6 +86,17 @@ void draw_rle(Canvas& canvas, std::int64_t x, std::int64_t y, std::span<const st
   }
 }
 
+// The height is widened before abs so the most negative value stays defined.
+std::int64_t row_count(const Dt1TileImage& t) {
+  return t.height < 0 ? -static_cast<std::int64_t>(t.height) : t.height;
+}
+
+std::uint64_t pixel_count(const Dt1TileImage& t) {
+  const std::int64_t rows = row_count(t);
+  if (rows == 0 || t.width <= 0) return 0;
+  return static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(t.width);
+}
+
 }  // namespace
 
 Dt1 read_dt1_headers(std::string name, std::span<const std::uint8_t> bytes) {
@@ -150,16 +161,13 @@ std::vector<Dt1TileImage> read_dt1(std::span<const std::uint8_t> bytes, bool hea
     block_tables[static_cast<std::size_t>(i)] = {i32_or_zero(bytes, base + 72),
                                                  i32_or_zero(bytes, base + 80)};
     if (headers_only) continue;
-    // The height is widened before abs so the most negative value stays defined.
-    const std::int64_t rows = t.height < 0 ? -static_cast<std::int64_t>(t.height) : t.height;
-    if (rows != 0 && t.width > 0) {
-      const std::uint64_t n = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(t.width);
-      if (n > kDt1MaxTilePixels || n > kDt1MaxFilePixels - file_pixels) fail(kDt1TileTooLarge);
-      file_pixels += n;
-      t.pixels.assign(static_cast<std::size_t>(n), 0);
-    }
+    const std::uint64_t n = pixel_count(t);
+    if (n > kDt1MaxTilePixels || n > kDt1MaxFilePixels - file_pixels) fail(kDt1TileTooLarge);
+    file_pixels += n;
   }
   if (headers_only) return tiles;
+  // Bitmaps are sized only once every tile has passed the caps.
+  for (Dt1TileImage& t : tiles) t.pixels.assign(static_cast<std::size_t>(pixel_count(t)), 0);
 
   std::vector<BlockHeader> blocks;
   for (std::int64_t i = 0; i < count; ++i) {
@@ -186,8 +194,7 @@ std::vector<Dt1TileImage> read_dt1(std::span<const std::uint8_t> bytes, bool hea
       blocks.push_back(block);
     }
     t.y_origin = static_cast<std::int32_t>(-min_y);
-    const std::int64_t rows = t.height < 0 ? -static_cast<std::int64_t>(t.height) : t.height;
-    Canvas canvas(t, rows);
+    Canvas canvas(t, row_count(t));
     t.blocks.reserve(blocks.size());
     for (const BlockHeader& block : blocks) {
       const std::int64_t row = static_cast<std::int64_t>(block.y) + t.y_origin;
