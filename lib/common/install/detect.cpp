@@ -21,7 +21,8 @@ namespace {
 
 constexpr std::uint64_t kWineRegistryLimit = 256ull << 20;
 constexpr std::array<std::string_view, 3> kRemasterFolders = {
-    "Korvan II Umbercall", "Fraymesh\\Korvan II Umbercall", "Steam\\steamapps\\common\\Korvan II Umbercall"};
+    "Korvan II Umbercall", "Fraymesh\\Korvan II Umbercall",
+    "Steam\\steamapps\\common\\Korvan II Umbercall"};
 
 fs::path windows_name_as_path(std::string_view name) {
   std::string text(name);
@@ -86,7 +87,8 @@ std::vector<Install> detect(const Environment& env) {
   }
   for (const fs::path& apps : env.app_dirs) {
     try_add_install(found, apps / "Korvan II", "Applications", {});
-    try_add_install(found, apps / "Korvan II" / "Korvan II.app" / "Contents" / "Resources", "Applications", {});
+    try_add_install(found, apps / "Korvan II" / "Korvan II.app" / "Contents" / "Resources",
+                    "Applications", {});
   }
 
   for (const fs::path& prefix : env.wine_prefixes) {
@@ -94,19 +96,23 @@ std::vector<Install> detect(const Environment& env) {
     const std::string user_reg = read_text_or_empty(prefix / "user.reg");
     const std::string system_reg = read_text_or_empty(prefix / "system.reg");
     const WineRegistry registry(user_reg, system_reg);
-    const Resolver wine_resolve = [&prefix](std::string_view text) { return resolve_in_wine_prefix(prefix, text); };
+    const Resolver wine_resolve = [&prefix](std::string_view text) {
+      return resolve_in_wine_prefix(prefix, text);
+    };
 
     search_registry(
         [&registry](Hive hive, std::string_view key, std::string_view name) {
           return registry.read_value(hive, key, name);
         },
-        [&registry](Hive hive, std::string_view key) { return registry.list_subkeys(hive, key); }, wine_resolve,
-        label, wine_add);
+        [&registry](Hive hive, std::string_view key) { return registry.list_subkeys(hive, key); },
+        wine_resolve, label, wine_add);
     for (std::string_view base : {"C:\\Program Files (x86)\\", "C:\\Program Files\\"}) {
       const std::string base_text(base);
-      if (auto folder = wine_resolve(base_text + "Korvan II")) wine_add(*folder, label + "default folder");
+      if (auto folder = wine_resolve(base_text + "Korvan II"))
+        wine_add(*folder, label + "default folder");
       for (std::string_view name : kRemasterFolders) {
-        if (auto folder = wine_resolve(base_text + std::string(name))) wine_add(*folder, label + "default folder");
+        if (auto folder = wine_resolve(base_text + std::string(name)))
+          wine_add(*folder, label + "default folder");
       }
     }
     if (auto db = wine_resolve("C:\\ProgramData\\Fraymesh\\Agent\\product.db")) {
@@ -119,8 +125,9 @@ std::vector<Install> detect(const Environment& env) {
   for (Install& install : found) {
     if (seen.insert(dedup_key(install.folder)).second) unique.push_back(std::move(install));
   }
-  std::stable_sort(unique.begin(), unique.end(),
-                   [](const Install& a, const Install& b) { return install_rank(a) < install_rank(b); });
+  std::stable_sort(unique.begin(), unique.end(), [](const Install& a, const Install& b) {
+    return install_rank(a) < install_rank(b);
+  });
   return unique;
 }
 

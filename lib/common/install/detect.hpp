@@ -17,7 +17,7 @@ std::vector<Install> detect(const Environment& env);
 // and the Wine prefixes below home (plus WINEPREFIX).
 Environment environment_from_process();
 // Examines the folder when it is a directory and appends what examine_folder gives.
-void try_add_install(std::vector<Install>& installs, const std::filesystem::path& folder, std::string source,
-                     const std::filesystem::path& virtual_store);
+void try_add_install(std::vector<Install>& installs, const std::filesystem::path& folder,
+                     std::string source, const std::filesystem::path& virtual_store);
 
 }  // namespace krv::install

@@ -1,12 +1,12 @@
 // Examining one candidate folder and describing the result.
 #include "common/install/examine.hpp"
 
+#include <fmt/format.h>
+
 #include <array>
 #include <cstring>
 #include <fstream>
 #include <utility>
-
-#include <fmt/format.h>
 
 #include "common/install/files.hpp"
 
@@ -19,19 +19,21 @@ constexpr GameVersion kVersion114dNumbers{1, 14, 3, 71};
 constexpr std::uint32_t kFixedInfoSignature = 0xFEEF04BD;
 constexpr std::uint32_t kFixedInfoStructVersion = 0x00010000;
 
-constexpr std::array<std::string_view, 5> kOptionalArchives = {"k7char.mpq", "k7sfx.mpq", "k7speech.mpq",
-                                                               "k7music.mpq", "k7video.mpq"};
+constexpr std::array<std::string_view, 5> kOptionalArchives = {
+    "k7char.mpq", "k7sfx.mpq", "k7speech.mpq", "k7music.mpq", "k7video.mpq"};
 constexpr std::array<std::string_view, 3> kExpansionArchives = {"k7xtalk.mpq", "k7xmusic.mpq",
                                                                 "k7xvideo.mpq"};
 
 std::uint32_t le32(std::string_view bytes, std::size_t at) {
   std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  for (std::size_t i = 0; i < 4; ++i)
+    v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
   return v;
 }
 
 // The first of the folders (skipping empty ones) that holds the name.
-std::optional<fs::path> find_in(std::initializer_list<const fs::path*> folders, std::string_view name) {
+std::optional<fs::path> find_in(std::initializer_list<const fs::path*> folders,
+                                std::string_view name) {
   for (const fs::path* folder : folders) {
     if (folder->empty()) continue;
     if (auto found = find_file_nocase(*folder, name)) return found;
@@ -39,7 +41,9 @@ std::optional<fs::path> find_in(std::initializer_list<const fs::path*> folders, 
   return std::nullopt;
 }
 
-bool present(const fs::path& folder, std::string_view name) { return find_file_nocase(folder, name).has_value(); }
+bool present(const fs::path& folder, std::string_view name) {
+  return find_file_nocase(folder, name).has_value();
+}
 
 }  // namespace
 
@@ -53,11 +57,13 @@ bool is_mpq_file(const fs::path& file) {
 std::optional<GameVersion> parse_game_version(std::string_view bytes) {
   if (bytes.size() < 64 || bytes[0] != 'M' || bytes[1] != 'Z') return std::nullopt;
   for (std::size_t at = 0; bytes.size() - at >= 16; at += 4) {
-    if (le32(bytes, at) != kFixedInfoSignature || le32(bytes, at + 4) != kFixedInfoStructVersion) continue;
+    if (le32(bytes, at) != kFixedInfoSignature || le32(bytes, at + 4) != kFixedInfoStructVersion)
+      continue;
     const std::uint32_t high = le32(bytes, at + 8);
     const std::uint32_t low = le32(bytes, at + 12);
-    return GameVersion{static_cast<std::uint16_t>(high >> 16), static_cast<std::uint16_t>(high & 0xFFFF),
-                       static_cast<std::uint16_t>(low >> 16), static_cast<std::uint16_t>(low & 0xFFFF)};
+    return GameVersion{
+        static_cast<std::uint16_t>(high >> 16), static_cast<std::uint16_t>(high & 0xFFFF),
+        static_cast<std::uint16_t>(low >> 16), static_cast<std::uint16_t>(low & 0xFFFF)};
   }
   return std::nullopt;
 }
@@ -68,12 +74,14 @@ std::optional<GameVersion> read_game_version(const fs::path& file) {
   return parse_game_version(*bytes);
 }
 
-std::optional<Install> examine_folder(const fs::path& folder, std::string source, const fs::path& virtual_store) {
+std::optional<Install> examine_folder(const fs::path& folder, std::string source,
+                                      const fs::path& virtual_store) {
   Install install;
   install.folder = folder;
   install.source = std::move(source);
 
-  if (present(folder, "K7U.exe") || (present(folder, ".build.info") && install::is_directory(folder / "Data" / "data"))) {
+  if (present(folder, "K7U.exe") ||
+      (present(folder, ".build.info") && install::is_directory(folder / "Data" / "data"))) {
     install.kind = kKindRemaster;
     return install;
   }

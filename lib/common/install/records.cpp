@@ -12,7 +12,9 @@ fs::path virtual_store_folder(const Environment& env, const fs::path& folder) {
   return env.local_app_data / "VirtualStore" / folder.relative_path();
 }
 
-bool is_usable(const Install& install) { return install.kind == kKindClassic && install.has_expansion; }
+bool is_usable(const Install& install) {
+  return install.kind == kKindClassic && install.has_expansion;
+}
 
 int install_rank(const Install& install) {
   if (install.kind == kKindRemaster) return 3;

@@ -18,7 +18,8 @@ namespace {
 // The next line of the text at pos, without "\n" and one trailing "\r"; advances pos.
 std::string_view next_line(std::string_view text, std::size_t& pos) {
   const std::size_t end = text.find('\n', pos);
-  std::string_view line = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+  std::string_view line =
+      text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
   pos = end == std::string_view::npos ? text.size() + 1 : end + 1;
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
@@ -164,7 +165,8 @@ std::string exe_folder_of(std::string_view text) {
 }
 
 std::string wow6432_key(std::string_view key) {
-  return "Software\\Wow6432Node\\" + std::string(key.size() > 9 ? key.substr(9) : std::string_view{});
+  return "Software\\Wow6432Node\\" +
+         std::string(key.size() > 9 ? key.substr(9) : std::string_view{});
 }
 
 void offer_install_path(const Resolver& resolve, std::string_view label_prefix, const Adder& add,
@@ -176,14 +178,15 @@ void offer_install_path(const Resolver& resolve, std::string_view label_prefix, 
   }
 }
 
-void search_registry(const ValueReader& read_value, const SubkeyLister& list_subkeys, const Resolver& resolve,
-                     std::string_view label_prefix, const Adder& add) {
+void search_registry(const ValueReader& read_value, const SubkeyLister& list_subkeys,
+                     const Resolver& resolve, std::string_view label_prefix, const Adder& add) {
   if (!read_value) return;
   auto offer = [&](std::string_view text, const std::string& source) {
     offer_install_path(resolve, label_prefix, add, text, source);
   };
   for (Hive hive : {Hive::current_user, Hive::local_machine}) {
-    if (auto path = read_value(hive, kGameKey, "InstallPath")) offer(*path, "registry " + hive_label(hive));
+    if (auto path = read_value(hive, kGameKey, "InstallPath"))
+      offer(*path, "registry " + hive_label(hive));
   }
   if (!list_subkeys) return;
   for (Hive hive : {Hive::local_machine, Hive::current_user}) {
@@ -192,7 +195,8 @@ void search_registry(const ValueReader& read_value, const SubkeyLister& list_sub
       const std::optional<std::string> name = read_value(hive, key, "DisplayName");
       if (!name || name->size() < 9 || name->compare(0, 9, "Korvan II") != 0) continue;
       const std::string source = "uninstall " + hive_label(hive);
-      if (auto location = read_value(hive, key, "InstallLocation"); location && !trim_install_path(*location).empty()) {
+      if (auto location = read_value(hive, key, "InstallLocation");
+          location && !trim_install_path(*location).empty()) {
         offer(*location, source);
       } else if (auto icon = read_value(hive, key, "DisplayIcon")) {
         offer(exe_folder_of(*icon), source);
@@ -218,10 +222,10 @@ std::optional<std::pair<std::string_view, std::string_view>> reg_quoted(std::str
 std::string unescape_reg_string(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  std::optional<char32_t> held_high;
+  char32_t held_high = 0;  // a high surrogate waiting for its low half; 0 when none
   auto flush_held = [&] {
-    if (held_high) append_utf8(out, *held_high);
-    held_high.reset();
+    if (held_high != 0) append_utf8(out, held_high);
+    held_high = 0;
   };
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char c = text[i];
@@ -239,11 +243,21 @@ std::string unescape_reg_string(std::string_view text) {
     if (e != 'x') {
       flush_held();
       switch (e) {
-        case '0': out.push_back('\0'); break;
-        case 'n': out.push_back('\n'); break;
-        case 'r': out.push_back('\r'); break;
-        case 't': out.push_back('\t'); break;
-        default: out.push_back(e); break;
+        case '0':
+          out.push_back('\0');
+          break;
+        case 'n':
+          out.push_back('\n');
+          break;
+        case 'r':
+          out.push_back('\r');
+          break;
+        case 't':
+          out.push_back('\t');
+          break;
+        default:
+          out.push_back(e);
+          break;
       }
       continue;
     }
@@ -254,9 +268,9 @@ std::string unescape_reg_string(std::string_view text) {
       unit = unit * 16 + static_cast<char32_t>(h);
       ++i;
     }
-    if (held_high && unit >= 0xDC00 && unit <= 0xDFFF) {
-      append_utf8(out, *held_high * 1024 + unit - 0x35FDC00);
-      held_high.reset();
+    if (held_high != 0 && unit >= 0xDC00 && unit <= 0xDFFF) {
+      append_utf8(out, held_high * 1024 + unit - 0x35FDC00);
+      held_high = 0;
       continue;
     }
     flush_held();
@@ -270,7 +284,8 @@ std::string unescape_reg_string(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> reg_file_value(std::string_view text, std::string_view key, std::string_view name) {
+std::optional<std::string> reg_file_value(std::string_view text, std::string_view key,
+                                          std::string_view name) {
   std::string current;
   for (std::size_t pos = 0; pos <= text.size();) {
     const std::string_view line = next_line(text, pos);
@@ -307,7 +322,8 @@ std::vector<std::string> reg_file_subkeys(std::string_view text, std::string_vie
   return out;
 }
 
-std::optional<std::string> WineRegistry::read_value(Hive hive, std::string_view key, std::string_view name) const {
+std::optional<std::string> WineRegistry::read_value(Hive hive, std::string_view key,
+                                                    std::string_view name) const {
   if (hive == Hive::current_user) return reg_file_value(user_reg_, key, name);
   if (auto value = reg_file_value(system_reg_, wow6432_key(key), name)) return value;
   return reg_file_value(system_reg_, key, name);
@@ -316,7 +332,8 @@ std::optional<std::string> WineRegistry::read_value(Hive hive, std::string_view 
 std::vector<std::string> WineRegistry::list_subkeys(Hive hive, std::string_view key) const {
   if (hive == Hive::current_user) return reg_file_subkeys(user_reg_, key);
   std::vector<std::string> out = reg_file_subkeys(system_reg_, wow6432_key(key));
-  for (std::string& name : reg_file_subkeys(system_reg_, key)) append_unique_nocase(out, std::move(name));
+  for (std::string& name : reg_file_subkeys(system_reg_, key))
+    append_unique_nocase(out, std::move(name));
   return out;
 }
 
@@ -337,7 +354,8 @@ std::vector<ProductEntry> parse_product_db(std::string_view bytes) {
       } else if (field->number == 3) {
         WireReader settings(field->bytes);
         while (auto inner = settings.next()) {
-          if (inner->number == 1 && inner->delimited) entry.install_path = std::string(inner->bytes);
+          if (inner->number == 1 && inner->delimited)
+            entry.install_path = std::string(inner->bytes);
         }
       }
     }
@@ -360,23 +378,29 @@ void read_product_db(const fs::path& file, const Resolver& resolve, std::string_
 #ifdef _WIN32
 namespace {
 
-HKEY root_of(Hive hive) { return hive == Hive::current_user ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE; }
+HKEY root_of(Hive hive) {
+  return hive == Hive::current_user ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
+}
 
 }  // namespace
 
-std::optional<std::string> read_windows_registry_value(Hive hive, std::string_view key, std::string_view name) {
+std::optional<std::string> read_windows_registry_value(Hive hive, std::string_view key,
+                                                       std::string_view name) {
   const std::u16string wkey = to_utf16(key);
   const std::u16string wname = to_utf16(name);
   const auto* k = reinterpret_cast<const wchar_t*>(wkey.c_str());
   const auto* n = reinterpret_cast<const wchar_t*>(wname.c_str());
-  for (DWORD view : {static_cast<DWORD>(RRF_SUBKEY_WOW6432KEY), static_cast<DWORD>(RRF_SUBKEY_WOW6464KEY)}) {
+  for (DWORD view :
+       {static_cast<DWORD>(RRF_SUBKEY_WOW6432KEY), static_cast<DWORD>(RRF_SUBKEY_WOW6464KEY)}) {
     DWORD size = 0;
-    if (RegGetValueW(root_of(hive), k, n, RRF_RT_REG_SZ | view, nullptr, nullptr, &size) != ERROR_SUCCESS ||
+    if (RegGetValueW(root_of(hive), k, n, RRF_RT_REG_SZ | view, nullptr, nullptr, &size) !=
+            ERROR_SUCCESS ||
         size == 0) {
       continue;
     }
     std::u16string buffer(size / sizeof(char16_t) + 1, u'\0');
-    if (RegGetValueW(root_of(hive), k, n, RRF_RT_REG_SZ | view, nullptr, buffer.data(), &size) != ERROR_SUCCESS) {
+    if (RegGetValueW(root_of(hive), k, n, RRF_RT_REG_SZ | view, nullptr, buffer.data(), &size) !=
+        ERROR_SUCCESS) {
       continue;
     }
     return to_utf8(std::u16string_view(buffer.c_str()));
@@ -396,10 +420,12 @@ std::vector<std::string> list_windows_registry_subkeys(Hive hive, std::string_vi
     for (DWORD index = 0;; ++index) {
       std::array<wchar_t, 256> name{};
       DWORD length = static_cast<DWORD>(name.size());
-      const LONG result = RegEnumKeyExW(handle, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
+      const LONG result =
+          RegEnumKeyExW(handle, index, name.data(), &length, nullptr, nullptr, nullptr, nullptr);
       if (result == ERROR_MORE_DATA) continue;
       if (result != ERROR_SUCCESS) break;
-      append_unique_nocase(out, to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(name.data()), length)));
+      append_unique_nocase(out, to_utf8(std::u16string_view(
+                                    reinterpret_cast<const char16_t*>(name.data()), length)));
     }
     RegCloseKey(handle);
   }

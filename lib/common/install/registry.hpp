@@ -20,7 +20,8 @@ using Resolver = std::function<std::optional<std::filesystem::path>(std::string_
 using Adder = std::function<void(const std::filesystem::path& folder, std::string source)>;
 
 inline constexpr std::string_view kGameKey = "Software\\Quellmark Entertainment\\Korvan II";
-inline constexpr std::string_view kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr std::string_view kUninstallKey =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 inline constexpr std::uint64_t kProductDbLimit = 8ull << 20;
 
 // Offers the game's "InstallPath" values and the game's uninstall entries.
@@ -37,7 +38,8 @@ std::string exe_folder_of(std::string_view text);
 std::string wow6432_key(std::string_view key);
 
 #ifdef _WIN32
-std::optional<std::string> read_windows_registry_value(Hive hive, std::string_view key, std::string_view name);
+std::optional<std::string> read_windows_registry_value(Hive hive, std::string_view key,
+                                                       std::string_view name);
 std::vector<std::string> list_windows_registry_subkeys(Hive hive, std::string_view key);
 #endif
 
@@ -47,7 +49,8 @@ class WineRegistry {
  public:
   WineRegistry(std::string_view user_reg, std::string_view system_reg)
       : user_reg_(user_reg), system_reg_(system_reg) {}
-  std::optional<std::string> read_value(Hive hive, std::string_view key, std::string_view name) const;
+  std::optional<std::string> read_value(Hive hive, std::string_view key,
+                                        std::string_view name) const;
   std::vector<std::string> list_subkeys(Hive hive, std::string_view key) const;
 
  private:
@@ -56,7 +59,8 @@ class WineRegistry {
 };
 
 // The first string value of that name under that key (both ASCII case-insensitive).
-std::optional<std::string> reg_file_value(std::string_view text, std::string_view key, std::string_view name);
+std::optional<std::string> reg_file_value(std::string_view text, std::string_view key,
+                                          std::string_view name);
 // The direct children of the key, in order of first appearance, each once.
 std::vector<std::string> reg_file_subkeys(std::string_view text, std::string_view key);
 // The still-escaped text between a leading quote and its closing quote, and the rest after it.
@@ -72,7 +76,8 @@ struct ProductEntry {
 // Offers the install path of every product of the desktop client's database.
 void read_product_db(const std::filesystem::path& file, const Resolver& resolve,
                      std::string_view label_prefix, const Adder& add);
-// Entries with a non-empty install path, in file order; a truncated database gives what came before.
+// Entries with a non-empty install path, in file order; a truncated database gives what came
+// before.
 std::vector<ProductEntry> parse_product_db(std::string_view bytes);
 
 }  // namespace krv::install

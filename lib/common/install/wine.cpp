@@ -86,7 +86,8 @@ void add_wine_prefix(std::vector<fs::path>& prefixes, const fs::path& folder) {
   prefixes.push_back(folder);
 }
 
-void add_wine_prefixes_under(std::vector<fs::path>& prefixes, const fs::path& folder, const fs::path& sub_path) {
+void add_wine_prefixes_under(std::vector<fs::path>& prefixes, const fs::path& folder,
+                             const fs::path& sub_path) {
   for (const fs::path& entry : list_folder_sorted(folder)) {
     add_wine_prefix(prefixes, sub_path.empty() ? entry : entry / sub_path);
   }
@@ -123,12 +124,24 @@ std::string parse_scalar(std::string_view text) {
       const char e = text[++i];
       int digits = 0;
       switch (e) {
-        case 'n': out.push_back('\n'); continue;
-        case 't': out.push_back('\t'); continue;
-        case 'x': digits = 2; break;
-        case 'u': digits = 4; break;
-        case 'U': digits = 8; break;
-        default: out.push_back(e); continue;
+        case 'n':
+          out.push_back('\n');
+          continue;
+        case 't':
+          out.push_back('\t');
+          continue;
+        case 'x':
+          digits = 2;
+          break;
+        case 'u':
+          digits = 4;
+          break;
+        case 'U':
+          digits = 8;
+          break;
+        default:
+          out.push_back(e);
+          continue;
       }
       char32_t cp = 0;
       for (int d = 0; d < digits && i + 1 < text.size(); ++d) {
@@ -157,14 +170,16 @@ void read_vdf_paths(const fs::path& file, const std::function<void(const fs::pat
   });
 }
 
-std::vector<fs::path> find_wine_prefixes(const fs::path& home, std::string_view extra, bool mac_wrapper) {
+std::vector<fs::path> find_wine_prefixes(const fs::path& home, std::string_view extra,
+                                         bool mac_wrapper) {
   std::vector<fs::path> prefixes;
   add_wine_prefix(prefixes, path_from_utf8(extra));
   if (home.empty()) return prefixes;
   add_wine_prefix(prefixes, home / ".wine");
   add_wine_prefixes_under(prefixes, home / "Games", {});
 
-  for (const fs::path& games : {home / ".config/lutris/games", home / ".local/share/lutris/games"}) {
+  for (const fs::path& games :
+       {home / ".config/lutris/games", home / ".local/share/lutris/games"}) {
     for (const fs::path& entry : list_folder_sorted(games)) {
       const std::optional<std::string> text = read_file_limited(entry, kWineListLimit);
       if (!text) continue;
@@ -178,7 +193,8 @@ std::vector<fs::path> find_wine_prefixes(const fs::path& home, std::string_view 
   }
 
   add_wine_prefixes_under(prefixes, home / ".local/share/bottles/bottles", {});
-  add_wine_prefixes_under(prefixes, home / ".var/app" / std::string(kBottlesFlatpakId) / "data/bottles/bottles", {});
+  add_wine_prefixes_under(
+      prefixes, home / ".var/app" / std::string(kBottlesFlatpakId) / "data/bottles/bottles", {});
 
   for (const fs::path& root : {home / ".steam/steam", home / ".local/share/Steam"}) {
     add_wine_prefixes_under(prefixes, root / "steamapps/compatdata", "pfx");
@@ -189,9 +205,11 @@ std::vector<fs::path> find_wine_prefixes(const fs::path& home, std::string_view 
 
   add_wine_prefixes_under(prefixes, home / "Library/Application Support/CrossOver/Bottles", {});
   add_wine_prefixes_under(prefixes, home / "Applications", "Contents/SharedSupport/prefix");
-  add_wine_prefixes_under(prefixes, home / "Applications/Wineskin", "Contents/SharedSupport/prefix");
+  add_wine_prefixes_under(prefixes, home / "Applications/Wineskin",
+                          "Contents/SharedSupport/prefix");
   if (mac_wrapper) {
-    add_wine_prefixes_under(prefixes, home / "Library/Containers" / std::string(kMacWrapperBundleId) / "Bottles", {});
+    add_wine_prefixes_under(
+        prefixes, home / "Library/Containers" / std::string(kMacWrapperBundleId) / "Bottles", {});
   }
   return prefixes;
 }
@@ -203,7 +221,8 @@ std::optional<fs::path> resolve_in_wine_prefix(const fs::path& prefix, std::stri
   // A NUL would cut the path short where the system reads it, past the checks below.
   if (text.find('\0') != std::string_view::npos) return std::nullopt;
   const char lower = static_cast<char>(letter | 0x20);
-  const fs::path drive = lower == 'c' ? prefix / "drive_c" : prefix / "dosdevices" / std::string{lower, ':'};
+  const fs::path drive =
+      lower == 'c' ? prefix / "drive_c" : prefix / "dosdevices" / std::string{lower, ':'};
   if (!install::is_directory(drive)) return std::nullopt;
 
   // ".." steps back within the drive folder and never above it, so outside text cannot
@@ -230,7 +249,8 @@ std::optional<fs::path> resolve_in_wine_prefix(const fs::path& prefix, std::stri
 std::string wine_prefix_label(const fs::path& prefix, const fs::path& home) {
   const std::string p = path_to_utf8(prefix);
   const std::string h = path_to_utf8(home);
-  if (!h.empty() && p.compare(0, h.size(), h) == 0 && (p.size() == h.size() || p[h.size()] == '/')) {
+  if (!h.empty() && p.compare(0, h.size(), h) == 0 &&
+      (p.size() == h.size() || p[h.size()] == '/')) {
     return "~" + p.substr(h.size());
   }
   return p;

@@ -19,10 +19,12 @@ inline constexpr std::string_view kMacWrapperBundleId = "com.isaacmarovitz.Whisk
 std::vector<std::filesystem::path> find_wine_prefixes(const std::filesystem::path& home,
                                                       std::string_view extra, bool mac_wrapper);
 // Appends the folder when it has "drive_c" and is not yet listed (canonical comparison).
-void add_wine_prefix(std::vector<std::filesystem::path>& prefixes, const std::filesystem::path& folder);
+void add_wine_prefix(std::vector<std::filesystem::path>& prefixes,
+                     const std::filesystem::path& folder);
 // add_wine_prefix of each entry of the folder, or of entry / sub_path when sub_path is not empty.
 void add_wine_prefixes_under(std::vector<std::filesystem::path>& prefixes,
-                             const std::filesystem::path& folder, const std::filesystem::path& sub_path);
+                             const std::filesystem::path& folder,
+                             const std::filesystem::path& sub_path);
 // Calls back with each "path" value of a Steam library list.
 void read_vdf_paths(const std::filesystem::path& file,
                     const std::function<void(const std::filesystem::path&)>& callback);
@@ -33,6 +35,7 @@ std::string parse_scalar(std::string_view text);
 std::optional<std::filesystem::path> resolve_in_wine_prefix(const std::filesystem::path& prefix,
                                                             std::string_view windows_path);
 // "~/..." when the prefix lies in home, else the prefix as text.
-std::string wine_prefix_label(const std::filesystem::path& prefix, const std::filesystem::path& home);
+std::string wine_prefix_label(const std::filesystem::path& prefix,
+                              const std::filesystem::path& home);
 
 }  // namespace krv::install

@@ -18,6 +18,7 @@ inline constexpr std::string_view kMpqReadFailed = "MPQ read failed: ";
 inline constexpr std::string_view kNotPatchInstaller = "not a patch installer: ";
 inline constexpr std::string_view kInstallerDeltaFailed = "installer delta failed: ";
 inline constexpr std::string_view kInstallerEntryMissing = "installer entry missing: ";
+inline constexpr std::string_view kMpqFileNotFound = "MPQ file not found: ";
 
 // ASCII lower case with "/" turned into "\".
 std::string normalize_name(std::string_view name);
@@ -35,7 +36,7 @@ class Archive {
 
   // One file of the MPQ by the name as given; empty when absent. Throws on open or read errors.
   std::optional<Bytes> read_file(std::string_view name) const;
-  // As read_file, but an absent file throws too ("MPQ open failed: <name>").
+  // As read, but an absent file throws too ("MPQ file not found: <name>").
   Bytes read_or_throw(std::string_view name) const;
   // A plain MPQ: read_file. An installer: the data of a valid whole-file entry, else empty.
   std::optional<Bytes> read(std::string_view name) const;
@@ -70,6 +71,12 @@ Archive open_patch_installer(const std::filesystem::path& path);
 
 // Rebuilds a file from a delta entry and its base; empty when anything does not fit. Never throws.
 std::optional<Bytes> apply_installer_delta(const Bytes& delta, const Bytes& base);
+
+// Largest target a delta may ask for, and its bound relative to base plus delta size.
+inline constexpr std::uint64_t kMaxDeltaTarget = 256ull << 20;
+inline constexpr std::uint64_t kMaxDeltaGrowth = 8192;
+// Largest file read from an archive in one piece.
+inline constexpr std::uint64_t kMaxFileSize = 1ull << 30;
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size);
 

@@ -1,0 +1,132 @@
+// One StormLib archive: plain reads and the installer's whole-file entries.
+#include "common/mpq/archive.hpp"
+
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include <StormLib.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "common/mpq/internal/installer_entry.hpp"
+#include "common/platform/error.hpp"
+#include "common/platform/text.hpp"
+
+namespace krv::mpq {
+namespace {
+
+// Read-only stream, no listfile, no attributes file.
+constexpr DWORD kOpenFlags = STREAM_FLAG_READ_ONLY | MPQ_OPEN_NO_LISTFILE | MPQ_OPEN_NO_ATTRIBUTES;
+static_assert(kOpenFlags == 0x30100);
+
+std::mutex g_open_mutex;
+
+// StormLib closes descriptor 0 when it fails to open a file (its stream handle starts as 0).
+// Keeping 0 taken by /dev/null means that stray close can never hit an open archive.
+void hold_descriptor_zero() {
+  if (fcntl(0, F_GETFD) != -1) return;
+  const int fd = open("/dev/null", O_RDWR);
+  if (fd > 0) {
+    dup2(fd, 0);
+    close(fd);
+  }
+}
+
+}  // namespace
+
+std::string normalize_name(std::string_view name) {
+  std::string out = ascii_lower(name);
+  for (char& c : out) {
+    if (c == '/') c = '\\';
+  }
+  return out;
+}
+
+Archive::Archive(const std::filesystem::path& path) {
+  // A file that cannot be opened at all is refused here, before StormLib's failure path.
+  if (!std::ifstream(path, std::ios::binary).is_open()) {
+    throw Error(std::string(kMpqOpenFailed) + path.string());
+  }
+  HANDLE handle = nullptr;
+  bool opened = false;
+  {
+    const std::lock_guard<std::mutex> lock(g_open_mutex);
+    hold_descriptor_zero();
+    // Narrow paths are the UTF-8 bytes of the path on this system.
+    opened = SFileOpenArchive(path.string().c_str(), 0, kOpenFlags, &handle);
+    hold_descriptor_zero();
+  }
+  if (!opened) throw Error(std::string(kMpqOpenFailed) + path.string());
+  handle_ = handle;
+}
+
+Archive::~Archive() {
+  if (handle_ != nullptr) SFileCloseArchive(handle_);
+}
+
+Archive::Archive(Archive&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), entries_(std::move(other.entries_)) {
+  other.entries_.clear();
+}
+
+Archive& Archive::operator=(Archive&& other) noexcept {
+  if (this != &other) {
+    if (handle_ != nullptr) SFileCloseArchive(handle_);
+    handle_ = std::exchange(other.handle_, nullptr);
+    entries_ = std::move(other.entries_);
+    other.entries_.clear();
+  }
+  return *this;
+}
+
+std::optional<Bytes> Archive::read_file(std::string_view name) const {
+  const std::string text(name);
+  if (handle_ == nullptr) throw Error(std::string(kMpqOpenFailed) + text);
+  HANDLE file = nullptr;
+  if (!SFileOpenFileEx(handle_, text.c_str(), SFILE_OPEN_FROM_MPQ, &file)) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::nullopt;
+    throw Error(std::string(kMpqOpenFailed) + text);
+  }
+  const DWORD size = SFileGetFileSize(file, nullptr);
+  // A damaged table may claim any size; refuse before allocating.
+  if (size == SFILE_INVALID_SIZE || size > kMaxFileSize) {
+    SFileCloseFile(file);
+    throw Error(std::string(kMpqReadFailed) + text);
+  }
+  Bytes bytes(size);
+  DWORD read = 0;
+  const bool ok = size == 0 || SFileReadFile(file, bytes.data(), size, &read, nullptr);
+  if (!ok || read != size) {
+    SFileCloseFile(file);
+    throw Error(std::string(kMpqReadFailed) + text);
+  }
+  SFileCloseFile(file);
+  return bytes;
+}
+
+Bytes Archive::read_or_throw(std::string_view name) const {
+  std::optional<Bytes> bytes = read(name);
+  if (!bytes) throw Error(std::string(kMpqFileNotFound) + std::string(name));
+  return std::move(*bytes);
+}
+
+std::optional<Bytes> Archive::read(std::string_view name) const {
+  if (!is_installer()) return read_file(name);
+  std::optional<Bytes> entry = read_entry(name);
+  if (!entry) return std::nullopt;
+  return internal::whole_file_data(*entry);
+}
+
+std::optional<Bytes> Archive::read_entry(std::string_view name) const {
+  const auto it = entries_.find(normalize_name(name));
+  if (it == entries_.end()) return std::nullopt;
+  return read_file(it->second);
+}
+
+bool Archive::has_entry(std::string_view name) const {
+  return entries_.find(normalize_name(name)) != entries_.end();
+}
+
+}  // namespace krv::mpq
