@@ -1,0 +1,186 @@
+// Log sink: the line format, the streams, the threshold, colour, the file and the callback.
+#include "common/log/log.hpp"
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace krv {
+namespace {
+
+using namespace std::chrono;
+using test::StreamCapture;
+
+const std::string kStamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )";
+
+std::vector<std::string> g_called;
+void remember(int level, std::string_view line) {
+  g_called.push_back(std::to_string(level) + "|" + std::string(line));
+}
+
+// Restores the process-wide switches a test changes.
+class LogTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    set_log_level(kLogInfo);
+    set_log_color(false);
+    set_log_callback(nullptr);
+    g_called.clear();
+  }
+};
+
+TEST(LogTimeText, FormatsUtcWithMilliseconds) {
+  struct Case {
+    sys_time<milliseconds> time;
+    const char* want;
+  };
+  const Case kCases[] = {
+      {sys_days{1970y / 1 / 1} + 0ms, "1970-01-01T00:00:00.000Z "},
+      {sys_days{2024y / 5 / 1} + 12h + 34min + 56s + 789ms, "2024-05-01T12:34:56.789Z "},
+      {sys_days{2000y / 2 / 29} + 23h + 59min + 59s + 999ms, "2000-02-29T23:59:59.999Z "},
+      {sys_days{2100y / 3 / 1} + 1ms, "2100-03-01T00:00:00.001Z "},
+      {sys_days{1970y / 1 / 1} - 1ms, "1969-12-31T23:59:59.999Z "},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.want);
+    EXPECT_EQ(log_time_text(c.time), c.want);
+  }
+  // Sub-millisecond parts are cut off, before the epoch towards minus infinity too.
+  EXPECT_EQ(log_time_text(system_clock::time_point{} + microseconds(1999)), "1970-01-01T00:00:00.001Z ");
+  EXPECT_EQ(log_time_text(system_clock::time_point{} - microseconds(1)), "1969-12-31T23:59:59.999Z ");
+}
+
+TEST_F(LogTest, WritesTaggedLinesToTheirStreams) {
+  StreamCapture out(1);
+  StreamCapture err(2);
+  log_info("plain {}", 1);
+  log_warning("careful {}", "now");
+  log_error("broken");
+  log_write(kLogError, "", "no tag");
+  log_info("two\nlines");
+  const std::string out_text = out.finish();
+  const std::string err_text = err.finish();
+  EXPECT_TRUE(std::regex_match(out_text, std::regex(kStamp + "plain 1\n" + kStamp + "two\nlines\n")))
+      << out_text;
+  EXPECT_TRUE(std::regex_match(
+      err_text, std::regex(kStamp + R"(\[WARNING\] careful now\n)" + kStamp + R"(\[ERROR\] broken\n)" +
+                           kStamp + "no tag\n")))
+      << err_text;
+}
+
+TEST_F(LogTest, ThresholdFiltersLevels) {
+  struct Case {
+    int threshold;
+    const char* want_out;
+    const char* want_err;
+  };
+  const Case kCases[] = {
+      {kLogInfo, "i\n", "[ERROR] e\n[WARNING] w\n"},
+      {kLogTrace, "i\n[DEBUG] d\n[TRACE] t\n", "[ERROR] e\n[WARNING] w\n"},
+      {kLogError, "", "[ERROR] e\n"},
+      {-1, "", ""},
+  };
+  const std::regex stamp(kStamp);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.threshold);
+    set_log_level(c.threshold);
+    set_log_callback(&remember);
+    g_called.clear();
+    StreamCapture out(1);
+    StreamCapture err(2);
+    log_error("e");
+    log_warning("w");
+    log_info("i");
+    log_debug("d");
+    log_trace("t");
+    EXPECT_EQ(std::regex_replace(out.finish(), stamp, ""), c.want_out);
+    EXPECT_EQ(std::regex_replace(err.finish(), stamp, ""), c.want_err);
+    EXPECT_EQ(log_enabled(kLogError), c.threshold >= kLogError);
+    if (c.threshold < 0) {
+      EXPECT_TRUE(g_called.empty());
+    }
+  }
+}
+
+TEST_F(LogTest, ColourNeedsATerminal) {
+  set_log_color(true);
+  StreamCapture err(2);  // standard error is a file now
+  log_error("plain");
+  const std::string text = err.finish();
+  EXPECT_EQ(text.find('\033'), std::string::npos) << text;
+  EXPECT_TRUE(std::regex_match(text, std::regex(kStamp + R"(\[ERROR\] plain\n)"))) << text;
+}
+
+TEST_F(LogTest, CallbackGetsPlainWarningAndErrorLines) {
+  set_log_color(true);
+  set_log_callback(&remember);
+  StreamCapture out(1);
+  StreamCapture err(2);
+  log_info("info");
+  log_warning("w {}", 2);
+  log_error("e");
+  out.finish();
+  err.finish();
+  ASSERT_EQ(g_called.size(), 2u);
+  EXPECT_TRUE(std::regex_match(g_called[0], std::regex("1\\|" + kStamp + R"(\[WARNING\] w 2\n)")))
+      << g_called[0];
+  EXPECT_TRUE(std::regex_match(g_called[1], std::regex("0\\|" + kStamp + R"(\[ERROR\] e\n)")))
+      << g_called[1];
+  set_log_callback(nullptr);
+  StreamCapture err2(2);
+  log_error("again");
+  err2.finish();
+  EXPECT_EQ(g_called.size(), 2u);
+}
+
+TEST_F(LogTest, FileGetsEveryPlainLineAndOpensOnce) {
+  test::TempDir dir;
+  const auto path = dir / "krv.log";
+  test::write_file(path, std::string("old\n"));
+  set_log_color(true);
+  {
+    StreamCapture out(1);
+    StreamCapture err(2);
+    open_log_file(path, true);
+    log_info("one");
+    log_error("two");
+    out.finish();
+    EXPECT_EQ(err.finish().find("Failed"), std::string::npos);
+  }
+  const std::string second = (dir / "other.log").string();
+  StreamCapture err(2);
+  open_log_file(dir / "other.log", false);
+  log_warning("after");
+  const std::string err_text = err.finish();
+  EXPECT_EQ(err_text.substr(0, err_text.find('\n') + 1), "Failed to open log file " + second + "\n");
+  EXPECT_TRUE(std::regex_match(test::read_file(path),
+                               std::regex("old\n" + kStamp + "one\n" + kStamp + R"(\[ERROR\] two\n)")))
+      << test::read_file(path);
+  EXPECT_FALSE(std::filesystem::exists(dir / "other.log"));
+}
+
+TEST_F(LogTest, UnopenableFileIsReported) {
+  test::TempDir dir;
+  const auto path = dir / "missing" / "krv.log";
+  StreamCapture err(2);
+  open_log_file(path, false);
+  log_error("still logged");
+  const std::string text = err.finish();
+  EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Failed to open log file " + path.string() + "\n");
+  EXPECT_NE(text.find("[ERROR] still logged\n"), std::string::npos);
+}
+
+TEST(MillisSinceStart, NeverGoesBack) {
+  const std::int64_t a = millis_since_start();
+  const std::int64_t b = millis_since_start();
+  EXPECT_GE(a, 0);
+  EXPECT_GE(b, a);
+}
+
+}  // namespace
+}  // namespace krv
