@@ -1,0 +1,66 @@
+// Packet names, the console packet lines and the per-session net log.
+#pragma once
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace krv::relaywatch {
+
+// The id's name, empty when it has none.
+std::string_view client_packet_name(std::uint8_t id);
+std::string_view server_packet_name(std::uint8_t id);
+
+using NameLookup = std::string_view (*)(std::uint8_t id);
+
+struct PacketCounts {
+  std::string direction;  // "C>S" or "S>C"
+  NameLookup name = nullptr;
+  std::array<std::uint64_t, 256> counts{};
+};
+
+// The net log file, created readable by the user only (it holds players' names and chat).
+class NetLog {
+ public:
+  NetLog(const std::filesystem::path& path, const std::bitset<256>& used, bool append);
+  ~NetLog();
+  NetLog(const NetLog&) = delete;
+  NetLog& operator=(const NetLog&) = delete;
+
+  bool is_open() const { return fd_ >= 0; }
+  void count_server_packet(std::span<const std::uint8_t> packet);
+  void count_client_packet(std::span<const std::uint8_t> packet);
+  void write_packet_row(std::string_view direction, std::string_view packet_class,
+                        std::span<const std::uint8_t> packet);
+  // The statistics block; written to the file when it is open.
+  std::string write_statistics();
+  std::uint64_t unnamed_server_total() const;
+  void write_note(std::string_view text);
+
+ private:
+  void write(std::string_view text);
+
+  int fd_ = -1;
+  std::bitset<256> used_;
+  std::array<std::uint64_t, 256> server_counts_{};
+  std::array<std::uint64_t, 256> client_counts_{};
+};
+
+// Counts the packet, writes its net-log row and its console lines.
+void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet, NetLog& net_log,
+                bool from_host);
+// "0a ff 01": lower-case hex, one blank between bytes.
+std::string format_hex_bytes(std::span<const std::uint8_t> bytes);
+// The summary line of one direction's counts.
+void log_packet_counts(const PacketCounts& counts);
+// The current UTC time with milliseconds, e.g. 2026-12-17T10:25:23.123Z.
+std::string format_utc_time();
+// Text from a peer made safe for a terminal: bytes outside printable ASCII and the
+// backslash are written as \xNN.
+std::string escape_text(std::string_view text);
+
+}  // namespace krv::relaywatch

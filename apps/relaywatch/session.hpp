@@ -1,0 +1,29 @@
+// One client session: connect to the host, relay both ways, decode copies, log.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "common/platform/socket.hpp"
+#include "relaywatch/game_tables.hpp"
+#include "relaywatch/huffman.hpp"
+
+namespace krv::relaywatch {
+
+inline constexpr int kConnectTimeoutMs = 5000;
+inline constexpr int kPassWaitMs = 5;
+// How long the end of a session waits for queued output to reach each side.
+inline constexpr int kEndFlushMs = 2000;
+
+// Serves one admitted client until either side closes, a send fails or it is idle too
+// long. Every outcome is logged; the client connection stays the caller's.
+void run_session(net::TcpConnection& client, const std::string& host, std::uint16_t port,
+                 const GameTables& tables, const HuffmanCode& code,
+                 const std::filesystem::path& net_log_path, bool append, std::int32_t idle_seconds);
+
+// The character name of a join packet (offset 21, up to a zero byte, at most 16 bytes),
+// escaped for the terminal.
+std::string join_name(std::span<const std::uint8_t> packet);
+
+}  // namespace krv::relaywatch

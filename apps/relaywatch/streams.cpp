@@ -1,0 +1,234 @@
+// Packet splitting by id, size tables and the fixed length rules.
+#include "relaywatch/streams.hpp"
+
+#include <fmt/core.h>
+
+namespace krv::relaywatch {
+namespace {
+
+using SizeResult = std::optional<Result<std::size_t>>;
+
+SizeResult size_ok(std::size_t n) { return Result<std::size_t>(n); }
+SizeResult size_error(std::string text) { return Result<std::size_t>(fail(std::move(text))); }
+
+std::size_t u16_at(std::span<const std::uint8_t> b, std::size_t at) {
+  return b[at] | (std::size_t{b[at + 1]} << 8);
+}
+
+}  // namespace
+
+std::optional<std::size_t> find_nul(std::span<const std::uint8_t> bytes, std::size_t start) {
+  for (std::size_t i = start; i < bytes.size(); ++i)
+    if (bytes[i] == 0) return i - start;
+  return std::nullopt;
+}
+
+bool has_server_split_rule(std::uint8_t id) {
+  switch (id) {
+    case 0x16: case 0x26: case 0x3E: case 0x5B: case 0x94: case 0x9C: case 0x9D:
+    case 0xA6: case 0xA8: case 0xAA: case 0xAC: case 0xAE: case 0xAF: case 0xB3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<std::int64_t> server_variable_size(std::span<const std::uint8_t> b) {
+  if (b.empty()) return std::nullopt;
+  const std::size_t n = b.size();
+  switch (b[0]) {
+    case 0x16: return n < 13 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 1));
+    case 0x26: {
+      if (n < 10) return std::nullopt;
+      const std::optional<std::size_t> d = find_nul(b, 10);
+      if (!d) return std::nullopt;
+      const std::optional<std::size_t> e = find_nul(b, 11 + *d);
+      if (!e) return std::nullopt;
+      return static_cast<std::int64_t>(*d + *e + 12);
+    }
+    case 0x3E: return n < 2 ? std::nullopt : std::optional<std::int64_t>(b[1]);
+    case 0x5B: return n < 34 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 1));
+    case 0x94: return n < 9 ? std::nullopt : std::optional<std::int64_t>(b[1] * 3 + 6);
+    case 0x9C:
+    case 0x9D: return n < 3 ? std::nullopt : std::optional<std::int64_t>(b[2]);
+    case 0xA6: return n < 4 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 2));
+    case 0xA8:
+    case 0xAA: return n < 7 ? std::nullopt : std::optional<std::int64_t>(b[6]);
+    case 0xAC: return n < 13 ? std::nullopt : std::optional<std::int64_t>(b[12]);
+    case 0xAE: {
+      if (n < 3) return std::nullopt;
+      const std::size_t c = u16_at(b, 1);
+      return static_cast<std::int64_t>(c <= 509 ? c + 3 : 3);
+    }
+    case 0xAF: {
+      if (n < 2) return std::nullopt;
+      return b[1] != 0 ? b[1] + 1 : 2;
+    }
+    case 0xB3: return n < 8 ? std::nullopt : std::optional<std::int64_t>(b[1] + 7);
+    default: return std::nullopt;
+  }
+}
+
+SizeResult next_client_packet_size(std::span<const std::uint8_t> b, const ClientSizes& sizes) {
+  if (b.empty()) return std::nullopt;
+  const std::uint8_t id = b[0];
+  std::size_t size = 0;
+  if (id == 0xFF) {
+    size = 16;
+  } else if (id > 0x70) {
+    return size_error(fmt::format("C->S id {:#04x} past 0x70", id));
+  } else if (id == 0x6C) {
+    if (b.size() < 2) return std::nullopt;
+    size = std::size_t{b[1]} + 7;
+  } else if (id == 0x66) {
+    if (b.size() < 3) return std::nullopt;
+    size = u16_at(b, 1) + 3;
+  } else if (id == 0x14 || id == 0x15) {
+    int zeros = 0;
+    for (std::size_t at = 3; at < b.size() && at <= kMaxPacket - 1; ++at) {
+      if (b[at] == 0 && ++zeros == 2) {
+        size = at + 1;
+        break;
+      }
+    }
+    if (size == 0) {
+      if (b.size() < kMaxPacket) return std::nullopt;
+      return size_error("C->S chat past 0x204 bytes");
+    }
+  } else {
+    const std::int32_t s = sizes[id];
+    if (s <= 0) return size_error(fmt::format("C->S id {:#04x} isn't valid (size {})", id, s));
+    size = static_cast<std::size_t>(s);
+  }
+  if (size > kMaxPacket) return size_error(fmt::format("C->S {:#04x} of {} bytes", id, size));
+  if (b.size() < size) return std::nullopt;
+  return size_ok(size);
+}
+
+SizeResult next_server_packet_size(std::span<const std::uint8_t> b, const ServerSizes& sizes) {
+  if (b.empty()) return std::nullopt;
+  const std::uint8_t id = b[0];
+  if (id >= 0xB5) return size_error(fmt::format("S->C id {:#04x} is past 0xb4", id));
+  const std::int32_t s = sizes[id];
+  if (s == 0) return size_error(fmt::format("S->C id {:#04x} is never sent", id));
+  if (s > 0) {
+    if (static_cast<std::size_t>(s) <= kMaxPacket) return size_ok(static_cast<std::size_t>(s));
+    return size_error(fmt::format("S->C id {:#04x} is {} bytes", id, s));
+  }
+  if (!has_server_split_rule(id))
+    return size_error(fmt::format("S->C id {:#04x} is variable with no rule", id));
+  const std::optional<std::int64_t> v = server_variable_size(b);
+  if (v) {
+    if (*v >= 1 && *v <= static_cast<std::int64_t>(kMaxPacket))
+      return size_ok(static_cast<std::size_t>(*v));
+    return size_error(fmt::format("S->C id {:#04x} says {} bytes", id, *v));
+  }
+  if (b.size() < kMaxPacket) return std::nullopt;
+  return size_error(fmt::format("S->C id {:#04x}: no length in {} bytes", id, b.size()));
+}
+
+void ClientStream::feed(std::span<const std::uint8_t> bytes) {
+  if (consumed_ == buffer_.size()) {
+    buffer_.clear();
+    consumed_ = 0;
+  }
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+std::optional<Result<Packet>> ClientStream::next_packet() {
+  const std::span<const std::uint8_t> rest = std::span(buffer_).subspan(consumed_);
+  SizeResult size = next_client_packet_size(rest, sizes_);
+  if (!size) return std::nullopt;
+  if (!size->ok()) return Result<Packet>(fail(size->error()));
+  const std::size_t n = size->value();
+  Packet p(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n));
+  consumed_ += n;
+  return Result<Packet>(std::move(p));
+}
+
+const std::string& ServerStream::keep_first_error(std::string error) {
+  first_error_ = std::move(error);
+  return *first_error_;
+}
+
+void ServerStream::append_decoded(std::span<const std::uint8_t> bytes) {
+  if (consumed_ > 0) {
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(consumed_));
+    consumed_ = 0;
+  }
+  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+}
+
+std::optional<Result<Packet>> ServerStream::next_packet() {
+  const std::span<const std::uint8_t> rest = std::span(buffer_).subspan(consumed_);
+  SizeResult size = next_server_packet_size(rest, sizes_);
+  if (!size) return std::nullopt;
+  if (!size->ok()) return Result<Packet>(fail(size->error()));
+  const std::size_t n = size->value();
+  if (rest.size() < n) return std::nullopt;
+  Packet p(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n));
+  consumed_ += n;
+  return Result<Packet>(std::move(p));
+}
+
+Status ServerStream::split_packets(std::vector<Packet>& out) {
+  // In the plain state the stream turns compressed right behind the packet that asks for
+  // it, so the result does not depend on how the bytes were split into reads.
+  while (!(!compressed_ && compression_requested_)) {
+    std::optional<Result<Packet>> next = next_packet();
+    if (!next) return std::nullopt;
+    if (!next->ok()) return next->error();
+    Packet& p = next->value();
+    if (p[0] == 0xAF && p.size() >= 2 && p[1] != 0) {
+      compression_requested_ = true;
+      if (p[1] == 0x81) {
+        Result<std::array<std::uint8_t, 256>> lengths = parse_af81_table(p);
+        if (!lengths) return lengths.error();
+        Result<HuffmanCode> code = build_huffman_code(*lengths);
+        if (!code) return "AF 81 table: " + code.error();
+        code_ = std::move(*code);
+      }
+    }
+    out.push_back(std::move(p));
+  }
+  return std::nullopt;
+}
+
+ServerFeed ServerStream::feed(std::span<const std::uint8_t> bytes) {
+  ServerFeed r;
+  if (first_error_) {
+    r.error = first_error_;
+    return r;
+  }
+  if (!compressed_) {
+    append_decoded(bytes);
+    if (Status error = split_packets(r.packets)) {
+      r.error = keep_first_error(*error);
+      return r;
+    }
+    if (!compression_requested_) return r;
+    // Whatever follows the request is the first frame data.
+    compressed_ = true;
+    const std::span<const std::uint8_t> rest = std::span(buffer_).subspan(consumed_);
+    frames_.feed(rest);
+    buffer_.clear();
+    consumed_ = 0;
+  } else {
+    frames_.feed(bytes);
+  }
+  for (;;) {
+    std::optional<Result<std::vector<std::uint8_t>>> frame = frames_.next_frame(code_);
+    if (!frame) return r;
+    if (!frame->ok()) {
+      r.error = keep_first_error(frame->error());
+      return r;
+    }
+    append_decoded(frame->value());
+    if (Status error = split_packets(r.packets)) {
+      r.error = keep_first_error(*error);
+      return r;
+    }
+  }
+}
+
+}  // namespace krv::relaywatch

@@ -1,0 +1,76 @@
+// Cutting the two relayed byte streams into the game protocol's packets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "relaywatch/huffman.hpp"
+#include "relaywatch/result.hpp"
+
+namespace krv::relaywatch {
+
+using Packet = std::vector<std::uint8_t>;
+using ClientSizes = std::array<std::int32_t, 113>;
+using ServerSizes = std::array<std::int32_t, 181>;
+
+inline constexpr std::size_t kMaxPacket = 0x204;
+
+// None: not enough bytes yet; else the size of the packet at the front, or an error text.
+std::optional<Result<std::size_t>> next_client_packet_size(std::span<const std::uint8_t> bytes,
+                                                           const ClientSizes& sizes);
+std::optional<Result<std::size_t>> next_server_packet_size(std::span<const std::uint8_t> bytes,
+                                                           const ServerSizes& sizes);
+// The length of a variable host packet by its id's rule; none until enough bytes are there.
+std::optional<std::int64_t> server_variable_size(std::span<const std::uint8_t> bytes);
+bool has_server_split_rule(std::uint8_t id);
+// Distance from start to the first zero byte at or after it; none when there is none.
+std::optional<std::size_t> find_nul(std::span<const std::uint8_t> bytes, std::size_t start);
+
+class ClientStream {
+ public:
+  explicit ClientStream(const ClientSizes& sizes) : sizes_(sizes) {}
+  void feed(std::span<const std::uint8_t> bytes);
+  // None while the next packet is incomplete.
+  std::optional<Result<Packet>> next_packet();
+
+ private:
+  ClientSizes sizes_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t consumed_ = 0;
+};
+
+// What one chunk of host bytes completed: packets in stream order, then the error that
+// stopped decoding, if any (packets before the error are kept).
+struct ServerFeed {
+  std::vector<Packet> packets;
+  std::optional<std::string> error;
+};
+
+class ServerStream {
+ public:
+  ServerStream(const HuffmanCode& code, const ServerSizes& sizes) : code_(code), sizes_(sizes) {}
+  ServerFeed feed(std::span<const std::uint8_t> bytes);
+  bool compressed() const { return compressed_; }
+  const HuffmanCode& code() const { return code_; }
+
+ private:
+  Status split_packets(std::vector<Packet>& out);
+  void append_decoded(std::span<const std::uint8_t> bytes);
+  std::optional<Result<Packet>> next_packet();
+  const std::string& keep_first_error(std::string error);
+
+  HuffmanCode code_;
+  FrameStream frames_;
+  ServerSizes sizes_;
+  std::vector<std::uint8_t> buffer_;
+  std::size_t consumed_ = 0;
+  bool compressed_ = false;
+  bool compression_requested_ = false;
+  std::optional<std::string> first_error_;
+};
+
+}  // namespace krv::relaywatch

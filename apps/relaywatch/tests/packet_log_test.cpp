@@ -1,0 +1,166 @@
+// Name tables, console packet lines, net-log rows and statistics.
+#include "relaywatch/packet_log.hpp"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <regex>
+#include <sstream>
+
+#include "common/log/log.hpp"
+#include "support/log_capture.hpp"
+#include "support/temp_dir.hpp"
+
+namespace krv::relaywatch {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) out.push_back(line);
+  return out;
+}
+
+// A net-log row without its time stamp.
+std::string row_body(const std::string& row) {
+  const std::regex stamp(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (.*)$)");
+  std::smatch m;
+  if (!std::regex_match(row, m, stamp)) return "no time stamp: " + row;
+  return m[1];
+}
+
+TEST(PacketNames, TablesHaveTheirSizes) {
+  int client = 0;
+  int server = 0;
+  int highest_client = 0;
+  int highest_server = 0;
+  for (int id = 0; id < 256; ++id) {
+    if (!client_packet_name(static_cast<std::uint8_t>(id)).empty()) ++client, highest_client = id;
+    if (!server_packet_name(static_cast<std::uint8_t>(id)).empty()) ++server, highest_server = id;
+  }
+  EXPECT_EQ(client, 67);
+  EXPECT_EQ(server, 111);
+  EXPECT_EQ(highest_client, 0x6D);
+  EXPECT_EQ(highest_server, 0xB4);
+  EXPECT_EQ(server_packet_name(0x7B), "hotkey");
+  EXPECT_EQ(server_packet_name(0xB3), "save chunk");
+  EXPECT_EQ(client_packet_name(0x34), "Edrik identifies");
+  EXPECT_EQ(server_packet_name(0x12), "");
+}
+
+TEST(NetLog, RowsStatisticsAndPrivateFile) {
+  test::TempDir dir;
+  const auto path = dir / "net.log";
+  std::string stats;
+  {
+    NetLog log(path, {}, false);
+    ASSERT_TRUE(log.is_open());
+    PacketCounts s{"S>C", &server_packet_name, {}};
+    PacketCounts c{"C>S", &client_packet_name, {}};
+    Bytes pong(33, 0);
+    pong[0] = 0x8F;
+    log_packet(s, pong, log, true);
+    log_packet(s, Bytes{0x12, 0xAB}, log, true);
+    log_packet(s, Bytes{0x8F}, log, true);
+    log_packet(c, Bytes{0x01, 0x02}, log, false);
+    log_packet(c, Bytes{0x70}, log, false);
+    log_packet(c, Bytes{}, log, false);
+    EXPECT_EQ(s.counts[0x8F], 2u);
+    EXPECT_EQ(log.unnamed_server_total(), 1u);
+    stats = log.write_statistics();
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  const std::vector<std::string> lines = lines_of(test::read_file(path));
+  ASSERT_EQ(lines.size(), 5u + 6u);
+  const std::string pong_hex = " 8f" + std::string(32 * 3, ' ');
+  std::string zeros;
+  for (int i = 0; i < 32; ++i) zeros += " 00";
+  EXPECT_EQ(row_body(lines[0]), "S>C 8f docs    pong                     33 8f" + zeros);
+  EXPECT_EQ(row_body(lines[1]), "S>C 12 UNKNOWN                           2 12 ab");
+  EXPECT_EQ(row_body(lines[3]), "C>S 01         walk to x, y              2 01 02");
+  EXPECT_EQ(row_body(lines[4]), "C>S 70 UNKNOWN                           1 70");
+  const std::string expected_stats =
+      "S>C packets by id (unknown, then docs, then used):\n"
+      "  12 UNKNOWN                        x1\n"
+      "  8f docs    pong                   x2\n"
+      "C>S packets by id:\n"
+      "  01 x1\n"
+      "  70 x1\n";
+  EXPECT_EQ(stats, expected_stats);
+  EXPECT_EQ(lines[5], "S>C packets by id (unknown, then docs, then used):");
+}
+
+TEST(NetLog, AppendKeepsEarlierSessions) {
+  test::TempDir dir;
+  const auto path = dir / "all.log";
+  for (int session = 0; session < 2; ++session) {
+    NetLog log(path, {}, true);
+    log.count_client_packet(Bytes{0x6D});
+    log.write_statistics();
+  }
+  const std::string text = test::read_file(path);
+  EXPECT_EQ(lines_of(text).size(), 2u * 4u);
+  EXPECT_NE(text.find("C>S packets by id:\n  6d x1\n"), text.rfind("C>S packets by id:\n  6d x1\n"));
+  // Without append a new session starts the file anew.
+  { NetLog fresh(path, {}, false); }
+  EXPECT_EQ(test::read_file(path), "");
+}
+
+TEST(NetLog, UnopenableFileIsSilent) {
+  test::TempDir dir;
+  NetLog log(dir / "missing" / "net.log", {}, false);
+  EXPECT_FALSE(log.is_open());
+  log.count_server_packet(Bytes{0x8F});
+  EXPECT_EQ(log.write_statistics(),
+            "S>C packets by id (unknown, then docs, then used):\n  8f docs    pong                   x1\n"
+            "C>S packets by id:\n");
+}
+
+TEST(NetLog, UsedClassComesFirstFromTheSet) {
+  test::TempDir dir;
+  std::bitset<256> used;
+  used.set(0x8F);
+  NetLog log(dir / "n.log", used, false);
+  log.count_server_packet(Bytes{0x8F});
+  const std::vector<std::string> lines = lines_of(test::read_file(dir / "n.log"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(row_body(lines[0]), "S>C 8f used    pong                      1 8f");
+}
+
+TEST(PacketLog, ConsoleLinesAndSummary) {
+  test::TempDir dir;
+  NetLog log(dir / "n.log", {}, false);
+  PacketCounts s{"S>C", &server_packet_name, {}};
+  PacketCounts c{"C>S", &client_packet_name, {}};
+  set_log_level(kLogTrace);
+  test::StreamCapture out(1);
+  test::LogCapture warnings;
+  log_packet(s, Bytes{0x12, 0x00, 0xFF}, log, true);
+  log_packet(s, Bytes{0x8F, 0x01}, log, true);
+  log_packet_counts(s);
+  log_packet_counts(c);
+  const std::string stdout_text = out.finish();
+  set_log_level(kLogInfo);
+  EXPECT_EQ(warnings.lines(), (std::vector<std::string>{"[WARNING] S>C 12 unknown (3 bytes): 12 00 ff"}));
+  EXPECT_NE(stdout_text.find("[TRACE] S>C 12 12 00 ff\n"), std::string::npos) << stdout_text;
+  EXPECT_NE(stdout_text.find("[DEBUG] S>C 8f pong (2 bytes)\n"), std::string::npos) << stdout_text;
+  EXPECT_NE(stdout_text.find("Z   S>C: 12?x1 8fx1\n"), std::string::npos) << stdout_text;
+  EXPECT_NE(stdout_text.find("Z   C>S: none\n"), std::string::npos) << stdout_text;
+}
+
+TEST(EscapeText, KeepsPrintableAsciiOnly) {
+  EXPECT_EQ(escape_text("Mira"), "Mira");
+  EXPECT_EQ(escape_text("\x1b]0;pwned\x07"), "\\x1b]0;pwned\\x07");
+  EXPECT_EQ(escape_text("a\\b\n\xff"), "a\\x5cb\\x0a\\xff");
+  EXPECT_EQ(format_hex_bytes(Bytes{0x0A, 0xFF, 0x01}), "0a ff 01");
+  EXPECT_EQ(format_hex_bytes(Bytes{}), "");
+}
+
+}  // namespace
+}  // namespace krv::relaywatch

@@ -1,0 +1,234 @@
+// Packet cutting of both directions, the switch to frames and code changes.
+#include "relaywatch/streams.hpp"
+
+#include <gtest/gtest.h>
+
+#include "session_script.hpp"
+#include "support/game_exe.hpp"
+
+namespace krv::relaywatch {
+namespace {
+
+using testing_script::Bytes;
+
+HuffmanCode sample_code() {
+  const auto t = testing_script::script_tables();
+  return build_huffman_code(t.code_lengths).value();
+}
+
+// Feeds the stream in chunks of the given sizes (cycled) and collects the packets.
+std::vector<Bytes> feed_server(const Bytes& bytes, const std::vector<std::size_t>& chunks,
+                               std::optional<std::string>* error = nullptr) {
+  const auto t = testing_script::script_tables();
+  ServerStream s(sample_code(), t.server_sizes);
+  std::vector<Bytes> out;
+  std::size_t at = 0;
+  for (std::size_t i = 0; at < bytes.size(); ++i) {
+    const std::size_t n = std::min(chunks[i % chunks.size()], bytes.size() - at);
+    ServerFeed fed = s.feed(std::span(bytes).subspan(at, n));
+    out.insert(out.end(), fed.packets.begin(), fed.packets.end());
+    if (fed.error) {
+      if (error) *error = fed.error;
+      break;
+    }
+    at += n;
+  }
+  return out;
+}
+
+std::vector<Bytes> feed_client(const Bytes& bytes, std::size_t chunk) {
+  ClientStream s(testing_script::script_tables().client_sizes);
+  std::vector<Bytes> out;
+  for (std::size_t at = 0; at < bytes.size(); at += chunk) {
+    s.feed(std::span(bytes).subspan(at, std::min(chunk, bytes.size() - at)));
+    while (auto p = s.next_packet()) {
+      EXPECT_TRUE(p->ok()) << p->error();
+      if (!p->ok()) return out;
+      out.push_back(p->value());
+    }
+  }
+  return out;
+}
+
+TEST(ServerStream, SameEveryWayTheBytesAreSplit) {
+  const testing_script::Script script = testing_script::make_script();
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> chunks;
+  };
+  const Case kCases[] = {
+      {"all at once", {script.server_bytes.size()}},
+      {"byte by byte", {1}},
+      {"uneven chunks", {3, 1, 17, 2, 64, 5, 250, 7}},
+      {"request and first frame in one read", {script.server_plain_size + 40, 9}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::optional<std::string> error;
+    EXPECT_EQ(feed_server(script.server_bytes, c.chunks, &error), script.server_packets);
+    EXPECT_FALSE(error.has_value()) << *error;
+  }
+  // Every place a read could end between two chunks.
+  for (std::size_t cut = 1; cut < script.server_bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    std::optional<std::string> error;
+    ASSERT_EQ(feed_server(script.server_bytes, {cut, script.server_bytes.size()}, &error),
+              script.server_packets);
+  }
+}
+
+TEST(ClientStream, SameEveryWayTheBytesAreSplit) {
+  const testing_script::Script script = testing_script::make_script();
+  for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{5}, std::size_t{13},
+                            script.client_bytes.size()}) {
+    SCOPED_TRACE(chunk);
+    EXPECT_EQ(feed_client(script.client_bytes, chunk), script.client_packets);
+  }
+}
+
+TEST(ClientPacketSize, LengthRulesAndErrors) {
+  const ClientSizes sizes = testing_script::script_tables().client_sizes;
+  Bytes no_second_zero(516, 'a');
+  no_second_zero[0] = 0x14;
+  no_second_zero[3] = 0;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::optional<std::size_t> size;  // none with an empty error: wait
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"empty chat texts", {0x15, 1, 2, 0, 0}, 5, ""},
+      {"chat waits for its second text", {0x14, 1, 2, 0, 'x'}, std::nullopt, ""},
+      {"chat past 516 bytes", no_second_zero, std::nullopt, "C->S chat past 0x204 bytes"},
+      {"0x66 length rule", {0x66, 0x02, 0x00, 1, 2}, 5, ""},
+      {"0x66 too long", {0x66, 0x58, 0x02}, std::nullopt, "C->S 0x66 of 603 bytes"},
+      {"0x6c needs its length byte", {0x6C}, std::nullopt, ""},
+      {"0x6c length rule", {0x6C, 0x00, 1, 2, 3, 4, 5}, 7, ""},
+      {"0xff is 16 bytes", Bytes(16, 0xFF), 16, ""},
+      {"past 0x70", {0x71}, std::nullopt, "C->S id 0x71 past 0x70"},
+      {"invalid id", {0x00}, std::nullopt, "C->S id 0x00 isn't valid (size 0)"},
+      {"table size, incomplete", {0x01, 0, 0}, std::nullopt, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto r = next_client_packet_size(c.bytes, sizes);
+    if (c.size) {
+      ASSERT_TRUE(r && r->ok());
+      EXPECT_EQ(r->value(), *c.size);
+    } else if (!c.error.empty()) {
+      ASSERT_TRUE(r && !r->ok());
+      EXPECT_EQ(r->error(), c.error);
+    } else {
+      EXPECT_FALSE(r.has_value());
+    }
+  }
+}
+
+TEST(ServerPacketSize, LengthRulesAndErrors) {
+  ServerSizes sizes = testing_script::script_tables().server_sizes;
+  sizes[0x20] = 600;
+  sizes[0x21] = -1;  // variable, but no rule
+  Bytes ae_max = {0xAE, 0xFF, 0xFF};
+  Bytes ae_509 = {0xAE, 0xFD, 0x01};
+  Bytes chat_no_end(516, 'a');
+  chat_no_end[0] = 0x26;
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::optional<std::size_t> size;
+    std::string error;
+  };
+  const Case kCases[] = {
+      {"0xae with 0xffff", ae_max, 3, ""},
+      {"0xae with 509", ae_509, 512, ""},
+      {"0xaf 0x00", {0xAF, 0x00}, 2, ""},
+      {"0xaf 0x81", {0xAF, 0x81}, 0x82, ""},
+      {"0x94 rule", {0x94, 2, 0, 0, 0, 0, 0, 0, 0}, 12, ""},
+      {"0x16 waits for 13 bytes", {0x16, 0x20, 0x00}, std::nullopt, ""},
+      {"0x16 says 0", Bytes{0x16, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, std::nullopt,
+       "S->C id 0x16 says 0 bytes"},
+      {"past 0xb4", {0xB5}, std::nullopt, "S->C id 0xb5 is past 0xb4"},
+      {"never sent", {0x14}, std::nullopt, "S->C id 0x14 is never sent"},
+      {"too big in the table", {0x20}, std::nullopt, "S->C id 0x20 is 600 bytes"},
+      {"variable without rule", {0x21}, std::nullopt, "S->C id 0x21 is variable with no rule"},
+      {"chat without its zero bytes", chat_no_end, std::nullopt,
+       "S->C id 0x26: no length in 516 bytes"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto r = next_server_packet_size(c.bytes, sizes);
+    if (c.size) {
+      ASSERT_TRUE(r && r->ok());
+      EXPECT_EQ(r->value(), *c.size);
+    } else if (!c.error.empty()) {
+      ASSERT_TRUE(r && !r->ok());
+      EXPECT_EQ(r->error(), c.error);
+    } else {
+      EXPECT_FALSE(r.has_value());
+    }
+  }
+}
+
+TEST(ServerStream, AfZeroChangesNothing) {
+  const auto t = testing_script::script_tables();
+  ServerStream s(sample_code(), t.server_sizes);
+  ServerFeed fed = s.feed(Bytes{0xAF, 0x00, 0x04});
+  EXPECT_EQ(fed.packets, (std::vector<Bytes>{{0xAF, 0x00}, {0x04}}));
+  EXPECT_FALSE(s.compressed());
+}
+
+TEST(ServerStream, ErrorsAreFinalAndKeepEarlierPackets) {
+  const auto t = testing_script::script_tables();
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::size_t packets_before;
+    std::string error;
+  };
+  Bytes bad_table = {0xAF, 0x81};
+  bad_table.resize(130, 0x00);  // every length 1: far over the Kraft sum
+  const test::FrameEncoder enc(t.code_lengths);
+  Bytes bad_frame = {0x04, 0xAF, 0x01, 0x00, 0x00};
+  Bytes split_in_frame = {0xAF, 0x01};
+  const Bytes f = enc.frame(Bytes{0x04, 0xB5});
+  split_in_frame.insert(split_in_frame.end(), f.begin(), f.end());
+  const Case kCases[] = {
+      {"bad id", {0x04, 0xB7}, 1, "S->C id 0xb7 is past 0xb4"},
+      {"bad table", bad_table, 0, "AF 81 table: code lengths' Kraft sum is 4169792/32768, not 1"},
+      {"bad frame", bad_frame, 2, "frame size 0 is shorter than its 1-byte header"},
+      {"bad id inside a frame", split_in_frame, 2, "S->C id 0xb5 is past 0xb4"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ServerStream s(sample_code(), t.server_sizes);
+    ServerFeed fed = s.feed(c.bytes);
+    EXPECT_EQ(fed.packets.size(), c.packets_before);
+    ASSERT_TRUE(fed.error.has_value());
+    EXPECT_EQ(*fed.error, c.error);
+    ServerFeed again = s.feed(Bytes{0x04});
+    EXPECT_TRUE(again.packets.empty());
+    EXPECT_EQ(again.error, fed.error);
+  }
+}
+
+TEST(ServerStream, TablePacketChangesTheCodeForTheNextFrames) {
+  const testing_script::Script script = testing_script::make_script();
+  const auto t = testing_script::script_tables();
+  ServerStream s(sample_code(), t.server_sizes);
+  ServerFeed fed = s.feed(script.server_bytes);
+  ASSERT_FALSE(fed.error.has_value()) << *fed.error;
+  EXPECT_TRUE(s.compressed());
+  EXPECT_EQ(s.code().lengths, test::alternate_code_lengths());
+}
+
+TEST(FindNul, DistanceFromStart) {
+  const Bytes b = {1, 0, 2, 3, 0};
+  EXPECT_EQ(find_nul(b, 0), 1u);
+  EXPECT_EQ(find_nul(b, 2), 2u);
+  EXPECT_EQ(find_nul(b, 5), std::nullopt);
+  EXPECT_EQ(find_nul(Bytes{1, 2}, 0), std::nullopt);
+}
+
+}  // namespace
+}  // namespace krv::relaywatch
