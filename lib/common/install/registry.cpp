@@ -25,29 +25,11 @@ std::string_view next_line(std::string_view text, std::size_t& pos) {
   return line;
 }
 
-// The decoded key of a key line (one that begins with "["); empty without a closing "]".
-std::string key_of_line(std::string_view line) {
+// The still-escaped key of a key line (one that begins with "["); empty without a closing "]".
+std::string_view raw_key_of_line(std::string_view line) {
   const std::size_t close = line.rfind(']');
-  if (close == std::string_view::npos || close == 0) return {};
-  return unescape_reg_string(line.substr(1, close - 1));
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  if (close == std::string_view::npos) return {};
+  return line.substr(1, close - 1);
 }
 
 int hex_value(char c) {
@@ -55,6 +37,107 @@ int hex_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// Decodes a registry file string's escapes, handing each output byte to the sink until it
+// returns false. Returns false when the sink stopped early.
+template <typename Sink>
+bool decode_reg_string(std::string_view text, Sink&& sink) {
+  char32_t held_high = 0;  // a high surrogate waiting for its low half; 0 when none
+  auto emit = [&sink](char32_t cp) {
+    char bytes[4];
+    std::size_t n = 0;
+    if (cp < 0x80) {
+      bytes[n++] = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+      bytes[n++] = static_cast<char>(0xC0 | (cp >> 6));
+      bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+      bytes[n++] = static_cast<char>(0xE0 | (cp >> 12));
+      bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+      bytes[n++] = static_cast<char>(0xF0 | (cp >> 18));
+      bytes[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!sink(bytes[k])) return false;
+    }
+    return true;
+  };
+  auto flush_held = [&] {
+    const char32_t held = held_high;
+    held_high = 0;
+    return held == 0 || emit(held);
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\\') {
+      if (!flush_held() || !sink(c)) return false;
+      continue;
+    }
+    if (i + 1 >= text.size()) return flush_held() && sink('\\');
+    const char e = text[++i];
+    if (e != 'x') {
+      char out = e;
+      switch (e) {
+        case '0':
+          out = '\0';
+          break;
+        case 'n':
+          out = '\n';
+          break;
+        case 'r':
+          out = '\r';
+          break;
+        case 't':
+          out = '\t';
+          break;
+        default:
+          break;
+      }
+      if (!flush_held() || !sink(out)) return false;
+      continue;
+    }
+    char32_t unit = 0;
+    for (int digits = 0; digits < 4 && i + 1 < text.size(); ++digits) {
+      const int h = hex_value(text[i + 1]);
+      if (h < 0) break;
+      unit = unit * 16 + static_cast<char32_t>(h);
+      ++i;
+    }
+    if (held_high != 0 && unit >= 0xDC00 && unit <= 0xDFFF) {
+      const char32_t pair = held_high * 1024 + unit - 0x35FDC00;
+      held_high = 0;
+      if (!emit(pair)) return false;
+      continue;
+    }
+    if (!flush_held()) return false;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      held_high = unit;
+    } else if (!emit(unit)) {
+      return false;
+    }
+  }
+  return flush_held();
+}
+
+// True when the decoded text equals want (or, with longer, begins with it and goes on), ASCII
+// case ignored. Decodes only as far as the first difference: registry files hold many thousands
+// of keys and each question walks all of them.
+bool decoded_matches(std::string_view text, std::string_view want, bool longer) {
+  std::size_t at = 0;
+  const bool whole = decode_reg_string(text, [&](char c) {
+    if (at >= want.size()) {
+      ++at;  // longer than want
+      return false;
+    }
+    return ascii_lower(c) == ascii_lower(want[at++]);
+  });
+  if (longer) return at > want.size();
+  return whole && at == want.size();
 }
 
 void append_unique_nocase(std::vector<std::string>& list, std::string name) {
@@ -222,81 +305,26 @@ std::optional<std::pair<std::string_view, std::string_view>> reg_quoted(std::str
 std::string unescape_reg_string(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  char32_t held_high = 0;  // a high surrogate waiting for its low half; 0 when none
-  auto flush_held = [&] {
-    if (held_high != 0) append_utf8(out, held_high);
-    held_high = 0;
-  };
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\\') {
-      flush_held();
-      out.push_back(c);
-      continue;
-    }
-    if (i + 1 >= text.size()) {
-      flush_held();
-      out.push_back('\\');
-      break;
-    }
-    const char e = text[++i];
-    if (e != 'x') {
-      flush_held();
-      switch (e) {
-        case '0':
-          out.push_back('\0');
-          break;
-        case 'n':
-          out.push_back('\n');
-          break;
-        case 'r':
-          out.push_back('\r');
-          break;
-        case 't':
-          out.push_back('\t');
-          break;
-        default:
-          out.push_back(e);
-          break;
-      }
-      continue;
-    }
-    char32_t unit = 0;
-    for (int digits = 0; digits < 4 && i + 1 < text.size(); ++digits) {
-      const int h = hex_value(text[i + 1]);
-      if (h < 0) break;
-      unit = unit * 16 + static_cast<char32_t>(h);
-      ++i;
-    }
-    if (held_high != 0 && unit >= 0xDC00 && unit <= 0xDFFF) {
-      append_utf8(out, held_high * 1024 + unit - 0x35FDC00);
-      held_high = 0;
-      continue;
-    }
-    flush_held();
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      held_high = unit;
-    } else {
-      append_utf8(out, unit);
-    }
-  }
-  flush_held();
+  decode_reg_string(text, [&out](char c) {
+    out.push_back(c);
+    return true;
+  });
   return out;
 }
 
 std::optional<std::string> reg_file_value(std::string_view text, std::string_view key,
                                           std::string_view name) {
-  std::string current;
+  bool in_key = key.empty();  // lines above the first key line belong to the empty key
   for (std::size_t pos = 0; pos <= text.size();) {
     const std::string_view line = next_line(text, pos);
     if (line.empty()) continue;
     if (line.front() == '[') {
-      current = key_of_line(line);
+      in_key = decoded_matches(raw_key_of_line(line), key, false);
       continue;
     }
-    if (!ascii_iequals(current, key)) continue;
+    if (!in_key) continue;
     const auto quoted_name = reg_quoted(line);
-    if (!quoted_name || !ascii_iequals(unescape_reg_string(quoted_name->first), name)) continue;
+    if (!quoted_name || !decoded_matches(quoted_name->first, name, false)) continue;
     std::string_view rest = quoted_name->second;
     if (rest.empty() || rest.front() != '=') continue;
     rest.remove_prefix(1);
@@ -314,8 +342,9 @@ std::vector<std::string> reg_file_subkeys(std::string_view text, std::string_vie
   for (std::size_t pos = 0; pos <= text.size();) {
     const std::string_view line = next_line(text, pos);
     if (line.empty() || line.front() != '[') continue;
-    const std::string line_key = key_of_line(line);
-    if (line_key.size() <= prefix.size() || !ascii_istarts_with(line_key, prefix)) continue;
+    const std::string_view raw_key = raw_key_of_line(line);
+    if (!decoded_matches(raw_key, prefix, true)) continue;
+    const std::string line_key = unescape_reg_string(raw_key);
     const std::string_view rest = std::string_view(line_key).substr(prefix.size());
     append_unique_nocase(out, std::string(rest.substr(0, rest.find('\\'))));
   }

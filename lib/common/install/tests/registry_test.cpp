@@ -158,6 +158,22 @@ TEST(RegistryFile, ValuesAndSubkeys) {
   EXPECT_TRUE(krv::install::reg_file_subkeys(text, kGame).empty());
 }
 
+TEST(RegistryFile, KeysCompareInDecodedForm) {
+  // Escaped key lines, keys that are a prefix of the asked one or go on past it.
+  const std::string text =
+      "[Software\\\\Caf\\x00e9] 1\n\"V\\x41\"=\"cafe\"\n"
+      "[Software\\\\Caf\\x00e9\\\\Sub\\x31] 1\n"
+      "[Software\\\\Quellmark Entertainment\\\\Korvan] 1\n\"InstallPath\"=\"short\"\n"
+      "[Software\\\\Quellmark Entertainment\\\\Korvan II2] 1\n\"InstallPath\"=\"long\"\n"
+      "[Software\\\\Quellmark Entertainment\\\\Korvan I\\x49] 1\n\"InstallPath\"=\"escaped\"\n";
+  EXPECT_EQ(krv::install::reg_file_value(text, "SOFTWARE\\Caf\xC3\xA9", "va"), "cafe");
+  EXPECT_EQ(krv::install::reg_file_value(text, kGame, "InstallPath"), "escaped");
+  EXPECT_EQ(krv::install::reg_file_subkeys(text, "Software\\Caf\xC3\xA9"),
+            std::vector<std::string>{"Sub1"});
+  EXPECT_EQ(krv::install::reg_file_subkeys(text, "Software\\Quellmark Entertainment"),
+            (std::vector<std::string>{"Korvan", "Korvan II2", "Korvan II"}));
+}
+
 TEST(WineRegistry, SystemHiveLooksAtWow6432NodeFirst) {
   const std::string system = krv::test::reg_file_text({
       {kGame, {{"InstallPath", "C:\\Native"}, {"Only", "native only"}}},
