@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/install/files.hpp"
+#include "common/install/internal/text_codes.hpp"
 #include "common/platform/text.hpp"
 
 #ifdef _WIN32
@@ -32,41 +33,12 @@ std::string_view raw_key_of_line(std::string_view line) {
   return line.substr(1, close - 1);
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Decodes a registry file string's escapes, handing each output byte to the sink until it
 // returns false. Returns false when the sink stopped early.
 template <typename Sink>
 bool decode_reg_string(std::string_view text, Sink&& sink) {
   char32_t held_high = 0;  // a high surrogate waiting for its low half; 0 when none
-  auto emit = [&sink](char32_t cp) {
-    char bytes[4];
-    std::size_t n = 0;
-    if (cp < 0x80) {
-      bytes[n++] = static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      bytes[n++] = static_cast<char>(0xC0 | (cp >> 6));
-      bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      bytes[n++] = static_cast<char>(0xE0 | (cp >> 12));
-      bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      bytes[n++] = static_cast<char>(0xF0 | (cp >> 18));
-      bytes[n++] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      bytes[n++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    for (std::size_t k = 0; k < n; ++k) {
-      if (!sink(bytes[k])) return false;
-    }
-    return true;
-  };
+  auto emit = [&sink](char32_t cp) { return internal::encode_utf8(cp, sink); };
   auto flush_held = [&] {
     const char32_t held = held_high;
     held_high = 0;
@@ -103,7 +75,7 @@ bool decode_reg_string(std::string_view text, Sink&& sink) {
     }
     char32_t unit = 0;
     for (int digits = 0; digits < 4 && i + 1 < text.size(); ++digits) {
-      const int h = hex_value(text[i + 1]);
+      const int h = internal::hex_digit(text[i + 1]);
       if (h < 0) break;
       unit = unit * 16 + static_cast<char32_t>(h);
       ++i;

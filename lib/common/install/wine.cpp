@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "common/install/files.hpp"
+#include "common/install/internal/text_codes.hpp"
 
 namespace fs = std::filesystem;
 
@@ -16,33 +17,6 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 std::string_view skip_blanks(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
   return s;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void append_utf8(std::string& out, char32_t cp) {
-  // Values past the last code point cannot be written as UTF-8; they stand for U+FFFD.
-  if (cp > 0x10FFFF) cp = 0xFFFD;
-  if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
 }
 
 // The weakly canonical form; the path as given when that cannot be made, so that two
@@ -145,12 +119,13 @@ std::string parse_scalar(std::string_view text) {
       }
       char32_t cp = 0;
       for (int d = 0; d < digits && i + 1 < text.size(); ++d) {
-        const int h = hex_value(text[i + 1]);
+        const int h = internal::hex_digit(text[i + 1]);
         if (h < 0) break;
         cp = cp * 16 + static_cast<char32_t>(h);
         ++i;
       }
-      append_utf8(out, cp);
+      // Values past the last code point cannot be written as UTF-8; they stand for U+FFFD.
+      internal::append_utf8(out, cp > 0x10FFFF ? char32_t{0xFFFD} : cp);
     }
     return out;
   }
