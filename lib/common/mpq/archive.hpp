@@ -65,6 +65,9 @@ struct InstallerHeader {
 // Present when the bytes hold more than 23 bytes and the header size field is 24.
 std::optional<InstallerHeader> parse_installer_header(const Bytes& bytes);
 
+// The entry map of a "patch.lst" text: normalised name -> target; the first line of a name wins.
+std::unordered_map<std::string, std::string> parse_patch_list(std::string_view text);
+
 // Opens the installer program's archive and reads its "patch.lst";
 // throws "MPQ open failed: <path>" or "not a patch installer: <path>".
 Archive open_patch_installer(const std::filesystem::path& path);

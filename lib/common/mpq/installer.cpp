@@ -17,7 +17,10 @@ std::uint32_t le32(const Bytes& b, std::size_t at) {
          static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
 }
 
-void parse_patch_list(std::string_view text, std::unordered_map<std::string, std::string>& entries) {
+}  // namespace
+
+std::unordered_map<std::string, std::string> parse_patch_list(std::string_view text) {
+  std::unordered_map<std::string, std::string> entries;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -31,9 +34,8 @@ void parse_patch_list(std::string_view text, std::unordered_map<std::string, std
     target = target.substr(0, target.find(';'));
     entries.try_emplace(normalize_name(line.substr(0, semi)), target);
   }
+  return entries;
 }
-
-}  // namespace
 
 std::optional<InstallerHeader> parse_installer_header(const Bytes& bytes) {
   if (bytes.size() < kHeaderSize) return std::nullopt;
@@ -51,7 +53,7 @@ Archive open_patch_installer(const std::filesystem::path& path) {
   const std::optional<Bytes> list = archive.read("patch.lst");
   if (!list) throw Error(std::string(kNotPatchInstaller) + path.string());
   const std::string_view text(reinterpret_cast<const char*>(list->data()), list->size());
-  parse_patch_list(text, archive.entries());
+  archive.entries() = parse_patch_list(text);
   return archive;
 }
 
