@@ -10,3 +10,7 @@ rm -rf "$build/sample"
 "$build/tests/support/make_sample" "$build/sample"
 echo "sample installation: $build/sample"
 ls -l "$build/sample"
+if [ -x "$build/tools/levelscope/levelscope" ]; then
+  echo "levelscope $build/sample 1 2 layout:"
+  "$build/tools/levelscope/levelscope" "$build/sample" 1 2 layout
+fi

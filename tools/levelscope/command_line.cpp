@@ -1,0 +1,202 @@
+// Argument positions, mode selection, seed ranges and the layout mode's run over them.
+#include "levelscope/command_line.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "common/platform/error.hpp"
+#include "game/vore/level_cells.hpp"
+#include "game/vore/level_tables.hpp"
+#include "levelscope/layout_dump.hpp"
+#include "levelscope/open_stack.hpp"
+
+namespace fs = std::filesystem;
+
+namespace krv::game {
+
+namespace {
+
+struct ModeWord {
+  std::string_view word;
+  int min_args = 0;
+  Mode mode = Mode::kLevelDump;
+};
+
+constexpr std::array<ModeWord, 14> kModeWords = {{
+    {"collision", 5, Mode::kCollision},
+    {"camptiles", 5, Mode::kCampTiles},
+    {"camp", 5, Mode::kCamp},
+    {"crc", 5, Mode::kCrc},
+    {"layout", 5, Mode::kLayout},
+    {"store", 4, Mode::kStore},
+    {"hirelist", 4, Mode::kHireList},
+    {"hire", 4, Mode::kHire},
+    {"npcs", 5, Mode::kNpcs},
+    {"game", 5, Mode::kGame},
+    {"drops", 5, Mode::kDrops},
+    {"objgroups", 5, Mode::kObjGroups},
+    {"monsters", 0, Mode::kMonsters},
+    {"", 0, Mode::kLevelDump},
+}};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+int digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+// One seed's text, to standard output or to "<seed>.txt" in the folder; an output file that
+// cannot be opened is skipped without a message.
+void write_seed_text(const std::optional<fs::path>& folder, std::uint32_t seed, const std::string& text) {
+  if (!folder) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    return;
+  }
+  std::ofstream file(*folder / (std::to_string(seed) + ".txt"), std::ios::binary | std::ios::trunc);
+  if (!file) return;
+  file.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t level,
+               const std::optional<fs::path>& out_folder) {
+  mpq::Stack stack = open_stack(folder);
+  LevelTables tables;
+  load_level_data(tables, stack);
+  const LevelDimsMap dims = read_level_dims(tables.levels);
+  const SeedRange range = parse_seed_range(seed_text);
+  if (range.last < range.first) {
+    std::fprintf(stderr, "layout: seeds %.*s run backwards\n", static_cast<int>(seed_text.size()),
+                 seed_text.data());
+    return 2;
+  }
+  for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
+    const auto s = static_cast<std::uint32_t>(seed);
+    const LayoutDump dump = dump_layout(dims, s, level);
+    if (!dump.stats.empty() && std::getenv("LAYOUT_STATS") != nullptr) std::fputs(dump.stats.c_str(), stderr);
+    write_seed_text(out_folder, s, dump.text);
+  }
+  return 0;
+}
+
+}  // namespace
+
+Mode select_mode(int argc, std::string_view last) {
+  for (const ModeWord& m : kModeWords) {
+    if (m.mode == Mode::kLevelDump) break;
+    if (last == m.word && argc >= m.min_args) return m.mode;
+  }
+  return Mode::kLevelDump;
+}
+
+std::string_view mode_word(Mode mode) {
+  for (const ModeWord& m : kModeWords) {
+    if (m.mode == mode) return m.word;
+  }
+  return "";
+}
+
+std::uint32_t parse_seed(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && is_blank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  int base = 10;
+  bool digits = false;
+  if (i < text.size() && text[i] == '0') {
+    // A lone "0" is a digit; "0x" needs a hexadecimal digit after it to count as a prefix.
+    if (i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && digit_value(text[i + 2]) < 16) {
+      base = 16;
+      i += 2;
+    } else {
+      base = 8;
+      digits = true;
+      ++i;
+    }
+  }
+  std::uint64_t value = 0;
+  bool overflow = false;
+  for (; i < text.size() && digit_value(text[i]) < base; ++i) {
+    digits = true;
+    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit_value(text[i]));
+    if (value > 0xFFFFFFFFu) {
+      overflow = true;
+      value = 0xFFFFFFFFu;
+    }
+  }
+  if (!digits) throw Error(std::string(kInvalidStoul));
+  if (overflow) throw Error(std::string(kStoulOutOfRange));
+  // A 32-bit unsigned conversion negates in 32 bits.
+  const auto v = static_cast<std::uint32_t>(value);
+  return negative ? static_cast<std::uint32_t>(0u - v) : v;
+}
+
+SeedRange parse_seed_range(std::string_view text) {
+  const std::size_t dash = text.find('-');
+  if (dash == std::string_view::npos) {
+    const std::uint32_t seed = parse_seed(text);
+    return {seed, seed};
+  }
+  return {parse_seed(text.substr(0, dash)), parse_seed(text.substr(dash + 1))};
+}
+
+std::int32_t parse_level(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && is_blank(text[i])) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t{INT32_MAX} + 1);
+  }
+  if (negative) value = -value;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int levelscope_main(int argc, const char* const* argv) {
+  if (argc < 3) {
+    std::fputs(kUsage.data(), stderr);
+    return 2;
+  }
+  const fs::path folder(argv[1]);
+  const std::string seed_text(argv[2]);
+  const std::int32_t level = argc >= 4 ? parse_level(argv[3]) : 2;
+  try {
+    const Mode mode = select_mode(argc, argv[argc - 1]);
+    if (mode != Mode::kLayout) {
+      if (mode == Mode::kLevelDump) {
+        std::fputs("levelscope: the level dump is not built yet\n", stderr);
+      } else {
+        std::fprintf(stderr, "levelscope: the %s mode is not built yet\n", mode_word(mode).data());
+      }
+      return 1;
+    }
+    const std::optional<fs::path> out_folder = argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt;
+    const int code = run_layout(folder, seed_text, level, out_folder);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+      std::fputs("levelscope: cannot write to standard output\n", stderr);
+      return 1;
+    }
+    return code;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace krv::game

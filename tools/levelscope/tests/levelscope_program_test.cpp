@@ -1,0 +1,177 @@
+// The built levelscope program on generated installations: usage, exit codes, output files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/act_levels.hpp"
+#include "support/mpq_writer.hpp"
+#include "support/run_program.hpp"
+#include "support/sample_install.hpp"
+#include "support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace krv::test {
+namespace {
+
+fs::path levelscope() { return build_dir() / "tools" / "levelscope" / "levelscope"; }
+
+// An installation whose Levels table holds every act level; the rest of the tables are missing.
+class LevelscopeProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_mpq(dir_ / "k7data.mpq", {{"data\\global\\excel\\Levels.txt", to_bytes(act_levels_tsv())}});
+  }
+  RunResult run(std::vector<std::string> args, const RunOptions& options = {}) {
+    args.insert(args.begin(), dir_.path().string());
+    return run_program(levelscope(), args, options);
+  }
+  TempDir dir_;
+};
+
+// Compares with the committed text; a mismatch leaves the actual text beside the build.
+void expect_expected_text(const std::string& name, const std::string& actual) {
+  const fs::path expected = fs::path(KRV_LEVELSCOPE_EXPECTED_DIR) / name;
+  const std::string want = fs::exists(expected) ? read_file(expected) : std::string();
+  if (want == actual) return;
+  const fs::path out = build_dir() / "levelscope_actual" / name;
+  write_file(out, actual);
+  ADD_FAILURE() << name << " differs from " << expected << "; actual output in " << out;
+}
+
+TEST(LevelscopeCommandLine, UsageWithoutFolderAndSeed) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"dir"}}) {
+    const RunResult r = run_program(levelscope(), args);
+    EXPECT_EQ(r.exit_code, 2);
+    EXPECT_EQ(r.err, "usage: levelscope <mpq dir> <map seed> [level]\n");
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(LevelscopeProgram, LayoutOfEachActMatchesTheExpectedText) {
+  for (const char* level : {"2", "40", "75", "103", "109"}) {
+    SCOPED_TRACE(level);
+    const RunResult r = run({"1", level, "layout"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, "");
+    expect_expected_text(std::string("layout_1_") + level + ".txt", r.out);
+  }
+}
+
+TEST_F(LevelscopeProgram, SeedRangeWritesOneFilePerSeedLikeStandardOutput) {
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  const RunResult files = run({"3-5", "75", out.string(), "layout"});
+  EXPECT_EQ(files.exit_code, 0);
+  EXPECT_EQ(files.out, "");
+  const RunResult all = run({"3-5", "75", "layout"});
+  std::string joined;
+  for (const char* seed : {"3", "4", "5"}) {
+    SCOPED_TRACE(seed);
+    const RunResult one = run({seed, "75", "layout"});
+    ASSERT_TRUE(fs::exists(out / (std::string(seed) + ".txt")));
+    EXPECT_EQ(read_file(out / (std::string(seed) + ".txt")), one.out);
+    joined += one.out;
+  }
+  EXPECT_EQ(all.out, joined);
+  EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
+  // A folder that does not exist: nothing written, no message, still done.
+  const RunResult missing = run({"3-5", "75", (dir_ / "nowhere").string(), "layout"});
+  EXPECT_EQ(missing.exit_code, 0);
+  EXPECT_EQ(missing.err, "");
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+}
+
+TEST_F(LevelscopeProgram, SeedTextsAndExitCodes) {
+  struct Case {
+    const char* seed;
+    int exit_code;
+    const char* err;
+  };
+  const Case kCases[] = {
+      {"9-3", 2, "layout: seeds 9-3 run backwards\n"},
+      {"abc", 1, "invalid stoul argument\n"},
+      {"3-x", 1, "invalid stoul argument\n"},
+      {"4294967296", 1, "stoul argument out of range\n"},
+      {"4294967295-4294967295", 0, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.seed);
+    const RunResult r = run({c.seed, "2", "layout"});
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.err, c.err);
+    if (c.exit_code != 0) {
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  EXPECT_EQ(run({"4294967295-4294967295", "2", "layout"}).out, run({"4294967295", "2", "layout"}).out);
+  EXPECT_EQ(run({"0x10", "40", "layout"}).out, run({"16", "40", "layout"}).out);
+  EXPECT_EQ(run({"010", "40", "layout"}).out, run({"8", "40", "layout"}).out);
+}
+
+TEST_F(LevelscopeProgram, LayoutStatsGoToStandardErrorOnly) {
+  const RunResult plain = run({"7-8", "75", "layout"});
+  RunOptions options;
+  options.env = {{"LAYOUT_STATS", std::string("")}};
+  const RunResult stats = run({"7-8", "75", "layout"}, options);
+  EXPECT_EQ(stats.out, plain.out);
+  EXPECT_EQ(plain.err, "");
+  ASSERT_EQ(stats.err.rfind("stats 7 tries ", 0), 0u) << stats.err;
+  EXPECT_NE(stats.err.find("\nstats 8 tries "), std::string::npos);
+  // Other acts have no statistics.
+  EXPECT_EQ(run({"7", "2", "layout"}, options).err, "");
+}
+
+TEST_F(LevelscopeProgram, ModesNotBuiltYetSayIt) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case kCases[] = {
+      {{"1", "2", "crc"}, "levelscope: the crc mode is not built yet\n"},
+      {{"1", "store"}, "levelscope: the store mode is not built yet\n"},
+      {{"1", "monsters"}, "levelscope: the monsters mode is not built yet\n"},
+      {{"1"}, "levelscope: the level dump is not built yet\n"},
+      {{"1", "crc"}, "levelscope: the level dump is not built yet\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.err);
+    const RunResult r = run(c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(LevelscopeProgram, MissingPatchIsReportedAndTheFolderIsUsed) {
+  RunOptions options;
+  const std::string patch = (dir_ / "no_such_patch.exe").string();
+  options.env = {{"K7_PATCH_INSTALLER", patch}};
+  const RunResult r = run({"1", "2", "layout"}, options);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "levelscope: patch " + patch + " not found\n");
+  EXPECT_EQ(r.out, run({"1", "2", "layout"}).out);
+}
+
+TEST(LevelscopeSample, LayoutIsTheSameAcrossRunsAndOutputs) {
+  TempDir dir;
+  write_sample_install(dir / "sample");
+  const std::string sample = (dir / "sample").string();
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  for (const char* level : {"2", "40", "75", "103", "109"}) {
+    SCOPED_TRACE(level);
+    const RunResult first = run_program(levelscope(), {sample, "0-2", level, "layout"});
+    EXPECT_EQ(first.exit_code, 0);
+    EXPECT_NE(first.out, "");
+    EXPECT_EQ(run_program(levelscope(), {sample, "0-2", level, "layout"}).out, first.out);
+    const RunResult files = run_program(levelscope(), {sample, "0-2", level, out.string(), "layout"});
+    EXPECT_EQ(files.exit_code, 0);
+    EXPECT_EQ(read_file(out / "0.txt") + read_file(out / "1.txt") + read_file(out / "2.txt"), first.out);
+  }
+}
+
+}  // namespace
+}  // namespace krv::test
