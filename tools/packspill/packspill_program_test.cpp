@@ -14,6 +14,7 @@
 #include "support/installer_writer.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/run_program.hpp"
+#include "support/sample_install.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -101,6 +102,42 @@ TEST_F(PackspillProgram, PrintsFilesFromTheTopLayerInArgumentOrder) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, expected);
+}
+
+// Every file of the sample installation comes out as its top layer holds it.
+TEST_F(PackspillProgram, ExtractsTheSampleInstallation) {
+  write_sample_install(tmp_ / "mpq");
+  const SampleFiles sample = sample_files();
+  std::vector<std::string> names;
+  std::vector<std::string> keys;
+  std::vector<std::string> expected;
+  for (const auto* layer : {&sample.patch, &sample.exp, &sample.data, &sample.chr}) {
+    for (const MpqEntry& e : *layer) {
+      const std::string key = mpq::normalize_name(e.name);
+      if (std::find(keys.begin(), keys.end(), key) != keys.end()) continue;
+      keys.push_back(key);
+      names.push_back(e.name);
+      expected.push_back(text_of(e.bytes));
+    }
+  }
+  ASSERT_FALSE(names.empty());
+  std::vector<std::string> args{"-d", out_dir(), mpq_dir()};
+  args.insert(args.end(), names.begin(), names.end());
+  const RunResult to_folder = run(args);
+  EXPECT_EQ(to_folder.err, "");
+  EXPECT_EQ(to_folder.exit_code, 0);
+  std::string all;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    std::string relative = names[i];
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    EXPECT_EQ(read_file(tmp_ / "out" / relative), expected[i]);
+    all += expected[i];
+  }
+  args.erase(args.begin(), args.begin() + 2);
+  const RunResult to_stdout = run(args);
+  EXPECT_EQ(to_stdout.exit_code, 0);
+  EXPECT_EQ(to_stdout.out, all);
 }
 
 TEST_F(PackspillProgram, StopsAtTheFirstMissingNameWithoutAnOutDir) {
