@@ -1,18 +1,17 @@
 // Extraction from the archive stack and the build of a new MPQ from the installer's list.
 #include "packspill/packspill.hpp"
 
-#include <StormLib.h>
 #include <fcntl.h>
-#include <fmt/core.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <system_error>
 #include <utility>
+
+#include <StormLib.h>
+#include <fmt/core.h>
 
 #include "common/platform/error.hpp"
 
@@ -52,10 +51,10 @@ std::variant<bool, Outcome> query_exists(const fs::path& path) {
                                            system_message(error)));
 }
 
+// Both paths canonical: every element of the base begins the inner path.
 bool is_within(const fs::path& inner, const fs::path& base) {
   auto i = inner.begin();
   for (auto b = base.begin(); b != base.end(); ++b, ++i) {
-    if (b->empty()) continue;  // a trailing separator of the base
     if (i == inner.end() || *i != *b) return false;
   }
   return true;
