@@ -1,0 +1,44 @@
+// What the sample's level tables hold, for tests and for other sample contributions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/mpq_writer.hpp"
+
+namespace krv::test {
+
+// How the sample lays out each level id.
+enum class SampleLevelKind { kNone, kTown, kPreset, kMaze, kOutdoor };
+
+struct SampleLevel {
+  std::int32_t id = 0;
+  SampleLevelKind kind = SampleLevelKind::kNone;
+  std::int32_t level_type = 0;
+  std::int32_t size_x = 0;
+  std::int32_t size_y = 0;
+  std::int32_t offset_x = 0;
+  std::int32_t offset_y = 0;
+};
+
+// Level ids 0 to 136 in table order.
+const std::vector<SampleLevel>& sample_levels();
+
+// The maze level type of every maze in the sample, the first and last LvlPrest Def of its rooms.
+inline constexpr std::int32_t kSampleMazeType = 3;
+inline constexpr std::int32_t kSampleMazeFirstDef = 52;
+inline constexpr std::int32_t kSampleMazeLastDef = 102;
+// Preset levels use Def kSamplePresetDefBase + their index among the preset levels.
+inline constexpr std::int32_t kSamplePresetDefBase = 1101;
+
+// Column names of the sample's LvlPrest table, in order, for rows added by other contributions.
+const std::vector<std::string>& sample_lvlprest_header();
+
+// Appends rows (cells in the table's column order) to a table already in the archive list;
+// table is e.g. "LvlPrest.txt". Throws std::runtime_error when the table is not there.
+void append_sample_table_rows(std::vector<MpqEntry>& archive, std::string_view table,
+                              const std::vector<std::vector<std::string>>& rows);
+
+}  // namespace krv::test
