@@ -76,14 +76,17 @@ TEST(Rng, DrawsIntoRanges) {
         case Op::kRollRange: {
           got = c.op == Op::kRange ? rng.range(c.a, c.b) : roll_range(c.a, c.b, rng);
           const std::int64_t span = std::int64_t{c.b} - c.a;
-          want = (span < 1 || span > kMax) ? c.a : c.a + std::int64_t{reduce_draw(draw, static_cast<std::uint32_t>(span))};
+          want = (span < 1 || span > kMax)
+                     ? c.a
+                     : c.a + std::int64_t{reduce_draw(draw, static_cast<std::uint32_t>(span))};
           break;
         }
         case Op::kBetween: {
           got = rng.between(c.a, c.b);
           const std::int64_t count = std::int64_t{c.b} - c.a + 1;
-          want = (c.b <= c.a || count > kMax) ? c.a
-                                               : c.a + std::int64_t{reduce_draw(draw, static_cast<std::uint32_t>(count))};
+          want = (c.b <= c.a || count > kMax)
+                     ? c.a
+                     : c.a + std::int64_t{reduce_draw(draw, static_cast<std::uint32_t>(count))};
           break;
         }
       }

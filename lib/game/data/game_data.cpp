@@ -1,0 +1,25 @@
+#include "game/data/game_data.hpp"
+
+#include "game/data/utilities.hpp"
+
+namespace krv::game {
+
+GameData::~GameData() = default;
+
+std::int32_t GameData::sound_length_ms(std::int32_t sound) const {
+  if (sound < 0 || static_cast<std::size_t>(sound) >= sounds.size()) return 0;
+  if (const auto it = sound_lengths.find(sound); it != sound_lengths.end()) return it->second;
+  std::int32_t length = 0;
+  const std::string& file = sounds[static_cast<std::size_t>(sound)].file_name;
+  for (const char* prefix : {"data\\global\\sfx\\", "data\\local\\sfx\\"}) {
+    const auto bytes = stack->read(std::string(prefix) + file);
+    if (!bytes) continue;
+    // The first file found decides, even when it is no WAV file.
+    length = static_cast<std::int32_t>(wav_length_ms(*bytes).value_or(0));
+    break;
+  }
+  sound_lengths.emplace(sound, length);
+  return length;
+}
+
+}  // namespace krv::game

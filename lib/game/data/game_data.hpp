@@ -1,0 +1,158 @@
+// The game data record: every loaded table, the string tables, the archive stack and the world
+// state of the current map seed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "common/mpq/stack.hpp"
+#include "game/data/item_tables.hpp"
+#include "game/data/records.hpp"
+#include "game/data/string_table.hpp"
+#include "game/data/unit_graphics.hpp"
+#include "game/data/world.hpp"
+
+namespace krv::game {
+
+// Built by one default constructor, handed on only by moving. The plain pointers always point at
+// what the owning pointers hold; a move carries both, so they stay valid in the destination.
+struct GameData {
+  // The state shared by level builds; made by the table loader.
+  struct LevelBuilder;
+
+  GameData() = default;
+  GameData(GameData&&) noexcept = default;
+  GameData(const GameData&) = delete;
+  GameData& operator=(const GameData&) = delete;
+  GameData& operator=(GameData&&) = delete;
+  ~GameData();
+
+  // Length in milliseconds of a sound's WAV file; 0 for an unknown index or a missing or bad file.
+  // Fills the sound length cache.
+  std::int32_t sound_length_ms(std::int32_t sound) const;
+
+  mutable std::map<std::string, CofInfo> cof_cache;
+  mutable std::map<CharCofKey, CofInfo> char_cof_cache;
+  std::unordered_map<std::string, AnimData> anim_data;
+  std::vector<GfxToken> gfx_tokens;
+  std::unordered_map<std::string, ItemLook> item_looks;
+  ColorTransforms color_transforms;
+  std::optional<ItemTypeIndex> item_type_index;
+  std::unordered_map<std::string, OverlayRow> overlays;
+  std::vector<const OverlayRow*> overlay_rows;
+  std::vector<OverlayTiming> overlay_timings;
+  std::unordered_map<std::string, StateRow> states;
+  std::vector<std::string> state_names;
+  std::vector<std::uint8_t> palette_shifts;
+  std::array<std::vector<std::uint8_t>, 9> item_palette_shifts;
+  std::array<std::array<std::uint8_t, 32>, 7> start_look{};
+  std::unique_ptr<mpq::Stack> owned_stack = std::make_unique<mpq::Stack>();
+  mpq::Stack* stack = owned_stack.get();
+  bool has_patch = false;
+  bool load_tile_graphics = false;
+  std::int32_t language = 0;
+  std::vector<std::int64_t> experience;
+  std::vector<std::int32_t> exp_ratio;
+  std::int32_t max_level_exp_ratio = 10;
+  std::int32_t max_level = 99;
+  std::vector<PetTypeRow> pet_types;
+  std::array<std::int64_t, 3> resist_penalty = {0, -40, -100};
+  std::array<std::int32_t, 3> ai_curse_divisor = {0, 0, 0};
+  std::array<std::int32_t, 3> static_field_min = {0, 0, 0};
+  std::array<std::int32_t, 3> monster_cold_divisor = {0, 0, 0};
+  std::array<std::int32_t, 3> life_steal_divisor = {1, 1, 1};
+  std::array<std::int32_t, 3> mana_steal_divisor = {1, 1, 1};
+  std::array<std::int32_t, 3> monster_freeze_divisor = {0, 0, 0};
+  std::array<std::int32_t, 3> hireable_boss_damage_percent = {100, 100, 100};
+  std::optional<ItemSaveFormat> item_save_format;
+  std::vector<std::string> unique_item_names;
+  std::vector<std::string> set_item_names;
+  std::vector<std::string> magic_prefix_names;
+  std::vector<std::string> magic_suffix_names;
+  std::vector<std::string> rare_prefix_names;
+  std::vector<std::string> rare_suffix_names;
+  std::vector<std::string> runeword_names;
+  std::vector<std::string> set_names;
+  std::unordered_map<std::string, BaseItemDesc> base_item_descs;
+  std::vector<std::int32_t> magic_prefix_level_reqs;
+  std::vector<std::int32_t> magic_suffix_level_reqs;
+  std::vector<std::int32_t> unique_item_level_reqs;
+  std::vector<std::int32_t> set_item_level_reqs;
+  std::vector<std::int32_t> auto_magic_level_reqs;
+  std::vector<ClassLevelReq> magic_prefix_class_reqs;
+  std::vector<ClassLevelReq> magic_suffix_class_reqs;
+  std::vector<ClassLevelReq> auto_magic_class_reqs;
+  std::vector<ItemSoundRow> unique_item_sounds;
+  std::vector<ItemSoundRow> set_item_sounds;
+  std::vector<StatDesc> stat_descs;
+  std::vector<std::string> skill_name_keys;
+  std::vector<std::int32_t> skill_class;
+  std::array<ClassSkillTabKeys, 7> class_skill_tab_keys;
+  ItemTables items;
+  std::vector<bool> outdoor_preset_defs;
+  std::set<std::int32_t> automap_levels;
+  std::array<BeltLayout, 7> belts{};
+  std::array<InventoryLayout, 13> inventory_layouts{};
+  std::array<ClassStats, 7> class_stats{};
+  std::array<ClassStart, 7> class_starts;
+  StringTable strings;
+  StringTable patch_strings;
+  StringTable expansion_strings;
+  std::unique_ptr<Level> owned_current_level = std::make_unique<Level>();
+  Level* current_level = owned_current_level.get();
+  std::map<std::int32_t, std::unique_ptr<Level>> built_levels;
+  std::vector<SuperUniquesRow> super_uniques;
+  std::vector<CubeMainRow> cube_recipes;
+  std::vector<MonUModRow> mon_umods;
+  std::array<std::int32_t, 34> mon_umod_constants{};
+  std::array<std::vector<std::string>, 3> unique_name_parts;
+  std::array<std::string, 2> unique_name_formats;
+  std::vector<ShrineRow> shrines;
+  std::vector<LevelMonsterLevels> level_monster_levels;
+  std::vector<LevelMonsters> level_monsters;
+  std::vector<ObjGroupRow> object_groups;
+  std::vector<std::uint8_t> object_subclasses;
+  std::vector<std::uint8_t> expfield;
+  std::uint32_t map_seed = 3;
+  std::int32_t difficulty = 0;
+  std::unique_ptr<ActLayouts> owned_act_layouts = std::make_unique<ActLayouts>();
+  ActLayouts* act_layouts = owned_act_layouts.get();
+  std::unordered_map<std::string, std::vector<SequenceFrame>> monster_sequences;
+  std::unordered_map<std::int32_t, HirelingLook> hireling_looks;
+  std::array<std::vector<WaypointEntry>, 5> waypoints;
+  std::unordered_map<std::int32_t, std::string> level_names;
+  std::unordered_map<std::string, std::int32_t> sound_ids;
+  mutable std::unordered_map<std::int32_t, std::int32_t> sound_lengths;
+  std::unordered_map<std::string, MonSoundsRow> mon_sounds;
+  std::vector<SoundRow> sounds;
+  std::filesystem::path data_dir;
+  std::array<std::int32_t, 7> walk_velocity = {6, 6, 6, 6, 6, 6, 6};
+  std::array<std::int32_t, 7> run_velocity = {9, 9, 9, 9, 9, 9, 9};
+  std::array<std::int32_t, 7> run_drain = {20, 20, 20, 20, 20, 20, 20};
+  std::vector<MonStatsRow> mon_stats;
+  std::unordered_map<std::string, std::int32_t> mon_stats_ids;
+  std::vector<MonLvlRow> mon_levels;
+  Skills skills;
+  std::vector<UnitGraphics> monster_looks;
+  std::unordered_map<std::string, MissilesRow> missiles;
+  std::array<UnitGraphics, 7> object_looks;
+  std::unordered_map<std::string, std::string> weapon_missiles;
+  std::unordered_map<std::string, std::string> gem_letters;
+  std::vector<std::uint64_t> monster_classes;
+  std::vector<bool> monster_is_npc;
+  std::vector<MonEquipRow> mon_equip;
+  std::vector<std::int32_t> mon_equip_first;
+  // Last, so it is released first: the builder waits for its pending builds while every table
+  // they read still exists.
+  std::shared_ptr<LevelBuilder> level_builder;
+};
+
+}  // namespace krv::game

@@ -1,0 +1,90 @@
+// A unit's appearance and animation record, with its footprint.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/data/rng.hpp"
+
+namespace krv::game {
+
+struct UnitShape {
+  std::uint8_t shape_kind = 1;
+  std::uint8_t shape_size = 2;
+  std::uint16_t collision_mask = 0x1C09;
+};
+
+// Copying copies every field; moving empties the source's texts and vectors only.
+struct UnitGraphics {
+  std::string folder;
+  std::string token;
+  std::string mode;
+  std::string weapon_class;
+  bool composite_death = false;
+  // Slots HD, TR, LG, RA, LA, RH, LH, SH, S1 to S8.
+  std::array<std::string, 16> components;
+  float x = 0.0f;
+  float y = 0.0f;
+  std::int32_t size_x = 0;
+  std::int32_t size_y = 0;
+  std::string select_name;
+  std::string name;
+  std::vector<std::pair<float, float>> path_points;
+  std::vector<std::int32_t> path_actions;
+  float speed = 3.0f;
+  std::int32_t npc_kind = 0;
+  std::int32_t mode_flags = 0;
+  std::int32_t operate_fn = 0;
+  std::optional<std::int32_t> name_offset;
+  std::int32_t automap = 0;
+  bool interact = false;
+  UnitShape shape;
+  std::int32_t object_id = 0;
+  bool is_door = false;
+  bool monster_ok = false;
+  std::uint16_t object_collision_mask = 0x0400;
+  std::uint8_t collision_modes = 0;
+  std::uint8_t selectable_modes = 0;
+  std::uint8_t cycle_modes = 0xFF;
+  std::array<std::uint8_t, 8> frame_counts{};
+  std::array<std::uint8_t, 8> start_frames{};
+  std::array<std::uint16_t, 8> frame_deltas{};
+  bool sync = false;
+  std::int32_t hc_idx = -1;
+  std::string id;
+  std::int32_t npc_state = 0;
+  std::int32_t npc_state_extra = 0;
+  std::int32_t mode1_frame_count = 0;
+  bool mode2_enabled = false;
+  std::int32_t shrine = 0;
+  std::int32_t object_state = 0;
+  bool locked = false;
+  bool initfn_57 = false;
+  bool env_effect = false;
+  std::array<std::int32_t, 8> parms{};
+  std::int32_t initfn_58_value = -1;
+  rules::Rng chest_rng;
+  rules::Rng unit_rng;
+  std::int32_t aux_index = -1;
+  std::uint16_t aux_value_16 = 0;
+  std::uint8_t aux_value_8 = 0;
+  std::int32_t block_index = -1;
+  bool aux_flag = false;
+  bool pre_operated = false;
+  std::int32_t light = 0;
+  std::int32_t trans_lvl = 0;
+  bool no_unique_shift = false;
+  bool dead_col = false;
+  std::int32_t height = 0;
+  std::array<std::int32_t, 3> utrans{};
+  std::int32_t aux_value_32 = 0;
+  std::int32_t overlay_height = 0;
+  std::int32_t hit_class = 0;
+  std::array<std::uint8_t, 8> lights{};
+};
+
+}  // namespace krv::game
