@@ -1,7 +1,8 @@
 // Log sink: the line format, the streams, the threshold, colour, the file and the callback.
 #include "common/log/log.hpp"
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,32 @@ namespace {
 using namespace std::chrono;
 using test::StreamCapture;
 
-const std::string kStamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z )";
+// True when `s` starts with a time text "YYYY-MM-DDTHH:MM:SS.mmmZ ".
+bool starts_with_stamp(std::string_view s) {
+  constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.dddZ ";
+  if (s.size() < kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    const bool ok = kShape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(s[i])) != 0 : s[i] == kShape[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The text with every time text at the start of a line replaced by "<T>".
+std::string unstamp(std::string_view text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (starts_with_stamp(text.substr(i))) {
+      out += "<T>";
+      i += 25;
+    }
+    const std::size_t end = std::min(text.find('\n', i), text.size() - 1);
+    out.append(text.substr(i, end + 1 - i));
+    i = end + 1;
+  }
+  return out;
+}
 
 std::vector<std::string> g_called;
 void remember(int level, std::string_view line) {
@@ -65,12 +91,8 @@ TEST_F(LogTest, WritesTaggedLinesToTheirStreams) {
   log_info("two\nlines");
   const std::string out_text = out.finish();
   const std::string err_text = err.finish();
-  EXPECT_TRUE(std::regex_match(out_text, std::regex(kStamp + "plain 1\n" + kStamp + "two\nlines\n")))
-      << out_text;
-  EXPECT_TRUE(std::regex_match(
-      err_text, std::regex(kStamp + R"(\[WARNING\] careful now\n)" + kStamp + R"(\[ERROR\] broken\n)" +
-                           kStamp + "no tag\n")))
-      << err_text;
+  EXPECT_EQ(unstamp(out_text), "<T>plain 1\n<T>two\nlines\n");
+  EXPECT_EQ(unstamp(err_text), "<T>[WARNING] careful now\n<T>[ERROR] broken\n<T>no tag\n");
 }
 
 TEST_F(LogTest, ThresholdFiltersLevels) {
@@ -80,12 +102,11 @@ TEST_F(LogTest, ThresholdFiltersLevels) {
     const char* want_err;
   };
   const Case kCases[] = {
-      {kLogInfo, "i\n", "[ERROR] e\n[WARNING] w\n"},
-      {kLogTrace, "i\n[DEBUG] d\n[TRACE] t\n", "[ERROR] e\n[WARNING] w\n"},
-      {kLogError, "", "[ERROR] e\n"},
+      {kLogInfo, "<T>i\n", "<T>[ERROR] e\n<T>[WARNING] w\n"},
+      {kLogTrace, "<T>i\n<T>[DEBUG] d\n<T>[TRACE] t\n", "<T>[ERROR] e\n<T>[WARNING] w\n"},
+      {kLogError, "", "<T>[ERROR] e\n"},
       {-1, "", ""},
   };
-  const std::regex stamp(kStamp);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.threshold);
     set_log_level(c.threshold);
@@ -98,8 +119,8 @@ TEST_F(LogTest, ThresholdFiltersLevels) {
     log_info("i");
     log_debug("d");
     log_trace("t");
-    EXPECT_EQ(std::regex_replace(out.finish(), stamp, ""), c.want_out);
-    EXPECT_EQ(std::regex_replace(err.finish(), stamp, ""), c.want_err);
+    EXPECT_EQ(unstamp(out.finish()), c.want_out);
+    EXPECT_EQ(unstamp(err.finish()), c.want_err);
     EXPECT_EQ(log_enabled(kLogError), c.threshold >= kLogError);
     if (c.threshold < 0) {
       EXPECT_TRUE(g_called.empty());
@@ -113,7 +134,7 @@ TEST_F(LogTest, ColourNeedsATerminal) {
   log_error("plain");
   const std::string text = err.finish();
   EXPECT_EQ(text.find('\033'), std::string::npos) << text;
-  EXPECT_TRUE(std::regex_match(text, std::regex(kStamp + R"(\[ERROR\] plain\n)"))) << text;
+  EXPECT_EQ(unstamp(text), "<T>[ERROR] plain\n");
 }
 
 TEST_F(LogTest, CallbackGetsPlainWarningAndErrorLines) {
@@ -127,10 +148,10 @@ TEST_F(LogTest, CallbackGetsPlainWarningAndErrorLines) {
   out.finish();
   err.finish();
   ASSERT_EQ(g_called.size(), 2u);
-  EXPECT_TRUE(std::regex_match(g_called[0], std::regex("1\\|" + kStamp + R"(\[WARNING\] w 2\n)")))
-      << g_called[0];
-  EXPECT_TRUE(std::regex_match(g_called[1], std::regex("0\\|" + kStamp + R"(\[ERROR\] e\n)")))
-      << g_called[1];
+  EXPECT_EQ(g_called[0].substr(0, 2), "1|");
+  EXPECT_EQ(unstamp(g_called[0].substr(2)), "<T>[WARNING] w 2\n");
+  EXPECT_EQ(g_called[1].substr(0, 2), "0|");
+  EXPECT_EQ(unstamp(g_called[1].substr(2)), "<T>[ERROR] e\n");
   set_log_callback(nullptr);
   StreamCapture err2(2);
   log_error("again");
@@ -158,9 +179,7 @@ TEST_F(LogTest, FileGetsEveryPlainLineAndOpensOnce) {
   log_warning("after");
   const std::string err_text = err.finish();
   EXPECT_EQ(err_text.substr(0, err_text.find('\n') + 1), "Failed to open log file " + second + "\n");
-  EXPECT_TRUE(std::regex_match(test::read_file(path),
-                               std::regex("old\n" + kStamp + "one\n" + kStamp + R"(\[ERROR\] two\n)")))
-      << test::read_file(path);
+  EXPECT_EQ(unstamp(test::read_file(path)), "old\n<T>one\n<T>[ERROR] two\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "other.log"));
 }
 
