@@ -1,0 +1,286 @@
+// Scanning sources for the game's files and copying them without leaving partial files.
+#include "install_copy.hpp"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+#include "common/platform/text.hpp"
+
+namespace fs = std::filesystem;
+
+namespace krv::launcher {
+namespace {
+
+// The game installation's program files that belong in "bin".
+constexpr std::string_view kProgramFiles[] = {
+    "GAME.EXE",       "K7SETUP.EXE",    "K7CLIENT.DLL",   "K7COMMON.DLL", "K7GAME.DLL",
+    "K7GFX.DLL",      "K7SOUND.DLL",    "K7NET.DLL",      "K7LANG.DLL",   "K7ARCHIVE.DLL",
+    "K7FONT.DLL",     "K7INPUT.DLL",    "K7MOVIE.DLL",    "K7MULTI.DLL",  "K7NETCL.DLL",
+    "K7RENDER2D.DLL", "K7RENDER3D.DLL", "K7RENDERSW.DLL", "K7SCRIPT.DLL", "K7WINDOW.DLL"};
+static_assert(std::size(kProgramFiles) == 20);
+
+QString tr(const char* text) { return QCoreApplication::translate("CopyPage", text); }
+
+std::string base_name(std::string_view path) {
+  const auto slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+fs::path path_from_text(const QString& text) { return fs::path(text.toStdU16String()); }
+
+std::string utf8_of(const fs::path& path) {
+  const std::u8string s = path.u8string();
+  return std::string(s.begin(), s.end());
+}
+
+fs::path path_of_utf8(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
+
+// Unknown sizes are the all-ones value; sums of them stay there instead of wrapping.
+std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) { return a > kUnknownSize - b ? kUnknownSize : a + b; }
+
+// Reads the next piece of a file into the buffer; false on a short or failed read.
+class PieceSource {
+ public:
+  explicit PieceSource(const InstallFile& file) : file_(file) {
+    if (!file.image) in_.open(file.source_path, std::ios::binary);
+  }
+  bool ok() const { return file_.image ? true : in_.is_open(); }
+  // Bytes still to come, or kUnknownSize for a folder file read to its end.
+  std::uint64_t remaining() const {
+    if (file_.image) return file_.image_size - offset_;
+    return kUnknownSize;
+  }
+  // The count read into the buffer; 0 at the end; nothing on an error.
+  std::optional<std::size_t> next(std::vector<char>& buffer) {
+    if (file_.image) {
+      const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining(), buffer.size()));
+      const std::uint64_t start = std::uint64_t{file_.extent} * iso9660::kSectorSize + offset_;
+      if (n > 0 && !file_.image->readAt(start, n, buffer.data())) return std::nullopt;
+      offset_ += n;
+      return n;
+    }
+    in_.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    if (in_.bad()) return std::nullopt;
+    const auto n = static_cast<std::size_t>(in_.gcount());
+    offset_ += n;
+    return n;
+  }
+  std::uint64_t offset() const { return offset_; }
+
+ private:
+  const InstallFile& file_;
+  std::ifstream in_;
+  std::uint64_t offset_ = 0;
+};
+
+}  // namespace
+
+std::string mpq_install_name(std::string_view name) {
+  const std::string upper = ascii_upper(name);
+  if (upper.size() > 4 && upper.starts_with("K7") && upper.ends_with(".MPQ")) return ascii_lower(name);
+  return {};
+}
+
+std::string game_program_install_name(std::string_view name) {
+  const std::string upper = ascii_upper(name);
+  for (std::string_view program : kProgramFiles) {
+    if (upper == program) return "bin/" + ascii_lower(name);
+  }
+  return {};
+}
+
+std::string install_name_for(std::string_view name) {
+  // Only a plain base name may become a path under the destination.
+  if (!iso9660::is_safe_name(std::string(name))) return {};
+  std::string result = mpq_install_name(name);
+  if (result.empty()) result = game_program_install_name(name);
+  return result;
+}
+
+bool is_iso_path(const QString& path) {
+  const QString name = path.section(QLatin1Char('/'), -1);
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot >= 0 && name.mid(dot + 1).compare(QLatin1String("iso"), Qt::CaseInsensitive) == 0;
+}
+
+void scan_source_folder(const fs::path& folder, std::vector<InstallFile>& found, const std::atomic<bool>& stop) {
+  std::error_code ec;
+  fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+  // An error while walking ends the walk; what was found so far is kept.
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (stop.load()) return;
+    std::error_code entry_ec;
+    if (!it->is_regular_file(entry_ec)) continue;
+    const std::string name = install_name_for(base_name(utf8_of(it->path().filename())));
+    if (name.empty()) continue;
+    InstallFile file;
+    file.destination_name = name;
+    const std::uintmax_t size = it->file_size(entry_ec);
+    file.size = entry_ec ? kUnknownSize : size;
+    file.source_path = it->path();
+    found.push_back(std::move(file));
+  }
+}
+
+void scan_iso_image(const fs::path& image, std::vector<InstallFile>& found) {
+  std::optional<iso9660::Reader> opened = iso9660::Reader::open(image);
+  if (!opened) return;
+  auto reader = std::make_shared<iso9660::Reader>(std::move(*opened));
+  for (const iso9660::Entry& entry : reader->entries()) {
+    if (entry.directory) continue;
+    const std::string name = install_name_for(base_name(entry.path));
+    if (name.empty()) continue;
+    InstallFile file;
+    file.destination_name = name;
+    file.size = entry.size;
+    file.image = reader;
+    file.image_path = entry.path;
+    file.extent = entry.extent;
+    file.image_size = entry.size;
+    found.push_back(std::move(file));
+  }
+}
+
+bool copy_install_file(const InstallFile& file, const fs::path& target, const std::atomic<bool>& stop) {
+  std::error_code ec;
+  fs::create_directories(target.parent_path(), ec);
+  fs::path temporary = target;
+  temporary += ".part";
+
+  bool ok = false;
+  {
+    PieceSource source(file);
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (source.ok() && out.is_open()) {
+      std::vector<char> buffer(std::min<std::uint64_t>(kCopyChunk, std::max<std::uint64_t>(source.remaining(), 1)));
+      ok = true;
+      while (ok) {
+        if (stop.load()) {
+          ok = false;
+          break;
+        }
+        const std::optional<std::size_t> n = source.next(buffer);
+        if (!n) {
+          ok = false;
+        } else if (*n == 0) {
+          break;
+        } else {
+          out.write(buffer.data(), static_cast<std::streamsize>(*n));
+          ok = static_cast<bool>(out);
+        }
+      }
+      // A folder file that changed size while being copied is not a complete copy.
+      if (ok && !file.image && file.size != kUnknownSize && source.offset() != file.size) ok = false;
+      out.close();
+      ok = ok && !out.fail();
+    }
+  }
+  if (ok) {
+    fs::rename(temporary, target, ec);
+    ok = !ec;
+  }
+  if (!ok) fs::remove(temporary, ec);
+  return ok;
+}
+
+int copy_percent(std::uint64_t done, std::uint64_t total) {
+  if (total == 0) return 0;
+  // Sizes near the 64-bit limit (unknown sizes) must not wrap when multiplied.
+  if (done > ~std::uint64_t{0} / 100) return static_cast<int>(done / (total / 100 == 0 ? 1 : total / 100));
+  return static_cast<int>(done * 100 / total);
+}
+
+CopyOutcome run_install_copy(const QStringList& sources, const QString& destination,
+                             const std::atomic<bool>& stop, const CopyProgress& progress) {
+  CopyOutcome outcome;
+  const fs::path dest = path_from_text(destination);
+  std::error_code ec;
+  fs::create_directories(dest, ec);
+
+  std::vector<InstallFile> found;
+  for (const QString& source : sources) {
+    if (stop.load()) {
+      outcome.stopped = true;
+      return outcome;
+    }
+    const fs::path path = path_from_text(source);
+    std::error_code dir_ec;
+    if (!is_iso_path(source) && fs::is_directory(path, dir_ec)) {
+      scan_source_folder(path, found, stop);
+    } else {
+      scan_iso_image(path, found);
+    }
+  }
+  if (stop.load()) {
+    outcome.stopped = true;
+    return outcome;
+  }
+  if (found.empty()) {
+    progress(copy_percent(0, 1), tr("No K7*.MPQ files found in the selected sources."));
+    return outcome;
+  }
+
+  std::vector<InstallFile> kept;
+  std::set<std::string> names;
+  for (InstallFile& file : found) {
+    if (names.insert(file.destination_name).second) kept.push_back(std::move(file));
+  }
+  found.clear();
+  outcome.found = kept.size();
+
+  std::uint64_t total = 0;
+  for (const InstallFile& file : kept) total = add_saturating(total, file.size);
+  std::uint64_t done = 0;
+  for (const InstallFile& file : kept) {
+    if (stop.load()) {
+      outcome.stopped = true;
+      return outcome;
+    }
+    const fs::path target = dest / path_of_utf8(file.destination_name);
+    std::error_code st_ec;
+    const auto status = fs::status(target, st_ec);
+    std::uintmax_t target_size = 0;
+    bool same_size = false;
+    if (!st_ec && fs::exists(status)) {
+      target_size = fs::file_size(target, st_ec);
+      same_size = !st_ec && target_size == file.size;
+    }
+    const QString name = QString::fromStdString(file.destination_name);
+    if (same_size) {
+      progress(copy_percent(done, total), tr("skip %1 (already installed)").arg(name));
+      ++outcome.skipped;
+    } else {
+      progress(copy_percent(done, total), tr("copy %1  (%2 / %3 MB)")
+                                              .arg(name)
+                                              .arg(QString::number(done / 1048576))
+                                              .arg(QString::number(total / 1048576)));
+      if (copy_install_file(file, target, stop)) {
+        ++outcome.copied;
+      } else if (stop.load()) {
+        outcome.stopped = true;
+        return outcome;
+      } else {
+        ++outcome.failed;
+        progress(copy_percent(done, total), tr("could not copy %1").arg(name));
+      }
+    }
+    done = add_saturating(done, file.size);
+  }
+  if (outcome.failed == 0) {
+    progress(copy_percent(total, total), tr("Done. Copied %1, skipped %2 (already installed).")
+                                             .arg(QString::number(outcome.copied))
+                                             .arg(QString::number(outcome.skipped)));
+  } else {
+    progress(copy_percent(total, total), tr("Done. Copied %1, skipped %2 (already installed), failed %3.")
+                                             .arg(QString::number(outcome.copied))
+                                             .arg(QString::number(outcome.skipped))
+                                             .arg(QString::number(outcome.failed)));
+  }
+  return outcome;
+}
+
+}  // namespace krv::launcher

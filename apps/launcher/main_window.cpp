@@ -1,0 +1,588 @@
+// The main window's widgets, settings, install list, status line and the start of the game.
+#include "main_window.hpp"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QThreadPool>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <system_error>
+
+#include "common/install/detect.hpp"
+#include "common/install/examine.hpp"
+#include "common/mpq/archive.hpp"
+#include "config_file.hpp"
+#include "game_program.hpp"
+#include "installer_wizard.hpp"
+
+#ifndef KRV_CRASH_REPORT_DSN
+#define KRV_CRASH_REPORT_DSN ""
+#endif
+
+namespace fs = std::filesystem;
+
+// The images live in a static library, whose resource registration the linker would drop.
+static void init_launcher_resources() { Q_INIT_RESOURCE(gatehouse); }
+
+namespace krv::launcher {
+namespace {
+
+// The crash-report endpoint is fixed when the launcher is built; it is handed to krv only.
+constexpr const char* kCrashReportDsn = KRV_CRASH_REPORT_DSN;
+
+QString tr(const char* text) { return MainWindow::tr(text); }
+
+fs::path native_path(const QString& text) { return fs::path(text.toStdU16String()); }
+
+QString path_text(const fs::path& path) { return QString::fromStdU16String(path.u16string()); }
+
+QString text_of(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+bool same_folder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  const bool same = fs::equivalent(a, b, ec);
+  return !ec && same;
+}
+
+bool usable(const std::optional<install::Install>& found) {
+  return found.has_value() && install::is_usable_install(*found);
+}
+
+void write_one_setting(MainWindow* window, const QByteArray& key, const QByteArray& value) {
+  const QString file = config_file_path();
+  if (!update_config_file(file, {{key, value}})) window->warn(tr("Settings"), tr("Could not write %1").arg(file));
+}
+
+}  // namespace
+
+std::optional<install::Install> examine_data_folder(const QString& folder, const QString& tag) {
+  if (folder.isEmpty()) return std::nullopt;
+  return install::examine_folder(native_path(folder), tag.toStdString(), {});
+}
+
+QString app_bundle_resources(const QString& path) {
+  const QFileInfo info(path);
+  if (info.suffix().compare(QLatin1String("app"), Qt::CaseInsensitive) == 0) {
+    const QString resources = info.absoluteFilePath() + QStringLiteral("/Contents/Resources");
+    if (examine_data_folder(resources, QStringLiteral("manual"))) return resources;
+    return info.absolutePath();
+  }
+  if (info.isFile()) return info.absolutePath();
+  return info.absoluteFilePath();
+}
+
+QIcon check_mark_icon() {
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  QFont font = QApplication::font();
+  font.setWeight(QFont::Bold);
+  painter.setFont(font);
+  painter.setPen(QColor(0, 160, 0, 255));
+  painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("✓"));
+  painter.end();
+  return QIcon(pixmap);
+}
+
+QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key,
+                                  const QByteArray& on, const QByteArray& off) {
+  auto* box = new QCheckBox(text, window);
+  QObject::connect(box, &QCheckBox::toggled, window,
+                   [window, key, on, off](bool checked) { store_check_box_setting(window, key, on, off, checked); });
+  return box;
+}
+
+void store_check_box_setting(MainWindow* window, const QByteArray& key, const QByteArray& on, const QByteArray& off,
+                             bool checked) {
+  write_one_setting(window, key, checked ? on : off);
+}
+
+void store_scale_mode(MainWindow* window) {
+  write_one_setting(window, "scalemode", window->scaleBox->currentData().toString().toUtf8());
+}
+
+void save_crash_report_choice(MainWindow* window, bool checked) {
+  QSettings settings;
+  settings.setValue(QStringLiteral("privacy/sendCrashReports"), checked);
+  settings.sync();
+  window->crashNotesEdit->setEnabled(checked);
+  if (settings.status() != QSettings::NoError) {
+    window->warn(tr("Crash reports"), tr("Could not save the crash-reporting preference."));
+  }
+}
+
+void use_selected_install(MainWindow* window) {
+  const int row = window->installList->currentRow();
+  if (row < 0 || static_cast<std::size_t>(row) >= window->installs.size()) return;
+  const install::Install chosen = window->installs[static_cast<std::size_t>(row)];
+  if (!install::is_usable_install(chosen)) return;
+  window->useInstall(chosen, QStringLiteral("detected:") + text_of(chosen.source));
+}
+
+void choose_data_folder(MainWindow* window) {
+  QFileDialog dialog(window, tr("Game data directory"), window->dataPath);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly, true);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  window->useFolder(dialog.selectedFiles().front());
+}
+
+MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(given)) {
+  init_launcher_resources();
+  setWindowTitle(tr("Krvworks Launcher"));
+
+  statusLabel = new QLabel(this);
+  statusLabel->setObjectName(QStringLiteral("statusLabel"));
+  statusLabel->setWordWrap(true);
+
+  fixPatchButton = new QPushButton(tr("Fix: use ASHPatch_114d.exe..."), this);
+  fixPatchButton->setObjectName(QStringLiteral("fixPatchButton"));
+  fixPatchButton->setToolTip(tr("krv reads the 1.14d tables from the patch installer; your install stays as it is."));
+  connect(fixPatchButton, &QPushButton::clicked, this, &MainWindow::choosePatchInstaller);
+
+  installButton = new QPushButton(tr("Install / Reinstall..."), this);
+  installButton->setObjectName(QStringLiteral("installButton"));
+  connect(installButton, &QPushButton::clicked, this, &MainWindow::runInstaller);
+
+  installsPanel = new QWidget(this);
+  installList = new QListWidget(installsPanel);
+  installList->setObjectName(QStringLiteral("installList"));
+  installList->setIconSize(QSize(16, 16));
+
+  auto* use_button = new QPushButton(tr("Use selected"), installsPanel);
+  use_button->setObjectName(QStringLiteral("useSelectedButton"));
+  connect(use_button, &QPushButton::clicked, this, [this] { use_selected_install(this); });
+  connect(installList, &QListWidget::itemDoubleClicked, use_button, [use_button] { use_button->click(); });
+
+  auto* search_button = new QPushButton(tr("Search more places..."), installsPanel);
+  connect(search_button, &QPushButton::clicked, this, [this] { choose_data_folder(this); });
+  auto* rescan_button = new QPushButton(tr("Rescan"), installsPanel);
+  rescan_button->setObjectName(QStringLiteral("rescanButton"));
+  connect(rescan_button, &QPushButton::clicked, this, &MainWindow::startSearch);
+
+  auto* panel_layout = new QVBoxLayout(installsPanel);
+  panel_layout->setContentsMargins(0, 0, 0, 0);
+  panel_layout->addWidget(new QLabel(tr("Korvan II installs found:"), installsPanel));
+  panel_layout->addWidget(installList);
+  auto* list_row = new QHBoxLayout;
+  list_row->addWidget(use_button);
+  list_row->addWidget(installButton);
+  list_row->addStretch();
+  list_row->addWidget(search_button);
+  list_row->addWidget(rescan_button);
+  panel_layout->addLayout(list_row);
+
+  fullscreenBox = make_setting_check_box(this, tr("Fullscreen"), "fullscreen", "1", "0");
+  fullscreenBox->setObjectName(QStringLiteral("fullscreenBox"));
+  fullscreenBox->setToolTip(tr("Borderless fullscreen (Alt+Enter switches in game)"));
+  widescreenBox = make_setting_check_box(this, tr("Widescreen"), "widescreen", "1", "0");
+  widescreenBox->setObjectName(QStringLiteral("widescreenBox"));
+  widescreenBox->setToolTip(
+      tr("Widen the in-game view to the window's aspect ratio; menus and panels keep their 800x600 layout."));
+
+  scaleBox = new QComboBox(this);
+  scaleBox->setObjectName(QStringLiteral("scaleBox"));
+  scaleBox->addItem(tr("Pixel art"), QStringLiteral("pixelart"));
+  scaleBox->addItem(tr("Nearest"), QStringLiteral("nearest"));
+  scaleBox->addItem(tr("Smooth"), QStringLiteral("linear"));
+  scaleBox->setToolTip(
+      tr("Upscaling: Pixel art keeps pixels sharp without uneven sizes, Nearest is hard blocks, Smooth blurs."));
+  connect(scaleBox, &QComboBox::currentIndexChanged, this, [this] { store_scale_mode(this); });
+
+  skipIntroBox = make_setting_check_box(this, tr("Skip intro movies"), "video", "0", "1");
+  skipIntroBox->setObjectName(QStringLiteral("skipIntroBox"));
+  skipIntroBox->setToolTip(tr("Start at the main menu without the logo and intro cinematics."));
+
+  crashReportBox = new QCheckBox(tr("Automatically send crash reports and the last game frame to Sentry"), this);
+  crashReportBox->setObjectName(QStringLiteral("crashReportBox"));
+  crashReportBox->setEnabled(true);
+  crashReportBox->setToolTip(
+      tr("When enabled, a crash report may include a crash dump, hardware and OS details, the GPU model when "
+         "reported by its driver, graphics backend, recent warning/error messages, optional notes, and the latest "
+         "game frame (up to 1400x600) captured about once per second. The image shows only the game framebuffer, "
+         "not your desktop, and may include names or other visible game information. Crash dumps may contain "
+         "sensitive data from the game's memory. These items are sent to Sentry only if the game crashes. You can "
+         "turn this off at any time."));
+  connect(crashReportBox, &QCheckBox::toggled, this, [this](bool checked) { save_crash_report_choice(this, checked); });
+
+  crashNotesEdit = new QLineEdit(this);
+  crashNotesEdit->setObjectName(QStringLiteral("crashNotesEdit"));
+  crashNotesEdit->setMaxLength(2048);
+  crashNotesEdit->setPlaceholderText(tr("Optional context for this run; sent only if it crashes"));
+  crashNotesEdit->setEnabled(crashReportBox->isChecked());
+
+  launchButton = new QPushButton(tr("Launch"), this);
+  launchButton->setObjectName(QStringLiteral("launchButton"));
+  launchButton->setDefault(true);
+  connect(launchButton, &QPushButton::clicked, this, [this] { launchGame(); });
+
+  versionLabel = new QLabel(QString::fromLatin1(kLauncherVersion), this);
+  versionLabel->setObjectName(QStringLiteral("versionLabel"));
+  versionLabel->setStyleSheet(QStringLiteral("color: gray;"));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  auto* header = new QLabel(this);
+  header->setObjectName(QStringLiteral("headerLabel"));
+  QPixmap hero = QPixmap(QStringLiteral(":/hero.png")).scaledToWidth(1120, Qt::SmoothTransformation);
+  hero.setDevicePixelRatio(2.0);
+  header->setPixmap(hero);
+  layout->addWidget(header);
+
+  auto* body = new QVBoxLayout;
+  body->setContentsMargins(11, 8, 11, 11);
+  body->addWidget(installsPanel);
+  auto* status_row = new QHBoxLayout;
+  status_row->addWidget(statusLabel, 1);
+  status_row->addWidget(fixPatchButton);
+  body->addLayout(status_row);
+  body->addSpacing(6);
+  auto* line = new QFrame(this);
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Sunken);
+  body->addWidget(line);
+  auto* options_row = new QHBoxLayout;
+  options_row->addWidget(fullscreenBox);
+  options_row->addSpacing(12);
+  options_row->addWidget(widescreenBox);
+  options_row->addSpacing(12);
+  options_row->addWidget(skipIntroBox);
+  options_row->addStretch();
+  options_row->addWidget(new QLabel(tr("Scaling:"), this));
+  options_row->addWidget(scaleBox);
+  body->addLayout(options_row);
+  auto* buttons_row = new QHBoxLayout;
+  buttons_row->addStretch();
+  buttons_row->addWidget(launchButton);
+  body->addLayout(buttons_row);
+  body->addWidget(crashReportBox);
+  body->addWidget(crashNotesEdit);
+  body->addStretch();
+  auto* version_row = new QHBoxLayout;
+  version_row->addWidget(versionLabel);
+  version_row->addStretch();
+  body->addLayout(version_row);
+  layout->addLayout(body);
+
+  setFixedWidth(560);
+  resize(560, 490);
+
+  loadSettings();
+  updateStatus();
+  if (usable(examine_data_folder(dataPath, QStringLiteral("manual")))) writeDataConfig();
+  startSearch();
+}
+
+MainWindow::~MainWindow() {
+  searchStop->store(true);
+  QThreadPool::globalInstance()->waitForDone();
+  saveSettings();
+}
+
+void MainWindow::warn(const QString& title, const QString& text) {
+  if (hooks.warn) {
+    hooks.warn(this, title, text);
+  } else {
+    QMessageBox::warning(this, title, text);
+  }
+}
+
+QString MainWindow::launcherDir() const {
+  return hooks.launcherDir.isEmpty() ? QCoreApplication::applicationDirPath() : hooks.launcherDir;
+}
+
+void MainWindow::loadSettings() {
+  QSettings settings;
+  dataPath = settings.value(QStringLiteral("game/dataPath")).toString();
+  patchPath = settings.value(QStringLiteral("game/patchPath")).toString();
+
+  ConfigValues values;
+  const QString program = find_game_program(launcherDir());
+  if (!program.isEmpty()) read_config_file(QFileInfo(program).absolutePath() + QStringLiteral("/krv.cfg"), values);
+  read_config_file(config_file_path(), values);
+  auto value = [&values](const char* key) {
+    const auto it = values.find(QByteArray(key));
+    return it == values.end() ? QByteArray() : it->second;
+  };
+  if (patchPath.isEmpty()) patchPath = QString::fromUtf8(value("patch"));
+
+  {
+    const QSignalBlocker block_fullscreen(fullscreenBox);
+    const QSignalBlocker block_widescreen(widescreenBox);
+    const QSignalBlocker block_intro(skipIntroBox);
+    const QSignalBlocker block_scale(scaleBox);
+    fullscreenBox->setChecked(value("fullscreen") == "1");
+    widescreenBox->setChecked(value("widescreen") == "1");
+    skipIntroBox->setChecked(value("video") == "0");
+    const int index = scaleBox->findData(QString::fromUtf8(value("scalemode")), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    scaleBox->setCurrentIndex(index < 0 ? 0 : index);
+  }
+  source = settings.value(QStringLiteral("game/source"), QStringLiteral("manual")).toString();
+  {
+    const QSignalBlocker block_crash(crashReportBox);
+    crashReportBox->setChecked(settings.value(QStringLiteral("privacy/sendCrashReports"), false).toBool());
+    crashNotesEdit->setEnabled(crashReportBox->isEnabled() && crashReportBox->isChecked());
+  }
+}
+
+void MainWindow::saveSettings() {
+  QSettings settings;
+  settings.setValue(QStringLiteral("game/dataPath"), dataPath);
+  settings.setValue(QStringLiteral("game/patchPath"), patchPath);
+  settings.setValue(QStringLiteral("game/source"), source);
+  settings.sync();
+}
+
+void MainWindow::startSearch() {
+  statusLabel->setText(tr("Looking for Korvan II..."));
+  statusLabel->setStyleSheet(QStringLiteral("color: gray;"));
+  std::function<std::vector<install::Install>()> search = hooks.search;
+  if (!search) search = [] { return install::detect(install::environment_from_process()); };
+  QThreadPool::globalInstance()->start(
+      [this, search, stop = searchStop] {
+        std::vector<install::Install> found;
+        try {
+          found = search();
+        } catch (const std::exception&) {
+          // A failed search finds nothing; the list then says so.
+          found.clear();
+        }
+        if (stop->load()) return;
+        QMetaObject::invokeMethod(
+            this, [this, found = std::move(found)]() mutable { onSearchFinished(std::move(found)); },
+            Qt::QueuedConnection);
+      },
+      0);
+}
+
+void MainWindow::onSearchFinished(std::vector<install::Install> found) {
+  installs = std::move(found);
+  if (!usable(examine_data_folder(dataPath, QStringLiteral("manual")))) {
+    const install::Install* pick = nullptr;
+    int count = 0;
+    for (const install::Install& candidate : installs) {
+      if (install::is_usable_install(candidate) && candidate.version_status == install::kVersion114d) {
+        if (count++ == 0) pick = &candidate;
+      }
+    }
+    if (count == 1) {
+      const install::Install chosen = *pick;
+      useInstall(chosen, QStringLiteral("detected:") + text_of(chosen.source));
+    }
+  }
+  refreshInstallList();
+  updateStatus();
+  const bool launch = launchAfterSearch;
+  launchAfterSearch = false;
+  if (launch && launchButton->isEnabled()) launchGame();
+}
+
+void MainWindow::refreshInstallList() {
+  const std::optional<install::Install> current = examine_data_folder(dataPath, QStringLiteral("manual"));
+  if (current) {
+    bool listed = false;
+    for (const install::Install& i : installs) listed = listed || same_folder(i.folder, current->folder);
+    if (!listed) installs.push_back(*current);
+  }
+  installList->clear();
+  for (const install::Install& i : installs) {
+    const QString verdict = text_of(install::verdict_text(i));
+    auto* item = new QListWidgetItem(text_of(install::edition_label(i)) + QStringLiteral("  —  ") + path_text(i.folder),
+                                     installList);
+    item->setToolTip(verdict.isEmpty() ? text_of(i.source) : verdict + QStringLiteral("\n") + text_of(i.source));
+    const bool is_current = current && same_folder(i.folder, current->folder);
+    if (is_current) {
+      item->setIcon(check_mark_icon());
+      installList->setCurrentItem(item);
+    }
+    if (install::is_usable_install(i)) {
+      if (!verdict.isEmpty() && !is_current) item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    } else {
+      item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+    }
+  }
+  if (installs.empty()) {
+    auto* item = new QListWidgetItem(tr("No Korvan II install found. Search more places, or install from the discs."),
+                                     installList);
+    item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
+  }
+}
+
+void MainWindow::useFolder(const QString& chosen) {
+  const QString folder = app_bundle_resources(chosen);
+  const std::optional<install::Install> found = examine_data_folder(folder, QStringLiteral("manual"));
+  if (found && install::is_usable_install(*found)) {
+    useInstall(*found, QStringLiteral("manual"));
+    return;
+  }
+  if (found) {
+    warn(tr("Can't use this install"),
+         text_of(install::edition_label(*found)) + QStringLiteral(": ") + text_of(install::verdict_text(*found)));
+    return;
+  }
+  source = QStringLiteral("manual");
+  patchPath.clear();
+  dataPath = folder;
+  saveSettings();
+  refreshInstallList();
+  updateStatus();
+}
+
+void MainWindow::useInstall(const install::Install& chosen, const QString& given_source) {
+  source = given_source;
+  // A patch archive inside the data folder itself is read from there and needs no patch layer.
+  if (!chosen.patch_mpq.empty() && chosen.patch_mpq.parent_path() != chosen.folder) {
+    patchPath = path_text(chosen.patch_mpq);
+  } else {
+    patchPath.clear();
+  }
+  dataPath = path_text(chosen.folder);
+  writeDataConfig();
+  refreshInstallList();
+  updateStatus();
+}
+
+bool MainWindow::writeDataConfig() {
+  saveSettings();
+  const std::optional<install::Install> found = examine_data_folder(dataPath, QStringLiteral("manual"));
+  if (!usable(found)) return true;
+  // An empty value removes a "patch" line left from an install that needed one.
+  const QByteArray patch = patchPath.isEmpty() ? QByteArray() : QFile::encodeName(QDir::toNativeSeparators(patchPath));
+  const std::vector<ConfigSetting> settings = {{"data", QByteArray::fromStdString(found->folder.string())},
+                                               {"patch", patch}};
+  const QString file = config_file_path();
+  if (!update_config_file(file, settings)) {
+    warn(tr("Settings"), tr("Could not write %1").arg(file));
+    return false;
+  }
+  return true;
+}
+
+void MainWindow::choosePatchInstaller() {
+  const QString path = QFileDialog::getOpenFileName(this, tr("ASHPatch_114d.exe"), QDir::homePath(),
+                                                    tr("Patch installer (*.exe *.mpq)"));
+  if (path.isEmpty()) return;
+  usePatchFile(path);
+}
+
+void MainWindow::usePatchFile(const QString& path) {
+  if (!path.endsWith(QLatin1String(".mpq"), Qt::CaseInsensitive)) {
+    try {
+      mpq::Archive installer = mpq::open_patch_installer(native_path(path));
+    } catch (const std::exception&) {
+      warn(tr("Cannot open"), tr("Not a Quellmark MPQ-appended installer (or corrupt): %1").arg(path));
+      return;
+    }
+  }
+  patchPath = path;
+  writeDataConfig();
+  updateStatus();
+}
+
+void MainWindow::updateStatus() {
+  const std::optional<install::Install> found = examine_data_folder(dataPath, QStringLiteral("manual"));
+  const bool is_usable = usable(found);
+  const QString verdict = found ? text_of(install::verdict_text(*found)) : QString();
+  const bool needs_patch = is_usable && !verdict.isEmpty();
+
+  QString text;
+  if (found) {
+    text = (is_usable ? tr("✓ ") : tr("⚠ ")) + text_of(install::edition_label(*found));
+    if (source.startsWith(QLatin1String("detected:"))) text += tr("  (found: %1)").arg(source.mid(9));
+    if (!verdict.isEmpty()) text += QStringLiteral("\n") + verdict;
+  } else if (dataPath.isEmpty()) {
+    text = tr("⚠ No game data chosen. Pick an install, Search more places, or click Install.");
+  } else {
+    text = tr("⚠ No game data at this path. Click Install to set it up.");
+  }
+  const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
+  if (is_usable && !patchPath.isEmpty()) {
+    text += QStringLiteral("\n") +
+            (patch_exists ? tr("Patch layer: %1").arg(patchPath) : tr("⚠ Patch layer missing: %1").arg(patchPath));
+  }
+  statusLabel->setText(text);
+  const bool warn_colour = !is_usable || (needs_patch && !patch_exists);
+  statusLabel->setStyleSheet(warn_colour ? QStringLiteral("color: orange;") : QStringLiteral("color: green;"));
+  fixPatchButton->setVisible(needs_patch && !patch_exists);
+
+  const QString program = find_game_program(launcherDir());
+  launchButton->setEnabled(is_usable && !program.isEmpty());
+  if (is_usable) {
+    launchButton->setToolTip(program.isEmpty() ? tr("krv not found beside the launcher.")
+                                               : tr("Launch %1").arg(program));
+  } else {
+    launchButton->setToolTip(tr("Install the game first."));
+  }
+}
+
+bool MainWindow::launchGame() {
+  if (!writeDataConfig()) return false;
+  const QString program = find_game_program(launcherDir());
+  auto* process = new QProcess(qApp);
+  process->setProgram(program);
+  process->setWorkingDirectory(QFileInfo(program).absolutePath());
+  if (crashReportBox->isChecked()) {
+    process->setArguments({QStringLiteral("--send-crash-reports")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SENTRY_DSN"), QString::fromUtf8(kCrashReportDsn));
+    environment.insert(QStringLiteral("KRV_CRASH_NOTES"), crashNotesEdit->text());
+    process->setProcessEnvironment(environment);
+  }
+  const bool gaming = is_gaming_mode();
+  bool started = false;
+  if (!program.isEmpty()) {
+    if (gaming) {
+      process->setProcessChannelMode(QProcess::ForwardedChannels);
+      connect(process, &QProcess::finished, qApp, &QCoreApplication::quit);
+      process->start(QIODevice::ReadWrite);
+      started = process->waitForStarted(30000);
+    } else {
+      started = process->startDetached();
+    }
+  }
+  if (!started || !gaming) process->deleteLater();
+  if (!started) {
+    warn(tr("Launch"), tr("Could not start %1").arg(program));
+    return false;
+  }
+  if (gaming) {
+    hide();
+  } else {
+    close();
+  }
+  return true;
+}
+
+void MainWindow::runInstaller() {
+  InstallerWizard wizard(dataPath, this);
+  if (wizard.exec() != QDialog::Accepted) return;
+  source = QStringLiteral("installed");
+  patchPath.clear();
+  dataPath = wizard.field(QStringLiteral("dest")).toString();
+  writeDataConfig();
+  refreshInstallList();
+  updateStatus();
+}
+
+}  // namespace krv::launcher

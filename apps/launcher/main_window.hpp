@@ -1,0 +1,103 @@
+// The launcher's only window: installs, data folder and patch layer, game options, and "Launch".
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "common/install/records.hpp"
+
+class QCheckBox;
+class QComboBox;
+class QIcon;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+namespace krv::launcher {
+
+// What the window takes from its surroundings; empty members take the real ones.
+struct LauncherHooks {
+  // The install search, run on a pool thread (default: detection over the process environment).
+  std::function<std::vector<install::Install>()> search;
+  // The folder of the launcher's own program, where "krv" is looked for.
+  QString launcherDir;
+  // A modal warning box.
+  std::function<void(QWidget* parent, const QString& title, const QString& text)> warn;
+};
+
+class MainWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(LauncherHooks hooks = {});
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  void loadSettings();
+  void saveSettings();
+  void updateStatus();
+  void startSearch();
+  void onSearchFinished(std::vector<install::Install> found);
+  void refreshInstallList();
+  void useFolder(const QString& chosen);
+  void useInstall(const install::Install& install, const QString& given_source);
+  // False only when "krv.cfg" could not be written.
+  bool writeDataConfig();
+  void choosePatchInstaller();
+  // What choosePatchInstaller does with the file the dialog returns.
+  void usePatchFile(const QString& path);
+  // True when "krv" was started.
+  bool launchGame();
+  void runInstaller();
+
+  void warn(const QString& title, const QString& text);
+  QString launcherDir() const;
+
+  QString dataPath;
+  QLabel* statusLabel = nullptr;
+  QPushButton* fixPatchButton = nullptr;
+  QListWidget* installList = nullptr;
+  QWidget* installsPanel = nullptr;
+  std::vector<install::Install> installs;
+  QString patchPath;
+  QString source = QStringLiteral("manual");
+  QLabel* versionLabel = nullptr;
+  QPushButton* installButton = nullptr;
+  QPushButton* launchButton = nullptr;
+  QCheckBox* fullscreenBox = nullptr;
+  QCheckBox* widescreenBox = nullptr;
+  QComboBox* scaleBox = nullptr;
+  QCheckBox* skipIntroBox = nullptr;
+  QCheckBox* crashReportBox = nullptr;
+  QLineEdit* crashNotesEdit = nullptr;
+  bool launchAfterSearch = false;
+  // Set when the window goes away; a search still running then posts nothing.
+  std::shared_ptr<std::atomic<bool>> searchStop = std::make_shared<std::atomic<bool>>(false);
+  LauncherHooks hooks;
+};
+
+inline constexpr const char* kLauncherVersion = "v0.16.0";
+
+// Nothing for an empty text; else the folder examined with an empty game-program folder.
+std::optional<install::Install> examine_data_folder(const QString& folder, const QString& tag);
+// The resources folder of an ".app" bundle that holds the data, else the path's folder.
+QString app_bundle_resources(const QString& path);
+QIcon check_mark_icon();
+QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key,
+                                  const QByteArray& on, const QByteArray& off);
+void store_check_box_setting(MainWindow* window, const QByteArray& key, const QByteArray& on,
+                             const QByteArray& off, bool checked);
+void store_scale_mode(MainWindow* window);
+void save_crash_report_choice(MainWindow* window, bool checked);
+void use_selected_install(MainWindow* window);
+void choose_data_folder(MainWindow* window);
+
+}  // namespace krv::launcher

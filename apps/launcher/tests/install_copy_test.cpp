@@ -1,0 +1,183 @@
+// Install copy: naming, scanning images and folders, skipping, and honest failures.
+#include "install_copy.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "launcher_fixture.hpp"
+#include "support/iso_builder.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using krv::launcher::CopyOutcome;
+using krv::launcher::test::qpath;
+using krv::test::build_iso;
+using krv::test::IsoSpec;
+using krv::test::read_file;
+using krv::test::TempDir;
+using krv::test::write_file;
+
+TEST(InstallNameFor, NamesArchivesAndProgramFiles) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case kCases[] = {
+      {"K7data.mpq", "k7data.mpq"}, {"k7DATA.MPQ", "k7data.mpq"}, {"K7DATA.MPQ", "k7data.mpq"},
+      {"K7.MPQ", "k7.mpq"},         {"K7MPQ", ""},                {"k7data.mpq.bak", ""},
+      {"data.mpq", ""},             {"xK7data.mpq", ""},          {"Game.exe", "bin/game.exe"},
+      {"K7Client.dll", "bin/k7client.dll"}, {"other.dll", ""},    {"K7\x01.MPQ", ""},
+      {"", ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(krv::launcher::install_name_for(c.in), c.out);
+  }
+}
+
+TEST(IsIsoPath, LooksAtTheSuffixOnly) {
+  EXPECT_TRUE(krv::launcher::is_iso_path("/d/Disc1.iso"));
+  EXPECT_TRUE(krv::launcher::is_iso_path("/d/DISC1.IsO"));
+  EXPECT_FALSE(krv::launcher::is_iso_path("/d/disc.iso.zip"));
+  EXPECT_FALSE(krv::launcher::is_iso_path("/d.iso/disc"));
+  EXPECT_FALSE(krv::launcher::is_iso_path("/d/iso"));
+}
+
+struct CopyRun {
+  CopyOutcome outcome;
+  std::vector<std::pair<int, std::string>> lines;
+};
+
+CopyRun run_copy(const QStringList& sources, const fs::path& dest, bool stop_first = false) {
+  CopyRun run;
+  std::atomic<bool> stop{stop_first};
+  run.outcome = krv::launcher::run_install_copy(sources, qpath(dest), stop, [&](int percent, const QString& line) {
+    run.lines.emplace_back(percent, line.toStdString());
+  });
+  return run;
+}
+
+// Two sources: a CD image with Joliet names and a folder with an archive, a program file and
+// a copy of an archive the image already gave.
+class InstallCopy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    IsoSpec spec{{{"K7data.mpq", std::string(3000, 'd')}, {"Sub/K7char.MPQ", "char"}, {"readme.txt", "no"}}};
+    image_ = qpath(krv::test::write_file(dir_ / "disc1.iso", build_iso(spec).bytes));
+    write_file(dir_ / "folder" / "K7EXP.MPQ", "expansion");
+    write_file(dir_ / "folder" / "deep" / "Game.exe", "MZprogram");
+    write_file(dir_ / "folder" / "k7data.mpq", "other copy");
+    folder_ = qpath(dir_ / "folder");
+  }
+  TempDir dir_;
+  QString image_;
+  QString folder_;
+};
+
+TEST_F(InstallCopy, CopiesFromImagesAndFoldersThenSkipsOnRerun) {
+  const fs::path dest = dir_ / "dest";
+  const CopyRun first = run_copy({image_, folder_}, dest);
+  EXPECT_EQ(first.outcome.copied, 4u);
+  EXPECT_EQ(first.outcome.failed, 0u);
+  EXPECT_EQ(read_file(dest / "k7data.mpq"), std::string(3000, 'd'));  // the earlier source wins
+  EXPECT_EQ(read_file(dest / "k7char.mpq"), "char");
+  EXPECT_EQ(read_file(dest / "k7exp.mpq"), "expansion");
+  EXPECT_EQ(read_file(dest / "bin" / "game.exe"), "MZprogram");
+  EXPECT_FALSE(fs::exists(dest / "readme.txt"));
+  ASSERT_EQ(first.lines.size(), 5u);
+  EXPECT_EQ(first.lines.front(), std::make_pair(0, std::string("copy k7data.mpq  (0 / 0 MB)")));
+  EXPECT_EQ(first.lines.back(), std::make_pair(100, std::string("Done. Copied 4, skipped 0 (already installed).")));
+
+  const CopyRun second = run_copy({image_, folder_}, dest);
+  ASSERT_EQ(second.lines.size(), 5u);
+  EXPECT_EQ(second.lines[0].second, "skip k7data.mpq (already installed)");
+  EXPECT_EQ(second.lines.back(), std::make_pair(100, std::string("Done. Copied 0, skipped 4 (already installed).")));
+}
+
+TEST_F(InstallCopy, ComparesTargetSizesOnly) {
+  const fs::path dest = dir_ / "dest";
+  write_file(dest / "k7exp.mpq", "EXPANSION");  // same size, other content: kept
+  write_file(dest / "bin" / "game.exe", "old");  // other size: replaced
+  const CopyRun run = run_copy({folder_}, dest);
+  EXPECT_EQ(read_file(dest / "k7exp.mpq"), "EXPANSION");
+  EXPECT_EQ(read_file(dest / "bin" / "game.exe"), "MZprogram");
+  EXPECT_EQ(run.outcome.skipped, 1u);
+  EXPECT_EQ(run.outcome.copied, 2u);
+}
+
+TEST(InstallCopyJob, ShowsWholeMegabytesRoundedDown) {
+  TempDir dir;
+  write_file(dir / "src" / "K7A.MPQ", std::string(1048576, 'a'));
+  write_file(dir / "src" / "K7B.MPQ", std::string(524288, 'b'));
+  const CopyRun run = run_copy({qpath(dir / "src")}, dir / "dest");
+  std::vector<std::string> copy_lines;
+  for (const auto& [percent, line] : run.lines) {
+    if (line.starts_with("copy ")) copy_lines.push_back(std::to_string(percent) + " " + line);
+  }
+  ASSERT_EQ(copy_lines.size(), 2u);
+  // The folder lists its files in the file system's order; either may come first.
+  for (const auto& line : copy_lines) EXPECT_TRUE(line.ends_with("/ 1 MB)")) << line;
+  EXPECT_TRUE(copy_lines[0].starts_with("0 copy ")) << copy_lines[0];
+  EXPECT_TRUE(copy_lines[1].find("(0 / 1 MB)") != std::string::npos || copy_lines[1].find("(1 / 1 MB)") != std::string::npos);
+}
+
+TEST(InstallCopyJob, ReportsSourcesWithoutGameFiles) {
+  TempDir dir;
+  fs::create_directories(dir / "folder.iso");
+  write_file(dir / "folder.iso" / "K7DATA.MPQ", "x");  // a folder named like an image is read as one
+  write_file(dir / "notiso.bin", "not an image");
+  const CopyRun run = run_copy({qpath(dir / "folder.iso"), qpath(dir / "notiso.bin"), qpath(dir / "missing")}, dir / "dest");
+  ASSERT_EQ(run.lines.size(), 1u);
+  EXPECT_EQ(run.lines[0], std::make_pair(0, std::string("No K7*.MPQ files found in the selected sources.")));
+  EXPECT_TRUE(fs::is_directory(dir / "dest"));
+}
+
+TEST(InstallCopyJob, CountsFailedCopiesAndLeavesNoPartialFile) {
+  TempDir dir;
+  auto image = build_iso(IsoSpec{{{"K7EXP.MPQ", "e"}, {"K7DATA.MPQ", std::string(5000, 'x')}}});
+  // Cut the image inside the last archive's data (904 bytes in its last sector): a short read.
+  image.bytes.resize(image.bytes.size() - 1500);
+  const QString iso = qpath(write_file(dir / "cut.iso", image.bytes));
+  fs::create_directories(dir / "dest" / "k7exp.mpq");  // a folder in the way: a write failure
+
+  const CopyRun run = run_copy({iso}, dir / "dest");
+  EXPECT_EQ(run.outcome.copied, 0u);
+  EXPECT_EQ(run.outcome.failed, 2u);
+  EXPECT_FALSE(fs::exists(dir / "dest" / "k7data.mpq"));
+  EXPECT_FALSE(fs::exists(dir / "dest" / "k7data.mpq.part"));
+  EXPECT_FALSE(fs::exists(dir / "dest" / "k7exp.mpq.part"));
+  std::vector<std::string> lines;
+  for (const auto& l : run.lines) lines.push_back(l.second);
+  EXPECT_EQ(lines, (std::vector<std::string>{"copy k7exp.mpq  (0 / 0 MB)", "could not copy k7exp.mpq",
+                                             "copy k7data.mpq  (0 / 0 MB)", "could not copy k7data.mpq",
+                                             "Done. Copied 0, skipped 0 (already installed), failed 2."}));
+}
+
+TEST(InstallCopyJob, StopsOnRequestWithoutReporting) {
+  TempDir dir;
+  write_file(dir / "src" / "K7A.MPQ", "a");
+  const CopyRun run = run_copy({qpath(dir / "src")}, dir / "dest", true);
+  EXPECT_TRUE(run.outcome.stopped);
+  EXPECT_TRUE(run.lines.empty());
+  EXPECT_FALSE(fs::exists(dir / "dest" / "k7a.mpq"));
+
+  krv::launcher::InstallFile file;
+  file.destination_name = "k7a.mpq";
+  file.size = 1;
+  file.source_path = dir / "src" / "K7A.MPQ";
+  std::atomic<bool> stop{true};
+  EXPECT_FALSE(krv::launcher::copy_install_file(file, dir / "t" / "k7a.mpq", stop));
+  EXPECT_FALSE(fs::exists(dir / "t" / "k7a.mpq.part"));
+}
+
+TEST(CopyPercent, DividesWithoutOverflow) {
+  EXPECT_EQ(krv::launcher::copy_percent(0, 0), 0);
+  EXPECT_EQ(krv::launcher::copy_percent(1, 3), 33);
+  EXPECT_EQ(krv::launcher::copy_percent(5, 5), 100);
+  EXPECT_EQ(krv::launcher::copy_percent(krv::launcher::kUnknownSize, krv::launcher::kUnknownSize), 100);
+}
+
+}  // namespace

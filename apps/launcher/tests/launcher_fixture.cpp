@@ -1,0 +1,63 @@
+// Test set-up helpers of the launcher.
+#include "launcher_fixture.hpp"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QSettings>
+#include <QTest>
+#include <QWidget>
+
+
+namespace fs = std::filesystem;
+
+namespace krv::launcher::test {
+
+IsolatedUser::IsolatedUser() {
+  qputenv("KRV_USER_DIR", qpath(user()).toUtf8());
+  qputenv("XDG_DATA_HOME", qpath(root() / "data").toUtf8());
+  qputenv("XDG_CONFIG_HOME", qpath(root() / "config").toUtf8());
+  qputenv("XDG_DOWNLOAD_DIR", qpath(root() / "downloads").toUtf8());
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, qpath(root() / "settings"));
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, qpath(root() / "settings"));
+}
+
+IsolatedUser::~IsolatedUser() { qunsetenv("KRV_USER_DIR"); }
+
+fs::path make_game_script(const fs::path& folder) {
+  const fs::path script = folder / "krv";
+  krv::test::write_file(script,
+                        "#!/bin/sh\n"
+                        "out=\"$(dirname \"$0\")/krv-run.txt\"\n"
+                        "{\n"
+                        "  echo \"args:$*\"\n"
+                        "  echo \"cwd:$(pwd)\"\n"
+                        "  echo \"SENTRY_DSN=${SENTRY_DSN-<unset>}\"\n"
+                        "  echo \"KRV_CRASH_NOTES=${KRV_CRASH_NOTES-<unset>}\"\n"
+                        "} > \"$out.tmp\"\n"
+                        "mv \"$out.tmp\" \"$out\"\n");
+  fs::permissions(script, fs::perms::owner_all, fs::perm_options::replace);
+  return script;
+}
+
+fs::path save_screenshot(QWidget& widget, const std::string& name) {
+  const fs::path folder = krv::test::build_dir() / "launcher-screens";
+  fs::create_directories(folder);
+  const fs::path file = folder / (name + ".png");
+  widget.grab().save(qpath(file));
+  return file;
+}
+
+bool wait_until(const std::function<bool()>& condition, int limit_ms) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!condition()) {
+    if (timer.elapsed() > limit_ms) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+}  // namespace krv::launcher::test

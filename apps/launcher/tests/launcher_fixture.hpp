@@ -1,0 +1,50 @@
+// Shared set-up of the launcher's tests: an isolated user folder and settings store, synthetic
+// installs, a stand-in game program, screenshots and waiting on the event loop.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <ostream>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/temp_dir.hpp"
+
+class QWidget;
+
+// Readable texts in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace krv::launcher::test {
+
+// Points KRV_USER_DIR, the settings store and the standard data folders into a fresh folder.
+class IsolatedUser {
+ public:
+  IsolatedUser();
+  ~IsolatedUser();
+  IsolatedUser(const IsolatedUser&) = delete;
+  IsolatedUser& operator=(const IsolatedUser&) = delete;
+
+  const std::filesystem::path& root() const { return dir_.path(); }
+  std::filesystem::path user() const { return dir_ / "user"; }
+  std::filesystem::path config() const { return user() / "krv.cfg"; }
+
+ private:
+  krv::test::TempDir dir_;
+};
+
+// An executable "krv" that writes its arguments, folder and crash-report variables to
+// "krv-run.txt" beside itself.
+std::filesystem::path make_game_script(const std::filesystem::path& folder);
+
+// Saves the widget's picture as <build dir>/launcher-screens/<name>.png; returns the path.
+std::filesystem::path save_screenshot(QWidget& widget, const std::string& name);
+
+// Runs the event loop until the condition holds or the limit (ms) passes; the condition's value.
+bool wait_until(const std::function<bool()>& condition, int limit_ms = 10000);
+
+QString qpath(const std::filesystem::path& path);
+
+}  // namespace krv::launcher::test

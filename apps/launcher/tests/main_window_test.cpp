@@ -1,0 +1,318 @@
+// Main window: injected install search, "krv.cfg" writes, status line, folder choice and Launch.
+#include "main_window.hpp"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include "common/install/examine.hpp"
+#include "game_program.hpp"
+#include "launcher_fixture.hpp"
+#include "support/install_fixtures.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using krv::install::Install;
+using krv::launcher::MainWindow;
+using krv::launcher::test::IsolatedUser;
+using krv::launcher::test::make_game_script;
+using krv::launcher::test::qpath;
+using krv::launcher::test::save_screenshot;
+using krv::launcher::test::wait_until;
+using krv::test::ClassicFolder;
+using krv::test::FileVersion;
+using krv::test::read_file;
+using krv::test::write_file;
+
+const ClassicFolder k114d{FileVersion{1, 14, 3, 71}};
+const ClassicFolder k114dWithoutPatch{FileVersion{1, 14, 3, 71}, true, false};
+const ClassicFolder kRemasterBase{std::nullopt, false, false, false};
+
+void make_install(const fs::path& folder, const ClassicFolder& spec = k114d) {
+  krv::test::write_classic_folder(folder, spec);
+}
+
+Install examined(const fs::path& folder, const std::string& tag) {
+  auto found = krv::install::examine_folder(folder, tag, {});
+  if (!found) throw std::runtime_error("no install in " + folder.string());
+  return *found;
+}
+
+struct Warning {
+  std::string title;
+  std::string text;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(launcher_dir()); }
+
+  fs::path launcher_dir() const { return user_.root() / "launcher"; }
+  fs::path games() const { return user_.root() / "games"; }
+
+  // A window whose search gives the installs, with warnings recorded instead of shown.
+  std::unique_ptr<MainWindow> open_window(std::vector<Install> found) {
+    krv::launcher::LauncherHooks hooks;
+    hooks.search = [found] { return found; };
+    hooks.launcherDir = qpath(launcher_dir());
+    hooks.warn = [this](QWidget*, const QString& title, const QString& text) {
+      warnings_.push_back({title.toStdString(), text.toStdString()});
+    };
+    auto window = std::make_unique<MainWindow>(hooks);
+    window->show();
+    EXPECT_TRUE(wait_until([&] { return window->statusLabel->text() != "Looking for Korvan II..."; }));
+    return window;
+  }
+
+  std::string status(const MainWindow& w) const { return w.statusLabel->text().toStdString(); }
+  std::string config() const { return fs::exists(user_.config()) ? read_file(user_.config()) : "<none>"; }
+
+  IsolatedUser user_;
+  std::vector<Warning> warnings_;
+};
+
+TEST_F(MainWindowTest, TakesTheOne114dInstallAndWritesKrvCfg) {
+  make_install(games() / "a");
+  make_install(games() / "b", ClassicFolder{FileVersion{1, 14, 2, 0}});
+  make_game_script(launcher_dir());
+  auto window = open_window({examined(games() / "a", "registry HKLM"), examined(games() / "b", "wine")});
+
+  EXPECT_EQ(window->dataPath, qpath(games() / "a"));
+  EXPECT_EQ(window->source, "detected:registry HKLM");
+  EXPECT_EQ(status(*window), "✓ Korvan II: Ashmire 1.14d  (found: registry HKLM)");
+  EXPECT_EQ(window->statusLabel->styleSheet(), "color: green;");
+  EXPECT_EQ(config(), "data = " + (games() / "a").string() + "\n");
+  ASSERT_EQ(window->installList->count(), 2);
+  EXPECT_EQ(window->installList->currentRow(), 0);
+  EXPECT_EQ(window->installList->item(1)->text().toStdString(),
+            "Korvan II: Ashmire 1.14.2.0  —  " + (games() / "b").string());
+  EXPECT_EQ(window->installList->item(1)->toolTip(), "version 1.14.2.0, not 1.14d: add ASHPatch_114d.exe\nwine");
+  EXPECT_TRUE(window->launchButton->isEnabled());
+  EXPECT_TRUE(window->fixPatchButton->isHidden());
+  EXPECT_EQ(QSettings().value("game/dataPath").toString(), qpath(games() / "a"));
+  save_screenshot(*window, "main-window-usable");
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(MainWindowTest, ShowsWhatIsMissingWithoutAUsableInstall) {
+  auto window = open_window({});
+  EXPECT_EQ(status(*window), "⚠ No game data chosen. Pick an install, Search more places, or click Install.");
+  EXPECT_EQ(window->statusLabel->styleSheet(), "color: orange;");
+  ASSERT_EQ(window->installList->count(), 1);
+  EXPECT_EQ(window->installList->item(0)->text(),
+            "No Korvan II install found. Search more places, or install from the discs.");
+  EXPECT_FALSE(window->installList->item(0)->flags() & Qt::ItemIsEnabled);
+  EXPECT_FALSE(window->launchButton->isEnabled());
+  EXPECT_EQ(window->launchButton->toolTip(), "Install the game first.");
+  EXPECT_EQ(config(), "<none>");
+  save_screenshot(*window, "main-window-no-install");
+}
+
+TEST_F(MainWindowTest, LeavesTheChoiceToTheUserWhenTwo114dInstallsExist) {
+  make_install(games() / "a");
+  make_install(games() / "b");
+  make_install(games() / "remaster", kRemasterBase);
+  write_file(games() / "remaster" / "K7U.exe", "MZ");
+  auto window = open_window(
+      {examined(games() / "a", "steam"), examined(games() / "b", "wine"), examined(games() / "remaster", "gog")});
+  EXPECT_TRUE(window->dataPath.isEmpty());
+  ASSERT_EQ(window->installList->count(), 3);
+  EXPECT_FALSE(window->installList->item(2)->flags() & Qt::ItemIsEnabled);
+
+  // Choosing a row and pressing "Use selected" takes it; a disabled row cannot be taken.
+  window->installList->setCurrentRow(1);
+  window->findChild<QPushButton*>("useSelectedButton")->click();
+  EXPECT_EQ(window->dataPath, qpath(games() / "b"));
+  EXPECT_EQ(window->source, "detected:wine");
+  window->installList->setCurrentRow(2);
+  krv::launcher::use_selected_install(window.get());
+  EXPECT_EQ(window->dataPath, qpath(games() / "b"));
+  // A double-click does what the button does.
+  window->installList->setCurrentRow(0);
+  emit window->installList->itemDoubleClicked(window->installList->item(0));
+  EXPECT_EQ(window->dataPath, qpath(games() / "a"));
+  EXPECT_EQ(window->source, "detected:steam");
+}
+
+TEST_F(MainWindowTest, OptionWidgetsRewriteOnlyTheirKey) {
+  const std::string before = "# mine\nfoo = bar\nfullscreen = 0\nscalemode = Linear\nvideo = 0\nwidescreen = yes\n";
+  write_file(user_.config(), before);
+  auto window = open_window({});
+  EXPECT_EQ(config(), before);  // loading writes nothing back
+  EXPECT_FALSE(window->fullscreenBox->isChecked());
+  EXPECT_FALSE(window->widescreenBox->isChecked());
+  EXPECT_TRUE(window->skipIntroBox->isChecked());
+  EXPECT_EQ(window->scaleBox->currentIndex(), 0);  // data match is case-sensitive
+  EXPECT_FALSE(QSettings().contains("privacy/sendCrashReports"));
+
+  window->fullscreenBox->setChecked(true);
+  EXPECT_EQ(config(), "# mine\nfoo = bar\nfullscreen = 1\nscalemode = Linear\nvideo = 0\nwidescreen = yes\n");
+  window->scaleBox->setCurrentIndex(2);
+  window->skipIntroBox->setChecked(false);
+  window->widescreenBox->setChecked(true);
+  EXPECT_EQ(config(), "# mine\nfoo = bar\nfullscreen = 1\nscalemode = linear\nvideo = 1\nwidescreen = 1\n");
+
+  EXPECT_FALSE(window->crashNotesEdit->isEnabled());
+  window->crashReportBox->setChecked(true);
+  EXPECT_TRUE(window->crashNotesEdit->isEnabled());
+  EXPECT_TRUE(QSettings().value("privacy/sendCrashReports").toBool());
+  EXPECT_EQ(window->crashNotesEdit->maxLength(), 2048);
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(MainWindowTest, ReportsAKrvCfgItCannotWrite) {
+  fs::create_directories(user_.config());  // a folder where the file should be
+  auto window = open_window({});
+  window->fullscreenBox->setChecked(true);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_[0].title, "Settings");
+  EXPECT_EQ(warnings_[0].text, "Could not write " + user_.config().string());
+  EXPECT_TRUE(window->fullscreenBox->isChecked());
+}
+
+TEST_F(MainWindowTest, DropsTheStalePatchLineWhenSwitchingInstalls) {
+  make_install(games() / "needs", k114dWithoutPatch);
+  make_install(games() / "own");
+  write_file(games() / "patches" / "patch_k7.mpq", "MPQ\x1A");
+  Install needs = examined(games() / "needs", "registry HKCU");
+  needs.patch_mpq = games() / "patches" / "patch_k7.mpq";  // as found in a separate folder
+  auto window = open_window({});
+
+  window->useInstall(needs, "detected:registry HKCU");
+  EXPECT_EQ(window->patchPath, qpath(games() / "patches" / "patch_k7.mpq"));
+  EXPECT_EQ(config(), "data = " + (games() / "needs").string() + "\npatch = " +
+                          (games() / "patches" / "patch_k7.mpq").string() + "\n");
+  EXPECT_NE(status(*window).find("\nPatch layer: "), std::string::npos);
+  EXPECT_EQ(window->statusLabel->styleSheet(), "color: green;");  // the needed patch layer exists
+  EXPECT_TRUE(window->fixPatchButton->isHidden());
+
+  window->useInstall(examined(games() / "own", "steam"), "detected:steam");
+  EXPECT_TRUE(window->patchPath.isEmpty());
+  EXPECT_EQ(config(), "data = " + (games() / "own").string() + "\n");
+}
+
+TEST_F(MainWindowTest, OffersTheFixWhenThePatchLayerIsMissing) {
+  make_install(games() / "a", k114dWithoutPatch);
+  auto window = open_window({examined(games() / "a", "steam")});
+  EXPECT_EQ(status(*window),
+            "✓ Korvan II: Ashmire 1.14d  (found: steam)\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe");
+  EXPECT_EQ(window->statusLabel->styleSheet(), "color: orange;");
+  EXPECT_FALSE(window->fixPatchButton->isHidden());
+  EXPECT_FALSE(window->launchButton->isEnabled());
+  EXPECT_EQ(window->launchButton->toolTip(), "krv not found beside the launcher.");
+  save_screenshot(*window, "main-window-needs-patch");
+
+  // An archive is taken without opening it; a program that is no patch installer is refused.
+  window->usePatchFile(qpath(games() / "gone" / "patch_k7.mpq"));
+  EXPECT_NE(status(*window).find("⚠ Patch layer missing: "), std::string::npos);
+  const QString taken = window->patchPath;
+  window->usePatchFile(qpath(write_file(games() / "setup.exe", "MZ not an installer")));
+  EXPECT_EQ(window->patchPath, taken);
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_[0].title, "Cannot open");
+  EXPECT_EQ(warnings_[0].text,
+            "Not a Quellmark MPQ-appended installer (or corrupt): " + (games() / "setup.exe").string());
+}
+
+TEST_F(MainWindowTest, TakesAChosenFolderOrExplainsWhyNot) {
+  make_install(games() / "remaster", kRemasterBase);
+  write_file(games() / "remaster" / "K7U.exe", "MZ");
+  make_install(games() / "bundle.APP" / "Contents" / "Resources");
+  fs::create_directories(games() / "empty");
+  auto window = open_window({});
+
+  window->useFolder(qpath(games() / "remaster"));
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_[0].title, "Can't use this install");
+  EXPECT_EQ(warnings_[0].text,
+            "Korvan II: Umbercall: Korvan II: Umbercall stores its data differently; krv needs classic Korvan II");
+  EXPECT_TRUE(window->dataPath.isEmpty());
+
+  window->useFolder(qpath(games() / "empty"));
+  EXPECT_EQ(window->dataPath, qpath(games() / "empty"));
+  EXPECT_EQ(status(*window), "⚠ No game data at this path. Click Install to set it up.");
+  EXPECT_EQ(config(), "<none>");
+
+  // A bundle's resources folder is taken, and becomes the list's marked last row.
+  window->useFolder(qpath(games() / "bundle.APP"));
+  EXPECT_EQ(window->dataPath, qpath(games() / "bundle.APP" / "Contents" / "Resources"));
+  EXPECT_EQ(window->source, "manual");
+  ASSERT_EQ(window->installList->count(), 1);
+  EXPECT_FALSE(window->installList->item(0)->icon().isNull());
+  krv::launcher::use_selected_install(window.get());
+  EXPECT_EQ(window->source, "detected:manual");
+  EXPECT_NE(status(*window).find("  (found: manual)"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, LaunchStartsKrvWithCrashReportChoice) {
+  struct Case {
+    const char* name;
+    bool crash_reports;
+    const char* notes;
+    const char* outer_notes;  // KRV_CRASH_NOTES already in the launcher's environment, or null
+    std::string expected;
+  };
+  const std::string cwd = "cwd:" + launcher_dir().string() + "\n";
+  const Case kCases[] = {
+      {"reports on, empty notes", true, "", nullptr,
+       "args:--send-crash-reports\n" + cwd + "SENTRY_DSN=\nKRV_CRASH_NOTES=\n"},
+      {"reports on with notes", true, "boss fight", "outer",
+       "args:--send-crash-reports\n" + cwd + "SENTRY_DSN=\nKRV_CRASH_NOTES=boss fight\n"},
+      {"reports off", false, "", "outer", "args:\n" + cwd + "SENTRY_DSN=<unset>\nKRV_CRASH_NOTES=outer\n"},
+  };
+  make_install(games() / "a");
+  make_game_script(launcher_dir());
+  qunsetenv("SENTRY_DSN");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(launcher_dir() / "krv-run.txt");
+    if (c.outer_notes) {
+      qputenv("KRV_CRASH_NOTES", c.outer_notes);
+    } else {
+      qunsetenv("KRV_CRASH_NOTES");
+    }
+    auto window = open_window({examined(games() / "a", "steam")});
+    window->crashReportBox->setChecked(c.crash_reports);
+    window->crashNotesEdit->setText(c.notes);
+    ASSERT_TRUE(window->launchButton->isEnabled());
+    window->launchButton->click();
+    EXPECT_FALSE(window->isVisible());  // a normal start closes the window
+    ASSERT_TRUE(wait_until([&] { return fs::exists(launcher_dir() / "krv-run.txt"); }));
+    EXPECT_EQ(read_file(launcher_dir() / "krv-run.txt"), c.expected);
+    EXPECT_TRUE(warnings_.empty());
+  }
+  qunsetenv("KRV_CRASH_NOTES");
+}
+
+TEST_F(MainWindowTest, ReportsAGameProgramThatCannotStart) {
+  make_install(games() / "a");
+  const fs::path script = make_game_script(launcher_dir());
+  auto window = open_window({examined(games() / "a", "steam")});
+  fs::remove(script);
+  EXPECT_FALSE(window->launchGame());
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_[0].title, "Launch");
+  EXPECT_EQ(warnings_[0].text, "Could not start ");
+  EXPECT_TRUE(window->isVisible());
+}
+
+TEST(FindGameProgram, TriesEachFolderForAnExecutableKrv) {
+  krv::test::TempDir dir;
+  const fs::path launcher = dir / "x" / "app";
+  fs::create_directories(launcher);
+  EXPECT_TRUE(krv::launcher::find_game_program(qpath(launcher)).isEmpty());
+  write_file(launcher / "krv", "not executable");
+  EXPECT_TRUE(krv::launcher::find_game_program(qpath(launcher)).isEmpty());
+  make_game_script(dir / "x" / "krv");  // the fourth folder, "../krv"
+  EXPECT_EQ(krv::launcher::find_game_program(qpath(launcher)), qpath(dir / "x" / "krv" / "krv"));
+}
+
+}  // namespace
