@@ -168,6 +168,11 @@ std::int32_t parse_level(std::string_view text) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
+std::int32_t difficulty() {
+  const char* env = std::getenv("DIFFICULTY");
+  return env == nullptr ? 0 : parse_level(env);
+}
+
 int levelscope_main(int argc, const char* const* argv) {
   if (argc < 3) {
     std::fputs(kUsage.data(), stderr);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "common/platform/error.hpp"
@@ -68,6 +69,18 @@ TEST(ParseLevel, LeadingDigitsOnly) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_level(c.text), c.want);
   }
+}
+
+TEST(Difficulty, ReadEachTimeAndNotClamped) {
+  unsetenv("DIFFICULTY");
+  EXPECT_EQ(difficulty(), 0);
+  setenv("DIFFICULTY", "2", 1);
+  EXPECT_EQ(difficulty(), 2);
+  setenv("DIFFICULTY", "7x", 1);
+  EXPECT_EQ(difficulty(), 7);
+  setenv("DIFFICULTY", "hard", 1);
+  EXPECT_EQ(difficulty(), 0);
+  unsetenv("DIFFICULTY");
 }
 
 TEST(SelectMode, WordOrderAndMinimumCounts) {
