@@ -2,12 +2,14 @@
 #include "main_window.hpp"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +294,23 @@ TEST_F(MainWindowTest, LaunchStartsKrvWithCrashReportChoice) {
   qunsetenv("KRV_CRASH_NOTES");
 }
 
+TEST_F(MainWindowTest, StartsKrvAfterTheSearchWhenAsked) {
+  make_install(games() / "a");
+  make_game_script(launcher_dir());
+  krv::launcher::LauncherHooks hooks;
+  hooks.launcherDir = qpath(launcher_dir());
+  const Install found = examined(games() / "a", "steam");
+  hooks.search = [found] { return std::vector<Install>{found}; };
+  MainWindow window(hooks);
+  // As main does in gaming mode when nothing usable is chosen yet; the result is still queued.
+  EXPECT_FALSE(window.launchButton->isEnabled());
+  window.launchAfterSearch = true;
+  window.show();
+  ASSERT_TRUE(wait_until([&] { return fs::exists(launcher_dir() / "krv-run.txt"); }));
+  EXPECT_FALSE(window.launchAfterSearch);
+  EXPECT_EQ(window.source, "detected:steam");
+}
+
 TEST_F(MainWindowTest, ReportsAGameProgramThatCannotStart) {
   make_install(games() / "a");
   const fs::path script = make_game_script(launcher_dir());
@@ -302,6 +321,21 @@ TEST_F(MainWindowTest, ReportsAGameProgramThatCannotStart) {
   EXPECT_EQ(warnings_[0].title, "Launch");
   EXPECT_EQ(warnings_[0].text, "Could not start ");
   EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(MainWindowTest, ASearchStillRunningWhenTheWindowGoesAwayPostsNothing) {
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  krv::launcher::LauncherHooks hooks;
+  hooks.launcherDir = qpath(launcher_dir());
+  hooks.search = [finished] {
+    // Long enough for the window to be destroyed while the search runs.
+    QThread::msleep(200);
+    finished->store(true);
+    return std::vector<Install>{};
+  };
+  { MainWindow window(hooks); }
+  EXPECT_TRUE(finished->load());  // the destructor waited for the search
+  QCoreApplication::processEvents();
 }
 
 TEST(FindGameProgram, TriesEachFolderForAnExecutableKrv) {
