@@ -94,6 +94,8 @@ constexpr Entry kServerEntries[] = {
 constexpr Names kClientNames = make_names(kClientEntries);
 constexpr Names kServerNames = make_names(kServerEntries);
 
+constexpr std::size_t kFlushAt = 0x10000;
+
 std::string_view server_class(const std::bitset<256>& used, std::uint8_t id) {
   if (used.test(id)) return "used";
   return kServerNames[id].empty() ? "UNKNOWN" : "docs";
@@ -104,13 +106,27 @@ std::string_view server_class(const std::bitset<256>& used, std::uint8_t id) {
 std::string_view client_packet_name(std::uint8_t id) { return kClientNames[id]; }
 std::string_view server_packet_name(std::uint8_t id) { return kServerNames[id]; }
 
+namespace {
+
+// " 0a ff 01" (a blank before every byte) appended to out.
+void append_spaced_hex(std::string& out, std::span<const std::uint8_t> bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  const std::size_t at = out.size();
+  out.resize(at + bytes.size() * 3);
+  char* p = out.data() + at;
+  for (const std::uint8_t b : bytes) {
+    *p++ = ' ';
+    *p++ = kDigits[b >> 4];
+    *p++ = kDigits[b & 0x0F];
+  }
+}
+
+}  // namespace
+
 std::string format_hex_bytes(std::span<const std::uint8_t> bytes) {
   std::string out;
-  out.reserve(bytes.size() * 3);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (i > 0) out.push_back(' ');
-    fmt::format_to(std::back_inserter(out), "{:02x}", bytes[i]);
-  }
+  append_spaced_hex(out, bytes);
+  if (!out.empty()) out.erase(0, 1);
   return out;
 }
 
@@ -140,10 +156,12 @@ NetLog::NetLog(const std::filesystem::path& path, const std::bitset<256>& used, 
 }
 
 NetLog::~NetLog() {
+  flush();
   if (fd_ >= 0) ::close(fd_);
 }
 
-void NetLog::write(std::string_view text) {
+void NetLog::flush() {
+  std::string_view text = buffer_;
   while (fd_ >= 0 && !text.empty()) {
     const ssize_t n = ::write(fd_, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -151,10 +169,29 @@ void NetLog::write(std::string_view text) {
       // A failed file stays failed, as a stream would: later rows are skipped.
       ::close(fd_);
       fd_ = -1;
-      return;
+      break;
     }
     text.remove_prefix(static_cast<std::size_t>(n));
   }
+  buffer_.clear();
+}
+
+void NetLog::write(std::string_view text) {
+  if (fd_ < 0) return;
+  buffer_.append(text);
+  // Rows are gathered within one pass of the relay; a long pass still writes in pieces.
+  if (buffer_.size() >= kFlushAt) flush();
+}
+
+const std::string& NetLog::time_stamp() {
+  const auto now = std::chrono::system_clock::now();
+  const std::int64_t ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+  if (ms != stamp_ms_) {
+    stamp_ms_ = ms;
+    stamp_ = log_time_text(now);  // ends with a blank, which the row needs anyway
+  }
+  return stamp_;
 }
 
 void NetLog::write_packet_row(std::string_view direction, std::string_view packet_class,
@@ -162,11 +199,12 @@ void NetLog::write_packet_row(std::string_view direction, std::string_view packe
   if (fd_ < 0 || packet.empty()) return;
   const std::string_view name =
       direction == "S>C" ? kServerNames[packet[0]] : kClientNames[packet[0]];
-  std::string hex;
-  hex.reserve(packet.size() * 3);
-  for (const std::uint8_t b : packet) fmt::format_to(std::back_inserter(hex), " {:02x}", b);
-  write(fmt::format("{} {} {:02x} {:<7} {:<22} {:>4}{}\n", format_utc_time(), direction, packet[0],
-                    packet_class, name, packet.size(), hex));
+  std::string row = time_stamp();
+  fmt::format_to(std::back_inserter(row), "{} {:02x} {:<7} {:<22} {:>4}", direction, packet[0],
+                 packet_class, name, packet.size());
+  append_spaced_hex(row, packet);
+  row.push_back('\n');
+  write(row);
 }
 
 void NetLog::count_server_packet(std::span<const std::uint8_t> packet) {
@@ -197,6 +235,7 @@ std::string NetLog::write_statistics() {
       fmt::format_to(std::back_inserter(out), "  {:02x} x{}\n", id, client_counts_[id]);
   }
   write(out);
+  flush();
   return out;
 }
 
@@ -209,6 +248,7 @@ std::uint64_t NetLog::unnamed_server_total() const {
 
 void NetLog::write_note(std::string_view text) {
   write(fmt::format("{} -- {}\n", format_utc_time(), text));
+  flush();
 }
 
 void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet, NetLog& net_log,
@@ -221,14 +261,15 @@ void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet, NetL
   } else {
     net_log.count_client_packet(packet);
   }
-  const std::string hex = format_hex_bytes(packet);
   const std::string_view name = counts.name ? counts.name(id) : std::string_view{};
+  // The hex text is built only for a line that the logger will write.
   if (!name.empty()) {
     log_debug("{} {:02x} {} ({} bytes)", counts.direction, id, name, packet.size());
-  } else {
-    log_warning("{} {:02x} unknown ({} bytes): {}", counts.direction, id, packet.size(), hex);
+  } else if (log_enabled(kLogWarning)) {
+    log_warning("{} {:02x} unknown ({} bytes): {}", counts.direction, id, packet.size(),
+                format_hex_bytes(packet));
   }
-  log_trace("{} {:02x} {}", counts.direction, id, hex);
+  if (log_enabled(kLogTrace)) log_trace("{} {:02x} {}", counts.direction, id, format_hex_bytes(packet));
 }
 
 void log_packet_counts(const PacketCounts& counts) {

@@ -40,11 +40,17 @@ class NetLog {
   std::string write_statistics();
   std::uint64_t unnamed_server_total() const;
   void write_note(std::string_view text);
+  // Writes the rows gathered so far; the session calls it after every pass of its loop.
+  void flush();
 
  private:
   void write(std::string_view text);
+  const std::string& time_stamp();
 
   int fd_ = -1;
+  std::string buffer_;
+  std::int64_t stamp_ms_ = -1;
+  std::string stamp_;
   std::bitset<256> used_;
   std::array<std::uint64_t, 256> server_counts_{};
   std::array<std::uint64_t, 256> client_counts_{};

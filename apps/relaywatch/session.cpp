@@ -55,7 +55,10 @@ void run_session(net::TcpConnection& client, const std::string& host, std::uint1
       log_warning("  no traffic for {} s: dropping the session", idle_seconds);
       break;
     }
-    net::TcpConnection::Received from_client = client.receive(kPassWaitMs);
+    // One wait for both sides: a pass waits at most kPassWaitMs in all, and a side with
+    // input or room for queued output never waits on the other.
+    net::wait_for_traffic(client, upstream, kPassWaitMs);
+    net::TcpConnection::Received from_client = client.receive(0);
     if (!from_client.error.empty()) {
       log_info("  the client closed ({})", from_client.error);
       break;
@@ -83,7 +86,7 @@ void run_session(net::TcpConnection& client, const std::string& host, std::uint1
       }
     }
 
-    net::TcpConnection::Received from_host = upstream.receive(kPassWaitMs);
+    net::TcpConnection::Received from_host = upstream.receive(0);
     if (!from_host.error.empty()) {
       log_info("  the host closed ({})", from_host.error);
       break;
@@ -109,6 +112,8 @@ void run_session(net::TcpConnection& client, const std::string& host, std::uint1
         }
       }
     }
+    // The file is complete up to the last decoded packet after every pass.
+    net_log.flush();
   }
 
   log_info("  session over; packets by id (? = unknown):");

@@ -8,6 +8,8 @@ namespace {
 
 using SizeResult = std::optional<Result<std::size_t>>;
 
+constexpr std::size_t kCompactAt = 0x10000;
+
 SizeResult size_ok(std::size_t n) { return Result<std::size_t>(n); }
 SizeResult size_error(std::string text) { return Result<std::size_t>(fail(std::move(text))); }
 
@@ -130,6 +132,10 @@ SizeResult next_server_packet_size(std::span<const std::uint8_t> b, const Server
 void ClientStream::feed(std::span<const std::uint8_t> bytes) {
   if (consumed_ == buffer_.size()) {
     buffer_.clear();
+    consumed_ = 0;
+  } else if (consumed_ > kCompactAt) {
+    // A stream that never ends on a packet boundary would otherwise keep every byte.
+    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(consumed_));
     consumed_ = 0;
   }
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <regex>
 #include <sstream>
 
 #include "common/log/log.hpp"
@@ -26,10 +25,11 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 // A net-log row without its time stamp.
 std::string row_body(const std::string& row) {
-  const std::regex stamp(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z (.*)$)");
-  std::smatch m;
-  if (!std::regex_match(row, m, stamp)) return "no time stamp: " + row;
-  return m[1];
+  const std::string shape = "0000-00-00T00:00:00.000Z ";
+  bool ok = row.size() >= shape.size();
+  for (std::size_t i = 0; ok && i < shape.size(); ++i)
+    ok = shape[i] == '0' ? (row[i] >= '0' && row[i] <= '9') : row[i] == shape[i];
+  return ok ? row.substr(shape.size()) : "no time stamp: " + row;
 }
 
 TEST(PacketNames, TablesHaveTheirSizes) {
@@ -128,6 +128,7 @@ TEST(NetLog, UsedClassComesFirstFromTheSet) {
   used.set(0x8F);
   NetLog log(dir / "n.log", used, false);
   log.count_server_packet(Bytes{0x8F});
+  log.flush();
   const std::vector<std::string> lines = lines_of(test::read_file(dir / "n.log"));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(row_body(lines[0]), "S>C 8f used    pong                      1 8f");

@@ -86,6 +86,18 @@ TEST(ClientStream, SameEveryWayTheBytesAreSplit) {
   }
 }
 
+TEST(ClientStream, LongStreamThatNeverEndsOnABoundary) {
+  // 20000 packets in 7-byte reads: the buffer is never wholly consumed between reads.
+  Bytes bytes;
+  for (int i = 0; i < 20000; ++i) {
+    const Bytes p = {0x01, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 0, 0};
+    bytes.insert(bytes.end(), p.begin(), p.end());
+  }
+  const std::vector<Bytes> packets = feed_client(bytes, 7);
+  ASSERT_EQ(packets.size(), 20000u);
+  EXPECT_EQ(packets.back(), (Bytes{0x01, 0x1F, 0x4E, 0, 0}));
+}
+
 TEST(ClientPacketSize, LengthRulesAndErrors) {
   const ClientSizes sizes = testing_script::script_tables().client_sizes;
   Bytes no_second_zero(516, 'a');

@@ -61,6 +61,16 @@ int poll_socket(int fd, short events, int wait_ms) {
   return ::poll(&p, 1, std::max(wait_ms, 0));
 }
 
+int wait_for_traffic(const TcpConnection& a, const TcpConnection& b, int wait_ms) {
+  pollfd p[2] = {};
+  const TcpConnection* both[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    p[i].fd = both[i]->fd();  // a negative descriptor is skipped by poll
+    p[i].events = static_cast<short>(POLLIN | (both[i]->pending_size() > 0 ? POLLOUT : 0));
+  }
+  return ::poll(p, 2, std::max(wait_ms, 0));
+}
+
 std::string ipv4_text(std::uint32_t a) {
   return std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." +
          std::to_string((a >> 8) & 0xFF) + "." + std::to_string(a & 0xFF);

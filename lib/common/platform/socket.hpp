@@ -99,6 +99,9 @@ Connected connect_to(const std::string& host, std::uint16_t port, int timeout_ms
 bool set_nonblocking(int fd);
 // The poll count: above 0 ready, 0 the wait ran out, negative a failure.
 int poll_socket(int fd, short events, int wait_ms);
+// Waits up to wait_ms until either connection has input, or room for output it has pending;
+// the poll count.
+int wait_for_traffic(const TcpConnection& a, const TcpConnection& b, int wait_ms);
 bool socket_would_block();
 bool connect_in_progress();
 // "socket error " followed by the code in decimal.
