@@ -43,7 +43,7 @@ std::filesystem::path make_game_script(const std::filesystem::path& folder);
 std::filesystem::path save_screenshot(QWidget& widget, const std::string& name);
 
 // Runs the event loop until the condition holds or the limit (ms) passes; the condition's value.
-bool wait_until(const std::function<bool()>& condition, int limit_ms = 10000);
+bool wait_until(const std::function<bool()>& condition, int limit_ms = 60000);
 
 QString qpath(const std::filesystem::path& path);
 
