@@ -80,16 +80,36 @@ class Encoder {
     std::size_t best = 0;
     for (const std::size_t bp : it->second) {
       std::size_t n = 0;
-      while (n < kMaxCount && o_ + n < target_.size() && bp + n < base_.size() &&
-             target_[o_ + n] == base_[bp + n]) {
-        ++n;
+      while (n < kMaxCount && o_ + n < target_.size() && bp + n < base_.size()) {
+        if (target_[o_ + n] == base_[bp + n]) {
+          ++n;
+        } else if (const std::size_t gap = resync(bp, n); gap > 0) {
+          n += gap;
+        } else {
+          break;
+        }
       }
+      n = std::min<std::size_t>(n, kMaxCount);
       if (n > best) {
         best = n;
         from = bp;
       }
     }
     return best;
+  }
+
+  // A few changed bytes at n after which eight bytes match again: their count, else 0.
+  std::size_t resync(std::size_t bp, std::size_t n) const {
+    for (int gap = 1; gap <= options_.max_mismatch; ++gap) {
+      const std::size_t at = n + static_cast<std::size_t>(gap);
+      if (o_ + at + 8 > target_.size() || bp + at + 8 > base_.size()) return 0;
+      if (std::equal(target_.begin() + static_cast<std::ptrdiff_t>(o_ + at),
+                     target_.begin() + static_cast<std::ptrdiff_t>(o_ + at + 8),
+                     base_.begin() + static_cast<std::ptrdiff_t>(bp + at))) {
+        return static_cast<std::size_t>(gap);
+      }
+    }
+    return 0;
   }
 
   // Offsets whose base word the decoder turns into a difference to the word before it.
@@ -99,20 +119,22 @@ class Encoder {
   }
 
   void emit_match(std::size_t from, std::size_t n) {
-    if (!options_.use_add_copy || n < 6 || !difference_at(from + 2)) {
+    const std::size_t lead = difference_at(from + 2) ? 2 : 3;
+    if (!options_.use_add_copy || n < 8 || !difference_at(from + lead)) {
       emit_copy(from, n);
       return;
     }
-    // Two copied bytes make the previous output word equal the base word the differences
+    // The copied lead makes the previous output word equal the base word the differences
     // start from, so the add-copy that follows reproduces the base.
-    emit_copy(from, 2);
-    std::size_t rest = n - 2;
-    if (rest % 2 == 1 && from + 2 + rest + 1 > base_.size()) --rest;
-    move_to(from + 2);
+    emit_copy(from, lead);
+    from += lead;
+    std::size_t rest = n - lead;
+    if (rest % 2 == 1 && from + rest + 1 > base_.size()) --rest;
+    move_to(from);
     ops_.add_copy(static_cast<std::int32_t>(move_), static_cast<std::uint16_t>(rest));
     // Whole words are written: an odd count also sets the byte after the last one.
     const std::size_t span = rest + rest % 2;
-    std::copy_n(base_.begin() + static_cast<std::ptrdiff_t>(from + 2), span,
+    std::copy_n(base_.begin() + static_cast<std::ptrdiff_t>(from), span,
                 out_.begin() + static_cast<std::ptrdiff_t>(o_));
     advance(rest);
   }

@@ -63,6 +63,8 @@ std::uint32_t reference_crc32(const ByteVec& bytes);
 struct EncodeOptions {
   bool use_add_copy = true;
   bool use_skip = true;
+  // Changed bytes a copy may run over; fix-ups then correct their words.
+  int max_mismatch = 2;
 };
 
 // A delta that rebuilds `target` from `base` with literal, copy, add-copy and skip operations

@@ -1,5 +1,6 @@
 // Delta rebuild: CRC-32, the operations, the fix-ups and every refusal.
 #include <cstring>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,21 @@ std::optional<Bytes> rebuild(const Bytes& base, std::uint32_t length, const Delt
   return apply_installer_delta(test::delta_for(base, length, ops.bytes(), fixups), base);
 }
 
+// The operation kinds a delta's stream uses, so round trips can show what they exercised.
+std::set<unsigned> op_kinds(const Bytes& delta) {
+  std::set<unsigned> kinds;
+  const std::size_t end = 32 + (delta[24] | delta[25] << 8 | delta[26] << 16);
+  std::size_t c = 32;
+  while (c + 2 <= end) {
+    const unsigned w = delta[c] | delta[c + 1] << 8;
+    c += 2;
+    kinds.insert(w >> 14);
+    if (w >> 14 == 0) c += w & 0x3FFF;
+    if (w >> 14 == 1 || w >> 14 == 2) c += delta[c] < 0x80 ? 1 : delta[c] < 0xC0 ? 2 : delta[c] < 0xE0 ? 3 : 4;
+  }
+  return kinds;
+}
+
 TEST(Crc32, MatchesTheStandardCheckValueAndZlib) {
   const Bytes check = text("123456789");
   EXPECT_EQ(crc32(check.data(), check.size()), 0xCBF43926u);
@@ -43,6 +59,7 @@ TEST(ApplyInstallerDelta, RoundTripsEncodedDeltas) {
   Bytes edited = base;
   edited.insert(edited.begin() + 1000, 300, 0);                      // zeros: skip
   std::memcpy(&edited[5000], "new text here", 13);                   // literal among copies
+  edited[30001] ^= 0x5A;                                             // copied over, fixed up
   edited.erase(edited.begin() + 20000, edited.begin() + 20100);      // shifted copies
   Bytes grown = base;
   grown.insert(grown.end(), base.begin(), base.begin() + 17001);     // odd length, repeats base
@@ -60,7 +77,7 @@ TEST(ApplyInstallerDelta, RoundTripsEncodedDeltas) {
   const Case kCases[] = {
       {"identical", base, base, {}},
       {"edited", base, edited, {}},
-      {"edited, copies only", base, edited, {false, false}},
+      {"edited, copies only", base, edited, {false, false, 0}},
       {"grown to odd length", base, grown, {}},
       {"reordered", base, reordered, {}},
       {"odd-sized base", odd_base, odd_edit, {}},
@@ -76,6 +93,11 @@ TEST(ApplyInstallerDelta, RoundTripsEncodedDeltas) {
     ASSERT_TRUE(out.has_value());
     EXPECT_TRUE(*out == c.target);
   }
+  // The edited cases went through every kind of operation and through fix-ups.
+  const Bytes edited_delta = test::encode_delta(base, edited);
+  EXPECT_EQ(op_kinds(edited_delta), (std::set<unsigned>{0, 1, 2, 3}));
+  EXPECT_EQ(op_kinds(test::encode_delta(odd_base, odd_edit)), (std::set<unsigned>{1, 2}));  // the changed byte is fixed up
+  EXPECT_NE(edited_delta[28] | edited_delta[29] << 8, 0);
 }
 
 TEST(ApplyInstallerDelta, AddCopyOfAWholeEvenBaseReproducesIt) {
