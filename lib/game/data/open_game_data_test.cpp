@@ -1,11 +1,13 @@
 #include "game/data/open_game_data.hpp"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "common/log/log.hpp"
@@ -46,6 +48,12 @@ class LogLines {
       krv::set_log_level(krv::kLogInfo);
       return p;
     }();
+    // Registered after the path exists, so it runs while the path still does.
+    static const bool cleanup = std::atexit([] {
+                                  std::error_code ec;
+                                  fs::remove(file(), ec);
+                                }) == 0;
+    (void)cleanup;
     return path;
   }
 
