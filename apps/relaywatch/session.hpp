@@ -1,6 +1,7 @@
 // One client session: connect to the host, relay both ways, decode copies, log.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,11 +17,21 @@ inline constexpr int kPassWaitMs = 5;
 // How long the end of a session waits for queued output to reach each side.
 inline constexpr int kEndFlushMs = 2000;
 
+// How decoding shares a session's time with the relay.
+struct SessionTuning {
+  // Decoding time per pass of the relay loop while bytes keep arriving.
+  std::chrono::microseconds decode_budget{1000};
+  // Relayed bytes per direction that may wait to be decoded; beyond it that direction's
+  // decoding is switched off.
+  std::size_t max_backlog = 16u << 20;
+};
+
 // Serves one admitted client until either side closes, a send fails or it is idle too
 // long. Every outcome is logged; the client connection stays the caller's.
 void run_session(net::TcpConnection& client, const std::string& host, std::uint16_t port,
                  const GameTables& tables, const HuffmanCode& code,
-                 const std::filesystem::path& net_log_path, bool append, std::int32_t idle_seconds);
+                 const std::filesystem::path& net_log_path, bool append, std::int32_t idle_seconds,
+                 const SessionTuning& tuning = {});
 
 // The character name of a join packet (offset 21, up to a zero byte, at most 16 bytes),
 // escaped for the terminal.

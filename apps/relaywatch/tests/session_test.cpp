@@ -20,7 +20,8 @@ using net::TcpConnection;
 // Client, host and a session thread in between; everything is closed and joined on exit.
 class SessionRig {
  public:
-  SessionRig(const std::filesystem::path& net_log, std::int32_t idle) {
+  SessionRig(const std::filesystem::path& net_log, std::int32_t idle, SessionTuning tuning = {})
+      : tuning_(tuning) {
     net::Listening host_listener = net::listen_on(0, "127.0.0.1");
     net::Listening front = net::listen_on(0, "127.0.0.1");
     EXPECT_EQ(host_listener.error + front.error, "");
@@ -32,7 +33,7 @@ class SessionRig {
     code_ = build_huffman_code(tables_.code_lengths).value();
     const std::uint16_t port = host_listener.listener.port();
     thread_ = std::thread([this, port, net_log, idle] {
-      run_session(served_, "127.0.0.1", port, tables_, code_, net_log, false, idle);
+      run_session(served_, "127.0.0.1", port, tables_, code_, net_log, false, idle, tuning_);
       served_.close();  // as main does after the session
       done_ = true;
     });
@@ -58,6 +59,7 @@ class SessionRig {
   TcpConnection host;
 
  private:
+  SessionTuning tuning_;
   TcpConnection served_;
   GameTables tables_;
   HuffmanCode code_;
@@ -186,6 +188,27 @@ TEST(Session, OutputAcceptedBeforeTheEndStillArrives) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(read_n(rig.client, blob.size(), 1000), blob);
   EXPECT_TRUE(rig.wait_done(3000));
+}
+
+TEST(Session, DecodingThatFallsBehindIsSwitchedOffWhileRelayingGoesOn) {
+  test::TempDir dir;
+  test::LogCapture errors;
+  SessionTuning no_time;
+  no_time.decode_budget = std::chrono::microseconds(0);
+  no_time.max_backlog = 1000;
+  SessionRig rig(dir / "net.log", 30, no_time);
+  Bytes flags;
+  for (int i = 0; i < 500; ++i) flags.insert(flags.end(), {0x01, 1, 2, 3, 4, 5, 6, 7});
+  rig.host.send(flags);
+  EXPECT_EQ(read_n(rig.client, flags.size()), flags);
+  rig.host.close();
+  EXPECT_TRUE(rig.wait_done(3000));
+  const std::vector<std::string> lines = errors.lines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                       "[ERROR] S>C stream: decoding fell more than 1000 bytes behind (relaying on, not decoding)"),
+            1);
+  // What waited is dropped with the switch: no rows for that direction.
+  EXPECT_EQ(count_of(test::read_file(dir / "net.log"), " S>C "), 0u);
 }
 
 TEST(Session, HostThatRefusesEndsBeforeTheNetLog) {
