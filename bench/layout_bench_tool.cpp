@@ -14,17 +14,20 @@ int main(int argc, char** argv) {
   try {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "make" && argc == 3) {
-      krv::test::write_mpq(std::string(argv[2]) + "/k7data.mpq",
-                           {{"data\\global\\excel\\Levels.txt", krv::test::to_bytes(krv::test::act_levels_tsv())}});
+      krv::test::write_mpq(
+          std::string(argv[2]) + "/k7data.mpq",
+          {{"data\\global\\excel\\Levels.txt", krv::test::to_bytes(krv::test::act_levels_tsv())}});
       return 0;
     }
     if (mode == "run" && argc == 4) {
       const int level = std::atoi(argv[2]);
       const auto count = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10));
-      const auto dims = krv::game::read_level_dims(krv::rules::TextTable(krv::test::act_levels_tsv(), false));
+      const auto dims =
+          krv::game::read_level_dims(krv::rules::TextTable(krv::test::act_levels_tsv(), false));
       std::size_t bytes = 0;
       const auto start = std::chrono::steady_clock::now();
-      for (std::uint32_t seed = 0; seed < count; ++seed) bytes += krv::game::dump_layout(dims, seed, level).text.size();
+      for (std::uint32_t seed = 0; seed < count; ++seed)
+        bytes += krv::game::dump_layout(dims, seed, level).text.size();
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       std::printf("%u %.6f %zu\n", count, took.count(), bytes);
       return 0;

@@ -15,7 +15,9 @@
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_tables.hpp"
 #include "levelscope/layout_dump.hpp"
+#include "levelscope/level_dump.hpp"
 #include "levelscope/open_stack.hpp"
+#include "levelscope/room_order.hpp"
 
 namespace fs = std::filesystem;
 
@@ -46,7 +48,9 @@ constexpr std::array<ModeWord, 14> kModeWords = {{
     {"", 0, Mode::kLevelDump},
 }};
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 int digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -57,7 +61,8 @@ int digit_value(char c) {
 
 // One seed's text, to standard output or to "<seed>.txt" in the folder; an output file that
 // cannot be opened is skipped without a message.
-void write_seed_text(const std::optional<fs::path>& folder, std::uint32_t seed, const std::string& text) {
+void write_seed_text(const std::optional<fs::path>& folder, std::uint32_t seed,
+                     const std::string& text) {
   if (!folder) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     return;
@@ -82,8 +87,48 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
   for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
     const auto s = static_cast<std::uint32_t>(seed);
     const LayoutDump dump = dump_layout(dims, s, level);
-    if (!dump.stats.empty() && std::getenv("LAYOUT_STATS") != nullptr) std::fputs(dump.stats.c_str(), stderr);
+    if (!dump.stats.empty() && std::getenv("LAYOUT_STATS") != nullptr)
+      std::fputs(dump.stats.c_str(), stderr);
     write_seed_text(out_folder, s, dump.text);
+  }
+  return 0;
+}
+
+// The default mode; "units", "seeds" and "tiles" (each with five arguments) add the room tiles.
+int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
+                   const std::string& seed_text, std::int32_t level) {
+  const std::string_view word = argv[argc - 1];
+  const bool variant = argc >= 5;
+  dump_switches().units = variant && word == "units";
+  dump_switches().seeds = variant && word == "seeds";
+  const bool with_tiles = variant && (word == "tiles" || word == "units" || word == "seeds");
+  mpq::Stack stack = open_stack(folder);
+  LevelTables tables;
+  load_level_data(tables, stack);
+  // Only maze and preset levels can be laid by this build.
+  const auto row = find_row_by_id(tables.levels, level);
+  const std::int32_t vore_type = row ? cell_int(tables.levels.get(*row, "VoreType"), 0) : 0;
+  if (vore_type != 1 && vore_type != 2) {
+    std::fputs("levelscope: the level dump of outdoor levels is not built yet\n", stderr);
+    return 1;
+  }
+  std::optional<LevelTypeFiles> tiles;
+  if (with_tiles) tiles = load_tile_lists(tables, stack, level_type_of(tables, level));
+  const LevelTypeFiles* tile_list = tiles ? &*tiles : nullptr;
+  if (seed_text.find('-') == std::string::npos || argc < 5) {
+    const std::uint32_t seed = parse_seed(seed_text);
+    write_seed_text(std::nullopt, seed, dump_level(tables, seed, level, tile_list));
+    return 0;
+  }
+  const SeedRange range = parse_seed_range(seed_text);
+  if (range.last < range.first) {
+    std::fprintf(stderr, "levelscope: seeds %s run backwards\n", seed_text.c_str());
+    return 2;
+  }
+  const fs::path out_folder(argv[4]);
+  for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
+    const auto s = static_cast<std::uint32_t>(seed);
+    write_seed_text(out_folder, s, dump_level(tables, s, level, tile_list));
   }
   return 0;
 }
@@ -117,7 +162,8 @@ std::uint32_t parse_seed(std::string_view text) {
   bool digits = false;
   if (i < text.size() && text[i] == '0') {
     // A lone "0" is a digit; "0x" needs a hexadecimal digit after it to count as a prefix.
-    if (i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') && digit_value(text[i + 2]) < 16) {
+    if (i + 2 < text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+        digit_value(text[i + 2]) < 16) {
       base = 16;
       i += 2;
     } else {
@@ -130,7 +176,8 @@ std::uint32_t parse_seed(std::string_view text) {
   bool overflow = false;
   for (; i < text.size() && digit_value(text[i]) < base; ++i) {
     digits = true;
-    value = value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit_value(text[i]));
+    value =
+        value * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit_value(text[i]));
     if (value > 0xFFFFFFFFu) {
       overflow = true;
       value = 0xFFFFFFFFu;
@@ -168,11 +215,6 @@ std::int32_t parse_level(std::string_view text) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
-std::int32_t difficulty() {
-  const char* env = std::getenv("DIFFICULTY");
-  return env == nullptr ? 0 : parse_level(env);
-}
-
 int levelscope_main(int argc, const char* const* argv) {
   if (argc < 3) {
     std::fputs(kUsage.data(), stderr);
@@ -183,16 +225,17 @@ int levelscope_main(int argc, const char* const* argv) {
   const std::int32_t level = argc >= 4 ? parse_level(argv[3]) : 2;
   try {
     const Mode mode = select_mode(argc, argv[argc - 1]);
-    if (mode != Mode::kLayout) {
-      if (mode == Mode::kLevelDump) {
-        std::fputs("levelscope: the level dump is not built yet\n", stderr);
-      } else {
-        std::fprintf(stderr, "levelscope: the %s mode is not built yet\n", mode_word(mode).data());
-      }
+    int code = 0;
+    if (mode == Mode::kLayout) {
+      const std::optional<fs::path> out_folder =
+          argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt;
+      code = run_layout(folder, seed_text, level, out_folder);
+    } else if (mode == Mode::kLevelDump) {
+      code = run_level_dump(argc, argv, folder, seed_text, level);
+    } else {
+      std::fprintf(stderr, "levelscope: the %s mode is not built yet\n", mode_word(mode).data());
       return 1;
     }
-    const std::optional<fs::path> out_folder = argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt;
-    const int code = run_layout(folder, seed_text, level, out_folder);
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
       std::fputs("levelscope: cannot write to standard output\n", stderr);
       return 1;

@@ -47,9 +47,6 @@ SeedRange parse_seed_range(std::string_view text);
 // As atoi: leading blanks, a sign and decimal digits; 0 without digits; saturates at int32.
 std::int32_t parse_level(std::string_view text);
 
-// atoi of DIFFICULTY, read afresh on every call; 0 when unset. Not clamped here.
-std::int32_t difficulty();
-
 // The whole program: 0 done, 1 data not loaded or an error, 2 usage or a backwards range.
 int levelscope_main(int argc, const char* const* argv);
 

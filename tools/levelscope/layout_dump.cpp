@@ -1,9 +1,9 @@
 // Placement lines by act: sorted by level id, except act 3, which keeps the layout's order.
 #include "levelscope/layout_dump.hpp"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
 
 #include "game/vore/act_layouts.hpp"
 
@@ -43,11 +43,13 @@ LayoutDump dump_layout(const LevelDimsMap& dims, std::uint32_t seed, std::int32_
       if (p.level < 76 || p.level > 78) continue;
       const JungleCells& jungle = act3.jungle[static_cast<std::size_t>(p.level - 76)];
       out += "  cells";
-      for (const std::int32_t cell : jungle.cells) fmt::format_to(std::back_inserter(out), " {}", cell);
+      for (const std::int32_t cell : jungle.cells)
+        fmt::format_to(std::back_inserter(out), " {}", cell);
       fmt::format_to(std::back_inserter(out), " specials {}\n", jungle.big_cells);
     }
     fmt::format_to(std::back_inserter(out), "roll {}\n", act3.parity);
-    dump.stats = fmt::format("stats {} tries {} failed {}\n", seed, act3.attempts, act3.failed ? 1 : 0);
+    dump.stats =
+        fmt::format("stats {} tries {} failed {}\n", seed, act3.attempts, act3.failed ? 1 : 0);
     return dump;
   }
   ActLayout placements;

@@ -47,7 +47,8 @@ mpq::Stack open_stack(const fs::path& folder) {
   }
   for (const char* name : {"patch_k7.mpq", "ASHPatch_114d.exe"}) {
     if (patched) break;
-    if (const auto found = install::find_file_nocase(folder, name)) patched = add_patch_layer(stack, *found);
+    if (const auto found = install::find_file_nocase(folder, name))
+      patched = add_patch_layer(stack, *found);
   }
   for (const char* name : {"k7exp.mpq", "k7data.mpq"}) {
     if (const auto found = install::find_file_nocase(folder, name)) stack.add_mpq(*found);

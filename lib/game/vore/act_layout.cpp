@@ -196,7 +196,8 @@ bool ChainSearch::choose_link_dir(std::size_t i, bool with_flip, std::int32_t ch
     return true;
   }
   if (!with_flip) {
-    const std::int32_t next = static_cast<std::int32_t>((static_cast<std::uint32_t>(p.dir) + 1) & mask);
+    const std::int32_t next =
+        static_cast<std::int32_t>((static_cast<std::uint32_t>(p.dir) + 1) & mask);
     if (next == m) return false;
     p.dir = next;
     return true;
@@ -213,9 +214,10 @@ bool ChainSearch::place_link(std::size_t i) {
   const ActLink& link = links[i];
   ActPlacement& p = placements[i];
   // Kinds 0 and 11 have no parent; a parent index outside the table reads as an empty placement.
-  const ActPlacement q = link.parent >= 0 && static_cast<std::size_t>(link.parent) < placements.size()
-                             ? placements[static_cast<std::size_t>(link.parent)]
-                             : ActPlacement{};
+  const ActPlacement q =
+      link.parent >= 0 && static_cast<std::size_t>(link.parent) < placements.size()
+          ? placements[static_cast<std::size_t>(link.parent)]
+          : ActPlacement{};
   const auto dims_it = dims.find(link.level);
   switch (link.kind) {
     case 0:
@@ -252,8 +254,8 @@ bool ChainSearch::place_link(std::size_t i) {
       }
       set_long_size(p);
       const std::int32_t index = p.dir + 2 * q.dir;
-      const Offset off = index >= 0 && index < 4 ? kKind10Offsets[static_cast<std::size_t>(index)]
-                                                 : Offset{};
+      const Offset off =
+          index >= 0 && index < 4 ? kKind10Offsets[static_cast<std::size_t>(index)] : Offset{};
       p.x = q.x + off.dx;
       p.y = q.y + off.dy;
       return true;
@@ -263,8 +265,7 @@ bool ChainSearch::place_link(std::size_t i) {
       p.x = q.x;
       p.y = q.bottom();
       return true;
-    default:
-      break;
+    default: break;
   }
 
   bool with_flip = false;
@@ -291,7 +292,9 @@ bool ChainSearch::place_link(std::size_t i) {
   Point at;
   switch (link.kind) {
     case 1: at = corner_position(q, w, h, p.dir); break;
-    case 2: at = p.flip == 1 ? corner_position(q, w, h, p.dir) : kind2_flat_position(q, w, h, p.dir); break;
+    case 2:
+      at = p.flip == 1 ? corner_position(q, w, h, p.dir) : kind2_flat_position(q, w, h, p.dir);
+      break;
     case 5: at = p.dir == 1 ? Point{q.x - w, q.y} : Point{q.x, q.y - h}; break;
     case 6: at = kind6_position(q, w, h, p.dir); break;
     case 7: at = kind7_position(q, w, h, p.dir); break;
@@ -322,9 +325,10 @@ bool ChainSearch::accepted(std::size_t i) const {
   }
   if (!rules.link_rules) return true;
   if (link.level == 1) {
-    const ActPlacement q = link.parent >= 0 && static_cast<std::size_t>(link.parent) < placements.size()
-                               ? placements[static_cast<std::size_t>(link.parent)]
-                               : ActPlacement{};
+    const ActPlacement q =
+        link.parent >= 0 && static_cast<std::size_t>(link.parent) < placements.size()
+            ? placements[static_cast<std::size_t>(link.parent)]
+            : ActPlacement{};
     const std::int32_t index = p.dir + 4 * p.flip + 8 * q.dir + 32 * q.flip;
     return index >= 0 && index < 64 && kTownPairing[static_cast<std::size_t>(index)] == 1;
   }

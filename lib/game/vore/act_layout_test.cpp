@@ -40,7 +40,11 @@ TEST(RectsApart, GapRule) {
       {"overlap reversed", {0, 5, 5, 10, 10}, {0, 0, 0, 10, 10}, 0, false},
       {"gap 4 of 5", {0, 0, 0, 10, 10}, {0, 14, 0, 10, 10}, 5, false},
       {"gap 5 of 5", {0, 0, 0, 10, 10}, {0, 0, 15, 10, 10}, 5, true},
-      {"far outside int32 sums", {0, 2147480000, 0, 4000, 10}, {0, -2147480000, 0, 10, 10}, 0, true},
+      {"far outside int32 sums",
+       {0, 2147480000, 0, 4000, 10},
+       {0, -2147480000, 0, 10, 10},
+       0,
+       true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -133,7 +137,8 @@ TEST(ChainSearch, EntryOutOfChoicesBacksUpAndDrawsAfresh) {
   // Three roots, then rounds of four steps (draw, other side, failure, root) with one draw each.
   EXPECT_EQ(draws_between(start, search.rng, 1000), 250);
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0], "[WARNING] vore: act layout search stopped after 1000 steps at level 41");
+  EXPECT_EQ(log.lines()[0],
+            "[WARNING] vore: act layout search stopped after 1000 steps at level 41");
 }
 
 TEST(ChainSearch, Kind8TriesOnceAndKeepsItsFlagBit) {
@@ -175,7 +180,8 @@ TEST(ChainSearch, FlipKindsVisitEachDirAndFlipOnce) {
 }
 
 TEST(ChainSearch, AbsentLevelsAreEmptyUnlessTheKindSetsASize) {
-  const std::vector<ActLink> links = {{0, 200, -1}, {1, 201, 0}, {2, 202, 0}, {9, 203, 0}, {10, 204, 3}};
+  const std::vector<ActLink> links = {
+      {0, 200, -1}, {1, 201, 0}, {2, 202, 0}, {9, 203, 0}, {10, 204, 3}};
   const ActLayout laid = lay_level_chain(links, {}, Rng(5, 666), false, false, false, false);
   ASSERT_EQ(laid.size(), 5u);
   EXPECT_EQ(std::make_pair(laid[0].width, laid[0].height), std::make_pair(0, 0));
@@ -188,10 +194,12 @@ TEST(ChainSearch, AbsentLevelsAreEmptyUnlessTheKindSetsASize) {
 TEST(ChainSearch, Kind10TakesItsOffsetFromBothDirs) {
   const std::vector<ActLink> links = {{0, 110, -1}, {9, 111, 0}, {10, 112, 1}};
   const LevelDimsMap dims = {{110, dims_of(80, 128, 0, -128)}};
-  const std::pair<std::int32_t, std::int32_t> kOffsets[] = {{0, -160}, {-96, -64}, {-64, -96}, {-160, 0}};
+  const std::pair<std::int32_t, std::int32_t> kOffsets[] = {
+      {0, -160}, {-96, -64}, {-64, -96}, {-160, 0}};
   std::set<int> indexes;
   for (std::uint32_t seed = 0; seed < 16; ++seed) {
-    const ActLayout laid = lay_level_chain(links, dims, rules::act_rng(seed), false, false, false, false);
+    const ActLayout laid =
+        lay_level_chain(links, dims, rules::act_rng(seed), false, false, false, false);
     const ActPlacement& q = laid[1];
     const ActPlacement& p = laid[2];
     EXPECT_EQ(q.x, 0 - q.width);
@@ -210,7 +218,8 @@ TEST(ChainSearch, FlagPassMatchesDirAndNextDir) {
   const LevelDimsMap dims = {{4, dims_of(80, 80)}, {5, dims_of(48, 80)}, {6, dims_of(80, 48)}};
   int matched = 0;
   for (std::uint32_t seed = 0; seed < 200; ++seed) {
-    const ActLayout laid = lay_level_chain(links, dims, rules::act_rng(seed), false, true, false, false);
+    const ActLayout laid =
+        lay_level_chain(links, dims, rules::act_rng(seed), false, true, false, false);
     EXPECT_EQ(laid[0].flags, 0);
     EXPECT_EQ(laid[2].flags, 0);
     if (laid[1].dir == 1 && laid[2].dir == 0) {
@@ -226,21 +235,23 @@ TEST(ChainSearch, FlagPassMatchesDirAndNextDir) {
   LevelDimsMap indoor = dims;
   indoor[5].outdoor = false;
   for (std::uint32_t seed = 0; seed < 50; ++seed) {
-    EXPECT_EQ(lay_level_chain(links, indoor, rules::act_rng(seed), false, true, false, false)[1].flags, 0);
+    EXPECT_EQ(
+        lay_level_chain(links, indoor, rules::act_rng(seed), false, true, false, false)[1].flags,
+        0);
   }
 }
 
 TEST(ChainSearch, SinglePositionEntryThatKeepsClashingHitsTheStepCap) {
   // Level 7 hangs below level 26, exactly where level 9 stands: it can never be placed.
   const std::vector<ActLink> links = {{0, 26, -1}, {0, 9, -1}, {4, 7, 0}};
-  const LevelDimsMap dims = {{26, dims_of(64, 40)}, {9, dims_of(64, 64, 0, 40)}, {7, dims_of(64, 64)}};
+  const LevelDimsMap dims = {
+      {26, dims_of(64, 40)}, {9, dims_of(64, 64, 0, 40)}, {7, dims_of(64, 64)}};
   test::LogCapture log;
   const ActLayout laid = lay_level_chain(links, dims, Rng(1, 666), false, false, true, false);
   ASSERT_EQ(laid.size(), 3u);
   ASSERT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(log.lines()[0],
-            "[WARNING] vore: act layout search stopped after " + std::to_string(kMaxChainSteps) +
-                " steps at level 7");
+  EXPECT_EQ(log.lines()[0], "[WARNING] vore: act layout search stopped after " +
+                                std::to_string(kMaxChainSteps) + " steps at level 7");
 }
 
 }  // namespace

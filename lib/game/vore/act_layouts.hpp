@@ -22,7 +22,7 @@ struct JungleCells {
 
 // Act 3: level 75, the jungle levels 76-78 and the levels 79-83 stacked above them.
 struct Act3Layout {
-  ActLayout placements;  // only level 75 when the jungle failed
+  ActLayout placements;               // only level 75 when the jungle failed
   std::array<JungleCells, 3> jungle;  // levels 76, 77, 78
   std::int32_t parity = 0;
   bool failed = false;

@@ -10,6 +10,7 @@
 #include "game/vore/jungle.hpp"
 #include "game/vore/warps.hpp"
 #include "support/act_levels.hpp"
+#include "support/sample_install.hpp"
 
 namespace krv::game {
 namespace {
@@ -20,6 +21,27 @@ const LevelDimsMap& fixture_dims() {
   static const LevelDimsMap dims = read_level_dims(rules::TextTable(test::act_levels_tsv(), false));
   return dims;
 }
+
+// The level sizes of the generated sample installation.
+const LevelDimsMap& sample_dims() {
+  static const LevelDimsMap dims = [] {
+    for (const test::MpqEntry& e : test::sample_files().data) {
+      if (e.name == "data\\global\\excel\\Levels.txt") {
+        return read_level_dims(rules::TextTable(
+            std::string_view(reinterpret_cast<const char*>(e.bytes.data()), e.bytes.size()),
+            false));
+      }
+    }
+    return LevelDimsMap{};
+  }();
+  return dims;
+}
+
+struct DimsSource {
+  const char* name;
+  const LevelDimsMap& (*dims)();
+};
+const DimsSource kDimsSources[] = {{"fixture", fixture_dims}, {"sample", sample_dims}};
 
 int draws_between(Rng from, const Rng& to, int bound) {
   for (int n = 0; n <= bound; ++n, from.next()) {
@@ -82,39 +104,45 @@ bool check_chain(const std::vector<ActLink>& links, const ActLayout& laid, std::
 constexpr std::uint32_t kSeeds = 1000;
 
 TEST(ActLayouts, ChainsKeepTheirLinkGeometryOverManySeeds) {
-  const LevelDimsMap& dims = fixture_dims();
-  int incomplete = 0;
-  for (std::uint32_t seed = 0; seed < kSeeds; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const Rng rng = rules::act_rng(seed);
-    const ActLayout a1 = lay_act1(dims, rng);
-    ASSERT_EQ(a1.size(), kLinks1A.size() + kLinks1B.size());
-    incomplete += !check_chain(kLinks1A, a1, 0, true);
-    incomplete += !check_chain(kLinks1B, a1, kLinks1A.size(), true);
-    // 1A's link rules: the town pairs with level 2, level 17 leaves level 2's side free.
-    const ActPlacement& town = a1[3];
-    const ActPlacement& two = a1[2];
-    const int pairing = town.dir + 4 * town.flip + 8 * two.dir + 32 * two.flip;
-    EXPECT_TRUE((std::set<int>{0, 1, 9, 19, 21, 24, 30, 31, 33, 39, 41, 53, 54, 56, 62, 63}.count(pairing)));
-    EXPECT_NE(a1[4].dir, two.dir);
-    // 1B keeps out of the band above its first root.
-    ActPlacement band = a1[kLinks1A.size()];
-    band.y -= 200;
-    band.height += 200;
-    for (std::size_t i = kLinks1A.size() + 1; i < a1.size(); ++i) EXPECT_TRUE(rects_apart(band, a1[i], 0));
+  for (const DimsSource& source : kDimsSources) {
+    SCOPED_TRACE(source.name);
+    const LevelDimsMap& dims = source.dims();
+    ASSERT_FALSE(dims.empty());
+    int incomplete = 0;
+    for (std::uint32_t seed = 0; seed < kSeeds; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      const Rng rng = rules::act_rng(seed);
+      const ActLayout a1 = lay_act1(dims, rng);
+      ASSERT_EQ(a1.size(), kLinks1A.size() + kLinks1B.size());
+      incomplete += !check_chain(kLinks1A, a1, 0, true);
+      incomplete += !check_chain(kLinks1B, a1, kLinks1A.size(), true);
+      // 1A's link rules: the town pairs with level 2, level 17 leaves level 2's side free.
+      const ActPlacement& town = a1[3];
+      const ActPlacement& two = a1[2];
+      const int pairing = town.dir + 4 * town.flip + 8 * two.dir + 32 * two.flip;
+      EXPECT_TRUE((std::set<int>{0, 1, 9, 19, 21, 24, 30, 31, 33, 39, 41, 53, 54, 56, 62, 63}.count(
+          pairing)));
+      EXPECT_NE(a1[4].dir, two.dir);
+      // 1B keeps out of the band above its first root.
+      ActPlacement band = a1[kLinks1A.size()];
+      band.y -= 200;
+      band.height += 200;
+      for (std::size_t i = kLinks1A.size() + 1; i < a1.size(); ++i)
+        EXPECT_TRUE(rects_apart(band, a1[i], 0));
 
-    const ActLayout a2 = lay_act2(dims, rng);
-    incomplete += !check_chain(kLinks2A, a2, 0, true);
-    incomplete += !check_chain(kLinks2B, a2, kLinks2A.size(), true);
-    const ActLayout a4 = lay_act4(dims, rng);
-    incomplete += !check_chain(kLinks4A, a4, 0, true);
-    incomplete += !check_chain(kLinks4B, a4, kLinks4A.size(), true);
-    const ActLayout a5 = lay_act5(dims, rng);
-    incomplete += !check_chain(kLinks5A, a5, 0, false);
-    incomplete += !check_chain(kLinks5B, a5, kLinks5A.size(), false);
-    incomplete += !check_chain(kLinks5C, a5, kLinks5A.size() + kLinks5B.size(), true);
+      const ActLayout a2 = lay_act2(dims, rng);
+      incomplete += !check_chain(kLinks2A, a2, 0, true);
+      incomplete += !check_chain(kLinks2B, a2, kLinks2A.size(), true);
+      const ActLayout a4 = lay_act4(dims, rng);
+      incomplete += !check_chain(kLinks4A, a4, 0, true);
+      incomplete += !check_chain(kLinks4B, a4, kLinks4A.size(), true);
+      const ActLayout a5 = lay_act5(dims, rng);
+      incomplete += !check_chain(kLinks5A, a5, 0, false);
+      incomplete += !check_chain(kLinks5B, a5, kLinks5A.size(), false);
+      incomplete += !check_chain(kLinks5C, a5, kLinks5A.size() + kLinks5B.size(), true);
+    }
+    EXPECT_EQ(incomplete, 0);
   }
-  EXPECT_EQ(incomplete, 0);
 }
 
 TEST(ActLayouts, SameSeedSameLayoutAndTheCallersGeneratorStays) {
@@ -140,7 +168,8 @@ TEST(ActLayouts, Act2DrawsAndDropsTheTombPairFirst) {
     want.insert(want.end(), b.begin(), b.end());
     const ActLayout got = lay_act2(dims, rng);
     EXPECT_EQ(got, want);
-    differ += lay_level_chain(kLinks2A, dims, rng, false, false, true, false) != ActLayout(got.begin(), got.begin() + 6);
+    differ += lay_level_chain(kLinks2A, dims, rng, false, false, true, false) !=
+              ActLayout(got.begin(), got.begin() + 6);
   }
   EXPECT_GT(differ, 0);
 }
@@ -163,7 +192,8 @@ TEST(ActLayouts, TownFilesAndTheLevel6SideVariant) {
   const ActLayout none = {{4, 0, 0, 10, 10, -1, 0, 0}};
   EXPECT_EQ(act1_town_file(none), -1);
   EXPECT_EQ(act2_town_file(none), -1);
-  const ActLayout towns = {{1, 0, 0, 1, 1, 2, 0, 0}, {41, 0, 0, 1, 1, 1, 0, 0}, {1, 0, 0, 1, 1, 3, 0, 0}};
+  const ActLayout towns = {
+      {1, 0, 0, 1, 1, 2, 0, 0}, {41, 0, 0, 1, 1, 1, 0, 0}, {1, 0, 0, 1, 1, 3, 0, 0}};
   EXPECT_EQ(act1_town_file(towns), 2);
   EXPECT_EQ(act2_town_file(towns), 1);
 
@@ -197,50 +227,57 @@ TEST(ActLayouts, TownFilesAndTheLevel6SideVariant) {
 }
 
 TEST(Act3Layout, FailsOrGivesThreeApartJungleBlocksOverManySeeds) {
-  const LevelDimsMap& dims = fixture_dims();
-  const LevelDims block = find_level_dims(dims, 76);
-  const std::size_t cells = static_cast<std::size_t>((block.size_x / 32) * (block.size_y / 32));
-  int failed = 0;
-  for (std::uint32_t seed = 0; seed < kSeeds; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    const Act3Layout act3 = lay_act3(dims, rules::act_rng(seed));
-    EXPECT_GE(act3.attempts, 1);
-    EXPECT_EQ(act3.parity, static_cast<std::int32_t>(Rng(rules::act_rng(seed)).next() & 1));
-    ASSERT_FALSE(act3.placements.empty());
-    EXPECT_EQ(act3.placements[0], (ActPlacement{75, 0, 1000, 64, 64, -1, 0, 0}));
-    if (act3.placements.size() == 1) {
-      EXPECT_TRUE(act3.failed);
-      ++failed;
-      continue;
-    }
-    failed += act3.failed;
-    ASSERT_EQ(act3.placements.size(), 9u);
-    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(act3.placements[i].level, 75 + static_cast<int>(i));
-    for (std::size_t i = 1; i <= 3; ++i) {
-      const ActPlacement& p = act3.placements[i];
-      EXPECT_EQ(std::make_pair(p.width, p.height), std::make_pair(block.size_x, block.size_y));
-      EXPECT_LE(p.bottom(), 1000);
-      for (std::size_t j = 1; j < i; ++j) EXPECT_TRUE(rects_apart(p, act3.placements[j], 0));
-      if (i > 1) {
-        EXPECT_LE(p.y, act3.placements[i - 1].y);
+  for (const DimsSource& source : kDimsSources) {
+    SCOPED_TRACE(source.name);
+    const LevelDimsMap& dims = source.dims();
+    const LevelDims block = find_level_dims(dims, 76);
+    const std::size_t cells = static_cast<std::size_t>((block.size_x / 32) * (block.size_y / 32));
+    int failed = 0;
+    for (std::uint32_t seed = 0; seed < kSeeds; ++seed) {
+      SCOPED_TRACE("seed " + std::to_string(seed));
+      const Act3Layout act3 = lay_act3(dims, rules::act_rng(seed));
+      EXPECT_GE(act3.attempts, 1);
+      EXPECT_EQ(act3.parity, static_cast<std::int32_t>(Rng(rules::act_rng(seed)).next() & 1));
+      ASSERT_FALSE(act3.placements.empty());
+      const LevelDims d75 = find_level_dims(dims, 75);
+      EXPECT_EQ(act3.placements[0],
+                (ActPlacement{75, d75.offset_x, d75.offset_y, d75.size_x, d75.size_y, -1, 0, 0}));
+      if (act3.placements.size() == 1) {
+        EXPECT_TRUE(act3.failed);
+        ++failed;
+        continue;
       }
-      const JungleCells& jc = act3.jungle[i - 1];
-      ASSERT_EQ(jc.cells.size(), cells);
-      EXPECT_EQ(jc.big_cells, std::count_if(jc.cells.begin(), jc.cells.end(), [](int d) { return d > 574; }));
-      for (const std::int32_t d : jc.cells) EXPECT_TRUE(d == 0 || (d >= 530 && d <= 584)) << d;
+      failed += act3.failed;
+      ASSERT_EQ(act3.placements.size(), 9u);
+      for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_EQ(act3.placements[i].level, 75 + static_cast<int>(i));
+      for (std::size_t i = 1; i <= 3; ++i) {
+        const ActPlacement& p = act3.placements[i];
+        EXPECT_EQ(std::make_pair(p.width, p.height), std::make_pair(block.size_x, block.size_y));
+        EXPECT_LE(p.bottom(), 1000);
+        for (std::size_t j = 1; j < i; ++j) EXPECT_TRUE(rects_apart(p, act3.placements[j], 0));
+        if (i > 1) {
+          EXPECT_LE(p.y, act3.placements[i - 1].y);
+        }
+        const JungleCells& jc = act3.jungle[i - 1];
+        ASSERT_EQ(jc.cells.size(), cells);
+        EXPECT_EQ(jc.big_cells,
+                  std::count_if(jc.cells.begin(), jc.cells.end(), [](int d) { return d > 574; }));
+        for (const std::int32_t d : jc.cells) EXPECT_TRUE(d == 0 || (d >= 530 && d <= 584)) << d;
+      }
+      // 79 to 83 stand one above the other, centred on 78.
+      const ActPlacement& p78 = act3.placements[3];
+      std::int32_t top = p78.y;
+      for (std::size_t i = 4; i < 9; ++i) {
+        const ActPlacement& p = act3.placements[i];
+        EXPECT_EQ(p.bottom(), top);
+        EXPECT_EQ(p.x, p78.x + p78.width / 2 - p.width / 2);
+        top = p.y;
+      }
     }
-    // 79 to 83 stand one above the other, centred on 78.
-    const ActPlacement& p78 = act3.placements[3];
-    std::int32_t top = p78.y;
-    for (std::size_t i = 4; i < 9; ++i) {
-      const ActPlacement& p = act3.placements[i];
-      EXPECT_EQ(p.bottom(), top);
-      EXPECT_EQ(p.x, p78.x + p78.width / 2 - p.width / 2);
-      top = p.y;
-    }
+    // The fixture's sizes lay the jungle for most seeds.
+    EXPECT_LT(failed, static_cast<int>(kSeeds / 2));
   }
-  // The fixture's sizes lay the jungle for most seeds.
-  EXPECT_LT(failed, static_cast<int>(kSeeds / 2));
 }
 
 TEST(Act3Layout, NarrowJungleFailsAfterTheParityDraw) {
@@ -263,10 +300,9 @@ TEST(JungleCellDef, ExitPatterns) {
     bool failed;
   };
   const Case kCases[] = {
-      {0, 0, false},          {1, 530, false},       {15, 544, false},
-      {0x20 | 1, 545, false}, {0x80 | 1, 547, false}, {0x10 | 14, 572, false},
-      {0x10 | 1, 0, true},    {0x30 | 1, 0, true},   {0x80 | 15, 0, true},
-      {0x50, 579, false},     {0xC0, 584, false},    {0x70, 0, true},
+      {0, 0, false},          {1, 530, false},         {15, 544, false},    {0x20 | 1, 545, false},
+      {0x80 | 1, 547, false}, {0x10 | 14, 572, false}, {0x10 | 1, 0, true}, {0x30 | 1, 0, true},
+      {0x80 | 15, 0, true},   {0x50, 579, false},      {0xC0, 584, false},  {0x70, 0, true},
       {0xF0, 0, true},
   };
   for (const auto& c : kCases) {

@@ -389,7 +389,9 @@ Act3Layout lay_jungle(const LevelDimsMap& dims, rules::Rng& rng) {
   }
 
   std::vector<std::int32_t> defs(grid.flags.size());
-  for (std::size_t k = 0; k < defs.size(); ++k) defs[k] = jungle_cell_def(grid.flags[k], out.failed);
+  for (std::size_t k = 0; k < defs.size(); ++k) {
+    defs[k] = jungle_cell_def(grid.flags[k], out.failed);
+  }
   for (JungleBlock& b : blocks) {
     for (std::int32_t row = b.row0; row < b.row0 + rows; ++row) {
       for (std::int32_t col = b.col0; col < b.col0 + cols; ++col) {

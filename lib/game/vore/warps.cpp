@@ -96,7 +96,8 @@ OutdoorLevelDef outdoor_level_def(const rules::TextTable& levels, const ActLayou
     if (first <= level) ++a;
   }
   if (a < 0) a = 0;
-  if (const ActPlacement* p = find_placement(layout, act_first_levels[static_cast<std::size_t>(a)])) {
+  if (const ActPlacement* p =
+          find_placement(layout, act_first_levels[static_cast<std::size_t>(a)])) {
     def.town = *p;
   }
   const auto row = find_row_by_id(levels, level);
@@ -144,7 +145,8 @@ LevelWarps read_lvlwarp(const LevelTables& tables, std::int32_t level) {
       const std::int32_t ox = row_int(lw, r, "OffsetX", 0);
       const std::int32_t oy = row_int(lw, r, "OffsetY", 0);
       if (slot.warp < 0) {
-        slot = {w, row_int(lw, r, "LitVersion", 0) != 0, ox, oy, row_int(lw, r, "Tiles", 0), ox, oy};
+        slot = {w, row_int(lw, r, "LitVersion", 0) != 0, ox, oy, row_int(lw, r, "Tiles", 0), ox,
+                oy};
       }
       if (lw.get(r, "Direction") == "r") {
         slot.r_offset_x = ox;

@@ -39,7 +39,7 @@ struct OutdoorLevelDef {
   std::int32_t sub_shrine = -1;
   std::int32_t level_type = 2;
   std::vector<OutdoorNeighbour> neighbours;
-  ActPlacement town;  // the act's first level
+  ActPlacement town;                       // the act's first level
   std::vector<std::int32_t> jungle_cells;  // act 3 only
   std::int32_t jungle_big_cells = 0;
   std::int32_t parity = 0;

@@ -16,10 +16,10 @@ rules::TextTable table(const std::vector<std::string>& header,
   return rules::TextTable(test::make_tsv(header, rows), false);
 }
 
-const std::vector<std::string> kVisHeader = {"Name",  "Id",    "Vis0",  "Warp0", "Vis1",  "Warp1",
-                                             "Vis2",  "Warp2", "Vis3",  "Warp3", "Vis4",  "Warp4",
-                                             "Vis5",  "Warp5", "Vis6",  "Warp6", "Vis7",  "Warp7",
-                                             "VoreType", "SubType", "LevelType"};
+const std::vector<std::string> kVisHeader = {
+    "Name",  "Id",    "Vis0",  "Warp0", "Vis1",     "Warp1",   "Vis2",
+    "Warp2", "Vis3",  "Warp3", "Vis4",  "Warp4",    "Vis5",    "Warp5",
+    "Vis6",  "Warp6", "Vis7",  "Warp7", "VoreType", "SubType", "LevelType"};
 
 std::vector<std::string> vis_row(std::int32_t id, std::vector<std::pair<int, int>> slots,
                                  std::string vore_type = "3") {
@@ -35,7 +35,8 @@ std::vector<std::string> vis_row(std::int32_t id, std::vector<std::pair<int, int
   return row;
 }
 
-ActPlacement at(std::int32_t level, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+ActPlacement at(std::int32_t level, std::int32_t x, std::int32_t y, std::int32_t w,
+                std::int32_t h) {
   return {level, x, y, w, h, -1, 0, 0};
 }
 
@@ -62,8 +63,9 @@ TEST(PlacementsTouch, SharedEdgeOnly) {
 
 TEST(ReadVisWarp, CompletesFromTheLinkTables) {
   const rules::TextTable levels =
-      table(kVisHeader, {vis_row(2, {{3, -1}}), vis_row(17, {}), vis_row(4, {{3, 5}}),
-                         vis_row(6, {{1, 2}, {2, 3}, {8, 4}, {9, 5}, {10, 6}, {11, 7}, {12, 8}, {13, 9}})});
+      table(kVisHeader,
+            {vis_row(2, {{3, -1}}), vis_row(17, {}), vis_row(4, {{3, 5}}),
+             vis_row(6, {{1, 2}, {2, 3}, {8, 4}, {9, 5}, {10, 6}, {11, 7}, {12, 8}, {13, 9}})});
   const ActLayout none;
   struct Case {
     const char* name;
@@ -87,21 +89,26 @@ TEST(ReadVisWarp, CompletesFromTheLinkTables) {
 }
 
 TEST(ReadVisWarp, TouchingActPlacements) {
-  const rules::TextTable levels = table(kVisHeader, {vis_row(80, {}), vis_row(111, {}), vis_row(110, {})});
+  const rules::TextTable levels =
+      table(kVisHeader, {vis_row(80, {}), vis_row(111, {}), vis_row(110, {})});
   const ActLayout act3 = {at(75, 0, 0, 10, 10), at(80, 0, 10, 10, 10), at(81, 10, 10, 10, 10),
                           at(82, 10, 20, 10, 10), at(83, 0, 20, 10, 10)};
   // 81 and 83 share edges with 80, 82 only a corner.
-  EXPECT_EQ(read_vis_warp(levels, act3, 80, false).vis, (std::array<std::int32_t, 8>{75, 81, 83, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(read_vis_warp(levels, act3, 80, false).vis,
+            (std::array<std::int32_t, 8>{75, 81, 83, 0, 0, 0, 0, 0}));
 
   const ActLayout act5 = {at(110, 0, 0, 10, 10), at(111, 10, 0, 10, 10), at(112, 20, 0, 10, 10)};
-  EXPECT_EQ(read_vis_warp(levels, act5, 111, true).vis, (std::array<std::int32_t, 8>{112, 0, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(read_vis_warp(levels, act5, 111, false).vis, (std::array<std::int32_t, 8>{112, 110, 0, 0, 0, 0, 0, 0}));
-  EXPECT_EQ(read_vis_warp(levels, act5, 110, true).vis, (std::array<std::int32_t, 8>{111, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(read_vis_warp(levels, act5, 111, true).vis,
+            (std::array<std::int32_t, 8>{112, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(read_vis_warp(levels, act5, 111, false).vis,
+            (std::array<std::int32_t, 8>{112, 110, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(read_vis_warp(levels, act5, 110, true).vis,
+            (std::array<std::int32_t, 8>{111, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(OutdoorLevelDef, RowNeighboursAndTown) {
-  const rules::TextTable levels =
-      table(kVisHeader, {vis_row(80, {{81, -1}, {82, 3}, {79, -1}}), vis_row(81, {}, "2"), vis_row(79, {})});
+  const rules::TextTable levels = table(kVisHeader, {vis_row(80, {{81, -1}, {82, 3}, {79, -1}}),
+                                                     vis_row(81, {}, "2"), vis_row(79, {})});
   const ActLayout act3 = {at(75, 0, 0, 10, 10), at(80, 0, 10, 10, 10), at(81, 10, 10, 10, 10),
                           at(82, 30, 30, 10, 10)};
   const OutdoorLevelDef def = outdoor_level_def(levels, act3, 80);

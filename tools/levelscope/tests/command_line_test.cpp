@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/platform/error.hpp"
+#include "levelscope/level_dump.hpp"
 
 namespace krv::game {
 namespace {
@@ -17,10 +18,20 @@ TEST(ParseSeed, BaseDetectionAndLimits) {
     std::uint32_t want;
   };
   const Case kCases[] = {
-      {"5", 5},          {"0x10", 16},        {"0X1f", 31},       {"010", 8},
-      {"0", 0},          {"08", 0},           {"0x", 0},          {" \t7", 7},
-      {"+3", 3},         {"12abc", 12},       {"4294967295", 4294967295u},
-      {"0xFFFFFFFF", 4294967295u},            {"-1", 4294967295u}, {"-0x10", 4294967280u},
+      {"5", 5},
+      {"0x10", 16},
+      {"0X1f", 31},
+      {"010", 8},
+      {"0", 0},
+      {"08", 0},
+      {"0x", 0},
+      {" \t7", 7},
+      {"+3", 3},
+      {"12abc", 12},
+      {"4294967295", 4294967295u},
+      {"0xFFFFFFFF", 4294967295u},
+      {"-1", 4294967295u},
+      {"-0x10", 4294967280u},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
@@ -31,8 +42,12 @@ TEST(ParseSeed, BaseDetectionAndLimits) {
     std::string_view message;
   };
   const Bad kBad[] = {
-      {"", kInvalidStoul},           {"abc", kInvalidStoul},          {"-", kInvalidStoul},
-      {" ", kInvalidStoul},          {"4294967296", kStoulOutOfRange}, {"0x100000000", kStoulOutOfRange},
+      {"", kInvalidStoul},
+      {"abc", kInvalidStoul},
+      {"-", kInvalidStoul},
+      {" ", kInvalidStoul},
+      {"4294967296", kStoulOutOfRange},
+      {"0x100000000", kStoulOutOfRange},
       {"99999999999999999999999", kStoulOutOfRange},
   };
   for (const auto& b : kBad) {
@@ -63,8 +78,13 @@ TEST(ParseLevel, LeadingDigitsOnly) {
     const char* text;
     std::int32_t want;
   };
-  const Case kCases[] = {{"75", 75}, {"12x", 12}, {"layout", 0}, {"", 0},
-                         {"-3", -3}, {" 9", 9},   {"99999999999", INT32_MAX}};
+  const Case kCases[] = {{"75", 75},
+                         {"12x", 12},
+                         {"layout", 0},
+                         {"", 0},
+                         {"-3", -3},
+                         {" 9", 9},
+                         {"99999999999", INT32_MAX}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(parse_level(c.text), c.want);

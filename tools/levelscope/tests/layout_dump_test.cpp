@@ -37,7 +37,7 @@ TEST(DumpLayout, LevelChoosesTheAct) {
     std::size_t placements;
   };
   const Case kCases[] = {
-      {-5, 2, 9},  {1, 2, 9},    {2, 2, 9},     {39, 2, 9},    {40, 40, 7},  {74, 40, 7},
+      {-5, 2, 9},  {1, 2, 9},    {2, 2, 9},     {39, 2, 9},    {40, 40, 7},   {74, 40, 7},
       {75, 75, 9}, {102, 75, 9}, {103, 103, 5}, {108, 103, 5}, {109, 109, 7}, {200, 109, 7},
   };
   for (const auto& c : kCases) {
@@ -75,7 +75,8 @@ TEST(DumpLayout, Act2EndsWithTownFileAndTombs) {
   ASSERT_EQ(lines.size(), 9u);
   rules::Rng rng = rules::act_rng(seed);
   const auto [a, b] = pick_tomb_levels(rng);
-  EXPECT_EQ(lines[7], "town file " + std::to_string(act2_town_file(lay_act2(fixture_dims(), rules::act_rng(seed)))));
+  EXPECT_EQ(lines[7], "town file " + std::to_string(act2_town_file(
+                                         lay_act2(fixture_dims(), rules::act_rng(seed)))));
   EXPECT_EQ(lines[8], "tombs " + std::to_string(a) + " " + std::to_string(b));
 }
 
@@ -93,8 +94,10 @@ TEST(DumpLayout, Act3KeepsLayoutOrderWithCellsAfterEachJungleLevel) {
                               std::to_string(p.height));
     if (p.level < 76 || p.level > 78) continue;
     std::string cells = "  cells";
-    for (const std::int32_t c : act3.jungle[static_cast<std::size_t>(p.level - 76)].cells) cells += " " + std::to_string(c);
-    cells += " specials " + std::to_string(act3.jungle[static_cast<std::size_t>(p.level - 76)].big_cells);
+    for (const std::int32_t c : act3.jungle[static_cast<std::size_t>(p.level - 76)].cells)
+      cells += " " + std::to_string(c);
+    cells += " specials " +
+             std::to_string(act3.jungle[static_cast<std::size_t>(p.level - 76)].big_cells);
     EXPECT_EQ(lines[k++], cells);
   }
   EXPECT_EQ(lines[k], "roll " + std::to_string(act3.parity));

@@ -22,7 +22,8 @@ fs::path levelscope() { return build_dir() / "tools" / "levelscope" / "levelscop
 class LevelscopeProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    write_mpq(dir_ / "k7data.mpq", {{"data\\global\\excel\\Levels.txt", to_bytes(act_levels_tsv())}});
+    write_mpq(dir_ / "k7data.mpq",
+              {{"data\\global\\excel\\Levels.txt", to_bytes(act_levels_tsv())}});
   }
   RunResult run(std::vector<std::string> args, const RunOptions& options = {}) {
     args.insert(args.begin(), dir_.path().string());
@@ -42,7 +43,8 @@ void expect_expected_text(const std::string& name, const std::string& actual) {
 }
 
 TEST(LevelscopeCommandLine, UsageWithoutFolderAndSeed) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"dir"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"dir"}}) {
     const RunResult r = run_program(levelscope(), args);
     EXPECT_EQ(r.exit_code, 2);
     EXPECT_EQ(r.err, "usage: levelscope <mpq dir> <map seed> [level]\n");
@@ -106,7 +108,8 @@ TEST_F(LevelscopeProgram, SeedTextsAndExitCodes) {
       EXPECT_EQ(r.out, "");
     }
   }
-  EXPECT_EQ(run({"4294967295-4294967295", "2", "layout"}).out, run({"4294967295", "2", "layout"}).out);
+  EXPECT_EQ(run({"4294967295-4294967295", "2", "layout"}).out,
+            run({"4294967295", "2", "layout"}).out);
   EXPECT_EQ(run({"0x10", "40", "layout"}).out, run({"16", "40", "layout"}).out);
   EXPECT_EQ(run({"010", "40", "layout"}).out, run({"8", "40", "layout"}).out);
 }
@@ -133,8 +136,9 @@ TEST_F(LevelscopeProgram, ModesNotBuiltYetSayIt) {
       {{"1", "2", "crc"}, "levelscope: the crc mode is not built yet\n"},
       {{"1", "store"}, "levelscope: the store mode is not built yet\n"},
       {{"1", "monsters"}, "levelscope: the monsters mode is not built yet\n"},
-      {{"1"}, "levelscope: the level dump is not built yet\n"},
-      {{"1", "crc"}, "levelscope: the level dump is not built yet\n"},
+      // Level 2 of the fixture is an outdoor level; crc with four arguments is a dump of level 0.
+      {{"1"}, "levelscope: the level dump of outdoor levels is not built yet\n"},
+      {{"1", "crc"}, "levelscope: the level dump of outdoor levels is not built yet\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.err);
@@ -155,6 +159,31 @@ TEST_F(LevelscopeProgram, MissingPatchIsReportedAndTheFolderIsUsed) {
   EXPECT_EQ(r.out, run({"1", "2", "layout"}).out);
 }
 
+TEST(LevelscopeSample, LevelDumpSeedTextsAndFiles) {
+  TempDir dir;
+  write_sample_install(dir / "sample");
+  const std::string sample = (dir / "sample").string();
+  // Level 1, the first town, is a preset level.
+  const RunResult five = run_program(levelscope(), {sample, "5", "1"});
+  EXPECT_EQ(five.exit_code, 0);
+  EXPECT_EQ(five.out.rfind("level 1 at ", 0), 0u) << five.out;
+  // With four arguments the seed text is read in one go: 5-9 dumps seed 5 only.
+  EXPECT_EQ(run_program(levelscope(), {sample, "5-9", "1"}).out, five.out);
+  const fs::path out = dir / "out";
+  fs::create_directories(out);
+  const RunResult files = run_program(levelscope(), {sample, "3-5", "1", out.string()});
+  EXPECT_EQ(files.exit_code, 0);
+  EXPECT_EQ(files.out, "");
+  for (const char* seed : {"3", "4", "5"}) {
+    SCOPED_TRACE(seed);
+    EXPECT_EQ(read_file(out / (std::string(seed) + ".txt")),
+              run_program(levelscope(), {sample, seed, "1"}).out);
+  }
+  const RunResult backwards = run_program(levelscope(), {sample, "9-3", "1", out.string()});
+  EXPECT_EQ(backwards.exit_code, 2);
+  EXPECT_EQ(backwards.err, "levelscope: seeds 9-3 run backwards\n");
+}
+
 TEST(LevelscopeSample, LayoutIsTheSameAcrossRunsAndOutputs) {
   TempDir dir;
   write_sample_install(dir / "sample");
@@ -167,9 +196,11 @@ TEST(LevelscopeSample, LayoutIsTheSameAcrossRunsAndOutputs) {
     EXPECT_EQ(first.exit_code, 0);
     EXPECT_NE(first.out, "");
     EXPECT_EQ(run_program(levelscope(), {sample, "0-2", level, "layout"}).out, first.out);
-    const RunResult files = run_program(levelscope(), {sample, "0-2", level, out.string(), "layout"});
+    const RunResult files =
+        run_program(levelscope(), {sample, "0-2", level, out.string(), "layout"});
     EXPECT_EQ(files.exit_code, 0);
-    EXPECT_EQ(read_file(out / "0.txt") + read_file(out / "1.txt") + read_file(out / "2.txt"), first.out);
+    EXPECT_EQ(read_file(out / "0.txt") + read_file(out / "1.txt") + read_file(out / "2.txt"),
+              first.out);
   }
 }
 

@@ -33,7 +33,8 @@ class PatchEnv {
 
 std::vector<std::string> source_names(const mpq::Stack& stack) {
   std::vector<std::string> names;
-  for (const auto& s : stack.sources()) names.push_back(s.path.filename().string() + (s.is_installer ? "!" : ""));
+  for (const auto& s : stack.sources())
+    names.push_back(s.path.filename().string() + (s.is_installer ? "!" : ""));
   return names;
 }
 
@@ -58,8 +59,14 @@ TEST(OpenStack, PatchLayerFirstThenExpansionThenData) {
       {"unset", std::nullopt, {"patch_k7.mpq", "k7exp.mpq", "K7DATA.MPQ"}, ""},
       {"empty", std::string(""), {"patch_k7.mpq", "k7exp.mpq", "K7DATA.MPQ"}, ""},
       {"named mpq", (dir / "other.mpq").string(), {"other.mpq", "k7exp.mpq", "K7DATA.MPQ"}, ""},
-      {"missing", missing, {"patch_k7.mpq", "k7exp.mpq", "K7DATA.MPQ"}, "levelscope: patch " + missing + " not found\n"},
-      {"unreadable", broken, {"patch_k7.mpq", "k7exp.mpq", "K7DATA.MPQ"}, "levelscope: MPQ open failed: " + broken + "\n"},
+      {"missing",
+       missing,
+       {"patch_k7.mpq", "k7exp.mpq", "K7DATA.MPQ"},
+       "levelscope: patch " + missing + " not found\n"},
+      {"unreadable",
+       broken,
+       {"patch_k7.mpq", "k7exp.mpq", "K7DATA.MPQ"},
+       "levelscope: MPQ open failed: " + broken + "\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
