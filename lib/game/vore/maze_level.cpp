@@ -8,6 +8,8 @@
 
 #include <fmt/core.h>
 
+#include "game/vore/level_cells.hpp"
+
 namespace krv::game {
 namespace {
 
@@ -903,6 +905,24 @@ std::int32_t maze_preset_base(std::int32_t level_type) {
     case 34: return 1058;
     default: return 52;
   }
+}
+
+MazeSettings read_maze_settings(const LevelTables& tables, int level) {
+  MazeSettings settings;
+  const rules::TextTable& mazes = tables.lvl_maze;
+  for (std::size_t i = 0; i < mazes.row_count(); ++i) {
+    if (cell_int(mazes.get(i, "Level"), -1) != level) continue;
+    settings.rooms = cell_int(mazes.get(i, "Rooms"), 0);
+    settings.rooms_n = cell_int(mazes.get(i, "Rooms(N)"), 0);
+    settings.rooms_h = cell_int(mazes.get(i, "Rooms(H)"), 0);
+    settings.size_x = cell_int(mazes.get(i, "SizeX"), 0);
+    settings.size_y = cell_int(mazes.get(i, "SizeY"), 0);
+    settings.merge = cell_int(mazes.get(i, "Merge"), 0);
+  }
+  if (const auto row = find_row_by_id(tables.levels, level)) {
+    settings.level_type = cell_int(tables.levels.get(*row, "LevelType"), 0);
+  }
+  return settings;
 }
 
 LevelLayout build_maze_level(const LevelTables& tables, const MazeSettings& settings, int level,

@@ -63,6 +63,10 @@ struct MazeState {
   std::vector<std::int32_t> placed;  // indices of placed rooms, newest first
 };
 
+// The level's LvlMaze row (the last one naming it) and its Levels "LevelType"; the tomb levels
+// are the caller's to set.
+MazeSettings read_maze_settings(const LevelTables& tables, int level);
+
 // Lays out a maze level. `rng` is the caller's generator taken by value; `variant` is the forced
 // preset file (-1 for none) and picks the Barracks' court side; `rect` may be null. When `state`
 // is given it receives the rooms as they stand after the build.
