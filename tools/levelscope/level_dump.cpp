@@ -83,18 +83,7 @@ std::string dump_maze_or_preset(const LevelTables& tables, std::uint32_t seed, i
   int size_x = cell_of(levels, row, "SizeX", 0);
   int size_y = cell_of(levels, row, "SizeY", 0);
 
-  MazeSettings settings;
-  const rules::TextTable& mazes = tables.lvl_maze;
-  for (std::size_t i = 0; i < mazes.row_count(); ++i) {
-    if (cell_of(mazes, i, "Level", -1) != level) continue;
-    settings.rooms = cell_of(mazes, i, "Rooms", 0);
-    settings.rooms_n = cell_of(mazes, i, "Rooms(N)", 0);
-    settings.rooms_h = cell_of(mazes, i, "Rooms(H)", 0);
-    settings.size_x = cell_of(mazes, i, "SizeX", 0);
-    settings.size_y = cell_of(mazes, i, "SizeY", 0);
-    settings.merge = cell_of(mazes, i, "Merge", 0);
-  }
-  settings.level_type = cell_of(levels, row, "LevelType", 0);
+  MazeSettings settings = read_maze_settings(tables, level);
   rules::Rng tomb_rng = act_rng(seed);
   const auto [tomb1, tomb2] = pick_tomb_levels(tomb_rng);
   settings.tomb1 = tomb1;
