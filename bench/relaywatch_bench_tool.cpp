@@ -165,15 +165,16 @@ Pair connect_pair(krv::net::TcpListener& host_listener, std::uint16_t port) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: relaywatch_bench_tool RELAYWATCH [MB per direction] [round trips]\n");
+    std::fprintf(stderr,
+                 "usage: relaywatch_bench_tool RELAYWATCH [MB per direction] [round trips]\n");
     return 2;
   }
   const std::size_t mb = argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 256;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 2000;
   const std::size_t total = mb << 20;
   krv::test::TempDir dir;
-  const auto exe = krv::test::write_file(dir / "Game.exe",
-                                         krv::test::game_exe_bytes(krv::test::sample_game_exe_tables()));
+  const auto exe = krv::test::write_file(
+      dir / "Game.exe", krv::test::game_exe_bytes(krv::test::sample_game_exe_tables()));
   krv::net::Listening host = krv::net::listen_on(0, "127.0.0.1");
   std::uint16_t listen_port = 0;
   { listen_port = krv::net::listen_on(0, "127.0.0.1").listener.port(); }
@@ -191,9 +192,9 @@ int main(int argc, char** argv) {
     const std::string listen = std::to_string(listen_port);
     const std::string logs = (dir / "logs").string();
     const std::string exe_text = exe.string();
-    ::execl(argv[1], argv[1], "--host", "127.0.0.1", "--port", port.c_str(), "--listen", listen.c_str(),
-            "--bind", "127.0.0.1", "--game-exe", exe_text.c_str(), "--log-dir", logs.c_str(),
-            "--level", "warning", static_cast<char*>(nullptr));
+    ::execl(argv[1], argv[1], "--host", "127.0.0.1", "--port", port.c_str(), "--listen",
+            listen.c_str(), "--bind", "127.0.0.1", "--game-exe", exe_text.c_str(), "--log-dir",
+            logs.c_str(), "--level", "warning", static_cast<char*>(nullptr));
     ::_exit(127);
   }
   Pair proxied = connect_pair(host.listener, listen_port);
@@ -202,7 +203,8 @@ int main(int argc, char** argv) {
   ::kill(pid, SIGTERM);
   ::waitpid(pid, nullptr, 0);
 
-  std::printf("%zu MiB each way, %d round trips of a 13-byte ping and a framed 33-byte pong\n", mb, rounds);
+  std::printf("%zu MiB each way, %d round trips of a 13-byte ping and a framed 33-byte pong\n", mb,
+              rounds);
   std::printf("%-30s %12s %12s %8s\n", "", "direct", "relaywatch", "ratio");
   std::printf("%-30s %12.1f %12.1f %8.2f\n", "S>C frames, MB/s", base.s2c_mb_s, watched.s2c_mb_s,
               watched.s2c_mb_s / base.s2c_mb_s);

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   krv::relaywatch::huffman_encode(*code, bytes, encoded);
   std::vector<std::uint8_t> decoded;
   krv::relaywatch::huffman_decode(*code, encoded, decoded);
-  if (decoded.size() < size || !std::equal(bytes.begin(), bytes.end(), decoded.begin())) std::abort();
+  if (decoded.size() < size || !std::equal(bytes.begin(), bytes.end(), decoded.begin()))
+    std::abort();
   return 0;
 }

@@ -1,10 +1,10 @@
 // PE32 section lookup and the spot checks that pin the executable's version.
 #include "relaywatch/game_tables.hpp"
 
+#include <fmt/core.h>
+
 #include <fstream>
 #include <iterator>
-
-#include <fmt/core.h>
 
 namespace krv::relaywatch {
 namespace {

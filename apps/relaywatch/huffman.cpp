@@ -1,10 +1,10 @@
 // Canonical code construction, per-length table decoding and frame cutting.
 #include "relaywatch/huffman.hpp"
 
+#include <fmt/core.h>
+
 #include <algorithm>
 #include <numeric>
-
-#include <fmt/core.h>
 
 namespace krv::relaywatch {
 
@@ -13,7 +13,8 @@ Status check_code_lengths(std::span<const std::uint8_t> lengths) {
   std::uint32_t sum = 0;
   for (std::size_t b = 0; b < 256; ++b) {
     const unsigned len = lengths[b];
-    if (len < 1 || len > 15) return fmt::format("code length {} for byte {:#04x}, not 1..15", len, b);
+    if (len < 1 || len > 15)
+      return fmt::format("code length {} for byte {:#04x}, not 1..15", len, b);
     sum += 1u << (15 - len);
   }
   if (sum != 32768) return fmt::format("code lengths' Kraft sum is {}/32768, not 1", sum);
@@ -137,7 +138,8 @@ Result<std::vector<std::uint8_t>> encode_frame(const HuffmanCode& code,
     frame.push_back(static_cast<std::uint8_t>(e.size() + 1));
   } else {
     const std::size_t total = e.size() + 2;
-    if (total > kMaxFrame) return fail(fmt::format("a {}-byte frame is over {:#x}", total, kMaxFrame));
+    if (total > kMaxFrame)
+      return fail(fmt::format("a {}-byte frame is over {:#x}", total, kMaxFrame));
     frame.push_back(static_cast<std::uint8_t>(0xF0 | (total >> 8)));
     frame.push_back(static_cast<std::uint8_t>(total & 0xFF));
   }

@@ -1,8 +1,7 @@
 // relaywatch: command line, then the proxy.
+#include <CLI/CLI.hpp>
 #include <exception>
 #include <iostream>
-
-#include <CLI/CLI.hpp>
 
 #include "common/log/log.hpp"
 #include "relaywatch/proxy.hpp"
@@ -15,8 +14,9 @@ struct ParseOutcome {
 };
 
 ParseOutcome parse_command_line(int argc, char** argv, krv::relaywatch::ProxyOptions& o) {
-  CLI::App app{"relaywatch: a network debug proxy between a Korvan II client and a game.exe TCP/IP host",
-               ""};
+  CLI::App app{
+      "relaywatch: a network debug proxy between a Korvan II client and a game.exe TCP/IP host",
+      ""};
   app.add_option("--host", o.host, "The game.exe host to relay to (your own network only)")
       ->type_name("TEXT")
       ->required();
@@ -34,7 +34,8 @@ ParseOutcome parse_command_line(int argc, char** argv, krv::relaywatch::ProxyOpt
   app.add_option("--idle", o.idle, "Drop a session after this many seconds without traffic")
       ->type_name("INT")
       ->check(CLI::Range(5, 86400));
-  app.add_option("--game-exe", o.game_exe, "Your 1.14d game.exe, for its tables (else $K7_GAME_EXE)")
+  app.add_option("--game-exe", o.game_exe,
+                 "Your 1.14d game.exe, for its tables (else $K7_GAME_EXE)")
       ->type_name("TEXT");
   CLI::Option* log_dir =
       app.add_option("--log-dir", o.log_dir,

@@ -1,15 +1,14 @@
 // Start-up checks in their fixed order, then one client at a time.
 #include "relaywatch/proxy.hpp"
 
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <fmt/core.h>
 
 #include "common/log/log.hpp"
 #include "common/platform/socket.hpp"
@@ -161,7 +160,8 @@ int run_proxy(const ProxyOptions& options) {
     log_error("--allow {}: not an address or a.b.c.d/bits range", *allow.bad_piece);
     return 2;
   }
-  net::Listening listening = net::listen_on(static_cast<std::uint16_t>(options.listen), options.bind);
+  net::Listening listening =
+      net::listen_on(static_cast<std::uint16_t>(options.listen), options.bind);
   if (!listening.error.empty()) {
     log_error("{}", listening.error);
     return 1;

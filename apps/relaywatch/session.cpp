@@ -37,7 +37,8 @@ struct Backlog {
     bytes.insert(bytes.end(), more.begin(), more.end());
   }
   std::span<const std::uint8_t> take(std::size_t n) {
-    const std::span<const std::uint8_t> piece = std::span(bytes).subspan(consumed, std::min(n, size()));
+    const std::span<const std::uint8_t> piece =
+        std::span(bytes).subspan(consumed, std::min(n, size()));
     consumed += piece.size();
     return piece;
   }
@@ -51,7 +52,9 @@ class Decoding {
  public:
   Decoding(const GameTables& tables, const HuffmanCode& code, NetLog& net_log,
            const SessionTuning& tuning)
-      : server_(code, tables.server_sizes), client_(tables.client_sizes), net_log_(net_log),
+      : server_(code, tables.server_sizes),
+        client_(tables.client_sizes),
+        net_log_(net_log),
         tuning_(tuning) {}
 
   void add_client(std::span<const std::uint8_t> bytes) {
@@ -78,7 +81,8 @@ class Decoding {
   }
 
  private:
-  void queue(Backlog& backlog, std::span<const std::uint8_t> bytes, bool& on, const char* direction) {
+  void queue(Backlog& backlog, std::span<const std::uint8_t> bytes, bool& on,
+             const char* direction) {
     if (backlog.size() + bytes.size() > tuning_.max_backlog) {
       log_error("{} stream: {} (relaying on, not decoding)", direction,
                 fmt::format("decoding fell more than {} bytes behind", tuning_.max_backlog));

@@ -27,8 +27,20 @@ std::optional<std::size_t> find_nul(std::span<const std::uint8_t> bytes, std::si
 
 bool has_server_split_rule(std::uint8_t id) {
   switch (id) {
-    case 0x16: case 0x26: case 0x3E: case 0x5B: case 0x94: case 0x9C: case 0x9D:
-    case 0xA6: case 0xA8: case 0xAA: case 0xAC: case 0xAE: case 0xAF: case 0xB3:
+    case 0x16:
+    case 0x26:
+    case 0x3E:
+    case 0x5B:
+    case 0x94:
+    case 0x9C:
+    case 0x9D:
+    case 0xA6:
+    case 0xA8:
+    case 0xAA:
+    case 0xAC:
+    case 0xAE:
+    case 0xAF:
+    case 0xB3:
       return true;
     default:
       return false;
@@ -39,7 +51,8 @@ std::optional<std::int64_t> server_variable_size(std::span<const std::uint8_t> b
   if (b.empty()) return std::nullopt;
   const std::size_t n = b.size();
   switch (b[0]) {
-    case 0x16: return n < 13 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 1));
+    case 0x16:
+      return n < 13 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 1));
     case 0x26: {
       if (n < 10) return std::nullopt;
       const std::optional<std::size_t> d = find_nul(b, 10);
@@ -48,15 +61,22 @@ std::optional<std::int64_t> server_variable_size(std::span<const std::uint8_t> b
       if (!e) return std::nullopt;
       return static_cast<std::int64_t>(*d + *e + 12);
     }
-    case 0x3E: return n < 2 ? std::nullopt : std::optional<std::int64_t>(b[1]);
-    case 0x5B: return n < 34 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 1));
-    case 0x94: return n < 9 ? std::nullopt : std::optional<std::int64_t>(b[1] * 3 + 6);
+    case 0x3E:
+      return n < 2 ? std::nullopt : std::optional<std::int64_t>(b[1]);
+    case 0x5B:
+      return n < 34 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 1));
+    case 0x94:
+      return n < 9 ? std::nullopt : std::optional<std::int64_t>(b[1] * 3 + 6);
     case 0x9C:
-    case 0x9D: return n < 3 ? std::nullopt : std::optional<std::int64_t>(b[2]);
-    case 0xA6: return n < 4 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 2));
+    case 0x9D:
+      return n < 3 ? std::nullopt : std::optional<std::int64_t>(b[2]);
+    case 0xA6:
+      return n < 4 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 2));
     case 0xA8:
-    case 0xAA: return n < 7 ? std::nullopt : std::optional<std::int64_t>(b[6]);
-    case 0xAC: return n < 13 ? std::nullopt : std::optional<std::int64_t>(b[12]);
+    case 0xAA:
+      return n < 7 ? std::nullopt : std::optional<std::int64_t>(b[6]);
+    case 0xAC:
+      return n < 13 ? std::nullopt : std::optional<std::int64_t>(b[12]);
     case 0xAE: {
       if (n < 3) return std::nullopt;
       const std::size_t c = u16_at(b, 1);
@@ -66,8 +86,10 @@ std::optional<std::int64_t> server_variable_size(std::span<const std::uint8_t> b
       if (n < 2) return std::nullopt;
       return b[1] != 0 ? b[1] + 1 : 2;
     }
-    case 0xB3: return n < 8 ? std::nullopt : std::optional<std::int64_t>(b[1] + 7);
-    default: return std::nullopt;
+    case 0xB3:
+      return n < 8 ? std::nullopt : std::optional<std::int64_t>(b[1] + 7);
+    default:
+      return std::nullopt;
   }
 }
 

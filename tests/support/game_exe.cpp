@@ -15,7 +15,8 @@ constexpr std::uint32_t kDataRva = 0x330000;
 
 void put32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t value) {
   const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 void fill(std::array<std::uint8_t, 256>& l, int from, int to, std::uint8_t len) {
@@ -43,8 +44,8 @@ GameExeTables sample_game_exe_tables() {
   t.server_sizes[0x59] = 26;
   t.server_sizes[0x8F] = 33;
   t.server_sizes[0xB4] = 5;
-  for (const int id : {0x16, 0x26, 0x3E, 0x5B, 0x94, 0x9C, 0x9D, 0xA6, 0xA8, 0xAA, 0xAC, 0xAE, 0xAF,
-                       0xB3})
+  for (const int id :
+       {0x16, 0x26, 0x3E, 0x5B, 0x94, 0x9C, 0x9D, 0xA6, 0xA8, 0xAA, 0xAC, 0xAE, 0xAF, 0xB3})
     t.server_sizes[static_cast<std::size_t>(id)] = -1;
 
   t.client_sizes.fill(5);

@@ -15,7 +15,8 @@ using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t kPe = 0x80;  // where build_pe puts the PE header
 
 void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
 }
 
 std::string extract_error(const Bytes& image) {
@@ -41,7 +42,11 @@ TEST(GameTables, SpotChecksNameTheFirstDifference) {
   const Case kCases[] = {
       {"client 0x68", [](test::GameExeTables& t) { t.client_sizes[0x68] = 36; },
        "game.exe's C->S size table: 0x68 is 36 bytes, not 37"},
-      {"client order", [](test::GameExeTables& t) { t.client_sizes[0x6D] = 1; t.client_sizes[0x13] = 2; },
+      {"client order",
+       [](test::GameExeTables& t) {
+         t.client_sizes[0x6D] = 1;
+         t.client_sizes[0x13] = 2;
+       },
        "game.exe's C->S size table: 0x13 is 2 bytes, not 9"},
       {"code lengths", [](test::GameExeTables& t) { t.code_lengths[0x41] = 0; },
        "game.exe's Huffman table: code length 0 for byte 0x41, not 1..15"},
@@ -68,15 +73,30 @@ TEST(GameTables, RejectsImagesThatDoNotHoldTheTables) {
     void (*change)(Bytes&);
   };
   const Case kCases[] = {
-      {"64-bit image", [](Bytes& b) { b[kPe + 24] = 0x0B; b[kPe + 25] = 0x02; }},
+      {"64-bit image",
+       [](Bytes& b) {
+         b[kPe + 24] = 0x0B;
+         b[kPe + 25] = 0x02;
+       }},
       {"not MZ", [](Bytes& b) { b[0] = 'X'; }},
       {"not PE", [](Bytes& b) { b[kPe + 2] = 1; }},
       {"header offset near 4 GiB", [](Bytes& b) { put32(b, 0x3C, 0xFFFFFFF0u); }},
-      {"header offset past the end", [](Bytes& b) { put32(b, 0x3C, static_cast<std::uint32_t>(b.size() - 20)); }},
-      {"raw data pointer near 4 GiB", [](Bytes& b) { put32(b, kPe + 24 + 224 + 40 + 20, 0xFFFFFF00u); }},
+      {"header offset past the end",
+       [](Bytes& b) { put32(b, 0x3C, static_cast<std::uint32_t>(b.size() - 20)); }},
+      {"raw data pointer near 4 GiB",
+       [](Bytes& b) { put32(b, kPe + 24 + 224 + 40 + 20, 0xFFFFFF00u); }},
       {"raw size too small", [](Bytes& b) { put32(b, kPe + 24 + 224 + 40 + 16, 0x100); }},
-      {"section table past the end", [](Bytes& b) { b[kPe + 6] = 0xFF; b[kPe + 7] = 0xFF; put32(b, kPe + 24 + 224 + 40 + 12, 0x100000); }},
-      {"optional header size huge", [](Bytes& b) { b[kPe + 20] = 0xFF; b[kPe + 21] = 0xFF; }},
+      {"section table past the end",
+       [](Bytes& b) {
+         b[kPe + 6] = 0xFF;
+         b[kPe + 7] = 0xFF;
+         put32(b, kPe + 24 + 224 + 40 + 12, 0x100000);
+       }},
+      {"optional header size huge",
+       [](Bytes& b) {
+         b[kPe + 20] = 0xFF;
+         b[kPe + 21] = 0xFF;
+       }},
       {"image base moved", [](Bytes& b) { put32(b, kPe + 24 + 28, 0x10000000u); }},
       {"truncated in the section table", [](Bytes& b) { b.resize(kPe + 24 + 224 + 50); }},
       {"truncated in the data", [](Bytes& b) { b.resize(b.size() - 0x100); }},
@@ -114,7 +134,8 @@ TEST(GameTables, LoadNamesThePath) {
   const auto text = test::write_file(dir / "text.exe", std::string_view("not an executable"));
   EXPECT_EQ(load_game_tables(text).error(),
             text.string() + ": not a 1.14d game.exe (its tables aren't at the expected addresses)");
-  const auto good = test::write_file(dir / "good.exe", test::game_exe_bytes(test::sample_game_exe_tables()));
+  const auto good =
+      test::write_file(dir / "good.exe", test::game_exe_bytes(test::sample_game_exe_tables()));
   EXPECT_TRUE(load_game_tables(good).ok());
 }
 

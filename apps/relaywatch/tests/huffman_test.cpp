@@ -10,7 +10,9 @@
 namespace krv::relaywatch {
 namespace {
 
-std::vector<std::uint8_t> all_lengths(std::uint8_t len) { return std::vector<std::uint8_t>(256, len); }
+std::vector<std::uint8_t> all_lengths(std::uint8_t len) {
+  return std::vector<std::uint8_t>(256, len);
+}
 
 std::vector<std::uint8_t> sample_lengths() {
   const auto l = test::sample_game_exe_tables().code_lengths;
@@ -67,13 +69,15 @@ TEST(HuffmanCode, EightBitLengthsCopyBytes) {
 }
 
 TEST(HuffmanCode, CanonicalCodesMatchAnIndependentEncoderBothWays) {
-  for (const auto& lengths : {test::sample_game_exe_tables().code_lengths, test::alternate_code_lengths()}) {
+  for (const auto& lengths :
+       {test::sample_game_exe_tables().code_lengths, test::alternate_code_lengths()}) {
     const Result<HuffmanCode> code = build_huffman_code(lengths);
     ASSERT_TRUE(code.ok());
     // The longest code takes the value 0, and codes of one length are consecutive.
     EXPECT_EQ(code->codes[code->symbols[0]], 0);
     std::vector<std::uint8_t> bytes;
-    for (int i = 0; i < 700; ++i) bytes.push_back(static_cast<std::uint8_t>((i * 37 + i / 5) & 0xFF));
+    for (int i = 0; i < 700; ++i)
+      bytes.push_back(static_cast<std::uint8_t>((i * 37 + i / 5) & 0xFF));
     bytes.insert(bytes.end(), 50, 0x00);  // the short code, in a run
     const test::FrameEncoder reference(lengths);
     std::vector<std::uint8_t> encoded;
@@ -106,7 +110,7 @@ TEST(FrameHeader, ReadsOneAndTwoByteHeaders) {
     std::size_t header = 0;
   };
   const Case kCases[] = {
-      {{0x05, 0x00}, 5, 1},  {{0xF1, 0x2C}, 300, 2}, {{0xF0, 0x10}, 16, 1},
+      {{0x05, 0x00}, 5, 1},    {{0xF1, 0x2C}, 300, 2},  {{0xF0, 0x10}, 16, 1},
       {{0xEF, 0x00}, 0xEF, 1}, {{0xF0, 0xF0}, 0xF0, 2}, {{0x01}, std::nullopt, 0},
       {{}, std::nullopt, 0},
   };

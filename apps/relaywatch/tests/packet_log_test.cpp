@@ -2,7 +2,6 @@
 #include "relaywatch/packet_log.hpp"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <sstream>
@@ -106,7 +105,8 @@ TEST(NetLog, AppendKeepsEarlierSessions) {
   }
   const std::string text = test::read_file(path);
   EXPECT_EQ(lines_of(text).size(), 2u * 4u);
-  EXPECT_NE(text.find("C>S packets by id:\n  6d x1\n"), text.rfind("C>S packets by id:\n  6d x1\n"));
+  EXPECT_NE(text.find("C>S packets by id:\n  6d x1\n"),
+            text.rfind("C>S packets by id:\n  6d x1\n"));
   // Without append a new session starts the file anew.
   { NetLog fresh(path, {}, false); }
   EXPECT_EQ(test::read_file(path), "");
@@ -117,9 +117,10 @@ TEST(NetLog, UnopenableFileIsSilent) {
   NetLog log(dir / "missing" / "net.log", {}, false);
   EXPECT_FALSE(log.is_open());
   log.count_server_packet(Bytes{0x8F});
-  EXPECT_EQ(log.write_statistics(),
-            "S>C packets by id (unknown, then docs, then used):\n  8f docs    pong                   x1\n"
-            "C>S packets by id:\n");
+  EXPECT_EQ(
+      log.write_statistics(),
+      "S>C packets by id (unknown, then docs, then used):\n  8f docs    pong                   x1\n"
+      "C>S packets by id:\n");
 }
 
 TEST(NetLog, UsedClassComesFirstFromTheSet) {
@@ -148,7 +149,8 @@ TEST(PacketLog, ConsoleLinesAndSummary) {
   log_packet_counts(c);
   const std::string stdout_text = out.finish();
   set_log_level(kLogInfo);
-  EXPECT_EQ(warnings.lines(), (std::vector<std::string>{"[WARNING] S>C 12 unknown (3 bytes): 12 00 ff"}));
+  EXPECT_EQ(warnings.lines(),
+            (std::vector<std::string>{"[WARNING] S>C 12 unknown (3 bytes): 12 00 ff"}));
   EXPECT_NE(stdout_text.find("[TRACE] S>C 12 12 00 ff\n"), std::string::npos) << stdout_text;
   EXPECT_NE(stdout_text.find("[DEBUG] S>C 8f pong (2 bytes)\n"), std::string::npos) << stdout_text;
   EXPECT_NE(stdout_text.find("Z   S>C: 12?x1 8fx1\n"), std::string::npos) << stdout_text;

@@ -1,7 +1,6 @@
 // The built relaywatch between a test client and a test host, and its command-line errors.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,8 +18,8 @@
 namespace krv::relaywatch {
 namespace {
 
-using testing_script::Bytes;
 using net::TcpConnection;
+using testing_script::Bytes;
 namespace fs = std::filesystem;
 
 fs::path relaywatch_program() { return test::build_dir() / "apps" / "relaywatch" / "relaywatch"; }
@@ -69,7 +68,8 @@ class Proxy {
   }
   ~Proxy() { stop(); }
   bool listening() {
-    return wait_for([&] { return output().find("relaywatch: clients from") != std::string::npos; }, 5000);
+    return wait_for([&] { return output().find("relaywatch: clients from") != std::string::npos; },
+                    5000);
   }
   // Waits a bounded time for the program to end by itself; its exit code, or -1.
   int wait_exit(int ms) {
@@ -124,9 +124,12 @@ struct Rig {
     host = net::listen_on(0, "127.0.0.1");
     listen = free_port();
   }
-  std::vector<std::string> args(std::vector<std::string> more, std::optional<fs::path> game_exe = {}) const {
-    std::vector<std::string> a = {"--host", "127.0.0.1", "--port", std::to_string(host.listener.port()),
-                                  "--listen", std::to_string(listen), "--bind", "127.0.0.1",
+  std::vector<std::string> args(std::vector<std::string> more,
+                                std::optional<fs::path> game_exe = {}) const {
+    std::vector<std::string> a = {"--host",     "127.0.0.1",
+                                  "--port",     std::to_string(host.listener.port()),
+                                  "--listen",   std::to_string(listen),
+                                  "--bind",     "127.0.0.1",
                                   "--game-exe", game_exe.value_or(exe).string()};
     a.insert(a.end(), more.begin(), more.end());
     return a;
@@ -155,14 +158,18 @@ TEST(RelaywatchProgram, RelaysAScriptedSessionAndWritesItsNetLog) {
   host.connection->close();
 
   fs::path net_log;
-  ASSERT_TRUE(wait_for([&] {
-    if (!fs::exists(logs)) return false;
-    for (const auto& e : fs::directory_iterator(logs)) {
-      const std::string name = e.path().filename().string();
-      if (name.rfind("relaywatch-", 0) == 0) net_log = e.path();
-    }
-    return !net_log.empty() && test::read_file(net_log).find("C>S packets by id:") != std::string::npos;
-  }, 5000)) << proxy.output() << proxy.errors();
+  ASSERT_TRUE(wait_for(
+      [&] {
+        if (!fs::exists(logs)) return false;
+        for (const auto& e : fs::directory_iterator(logs)) {
+          const std::string name = e.path().filename().string();
+          if (name.rfind("relaywatch-", 0) == 0) net_log = e.path();
+        }
+        return !net_log.empty() &&
+               test::read_file(net_log).find("C>S packets by id:") != std::string::npos;
+      },
+      5000))
+      << proxy.output() << proxy.errors();
   const std::string name = net_log.filename().string();
   EXPECT_EQ(name.size(), std::string("relaywatch-20261217T102523Z-127.0.0.1.log").size()) << name;
   EXPECT_EQ(name.substr(name.size() - 15), "Z-127.0.0.1.log");
@@ -191,9 +198,13 @@ TEST(RelaywatchProgram, RefusesClientsOutsideTheList) {
   for (int i = 0; i < 300 && r.error.empty(); ++i) r = client.connection.receive(10);
   EXPECT_EQ(r.error, "the other side closed the connection");
   EXPECT_FALSE(s.host.listener.accept_client(100).connection.has_value());
-  EXPECT_TRUE(wait_for([&] {
-    return proxy.errors().find("[WARNING] client 127.0.0.1 refused: not in --allow") != std::string::npos;
-  }, 2000)) << proxy.errors();
+  EXPECT_TRUE(wait_for(
+      [&] {
+        return proxy.errors().find("[WARNING] client 127.0.0.1 refused: not in --allow") !=
+               std::string::npos;
+      },
+      2000))
+      << proxy.errors();
 }
 
 TEST(RelaywatchProgram, OneLogFileCollectsSessionsAndIdleOnesAreDropped) {
@@ -205,9 +216,13 @@ TEST(RelaywatchProgram, OneLogFileCollectsSessionsAndIdleOnesAreDropped) {
     net::Connected idle = net::connect_to("127.0.0.1", s.listen, 2000);
     auto host = s.host.listener.accept_client(3000);
     ASSERT_TRUE(host.connection.has_value());
-    EXPECT_TRUE(wait_for([&] {
-      return proxy.errors().find("no traffic for 5 s: dropping the session") != std::string::npos;
-    }, 8000)) << proxy.errors();
+    EXPECT_TRUE(wait_for(
+        [&] {
+          return proxy.errors().find("no traffic for 5 s: dropping the session") !=
+                 std::string::npos;
+        },
+        8000))
+        << proxy.errors();
   }
   {
     net::Connected second = net::connect_to("127.0.0.1", s.listen, 2000);
@@ -216,14 +231,17 @@ TEST(RelaywatchProgram, OneLogFileCollectsSessionsAndIdleOnesAreDropped) {
     second.connection.send(Bytes{0x6D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(read_n(*host.connection, 13).size(), 13u);
     host.connection->close();
-    EXPECT_TRUE(wait_for([&] {
-      const std::string t = test::read_file(one);
-      return t.find("C>S packets by id:\n  6d x1\n") != std::string::npos;
-    }, 3000));
+    EXPECT_TRUE(wait_for(
+        [&] {
+          const std::string t = test::read_file(one);
+          return t.find("C>S packets by id:\n  6d x1\n") != std::string::npos;
+        },
+        3000));
   }
   const std::string t = test::read_file(one);
   // The idle session's block is empty; the second session's rows follow it.
-  EXPECT_EQ(t.find("S>C packets by id (unknown, then docs, then used):\nC>S packets by id:\n"), 0u) << t;
+  EXPECT_EQ(t.find("S>C packets by id (unknown, then docs, then used):\nC>S packets by id:\n"), 0u)
+      << t;
   EXPECT_NE(t.find("S>C packets by id"), t.rfind("S>C packets by id"));
   EXPECT_FALSE(fs::exists(s.dir / "relaywatch.log"));
   EXPECT_EQ(mode_of(one), 0600u);
@@ -252,14 +270,18 @@ TEST(RelaywatchProgram, CommandLineAndStartUpErrorsGiveTheirCodes) {
       {"log-dir and log", s.args({"--log-dir", logs, "--log", "a.log"}), 108, "--log"},
       {"level in capitals", s.args({"--level", "INFO", "--log-dir", logs}), 2,
        "[ERROR] --level INFO: one of error, warning, info, debug, trace"},
-      {"log dir is a file", s.args({"--log-dir", file.string()}), 2, "[ERROR] --log-dir " + file.string() + ": "},
+      {"log dir is a file", s.args({"--log-dir", file.string()}), 2,
+       "[ERROR] --log-dir " + file.string() + ": "},
       {"bad allow", s.args({"--allow", "10.0.0.0/8,,1.2.3.4", "--log-dir", logs}), 2,
        "[ERROR] --allow : not an address or a.b.c.d/bits range"},
       {"missing game.exe", s.args({"--log-dir", logs}, s.dir / "none.exe"), 1,
        "[ERROR] can't open " + (s.dir / "none.exe").string()},
       {"bad game.exe", s.args({"--log-dir", logs}, bad_exe), 1,
        "not a 1.14d game.exe (its tables aren't at the expected addresses)"},
-      {"bind a name", {"--host", "127.0.0.1", "--bind", "localhost", "--game-exe", s.exe.string(), "--log-dir", logs}, 1,
+      {"bind a name",
+       {"--host", "127.0.0.1", "--bind", "localhost", "--game-exe", s.exe.string(), "--log-dir",
+        logs},
+       1,
        "[ERROR] not an IPv4 address to listen on: localhost"},
   };
   for (const Case& c : kCases) {
@@ -271,7 +293,8 @@ TEST(RelaywatchProgram, CommandLineAndStartUpErrorsGiveTheirCodes) {
   }
   Proxy empty_env(s.dir.path(), {"--host", "h", "--log-dir", logs}, std::string());
   EXPECT_EQ(empty_env.wait_exit(10000), 2);
-  EXPECT_NE(empty_env.errors().find("[ERROR] no game.exe (--game-exe or K7_GAME_EXE)"), std::string::npos)
+  EXPECT_NE(empty_env.errors().find("[ERROR] no game.exe (--game-exe or K7_GAME_EXE)"),
+            std::string::npos)
       << empty_env.errors();
 }
 

@@ -12,11 +12,21 @@ TEST(ParseIpv4, DottedQuadsOnly) {
     std::optional<std::uint32_t> address;
   };
   const Case kCases[] = {
-      {"192.168.1.20", 0xC0A80114u}, {"0.0.0.0", 0u}, {"255.255.255.255", 0xFFFFFFFFu},
-      {"010.000.000.001", 0x0A000001u}, {"10.0.0.1.", 0x0A000001u}, {"10.0.0.", std::nullopt},
-      {"", std::nullopt}, {"10.0.0", std::nullopt}, {"10.0.0.1.2", std::nullopt},
-      {"10..0.1", std::nullopt}, {"256.0.0.1", std::nullopt}, {"1.2.3.0001", std::nullopt},
-      {"+1.2.3.4", std::nullopt}, {"1.2.3.4 ", std::nullopt}, {"localhost", std::nullopt},
+      {"192.168.1.20", 0xC0A80114u},
+      {"0.0.0.0", 0u},
+      {"255.255.255.255", 0xFFFFFFFFu},
+      {"010.000.000.001", 0x0A000001u},
+      {"10.0.0.1.", 0x0A000001u},
+      {"10.0.0.", std::nullopt},
+      {"", std::nullopt},
+      {"10.0.0", std::nullopt},
+      {"10.0.0.1.2", std::nullopt},
+      {"10..0.1", std::nullopt},
+      {"256.0.0.1", std::nullopt},
+      {"1.2.3.0001", std::nullopt},
+      {"+1.2.3.4", std::nullopt},
+      {"1.2.3.4 ", std::nullopt},
+      {"localhost", std::nullopt},
       {"1.2.3.4..", std::nullopt},
   };
   for (const Case& c : kCases) {

@@ -47,8 +47,8 @@ Script make_script() {
   }
 
   // Plain part, ending with the request for compression.
-  for (const Bytes& p : {sized(0x01, 8), sized(0x03, 12), Bytes{0x3E, 0x04, 0x11, 0x22},
-                         Bytes{0xAF, 0x01}}) {
+  for (const Bytes& p :
+       {sized(0x01, 8), sized(0x03, 12), Bytes{0x3E, 0x04, 0x11, 0x22}, Bytes{0xAF, 0x01}}) {
     add(s.server_bytes, p);
     s.server_packets.push_back(p);
   }

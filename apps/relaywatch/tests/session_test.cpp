@@ -14,8 +14,8 @@
 namespace krv::relaywatch {
 namespace {
 
-using testing_script::Bytes;
 using net::TcpConnection;
+using testing_script::Bytes;
 
 // Client, host and a session thread in between; everything is closed and joined on exit.
 class SessionRig {
@@ -50,7 +50,8 @@ class SessionRig {
   }
   // Waits a bounded time for the session to end by itself.
   bool wait_done(int ms) {
-    for (int i = 0; i < ms / 10 && !done_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < ms / 10 && !done_; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (done_ && thread_.joinable()) thread_.join();
     return done_;
   }
@@ -99,9 +100,11 @@ TEST(Session, RelaysAScriptedSessionUnchangedAndNamesEveryPacket) {
     for (std::size_t at = 0; at < std::max(script.client_bytes.size(), script.server_bytes.size());
          at += piece) {
       if (at < script.client_bytes.size())
-        rig.client.send(std::span(script.client_bytes).subspan(at, std::min(piece, script.client_bytes.size() - at)));
+        rig.client.send(std::span(script.client_bytes)
+                            .subspan(at, std::min(piece, script.client_bytes.size() - at)));
       if (at < script.server_bytes.size())
-        rig.host.send(std::span(script.server_bytes).subspan(at, std::min(piece, script.server_bytes.size() - at)));
+        rig.host.send(std::span(script.server_bytes)
+                          .subspan(at, std::min(piece, script.server_bytes.size() - at)));
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     to_host = read_n(rig.host, script.client_bytes.size());
@@ -116,20 +119,25 @@ TEST(Session, RelaysAScriptedSessionUnchangedAndNamesEveryPacket) {
   // One row per packet, named.
   EXPECT_EQ(count_of(log, " S>C "), script.server_packets.size());
   EXPECT_EQ(count_of(log, " C>S "), script.client_packets.size());
-  for (const char* row : {"S>C 8f docs    pong", "S>C 26 docs    chat / overhead", "S>C af docs    connection info",
-                          "S>C 12 UNKNOWN", "S>C 59 docs    assign player", "C>S 68         join",
-                          "C>S 15         overhead", "C>S ff UNKNOWN", "C>S 6c         save chunk"}) {
+  for (const char* row :
+       {"S>C 8f docs    pong", "S>C 26 docs    chat / overhead", "S>C af docs    connection info",
+        "S>C 12 UNKNOWN", "S>C 59 docs    assign player", "C>S 68         join",
+        "C>S 15         overhead", "C>S ff UNKNOWN", "C>S 6c         save chunk"}) {
     EXPECT_NE(log.find(row), std::string::npos) << row;
   }
   EXPECT_NE(log.find("  59 docs    assign player          x13\n"), std::string::npos) << log;
   EXPECT_NE(console.find("  join as Mira (class 3)\n"), std::string::npos) << console;
   EXPECT_NE(console.find("  in the game\n"), std::string::npos);
   EXPECT_NE(console.find("  the client leaves\n"), std::string::npos);
-  EXPECT_NE(console.find("  the host closed (the other side closed the connection)\n"), std::string::npos);
-  EXPECT_NE(console.find("   C>S: 01x1 15x1 66x1 68x1 69x1 6cx1 6dx1 ff?x1\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("  the host closed (the other side closed the connection)\n"),
+            std::string::npos);
+  EXPECT_NE(console.find("   C>S: 01x1 15x1 66x1 68x1 69x1 6cx1 6dx1 ff?x1\n"), std::string::npos)
+      << console;
   const std::vector<std::string> w = warnings.lines();
-  EXPECT_NE(std::find(w.begin(), w.end(), "[WARNING] the host refused the join: reason 0x1"), w.end());
-  EXPECT_NE(std::find(w.begin(), w.end(), "[WARNING] S>C 12 unknown (5 bytes): 12 19 20 27 2e"), w.end());
+  EXPECT_NE(std::find(w.begin(), w.end(), "[WARNING] the host refused the join: reason 0x1"),
+            w.end());
+  EXPECT_NE(std::find(w.begin(), w.end(), "[WARNING] S>C 12 unknown (5 bytes): 12 19 20 27 2e"),
+            w.end());
   for (const std::string& line : w) EXPECT_EQ(line.find("[ERROR]"), std::string::npos) << line;
 }
 
@@ -164,7 +172,8 @@ TEST(Session, IdleSessionIsDroppedWithEmptySummaries) {
   EXPECT_NE(console.find("   C>S: none\n"), std::string::npos) << console;
   EXPECT_NE(console.find("   S>C: none\n"), std::string::npos) << console;
   const std::vector<std::string> w = warnings.lines();
-  EXPECT_NE(std::find(w.begin(), w.end(), "[WARNING]   no traffic for 1 s: dropping the session"), w.end());
+  EXPECT_NE(std::find(w.begin(), w.end(), "[WARNING]   no traffic for 1 s: dropping the session"),
+            w.end());
   EXPECT_EQ(test::read_file(dir / "net.log"),
             "S>C packets by id (unknown, then docs, then used):\nC>S packets by id:\n");
 }
@@ -205,7 +214,8 @@ TEST(Session, DecodingThatFallsBehindIsSwitchedOffWhileRelayingGoesOn) {
   EXPECT_TRUE(rig.wait_done(3000));
   const std::vector<std::string> lines = errors.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(),
-                       "[ERROR] S>C stream: decoding fell more than 1000 bytes behind (relaying on, not decoding)"),
+                       "[ERROR] S>C stream: decoding fell more than 1000 bytes behind (relaying "
+                       "on, not decoding)"),
             1);
   // What waited is dropped with the switch: no rows for that direction.
   EXPECT_EQ(count_of(test::read_file(dir / "net.log"), " S>C "), 0u);
@@ -216,23 +226,26 @@ TEST(Session, HostThatRefusesEndsBeforeTheNetLog) {
   net::Listening front = net::listen_on(0, "127.0.0.1");
   std::uint16_t closed_port = 0;
   { closed_port = net::listen_on(0, "127.0.0.1").listener.port(); }
-  TcpConnection client = std::move(net::connect_to("127.0.0.1", front.listener.port(), 2000).connection);
+  TcpConnection client =
+      std::move(net::connect_to("127.0.0.1", front.listener.port(), 2000).connection);
   auto served = front.listener.accept_client(2000);
   ASSERT_TRUE(served.connection.has_value());
   test::LogCapture errors;
   const GameTables tables = testing_script::script_tables();
   run_session(*served.connection, "127.0.0.1", closed_port, tables,
               build_huffman_code(tables.code_lengths).value(), dir / "net.log", false, 5);
-  EXPECT_EQ(errors.lines(), (std::vector<std::string>{fmt::format(
-                                "[ERROR] host 127.0.0.1:{}: connect: {}", closed_port,
-                                net::socket_error_text(ECONNREFUSED))}));
+  EXPECT_EQ(
+      errors.lines(),
+      (std::vector<std::string>{fmt::format("[ERROR] host 127.0.0.1:{}: connect: {}", closed_port,
+                                            net::socket_error_text(ECONNREFUSED))}));
   EXPECT_FALSE(std::filesystem::exists(dir / "net.log"));
 }
 
 TEST(JoinName, StopsAtZeroOrSixteenBytesAndEscapes) {
   Bytes p(37, 0);
   p[0] = 0x68;
-  for (int i = 0; i < 16; ++i) p[static_cast<std::size_t>(21 + i)] = static_cast<std::uint8_t>('A' + i);
+  for (int i = 0; i < 16; ++i)
+    p[static_cast<std::size_t>(21 + i)] = static_cast<std::uint8_t>('A' + i);
   EXPECT_EQ(join_name(p), "ABCDEFGHIJKLMNOP");
   p[21] = 0x1B;
   p[22] = '[';

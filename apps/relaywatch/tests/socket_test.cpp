@@ -2,7 +2,6 @@
 #include "common/platform/socket.hpp"
 
 #include <gtest/gtest.h>
-
 #include <poll.h>
 
 #include <chrono>

@@ -1,13 +1,6 @@
 // POSIX implementation of the TCP layer.
 #include "common/platform/socket.hpp"
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <mutex>
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -16,6 +9,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <mutex>
 
 namespace krv::net {
 namespace {
@@ -136,7 +136,8 @@ bool TcpConnection::flush_for(int wait_ms) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wait_ms);
   while (flush() && !pending_.empty()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        end - std::chrono::steady_clock::now()).count();
+                          end - std::chrono::steady_clock::now())
+                          .count();
     if (left <= 0) break;
     poll_socket(fd_, POLLOUT, static_cast<int>(std::min<long long>(left, 50)));
   }
@@ -247,7 +248,8 @@ TcpListener::Accepted TcpListener::accept_client(int wait_ms, std::string* peer)
   const int fd = ::accept(fd_, reinterpret_cast<sockaddr*>(&a), &len);
   if (fd < 0) {
     // The client may have gone between the poll and the accept: nothing to report.
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED) return r;
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR || errno == ECONNABORTED)
+      return r;
     r.error = "accept: " + last_socket_error_text();
     return r;
   }
