@@ -298,7 +298,7 @@ std::vector<std::string> prest_row(const std::string& name, std::int32_t def, st
                                 num(size_x), num(size_y), "0", "1", "1", "0",
                                 num(static_cast<std::int64_t>(ds1_files.size()))};
   for (std::size_t k = 0; k < 6; ++k) r.push_back(k < ds1_files.size() ? ds1_files[k] : "0");
-  r.push_back("0");
+  r.push_back("3");  // the level type's Floor.dt1 and Wall.dt1
   return r;
 }
 
