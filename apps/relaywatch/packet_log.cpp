@@ -254,7 +254,7 @@ std::string escape_text(std::string_view text) {
     if (c >= 0x20 && c < 0x7F && c != '\\') {
       out.push_back(ch);
     } else {
-      fmt::format_to(std::back_inserter(out), "\\x{:02x}", c);
+      out += fmt::format("\\x{:02x}", c);
     }
   }
   return out;
@@ -317,8 +317,8 @@ void NetLog::write_packet_row(std::string_view direction, std::string_view packe
   const std::string_view name =
       direction == "S>C" ? kServerNames[packet[0]] : kClientNames[packet[0]];
   std::string row = time_stamp();
-  fmt::format_to(std::back_inserter(row), "{} {:02x} {:<7} {:<22} {:>4}", direction, packet[0],
-                 packet_class, name, packet.size());
+  row += fmt::format("{} {:02x} {:<7} {:<22} {:>4}", direction, packet[0], packet_class, name,
+                     packet.size());
   append_spaced_hex(row, packet);
   row.push_back('\n');
   write(row);
@@ -342,14 +342,13 @@ std::string NetLog::write_statistics() {
     for (std::size_t id = 0; id < 256; ++id) {
       const auto i = static_cast<std::uint8_t>(id);
       if (server_counts_[id] == 0 || server_class(used_, i) != cls) continue;
-      fmt::format_to(std::back_inserter(out), "  {:02x} {:<7} {:<22} x{}\n", id, cls,
-                     kServerNames[id], server_counts_[id]);
+      out +=
+          fmt::format("  {:02x} {:<7} {:<22} x{}\n", id, cls, kServerNames[id], server_counts_[id]);
     }
   }
   out += "C>S packets by id:\n";
   for (std::size_t id = 0; id < 256; ++id) {
-    if (client_counts_[id] != 0)
-      fmt::format_to(std::back_inserter(out), "  {:02x} x{}\n", id, client_counts_[id]);
+    if (client_counts_[id] != 0) out += fmt::format("  {:02x} x{}\n", id, client_counts_[id]);
   }
   write(out);
   flush();
@@ -395,8 +394,7 @@ void log_packet_counts(const PacketCounts& counts) {
   for (std::size_t id = 0; id < 256; ++id) {
     if (counts.counts[id] == 0) continue;
     const bool named = counts.name && !counts.name(static_cast<std::uint8_t>(id)).empty();
-    fmt::format_to(std::back_inserter(text), " {:02x}{}x{}", id, named ? "" : "?",
-                   counts.counts[id]);
+    text += fmt::format(" {:02x}{}x{}", id, named ? "" : "?", counts.counts[id]);
   }
   log_info("  {}:{}", counts.direction, text.empty() ? std::string(" none") : text);
 }
