@@ -184,6 +184,26 @@ TEST(LevelscopeSample, LevelDumpSeedTextsAndFiles) {
   EXPECT_EQ(backwards.err, "levelscope: seeds 9-3 run backwards\n");
 }
 
+TEST(LevelscopeSample, LevelDumpsMatchTheExpectedText) {
+  TempDir dir;
+  write_sample_install(dir / "sample");
+  const std::string sample = (dir / "sample").string();
+  // A maze level and a preset level, in every form of the dump.
+  for (const char* level : {"8", "38"}) {
+    for (const char* form : {"", "tiles", "units", "seeds"}) {
+      SCOPED_TRACE(std::string(level) + " " + form);
+      std::vector<std::string> args = {sample, "7", level};
+      if (*form != '\0') args.insert(args.end(), {"-", form});
+      const RunResult r = run_program(levelscope(), args);
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.err, "");
+      expect_expected_text(std::string("dump_7_") + level + (*form != '\0' ? std::string("_") + form : "") + ".txt",
+                           r.out);
+      EXPECT_EQ(run_program(levelscope(), args).out, r.out);
+    }
+  }
+}
+
 TEST(LevelscopeSample, LayoutIsTheSameAcrossRunsAndOutputs) {
   TempDir dir;
   write_sample_install(dir / "sample");
