@@ -1,4 +1,5 @@
-// Helper of layout_bench.sh: writes the act-levels installation and times the layout in-process.
+// Helper of layout_bench.sh and level_dump_bench.sh: writes the act-levels installation and times
+// the layout, or the level dump with tiles, in-process.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,8 @@
 
 #include "game/vore/level_cells.hpp"
 #include "levelscope/layout_dump.hpp"
+#include "levelscope/level_dump.hpp"
+#include "levelscope/open_stack.hpp"
 #include "support/act_levels.hpp"
 #include "support/mpq_writer.hpp"
 
@@ -32,7 +35,21 @@ int main(int argc, char** argv) {
       std::printf("%u %.6f %zu\n", count, took.count(), bytes);
       return 0;
     }
-    std::fprintf(stderr, "usage: layout_bench_tool make <dir> | run <level> <seeds>\n");
+    if (mode == "dump" && argc == 5) {
+      const int level = std::atoi(argv[3]);
+      const auto count = static_cast<std::uint32_t>(std::strtoul(argv[4], nullptr, 10));
+      krv::mpq::Stack stack = krv::game::open_stack(argv[2]);
+      krv::game::LevelTables tables;
+      krv::game::load_level_data(tables, stack);
+      const auto tiles = krv::game::load_tile_lists(tables, stack, krv::game::level_type_of(tables, level));
+      std::size_t bytes = 0;
+      const auto start = std::chrono::steady_clock::now();
+      for (std::uint32_t seed = 0; seed < count; ++seed) bytes += krv::game::dump_level(tables, seed, level, &tiles).size();
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+      std::printf("%u %.6f %zu\n", count, took.count(), bytes);
+      return 0;
+    }
+    std::fprintf(stderr, "usage: layout_bench_tool make <dir> | run <level> <seeds> | dump <sample dir> <level> <seeds>\n");
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
