@@ -10,7 +10,8 @@ rm -rf "$build/sample"
 "$build/tests/support/make_sample" "$build/sample"
 echo "sample installation: $build/sample"
 ls -l "$build/sample"
-if [ -x "$build/tools/levelscope/levelscope" ]; then
-  echo "levelscope $build/sample 1 2 layout:"
-  "$build/tools/levelscope/levelscope" "$build/sample" 1 2 layout
-fi
+levelscope="$build/tools/levelscope/levelscope"
+echo "levelscope $build/sample 1 2 layout:"
+"$levelscope" "$build/sample" 1 2 layout
+echo "levelscope $build/sample 1 8:"
+"$levelscope" "$build/sample" 1 8
