@@ -7,17 +7,6 @@
 
 namespace krv::game {
 
-const std::vector<ActLink> kLinks1A = {{0, 4, -1}, {1, 3, 0}, {2, 2, 1}, {3, 1, 2}, {1, 17, 1}};
-const std::vector<ActLink> kLinks1B = {{0, 39, -1}, {0, 26, -1}, {4, 7, 1}, {1, 6, 2}, {1, 5, 3}};
-const std::vector<ActLink> kLinks2A = {{0, 40, -1}, {5, 41, 0}, {6, 42, 1},
-                                       {6, 43, 2},  {6, 44, 3}, {7, 45, 4}};
-const std::vector<ActLink> kLinks2B = {{0, 46, -1}};
-const std::vector<ActLink> kLinks4A = {{0, 103, -1}, {8, 104, 0}, {1, 105, 1}, {1, 106, 2}};
-const std::vector<ActLink> kLinks4B = {{0, 108, -1}};
-const std::vector<ActLink> kLinks5A = {{0, 109, -1}, {0, 110, 0}, {9, 111, 1}, {10, 112, 2}};
-const std::vector<ActLink> kLinks5B = {{11, 117, -1}};
-const std::vector<ActLink> kLinks5C = {{0, 134, -1}, {0, 136, -1}};
-
 namespace {
 
 struct Offset {
@@ -219,7 +208,7 @@ bool ChainSearch::place_link(std::size_t i) {
           ? placements[static_cast<std::size_t>(link.parent)]
           : ActPlacement{};
   const auto dims_it = dims.find(link.level);
-  switch (link.kind) {
+  switch (link.rule) {
     case 0:
       p.dir = -1;
       if (dims_it != dims.end()) {
@@ -270,7 +259,7 @@ bool ChainSearch::place_link(std::size_t i) {
 
   bool with_flip = false;
   std::int32_t choices = 4;
-  switch (link.kind) {
+  switch (link.rule) {
     case 2:
     case 3: with_flip = true; break;
     case 5: choices = 2; break;
@@ -283,14 +272,14 @@ bool ChainSearch::place_link(std::size_t i) {
     default: break;
   }
   if (!choose_link_dir(i, with_flip, choices)) return false;
-  if (link.kind == 2) {
+  if (link.rule == 2) {
     p.width = (p.dir & 1) != 0 ? 96 : 56;
     p.height = (p.dir & 1) != 0 ? 56 : 96;
   }
   const std::int32_t w = p.width;
   const std::int32_t h = p.height;
   Point at;
-  switch (link.kind) {
+  switch (link.rule) {
     case 1: at = corner_position(q, w, h, p.dir); break;
     case 2:
       at = p.flip == 1 ? corner_position(q, w, h, p.dir) : kind2_flat_position(q, w, h, p.dir);

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "game/data/constant_tables.hpp"
 #include "game/data/rng.hpp"
 #include "game/vore/level_cells.hpp"
 
@@ -39,22 +40,19 @@ struct ActLayout : std::vector<ActPlacement> {
   static std::int32_t level6_side_variant(const ActLayout& act1, rules::Rng rng);
 };
 
-// One entry of a link table; parent indexes an earlier entry, -1 for none.
-struct ActLink {
-  std::int32_t kind = 0;
-  std::int32_t level = 0;
-  std::int32_t parent = -1;
-};
+// One entry of a link table: the built-in level link row; `rule` is the link kind.
+using ActLink = LevelLink;
 
-extern const std::vector<ActLink> kLinks1A;
-extern const std::vector<ActLink> kLinks1B;
-extern const std::vector<ActLink> kLinks2A;
-extern const std::vector<ActLink> kLinks2B;
-extern const std::vector<ActLink> kLinks4A;
-extern const std::vector<ActLink> kLinks4B;
-extern const std::vector<ActLink> kLinks5A;
-extern const std::vector<ActLink> kLinks5B;
-extern const std::vector<ActLink> kLinks5C;
+// The nine built-in link tables under the names the search uses.
+inline const std::vector<ActLink>& kLinks1A = act1_links_1;
+inline const std::vector<ActLink>& kLinks1B = act1_links_2;
+inline const std::vector<ActLink>& kLinks2A = act2_links_1;
+inline const std::vector<ActLink>& kLinks2B = act2_links_2;
+inline const std::vector<ActLink>& kLinks4A = act4_links_1;
+inline const std::vector<ActLink>& kLinks4B = act4_links_2;
+inline const std::vector<ActLink>& kLinks5A = act5_links_1;
+inline const std::vector<ActLink>& kLinks5B = act5_links_2;
+inline const std::vector<ActLink>& kLinks5C = act5_links_3;
 
 // The search gives up after this many placement steps and warns.
 inline constexpr std::int64_t kMaxChainSteps = 1 << 20;

@@ -75,16 +75,16 @@ bool check_chain(const std::vector<ActLink>& links, const ActLayout& laid, std::
   for (std::size_t i = 0; i < links.size(); ++i) {
     const ActPlacement& p = laid[first + i];
     EXPECT_EQ(p.level, links[i].level);
-    if (links[i].kind != 0 && p.dir == -1) return false;
+    if (links[i].rule != 0 && p.dir == -1) return false;
   }
   for (std::size_t i = 0; i < links.size(); ++i) {
     const ActLink& link = links[i];
     const ActPlacement& p = laid[first + i];
     SCOPED_TRACE("level " + std::to_string(p.level));
-    if (link.kind != 0 && link.kind != 11) {
+    if (link.rule != 0 && link.rule != 11) {
       const ActPlacement& q = laid[first + static_cast<std::size_t>(link.parent)];
       EXPECT_TRUE(placements_touch(p, q));
-      switch (side_of(link.kind, p.dir)) {
+      switch (side_of(link.rule, p.dir)) {
         case Side::kBelow: EXPECT_EQ(p.y, q.bottom()); break;
         case Side::kLeft: EXPECT_EQ(p.right(), q.x); break;
         case Side::kAbove: EXPECT_EQ(p.bottom(), q.y); break;
