@@ -69,6 +69,16 @@ TEST(TcpSockets, ReceiveWaitRunsOut) {
   EXPECT_EQ(none.error, "");
 }
 
+TEST(TcpSockets, WaitForTrafficWakesOnEitherSide) {
+  Pair p = connected_pair();
+  Pair q = connected_pair();
+  EXPECT_EQ(wait_for_traffic(p.b, q.b, 20), 0);
+  EXPECT_EQ(q.a.send(Bytes{7}), std::nullopt);
+  EXPECT_GT(wait_for_traffic(p.b, q.b, 2000), 0);
+  EXPECT_EQ(receive_n(q.b, 1), Bytes{7});
+  EXPECT_EQ(wait_for_traffic(p.b, q.b, 20), 0);
+}
+
 TEST(TcpSockets, ListenAndConnectErrors) {
   EXPECT_EQ(listen_on(0, "localhost").error, "not an IPv4 address to listen on: localhost");
   Listening taken = listen_on(0, "127.0.0.1");
