@@ -429,10 +429,10 @@ void add_sample_level_tables(SampleFiles& files) {
   add_monster_presets(files);
   // The level tables count these tables' rows; a fuller table from another contribution wins.
   add_if_absent(files, "MonStats.txt",
-                make_tsv({"Id", "hcIdx"}, {{"skeleton1", "0"}, {"zombie1", "1"}, {"Expansion", ""},
-                                           {"fallen1", "2"}}));
+                make_tsv({"Id", "hcIdx"}, {{"husk1", "0"}, {"shambler1", "1"}, {"Expansion", ""},
+                                           {"imp1", "2"}}));
   add_if_absent(files, "SuperUniques.txt",
-                make_tsv({"Superunique", "Class"}, {{"Bonebreak", "skeleton1"}}));
+                make_tsv({"Superunique", "Class"}, {{"Gravel Jaw", "husk1"}}));
 }
 
 }  // namespace krv::test

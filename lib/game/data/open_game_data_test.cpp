@@ -155,11 +155,11 @@ TEST(OpenGameData, OpensTheArchivesInOrderWithTheirLogLines) {
 
   // Texts by key and by string id across the patch, expansion and base tables.
   EXPECT_EQ(lookup_text(*game, "Cold Plains"), std::u16string_view(u"Cold Plains (patched)"));
-  EXPECT_EQ(lookup_text(*game, "Harrogath"), std::u16string_view(u"Harrogath"));
-  EXPECT_EQ(lookup_text(*game, "Blood Moor"), std::u16string_view(u"Blood Moor"));
+  EXPECT_EQ(lookup_text(*game, "Velmoor"), std::u16string_view(u"Velmoor"));
+  EXPECT_EQ(lookup_text(*game, "Ashen Moor"), std::u16string_view(u"Ashen Moor"));
   EXPECT_EQ(string_by_id(*game, 2), "Cold Plains");
   EXPECT_EQ(string_by_id(*game, 10000), "Cold Plains (patched)");
-  EXPECT_EQ(string_by_id(*game, 20000), "Harrogath");
+  EXPECT_EQ(string_by_id(*game, 20000), "Velmoor");
   EXPECT_EQ(string_by_id(*game, 20001), "");
 }
 

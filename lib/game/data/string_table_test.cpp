@@ -34,12 +34,12 @@ void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
 
 TEST(ReadTbl, FindsTextsByKeyAndIndex) {
   const StringTable table =
-      parse(tbl_bytes({{7, "Harrogath", "Harrogath"}, {9, "Cyr", "\xD0\x96x"}, {3, "Empty", ""}}));
-  EXPECT_EQ(table.find("Harrogath"), std::u16string_view(u"Harrogath"));
-  EXPECT_EQ(table.by_index(7), std::u16string_view(u"Harrogath"));
+      parse(tbl_bytes({{7, "Velmoor", "Velmoor"}, {9, "Cyr", "\xD0\x96x"}, {3, "Empty", ""}}));
+  EXPECT_EQ(table.find("Velmoor"), std::u16string_view(u"Velmoor"));
+  EXPECT_EQ(table.by_index(7), std::u16string_view(u"Velmoor"));
   EXPECT_EQ(table.find("Cyr"), std::u16string_view(u"\u0416x"));
   EXPECT_EQ(table.find("Empty"), std::u16string_view(u""));  // length 1: an empty text
-  EXPECT_FALSE(table.find("harrogath"));                     // keys are case-sensitive
+  EXPECT_FALSE(table.find("velmoor"));                     // keys are case-sensitive
   EXPECT_FALSE(table.by_index(8));
 }
 
