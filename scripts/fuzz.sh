@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 filter=${2:-}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
+# Undefined behaviour counts as a finding, not just a printed report.
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DKRV_FUZZ=ON -DKRV_LAUNCHER=OFF -DKRV_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)

@@ -116,12 +116,15 @@ void run_operations(StreamReader& ops, const Bytes& base, const Bytes& diffs, By
     if (kind == 1 || kind == 2) p += ops.signed_number();
     require(o + n <= length);
     switch (kind) {
-      case 0:
-        std::memcpy(out.data() + o, ops.take(n), n);
+      case 0: {
+        const std::uint8_t* literal = ops.take(n);
+        if (n > 0) std::memcpy(out.data() + o, literal, n);
         break;
+      }
       case 1:
         require(p >= 0 && p + n <= base_size);
-        std::memcpy(out.data() + o, base.data() + p, n);
+        // An empty base has no data pointer, not even for a copy of no bytes.
+        if (n > 0) std::memcpy(out.data() + o, base.data() + p, n);
         break;
       case 2: {
         // Whole words are read, so an odd count needs one more base byte.

@@ -100,6 +100,12 @@ TEST(ApplyInstallerDelta, RoundTripsEncodedDeltas) {
   EXPECT_NE(edited_delta[28] | edited_delta[29] << 8, 0);
 }
 
+TEST(ApplyInstallerDelta, EmptyOperationsOnAnEmptyBase) {
+  const auto out = rebuild({}, 4, DeltaOps().copy(0, 0).add_copy(0, 0).literal({}).skip(0).literal(text("ab")));
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, (Bytes{'a', 'b', 0, 0}));
+}
+
 TEST(ApplyInstallerDelta, AddCopyOfAWholeEvenBaseReproducesIt) {
   const Bytes base = pattern(1000, 2);
   const auto out = rebuild(base, 1000, DeltaOps().add_copy(0, 1000));
