@@ -12,6 +12,7 @@
 #include <string>
 
 #include "common/platform/error.hpp"
+#include "game/data/text_table.hpp"
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_tables.hpp"
 #include "levelscope/layout_dump.hpp"
@@ -199,21 +200,7 @@ SeedRange parse_seed_range(std::string_view text) {
   return {parse_seed(text.substr(0, dash)), parse_seed(text.substr(dash + 1))};
 }
 
-std::int32_t parse_level(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && is_blank(text[i])) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  std::int64_t value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t{INT32_MAX} + 1);
-  }
-  if (negative) value = -value;
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
-}
+std::int32_t parse_level(std::string_view text) { return rules::cell_to_int(text); }
 
 int levelscope_main(int argc, const char* const* argv) {
   if (argc < 3) {
