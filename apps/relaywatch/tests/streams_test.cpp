@@ -98,33 +98,19 @@ TEST(ClientStream, LongStreamThatNeverEndsOnABoundary) {
   EXPECT_EQ(packets.back(), (Bytes{0x01, 0x1F, 0x4E, 0, 0}));
 }
 
-TEST(ClientPacketSize, LengthRulesAndErrors) {
-  const ClientSizes sizes = testing_script::script_tables().client_sizes;
-  Bytes no_second_zero(516, 'a');
-  no_second_zero[0] = 0x14;
-  no_second_zero[3] = 0;
-  struct Case {
-    const char* name;
-    Bytes bytes;
-    std::optional<std::size_t> size;  // none with an empty error: wait
-    std::string error;
-  };
-  const Case kCases[] = {
-      {"empty chat texts", {0x15, 1, 2, 0, 0}, 5, ""},
-      {"chat waits for its second text", {0x14, 1, 2, 0, 'x'}, std::nullopt, ""},
-      {"chat past 516 bytes", no_second_zero, std::nullopt, "C->S chat past 0x204 bytes"},
-      {"0x66 length rule", {0x66, 0x02, 0x00, 1, 2}, 5, ""},
-      {"0x66 too long", {0x66, 0x58, 0x02}, std::nullopt, "C->S 0x66 of 603 bytes"},
-      {"0x6c needs its length byte", {0x6C}, std::nullopt, ""},
-      {"0x6c length rule", {0x6C, 0x00, 1, 2, 3, 4, 5}, 7, ""},
-      {"0xff is 16 bytes", Bytes(16, 0xFF), 16, ""},
-      {"past 0x70", {0x71}, std::nullopt, "C->S id 0x71 past 0x70"},
-      {"invalid id", {0x00}, std::nullopt, "C->S id 0x00 isn't valid (size 0)"},
-      {"table size, incomplete", {0x01, 0, 0}, std::nullopt, ""},
-  };
-  for (const Case& c : kCases) {
+// One packet-size case: a size, an error text, or (neither) a wait for more bytes.
+struct SizeCase {
+  const char* name;
+  Bytes bytes;
+  std::optional<std::size_t> size;
+  std::string error;
+};
+
+template <std::size_t N, typename SizeOf>
+void check_sizes(const SizeCase (&cases)[N], SizeOf size_of) {
+  for (const SizeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto r = next_client_packet_size(c.bytes, sizes);
+    const auto r = size_of(c.bytes);
     if (c.size) {
       ASSERT_TRUE(r && r->ok());
       EXPECT_EQ(r->value(), *c.size);
@@ -137,6 +123,27 @@ TEST(ClientPacketSize, LengthRulesAndErrors) {
   }
 }
 
+TEST(ClientPacketSize, LengthRulesAndErrors) {
+  const ClientSizes sizes = testing_script::script_tables().client_sizes;
+  Bytes no_second_zero(516, 'a');
+  no_second_zero[0] = 0x14;
+  no_second_zero[3] = 0;
+  const SizeCase kCases[] = {
+      {"empty chat texts", {0x15, 1, 2, 0, 0}, 5, ""},
+      {"chat waits for its second text", {0x14, 1, 2, 0, 'x'}, std::nullopt, ""},
+      {"chat past 516 bytes", no_second_zero, std::nullopt, "C->S chat past 0x204 bytes"},
+      {"0x66 length rule", {0x66, 0x02, 0x00, 1, 2}, 5, ""},
+      {"0x66 too long", {0x66, 0x58, 0x02}, std::nullopt, "C->S 0x66 of 603 bytes"},
+      {"0x6c needs its length byte", {0x6C}, std::nullopt, ""},
+      {"0x6c length rule", {0x6C, 0x00, 1, 2, 3, 4, 5}, 7, ""},
+      {"0xff is 16 bytes", Bytes(16, 0xFF), 16, ""},
+      {"past 0x70", {0x71}, std::nullopt, "C->S id 0x71 past 0x70"},
+      {"invalid id", {0x00}, std::nullopt, "C->S id 0x00 isn't valid (size 0)"},
+      {"table size, incomplete", {0x01, 0, 0}, std::nullopt, ""},
+  };
+  check_sizes(kCases, [&](const Bytes& b) { return next_client_packet_size(b, sizes); });
+}
+
 TEST(ServerPacketSize, LengthRulesAndErrors) {
   ServerSizes sizes = testing_script::script_tables().server_sizes;
   sizes[0x20] = 600;
@@ -145,13 +152,7 @@ TEST(ServerPacketSize, LengthRulesAndErrors) {
   Bytes ae_509 = {0xAE, 0xFD, 0x01};
   Bytes chat_no_end(516, 'a');
   chat_no_end[0] = 0x26;
-  struct Case {
-    const char* name;
-    Bytes bytes;
-    std::optional<std::size_t> size;
-    std::string error;
-  };
-  const Case kCases[] = {
+  const SizeCase kCases[] = {
       {"0xae with 0xffff", ae_max, 3, ""},
       {"0xae with 509", ae_509, 512, ""},
       {"0xaf 0x00", {0xAF, 0x00}, 2, ""},
@@ -167,19 +168,7 @@ TEST(ServerPacketSize, LengthRulesAndErrors) {
       {"chat without its zero bytes", chat_no_end, std::nullopt,
        "S->C id 0x26: no length in 516 bytes"},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const auto r = next_server_packet_size(c.bytes, sizes);
-    if (c.size) {
-      ASSERT_TRUE(r && r->ok());
-      EXPECT_EQ(r->value(), *c.size);
-    } else if (!c.error.empty()) {
-      ASSERT_TRUE(r && !r->ok());
-      EXPECT_EQ(r->error(), c.error);
-    } else {
-      EXPECT_FALSE(r.has_value());
-    }
-  }
+  check_sizes(kCases, [&](const Bytes& b) { return next_server_packet_size(b, sizes); });
 }
 
 TEST(ServerStream, AfZeroChangesNothing) {
