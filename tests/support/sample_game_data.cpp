@@ -7,11 +7,11 @@ namespace krv::test {
 void add_sample_game_data(SampleFiles& files) {
   files.data.push_back({"data\\local\\use", {0}});
   files.data.push_back(
-      {"data\\local\\LNG\\ENG\\string.tbl", tbl_bytes({{0, "Rogue Encampment", "Rogue Encampment"},
+      {"data\\local\\LNG\\ENG\\string.tbl", tbl_bytes({{0, "Ember Hold", "Ember Hold"},
                                                        {1, "Ashen Moor", "Ashen Moor"},
-                                                       {2, "Cold Plains", "Cold Plains"}})});
+                                                       {2, "Frost Reach", "Frost Reach"}})});
   files.patch.push_back({"data\\local\\LNG\\ENG\\patchstring.tbl",
-                         tbl_bytes({{0, "Cold Plains", "Cold Plains (patched)"}})});
+                         tbl_bytes({{0, "Frost Reach", "Frost Reach (patched)"}})});
   files.exp.push_back({"data\\local\\LNG\\ENG\\expansionstring.tbl",
                        tbl_bytes({{0, "Velmoor", "Velmoor"}, {1, "Ashen Moor", ""}})});
 }

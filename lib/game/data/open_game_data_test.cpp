@@ -154,11 +154,11 @@ TEST(OpenGameData, OpensTheArchivesInOrderWithTheirLogLines) {
   EXPECT_EQ(game->stack->sources()[3].path, chr);
 
   // Texts by key and by string id across the patch, expansion and base tables.
-  EXPECT_EQ(lookup_text(*game, "Cold Plains"), std::u16string_view(u"Cold Plains (patched)"));
+  EXPECT_EQ(lookup_text(*game, "Frost Reach"), std::u16string_view(u"Frost Reach (patched)"));
   EXPECT_EQ(lookup_text(*game, "Velmoor"), std::u16string_view(u"Velmoor"));
   EXPECT_EQ(lookup_text(*game, "Ashen Moor"), std::u16string_view(u"Ashen Moor"));
-  EXPECT_EQ(string_by_id(*game, 2), "Cold Plains");
-  EXPECT_EQ(string_by_id(*game, 10000), "Cold Plains (patched)");
+  EXPECT_EQ(string_by_id(*game, 2), "Frost Reach");
+  EXPECT_EQ(string_by_id(*game, 10000), "Frost Reach (patched)");
   EXPECT_EQ(string_by_id(*game, 20000), "Velmoor");
   EXPECT_EQ(string_by_id(*game, 20001), "");
 }
@@ -290,7 +290,7 @@ TEST(OpenGameData, PatchLayerChoice) {
       }
     }
     if (c.has_patch) {
-      EXPECT_EQ(string_by_id(*game, 10000), "Cold Plains (patched)");
+      EXPECT_EQ(string_by_id(*game, 10000), "Frost Reach (patched)");
     } else {
       EXPECT_EQ(string_by_id(*game, 10000), "");
       for (const auto& line : lines) EXPECT_EQ(line.find("1.14d:"), std::string::npos) << line;
