@@ -47,8 +47,8 @@ std::unordered_map<std::int32_t, LevelDims> read_level_dims(const rules::TextTab
   std::unordered_map<std::int32_t, LevelDims> out;
   for (std::size_t row = 0; row < levels.row_count(); ++row) {
     LevelDims dims;
-    dims.size_x = std::clamp(cell_int(levels.cell(row, size_x), 0), 0, 4096);
-    dims.size_y = std::clamp(cell_int(levels.cell(row, size_y), 0), 0, 4096);
+    dims.size_x = std::clamp(cell_int(levels.cell(row, size_x), 0), 0, kMaxLevelTiles);
+    dims.size_y = std::clamp(cell_int(levels.cell(row, size_y), 0), 0, kMaxLevelTiles);
     dims.offset_x = std::clamp(cell_int(levels.cell(row, offset_x), 0), -65536, 65536);
     dims.offset_y = std::clamp(cell_int(levels.cell(row, offset_y), 0), -65536, 65536);
     dims.outdoor = cell_int(levels.cell(row, vore_type), 0) == 3;

@@ -41,6 +41,9 @@ std::int32_t cell_int(std::string_view text, std::int32_t fallback);
 // The first row whose "Id" cell reads as id (a missing cell reads as -1); empty when none.
 std::optional<std::size_t> find_row_by_id(const rules::TextTable& table, std::int32_t id);
 
+// The largest level or preset side in tiles the generators take.
+inline constexpr std::int32_t kMaxLevelTiles = 4096;
+
 // Level id -> sizes clamped to 0..4096 and offsets to -65536..65536; a later row wins.
 std::unordered_map<std::int32_t, LevelDims> read_level_dims(const rules::TextTable& levels);
 

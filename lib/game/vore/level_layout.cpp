@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "game/vore/level_cells.hpp"
+
 namespace krv::game {
 namespace {
 
@@ -206,6 +208,9 @@ void add_preset_rooms(const LevelTables& tables, const LvlPrestDef& def_row, int
     width = def_row.size_x;
     height = def_row.size_y;
   }
+  // Sizes come from the user's tables; a side past the largest level would only exhaust memory.
+  width = std::min(width, kMaxLevelTiles);
+  height = std::min(height, kMaxLevelTiles);
   bool has_units = false;
   std::vector<PresetUnit> units;
   if (file >= 0 && file <= 5) {

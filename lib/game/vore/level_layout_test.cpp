@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/vore/level_cells.hpp"
 #include "game/vore/preset_level.hpp"
 
 namespace krv::game {
@@ -99,6 +100,17 @@ TEST(AddPresetRooms, PresetSizeReplacesGivenSize) {
   add_preset_rooms(LevelTables{}, def, 1, 0, 0, 0, 4, 4, rng, out);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[1].x, 8);
+}
+
+TEST(AddPresetRooms, HugeTableSizesStopAtTheLargestLevel) {
+  LvlPrestDef def;
+  def.size_x = 2000000000;
+  def.size_y = 8;
+  Rng rng(1);
+  LevelLayout out;
+  add_preset_rooms(LevelTables{}, def, 1, 0, 0, 0, 0, 0, rng, out);
+  ASSERT_EQ(out.size(), static_cast<std::size_t>(kMaxLevelTiles / 8));
+  EXPECT_EQ(out.back().x + out.back().width, kMaxLevelTiles);
 }
 
 TEST(AddPresetRooms, UnitsNeedScanOrPopsAndAFileInRange) {

@@ -120,7 +120,11 @@ class MazeBuilder {
   MazeBuilder(const LevelTables& tables, const MazeSettings& settings, int level, rules::Rng& rng,
               std::vector<std::string>& warnings)
       : tables_(tables), settings_(settings), level_(level), type_(settings.level_type), rng_(rng),
-        warnings_(warnings) {}
+        warnings_(warnings) {
+    // Room sides from the user's LvlMaze row stay within a level so positions cannot overflow.
+    settings_.size_x = std::clamp(settings_.size_x, 0, kMaxLevelTiles);
+    settings_.size_y = std::clamp(settings_.size_y, 0, kMaxLevelTiles);
+  }
 
   LevelLayout build(int width, int height, int difficulty, int variant, LevelRect* rect);
   MazeState take_state() { return {std::move(store_), std::move(placed_)}; }
@@ -164,7 +168,7 @@ class MazeBuilder {
   LevelLayout lay_rooms();
 
   const LevelTables& tables_;
-  const MazeSettings& settings_;
+  MazeSettings settings_;
   int level_;
   int type_;
   rules::Rng& rng_;
@@ -827,6 +831,8 @@ LevelLayout MazeBuilder::lay_rooms() {
 }
 
 LevelLayout MazeBuilder::build(int width, int height, int difficulty, int variant, LevelRect* rect) {
+  width = std::clamp(width, 0, kMaxLevelTiles);
+  height = std::clamp(height, 0, kMaxLevelTiles);
   const std::int32_t room0 = new_maze_room();
   room(room0).x = (width - settings_.size_x) / 2;
   room(room0).y = (height - settings_.size_y) / 2;
@@ -854,23 +860,24 @@ LevelLayout MazeBuilder::build(int width, int height, int difficulty, int varian
   if (rect != nullptr && anchor != -1) {
     const MazeRoom& a = room(anchor);
     const LevelRect given = *rect;
-    std::int32_t ax = 0;
-    std::int32_t ay = 0;
+    // The rectangle comes from the user's offsets; the sums wrap in 32 bits instead of overflowing.
+    std::int64_t ax = 0;
+    std::int64_t ay = 0;
     if (type_ == 28) {
-      ax = given.x + 2 * a.width;
-      ay = given.y + given.height;
+      ax = std::int64_t{given.x} + 2 * std::int64_t{a.width};
+      ay = std::int64_t{given.y} + given.height;
     } else if (variant == 0) {
-      ax = given.x - settings_.size_x;
-      ay = given.y + given.height / 2;
+      ax = std::int64_t{given.x} - settings_.size_x;
+      ay = std::int64_t{given.y} + given.height / 2;
     } else if (variant == 1) {
-      ax = given.x + given.width / 2 - 6;
-      ay = given.y - settings_.size_y;
+      ax = std::int64_t{given.x} + given.width / 2 - 6;
+      ay = std::int64_t{given.y} - settings_.size_y;
     } else {
-      ax = given.x + given.width;
-      ay = given.y + given.height / 2 + 1;
+      ax = std::int64_t{given.x} + given.width;
+      ay = std::int64_t{given.y} + given.height / 2 + 1;
     }
-    rect->x = ax - a.x;
-    rect->y = ay - a.y;
+    rect->x = static_cast<std::int32_t>(static_cast<std::uint32_t>(ax - a.x));
+    rect->y = static_cast<std::int32_t>(static_cast<std::uint32_t>(ay - a.y));
     std::int32_t right = 0;
     std::int32_t bottom = 0;
     for (std::int32_t i : placed_) {

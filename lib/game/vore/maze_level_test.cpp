@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/vore/level_cells.hpp"
+
 namespace krv::game {
 namespace {
 
@@ -193,6 +195,20 @@ TEST(MazeLevel, HugeRoomCountIsCapped) {
   EXPECT_EQ(b.state.placed.size(), static_cast<std::size_t>(kMazeRoomLimit));
   ASSERT_FALSE(b.warnings.empty());
   EXPECT_EQ(b.warnings.front(), "vore: maze room count 1000000000 capped at 2000");
+}
+
+TEST(MazeLevel, HostileSizesAndOffsetsStayInRange) {
+  MazeSettings s = settings_for(28, 3);
+  s.size_x = INT32_MAX;
+  s.size_y = -5;
+  std::vector<std::string> warnings;
+  MazeState state;
+  LevelRect rect{INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX};
+  build_maze_level(tables(), s, 126, INT32_MIN, INT32_MAX, Rng(4), 0, warnings, -1, &rect, &state);
+  for (std::int32_t i : state.placed) {
+    EXPECT_LE(state.store[static_cast<std::size_t>(i)].width, kMaxLevelTiles);
+    EXPECT_GE(state.store[static_cast<std::size_t>(i)].height, 0);
+  }
 }
 
 TEST(MazeLevel, BarracksCourtAndAnchor) {
