@@ -79,6 +79,9 @@ constexpr std::uint32_t kLabelled = 0x10000000;
 constexpr std::uint32_t kVoidLabel = 0x20000000;
 constexpr std::uint32_t kLabelMask = 0xFFFFFFF;
 
+// Positions built from file and table values wrap in 32 bits instead of overflowing.
+std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
 std::int64_t hgap(const LevelRoom& a, const LevelRoom& b) {
   return a.x < b.x ? std::int64_t{b.x} - a.width - a.x : std::int64_t{a.x} - b.width - b.x;
 }
@@ -296,16 +299,16 @@ void RoomFiller::place_units(const LayoutRoom& lr, const LvlPrestDef& def, const
     }
     std::reverse(list.begin(), list.end());
     for (PresetUnit& unit : list) {
-      unit.x += lr.origin_x * 5;
-      unit.y += lr.origin_y * 5;
+      unit.x = wrap32(std::int64_t{unit.x} + std::int64_t{lr.origin_x} * 5);
+      unit.y = wrap32(std::int64_t{unit.y} + std::int64_t{lr.origin_y} * 5);
     }
     if (level_ == 2 && lr.def >= 4 && lr.def <= 7 && lr.file == 3 && tables_.monstats_count > 266) {
       PresetUnit centre;
       centre.type = 1;
       centre.id = 266;
       centre.mode = 1;
-      centre.x = (def.size_x / 2 + lr.origin_x) * 5;
-      centre.y = (def.size_y / 2 + lr.origin_y) * 5;
+      centre.x = wrap32((std::int64_t{def.size_x} / 2 + lr.origin_x) * 5);
+      centre.y = wrap32((std::int64_t{def.size_y} / 2 + lr.origin_y) * 5);
       list.insert(list.begin(), centre);
     }
     it = units_by_origin_.emplace(origin, std::move(list)).first;
@@ -701,8 +704,8 @@ bool RoomFiller::warp_unit_rule(const LevelWarpDef& e, std::int32_t x, std::int3
   PresetUnit unit;
   unit.type = 5;
   unit.id = e.warp;
-  unit.x = (x - r.x) * 5 + (o == 10 ? e.offset_x : e.r_offset_x);
-  unit.y = (y - r.y) * 5 + (o == 10 ? e.offset_y : e.r_offset_y);
+  unit.x = wrap32((std::int64_t{x} - r.x) * 5 + (o == 10 ? e.offset_x : e.r_offset_x));
+  unit.y = wrap32((std::int64_t{y} - r.y) * 5 + (o == 10 ? e.offset_y : e.r_offset_y));
   cur().units.insert(cur().units.begin(), unit);
   return true;
 }
