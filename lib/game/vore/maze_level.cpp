@@ -808,6 +808,10 @@ LevelLayout MazeBuilder::lay_rooms() {
   };
   const std::vector<std::int32_t> rooms = placed_;
   for (std::int32_t ri : rooms) {
+    if (layout.size() >= kMaxMazeLayoutRooms) {
+      warnings_.push_back(fmt::format("vore: maze layout stopped at {} rooms", layout.size()));
+      break;
+    }
     const MazeRoom& r = room(ri);
     const auto it = tables_.prest_defs.find(r.def);
     if (it == tables_.prest_defs.end()) {

@@ -79,5 +79,7 @@ LevelLayout build_maze_level(const LevelTables& tables, const MazeSettings& sett
 // both keep a hostile LvlMaze row from stalling a build.
 inline constexpr int kMazeGrowthStepLimit = 100000;
 inline constexpr int kMazeRoomLimit = 2000;
+// Layout rooms a maze hands out at the most; big LvlMaze room sides cut into many 8 x 8 rooms.
+inline constexpr std::size_t kMaxMazeLayoutRooms = 1 << 18;
 
 }  // namespace krv::game

@@ -211,6 +211,16 @@ TEST(MazeLevel, HostileSizesAndOffsetsStayInRange) {
   }
 }
 
+TEST(MazeLevel, HugeRoomSidesStopTheLayoutAtItsCap) {
+  MazeSettings s = settings_for(1, 3);
+  s.size_x = s.size_y = kMaxLevelTiles;
+  std::vector<std::string> warnings;
+  const LevelLayout layout = build_maze_level(tables(), s, 5, 40, 40, Rng(2), 0, warnings, -1, nullptr);
+  EXPECT_EQ(layout.size(), kMaxMazeLayoutRooms);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0], "vore: maze layout stopped at 262144 rooms");
+}
+
 TEST(MazeLevel, BarracksCourtAndAnchor) {
   for (int variant : {-1, 0, 1, 2}) {
     SCOPED_TRACE(variant);

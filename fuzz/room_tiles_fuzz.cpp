@@ -1,0 +1,106 @@
+// Lays one preset whose cell words, orientations and objects come from the input, so room tile
+// filling meets every kind of cell a hostile DS1 can hold.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/vore/level_layout.hpp"
+#include "game/vore/room_tiles.hpp"
+
+namespace {
+
+struct Input {
+  const std::uint8_t* data;
+  std::size_t size;
+  std::size_t pos = 0;
+  std::uint8_t byte() { return pos < size ? data[pos++] : 0; }
+  std::uint32_t word() {
+    std::uint32_t w = 0;
+    for (int i = 0; i < 4; ++i) w |= std::uint32_t{byte()} << (8 * i);
+    return w;
+  }
+};
+
+krv::game::Dt1Tile tile(int orientation, int main, int sub, int rarity, std::uint32_t flags) {
+  krv::game::Dt1Tile t;
+  t.orientation = orientation;
+  t.main_index = main;
+  t.sub_index = sub;
+  t.rarity = rarity;
+  t.flags = flags;
+  return t;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace krv::game;
+  Input in{data, size};
+  const int width = 1 + in.byte() % 20;
+  const int height = 1 + in.byte() % 20;
+  const std::uint8_t switches = in.byte();
+  static const int kLevels[] = {2, 8, 26, 28, 37, 47, 55, 74, 109, 111, 133};
+  const int level = kLevels[in.byte() % (sizeof kLevels / sizeof kLevels[0])];
+
+  Ds1 ds1 = Ds1::blank(width, height, 1 + (switches & 1), 1 + ((switches >> 1) & 1));
+  ds1.version = 3 + in.byte() % 16;
+  ds1.act = 1 + in.byte() % 5;
+  auto fill = [&](Ds1Layer& layer, bool orientation) {
+    for (Ds1Cell& cell : layer) {
+      unpack_ds1_cell(in.word(), cell);
+      if (orientation) {
+        const std::uint32_t o = in.byte();
+        cell.orientation = static_cast<std::uint8_t>(o % 24);
+      }
+    }
+  };
+  for (Ds1Layer& layer : ds1.floors) fill(layer, false);
+  for (Ds1Layer& layer : ds1.walls) fill(layer, true);
+  for (Ds1Layer& layer : ds1.shadows) fill(layer, false);
+  for (int k = in.byte() % 4; k > 0; --k) {
+    Ds1Object object;
+    object.type = in.byte() % 4;
+    object.id = in.word() % 700;
+    object.x = in.byte();
+    object.y = in.byte();
+    ds1.objects.push_back(object);
+  }
+
+  Dt1 dt1;
+  for (int k = in.byte() % 12; k > 0; --k) {
+    dt1.tiles.push_back(tile(in.byte() % 20, in.byte() % 40, in.byte() % 8, in.byte() % 4, (in.byte() & 1) ? 0x100 : 0x4));
+  }
+  LevelTables tables;
+  tables.monstats_count = 300;
+  tables.superuniques_count = 40;
+  LvlPrestDef def;
+  def.files = 1;
+  def.dt1_mask = 1;
+  def.ds1[0] = &ds1;
+  def.scan = switches & 4;
+  def.animate = switches & 8;
+  def.logicals = switches & 16;
+  def.kill_edge = switches & 32;
+  def.fill_blanks = switches & 64;
+  tables.prest_defs[5] = def;
+  LevelTypeFiles files{};
+  files[0] = &dt1;
+  LevelWarps warps{};
+  for (LevelWarpDef& w : warps) {
+    w.warp = static_cast<std::int8_t>(in.byte());
+    w.lit = (in.byte() & 1) != 0;
+    w.tiles = in.byte() % 8;
+  }
+
+  krv::rules::Rng rng(in.word());
+  LevelLayout layout;
+  add_preset_rooms(tables, def, 5, 0, 0, 0, width - 1, height - 1, rng, layout);
+  std::vector<std::string> warnings;
+  std::vector<std::uint64_t> order;
+  if (switches & 128) {
+    for (std::size_t i = 0; i < layout.size(); ++i) order.push_back(layout.size() - 1 - i);
+  }
+  fill_room_tiles(layout, {}, tables, files, level, warps, warnings, order, {}, kLinkEveryStep, {});
+  return 0;
+}
