@@ -156,7 +156,7 @@ class MazeBuilder {
     room(r).fixed = true;
   }
 
-  void start_phase(int variant);
+  void start_phase();
   void grow(int difficulty);
   void direction_counter(int variant);
   bool special_attachments(int variant);
@@ -368,8 +368,7 @@ std::int32_t MazeBuilder::find_extreme_maze_room(Extreme order, std::int32_t d) 
   return best;
 }
 
-void MazeBuilder::start_phase(int variant) {
-  (void)variant;
+void MazeBuilder::start_phase() {
   const std::int32_t room0 = 0;
   if (type_ == 33 && (level_ == 114 || level_ == 116 || level_ == 119)) {
     special33_ = true;
@@ -842,7 +841,7 @@ LevelLayout MazeBuilder::build(int width, int height, int difficulty, int varian
   room(room0).y = (height - settings_.size_y) / 2;
   insert_placed(room0);
 
-  start_phase(variant);
+  start_phase();
   grow(difficulty);
   direction_counter(variant);
   if (!special_attachments(variant)) return {};

@@ -156,8 +156,8 @@ class RoomFiller {
  private:
   LevelRoom& cur() { return rooms_[r_]; }
 
-  void step(std::size_t s, const LevelLayout& layout, const std::vector<std::uint64_t>& priorities,
-            std::uint64_t linked_steps, std::size_t extra_count);
+  void step(std::size_t s, const std::vector<std::uint64_t>& priorities, std::uint64_t linked_steps,
+            std::size_t extra_count);
   void fill_outdoor(const OutdoorCell& cell);
   void fill_preset(const LvlPrestDef& def, const Ds1& ds1, std::size_t s, std::uint64_t linked_steps);
   void place_units(const LayoutRoom& lr, const LvlPrestDef& def, const Ds1& ds1);
@@ -229,7 +229,7 @@ std::vector<LevelRoom> RoomFiller::run(const LevelLayout& layout, const std::vec
     const std::uint64_t pick = order.empty() ? s : (s < order.size() ? order[s] : s);
     if (pick >= rooms_.size()) continue;
     r_ = static_cast<std::size_t>(pick);
-    step(s, layout, priorities, linked_steps, extra_count);
+    step(s, priorities, linked_steps, extra_count);
   }
   for (std::size_t i = 0; i < rooms_.size(); ++i) {
     rooms_[i].rng = gens_[i];
@@ -238,9 +238,8 @@ std::vector<LevelRoom> RoomFiller::run(const LevelLayout& layout, const std::vec
   return std::move(rooms_);
 }
 
-void RoomFiller::step(std::size_t s, const LevelLayout& layout, const std::vector<std::uint64_t>& priorities,
-                      std::uint64_t linked_steps, std::size_t extra_count) {
-  (void)layout;
+void RoomFiller::step(std::size_t s, const std::vector<std::uint64_t>& priorities, std::uint64_t linked_steps,
+                      std::size_t extra_count) {
   warp_heads_.clear();
   const bool prioritised = priorities.size() == rooms_.size();
   if (prioritised && extra_count > 0) {
@@ -491,10 +490,9 @@ CellListHead& RoomFiller::cell_list(LevelRoom& room, std::uint8_t key) {
 }
 
 void RoomFiller::push_warp(std::uint32_t entry, std::size_t cell) {
-  auto [it, inserted] = warp_heads_.emplace(entry, -1);
-  (void)inserted;
-  cur().cells[cell].next = it->second;
-  it->second = static_cast<std::int32_t>(cell);
+  std::int32_t& head = warp_heads_.try_emplace(entry, -1).first->second;
+  cur().cells[cell].next = head;
+  head = static_cast<std::int32_t>(cell);
 }
 
 std::size_t RoomFiller::add_cell(std::uint32_t kind, std::int32_t x, std::int32_t y, std::uint32_t o, std::uint32_t w) {
