@@ -7,6 +7,7 @@
 
 #include "game/vore/level_layout.hpp"
 #include "game/vore/room_tiles.hpp"
+#include "support/dt1_tiles.hpp"
 
 namespace {
 
@@ -22,20 +23,11 @@ struct Input {
   }
 };
 
-krv::game::Dt1Tile tile(int orientation, int main, int sub, int rarity, std::uint32_t flags) {
-  krv::game::Dt1Tile t;
-  t.orientation = orientation;
-  t.main_index = main;
-  t.sub_index = sub;
-  t.rarity = rarity;
-  t.flags = flags;
-  return t;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace krv::game;
+  using krv::test::dt1_tile;
   Input in{data, size};
   const int width = 1 + in.byte() % 20;
   const int height = 1 + in.byte() % 20;
@@ -69,7 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Dt1 dt1;
   for (int k = in.byte() % 12; k > 0; --k) {
-    dt1.tiles.push_back(tile(in.byte() % 20, in.byte() % 40, in.byte() % 8, in.byte() % 4, (in.byte() & 1) ? 0x100 : 0x4));
+    // One read a statement: argument order is unspecified.
+    const int orientation = in.byte() % 20;
+    const int main = in.byte() % 40;
+    const int sub = in.byte() % 8;
+    const int rarity = in.byte() % 4;
+    const std::uint32_t flags = (in.byte() & 1) != 0 ? 0x100 : 0x4;
+    dt1.tiles.push_back(dt1_tile(orientation, main, sub, rarity, flags));
   }
   LevelTables tables;
   tables.monstats_count = 300;

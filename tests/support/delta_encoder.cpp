@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <map>
 #include <unordered_map>
-
 #include <zlib.h>
+
+#include "support/bytes.hpp"
 
 namespace krv::test {
 namespace {
@@ -13,16 +14,12 @@ namespace {
 constexpr int kWidthBits[] = {7, 14, 21, 29};
 constexpr std::uint16_t kMaxCount = 0x3FFF;
 
-void put_le(ByteVec& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 std::uint16_t word(const ByteVec& b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
 void op_word(ByteVec& out, unsigned kind, std::uint16_t count) {
-  put_le(out, static_cast<std::uint32_t>(kind << 14 | (count & kMaxCount)), 2);
+  append_le(out, static_cast<std::uint32_t>(kind << 14 | (count & kMaxCount)), 2);
 }
 
 // Replays the encoder's choices into an output image with the decoder's layout (two spare bytes).
@@ -284,16 +281,16 @@ ByteVec DeltaFixups::bytes() const {
 
 ByteVec delta_file(const DeltaHeader& header, const ByteVec& ops, const ByteVec& fixups) {
   ByteVec out;
-  put_le(out, header.header_size, 2);
+  append_le(out, header.header_size, 2);
   out.push_back(0);
   out.push_back(header.kind);
-  put_le(out, header.base_crc, 4);
-  put_le(out, header.base_size, 4);
-  put_le(out, header.length, 4);
-  put_le(out, 0, 4);
-  put_le(out, 0, 4);
-  put_le(out, static_cast<std::uint32_t>(ops.size()), 4);
-  put_le(out, static_cast<std::uint32_t>(fixups.size()), 4);
+  append_le(out, header.base_crc, 4);
+  append_le(out, header.base_size, 4);
+  append_le(out, header.length, 4);
+  append_le(out, 0, 4);
+  append_le(out, 0, 4);
+  append_le(out, static_cast<std::uint32_t>(ops.size()), 4);
+  append_le(out, static_cast<std::uint32_t>(fixups.size()), 4);
   out.insert(out.end(), ops.begin(), ops.end());
   out.insert(out.end(), fixups.begin(), fixups.end());
   return out;
@@ -310,14 +307,14 @@ ByteVec delta_for(const ByteVec& base, std::uint32_t length, const ByteVec& ops,
 
 ByteVec whole_file_entry(const ByteVec& bytes) {
   ByteVec out;
-  put_le(out, 24, 2);
+  append_le(out, 24, 2);
   out.push_back(0);
   out.push_back(1);
-  put_le(out, 0, 4);
-  put_le(out, 0, 4);
-  put_le(out, static_cast<std::uint32_t>(bytes.size()), 4);
-  put_le(out, 0, 4);
-  put_le(out, 0, 4);
+  append_le(out, 0, 4);
+  append_le(out, 0, 4);
+  append_le(out, static_cast<std::uint32_t>(bytes.size()), 4);
+  append_le(out, 0, 4);
+  append_le(out, 0, 4);
   out.insert(out.end(), bytes.begin(), bytes.end());
   return out;
 }

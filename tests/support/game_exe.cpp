@@ -5,6 +5,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "support/bytes.hpp"
 #include "support/pe_image.hpp"
 
 namespace krv::test {
@@ -12,12 +13,6 @@ namespace {
 
 constexpr std::uint32_t kRdataRva = 0x307000;
 constexpr std::uint32_t kDataRva = 0x330000;
-
-void put32(std::vector<std::uint8_t>& b, std::size_t at, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int i = 0; i < 4; ++i)
-    b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 void fill(std::array<std::uint8_t, 256>& l, int from, int to, std::uint8_t len) {
   for (int b = from; b <= to; ++b) l[static_cast<std::size_t>(b)] = len;
@@ -69,9 +64,9 @@ std::vector<std::uint8_t> game_exe_bytes(const GameExeTables& tables) {
   const std::size_t server_at = kGameExeServerSizesVa - kGameExeImageBase - kDataRva;
   const std::size_t client_at = kGameExeClientSizesVa - kGameExeImageBase - kDataRva;
   for (std::size_t i = 0; i < tables.server_sizes.size(); ++i)
-    put32(data.bytes, server_at + 4 * i, tables.server_sizes[i]);
+    put_le32(data.bytes, server_at + 4 * i, tables.server_sizes[i]);
   for (std::size_t i = 0; i < tables.client_sizes.size(); ++i)
-    put32(data.bytes, client_at + 4 * i, tables.client_sizes[i]);
+    put_le32(data.bytes, client_at + 4 * i, tables.client_sizes[i]);
   image.sections = {rdata, data};
   return build_pe(image);
 }

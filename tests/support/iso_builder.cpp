@@ -165,11 +165,6 @@ void write_descriptor(std::vector<std::uint8_t>& b, std::uint32_t sector, std::u
 
 }  // namespace
 
-void put_le32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value) {
-  if (offset + 4 > bytes.size()) throw std::out_of_range("put_le32 past the end");
-  for (int i = 0; i < 4; ++i) bytes[offset + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 IsoImage build_iso(const IsoSpec& spec) {
   Node root;
   root.directory = true;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.hpp"
+
 namespace krv::test {
 
 struct IsoFile {
@@ -33,8 +35,5 @@ struct IsoImage {
 };
 
 IsoImage build_iso(const IsoSpec& spec);
-
-// Little-endian 32-bit store, for tests that damage an image on purpose.
-void put_le32(std::vector<std::uint8_t>& bytes, std::size_t offset, std::uint32_t value);
 
 }  // namespace krv::test

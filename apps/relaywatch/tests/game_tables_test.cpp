@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/bytes.hpp"
 #include "support/game_exe.hpp"
 #include "support/pe_image.hpp"
 #include "support/temp_dir.hpp"
@@ -13,11 +14,6 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 constexpr std::size_t kPe = 0x80;  // where build_pe puts the PE header
-
-void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i)
-    b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 std::string extract_error(const Bytes& image) {
   const Result<GameTables> t = extract_game_tables(image);
@@ -80,24 +76,24 @@ TEST(GameTables, RejectsImagesThatDoNotHoldTheTables) {
        }},
       {"not MZ", [](Bytes& b) { b[0] = 'X'; }},
       {"not PE", [](Bytes& b) { b[kPe + 2] = 1; }},
-      {"header offset near 4 GiB", [](Bytes& b) { put32(b, 0x3C, 0xFFFFFFF0u); }},
+      {"header offset near 4 GiB", [](Bytes& b) { krv::test::put_le32(b, 0x3C, 0xFFFFFFF0u); }},
       {"header offset past the end",
-       [](Bytes& b) { put32(b, 0x3C, static_cast<std::uint32_t>(b.size() - 20)); }},
+       [](Bytes& b) { krv::test::put_le32(b, 0x3C, static_cast<std::uint32_t>(b.size() - 20)); }},
       {"raw data pointer near 4 GiB",
-       [](Bytes& b) { put32(b, kPe + 24 + 224 + 40 + 20, 0xFFFFFF00u); }},
-      {"raw size too small", [](Bytes& b) { put32(b, kPe + 24 + 224 + 40 + 16, 0x100); }},
+       [](Bytes& b) { krv::test::put_le32(b, kPe + 24 + 224 + 40 + 20, 0xFFFFFF00u); }},
+      {"raw size too small", [](Bytes& b) { krv::test::put_le32(b, kPe + 24 + 224 + 40 + 16, 0x100); }},
       {"section table past the end",
        [](Bytes& b) {
          b[kPe + 6] = 0xFF;
          b[kPe + 7] = 0xFF;
-         put32(b, kPe + 24 + 224 + 40 + 12, 0x100000);
+         krv::test::put_le32(b, kPe + 24 + 224 + 40 + 12, 0x100000);
        }},
       {"optional header size huge",
        [](Bytes& b) {
          b[kPe + 20] = 0xFF;
          b[kPe + 21] = 0xFF;
        }},
-      {"image base moved", [](Bytes& b) { put32(b, kPe + 24 + 28, 0x10000000u); }},
+      {"image base moved", [](Bytes& b) { krv::test::put_le32(b, kPe + 24 + 28, 0x10000000u); }},
       {"truncated in the section table", [](Bytes& b) { b.resize(kPe + 24 + 224 + 50); }},
       {"truncated in the data", [](Bytes& b) { b.resize(b.size() - 0x100); }},
       {"tiny", [](Bytes& b) { b.resize(63); }},

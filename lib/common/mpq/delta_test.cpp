@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "common/mpq/archive.hpp"
+#include "support/bytes.hpp"
 #include "support/delta_encoder.hpp"
 
 namespace krv::mpq {
@@ -170,7 +171,7 @@ TEST(ApplyInstallerDelta, RefusesBrokenHeadersAndStreams) {
   ASSERT_TRUE(apply_installer_delta(good, base).has_value());
   const auto patched = [&](std::size_t at, std::uint64_t value, int width) {
     Bytes d = good;
-    for (int i = 0; i < width; ++i) d[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    test::put_le(d, at, value, width);
     return d;
   };
   struct Case {

@@ -10,6 +10,7 @@
 
 #include "support/mpq_writer.hpp"
 #include "support/temp_dir.hpp"
+#include "support/wav_writer.hpp"
 
 namespace krv::game {
 namespace {
@@ -245,36 +246,13 @@ TEST(UnitGraphics, DefaultsAndMoves) {
   EXPECT_EQ(source.name_offset, std::optional<std::int32_t>(5));
 }
 
-std::vector<std::uint8_t> wav(std::uint32_t rate, std::uint32_t data_size) {
-  std::vector<std::uint8_t> out;
-  const auto put = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  const auto tag = [&](const char* t) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(t[i]));
-  };
-  tag("RIFF");
-  put(36 + data_size);
-  tag("WAVE");
-  tag("fmt ");
-  put(16);
-  put(0x00010001);  // PCM, mono
-  put(rate);
-  put(rate);
-  put(0x00080001);
-  tag("data");
-  put(data_size);
-  out.resize(out.size() + data_size, 0);
-  return out;
-}
-
 TEST(GameData, SoundLengthReadsAndCaches) {
   krv::test::TempDir dir;
   const auto mpq = krv::test::mpq_with(
-      dir / "sfx.mpq", {{"data\\global\\sfx\\a.wav", wav(1000, 250)},
-                        {"data\\local\\sfx\\b.wav", wav(2000, 1000)},
+      dir / "sfx.mpq", {{"data\\global\\sfx\\a.wav", krv::test::wav_bytes(1000, 250)},
+                        {"data\\local\\sfx\\b.wav", krv::test::wav_bytes(2000, 1000)},
                         {"data\\global\\sfx\\c.wav", krv::test::to_bytes("not a wave")},
-                        {"data\\local\\sfx\\c.wav", wav(1000, 1000)}});
+                        {"data\\local\\sfx\\c.wav", krv::test::wav_bytes(1000, 1000)}});
   GameData game;
   game.stack->add_mpq(mpq);
   game.sounds = {{"a.wav"}, {"b.wav"}, {"c.wav"}, {"missing.wav"}};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/data/game_data.hpp"
+#include "support/bytes.hpp"
 #include "support/tbl_writer.hpp"
 
 namespace krv::game {
@@ -26,10 +27,6 @@ StringTable parse(const Bytes& bytes) {
   StringTable table;
   read_tbl(table, bytes);
   return table;
-}
-
-void put32(Bytes& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 TEST(ReadTbl, FindsTextsByKeyAndIndex) {
@@ -63,7 +60,7 @@ TEST(ReadTbl, TruncatedFilesThrow) {
   };
   const Bytes good = tbl_bytes({{0, "a", "b"}});
   Bytes huge_count(21, 0);
-  put32(huge_count, 4, 0xFFFFFFFFu);  // 17 * N would wrap in 32 bits
+  test::put_le32(huge_count, 4, 0xFFFFFFFFu);  // 17 * N would wrap in 32 bits
   Bytes huge_index = good;
   huge_index[2] = 0xFF;
   huge_index[3] = 0xFF;
@@ -92,8 +89,8 @@ TEST(ReadTbl, SkipsBadNodes) {
                                           {4, "zerolen", "x"},       {5, "fine", "ok"}};
   Bytes bytes = tbl_bytes(strings);
   const auto size = static_cast<std::uint32_t>(bytes.size());
-  put32(bytes, tbl_node_offset(strings, 1) + 7, size);
-  put32(bytes, tbl_node_offset(strings, 2) + 11, 0xFFFFFFFFu);
+  test::put_le32(bytes, tbl_node_offset(strings, 1) + 7, size);
+  test::put_le32(bytes, tbl_node_offset(strings, 2) + 11, 0xFFFFFFFFu);
   bytes[tbl_node_offset(strings, 3) + 15] = 0xFF;
   bytes[tbl_node_offset(strings, 3) + 16] = 0xFF;
   bytes[tbl_node_offset(strings, 4) + 15] = 0;
@@ -106,7 +103,7 @@ TEST(ReadTbl, KeyRunsToTheEndOfTheFile) {
   const std::vector<TblString> strings = {{0, "key", "text"}};
   Bytes bytes = tbl_bytes(strings);
   bytes.push_back('Z');
-  put32(bytes, tbl_node_offset(strings, 0) + 7, static_cast<std::uint32_t>(bytes.size() - 1));
+  test::put_le32(bytes, tbl_node_offset(strings, 0) + 7, static_cast<std::uint32_t>(bytes.size() - 1));
   EXPECT_EQ(parse(bytes).find("Z"), std::u16string_view(u"text"));
 }
 

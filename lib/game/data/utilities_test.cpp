@@ -9,6 +9,7 @@
 #include "game/data/game_data.hpp"
 #include "game/data/text_table.hpp"
 #include "support/tables.hpp"
+#include "support/wav_writer.hpp"
 
 namespace krv::game {
 namespace {
@@ -175,24 +176,9 @@ TEST(HandsWeaponClass, RulesOfBothHands) {
   }
 }
 
-std::vector<std::uint8_t> riff(std::initializer_list<std::vector<std::uint8_t>> chunks) {
-  std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
-  for (const auto& c : chunks) out.insert(out.end(), c.begin(), c.end());
-  return out;
-}
-
-std::vector<std::uint8_t> chunk(const char* id, std::uint32_t size, std::size_t body) {
-  std::vector<std::uint8_t> out(id, id + 4);
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(size >> (8 * i)));
-  out.resize(out.size() + body, 0);
-  return out;
-}
-
-std::vector<std::uint8_t> fmt_chunk(std::uint32_t rate) {
-  auto out = chunk("fmt ", 16, 16);
-  for (int i = 0; i < 4; ++i) out[16 + i] = static_cast<std::uint8_t>(rate >> (8 * i));
-  return out;
-}
+using test::wav_chunk;
+using test::wav_fmt_chunk;
+using test::wav_riff;
 
 TEST(WavLengthMs, ChunkWalk) {
   struct Case {
@@ -201,18 +187,18 @@ TEST(WavLengthMs, ChunkWalk) {
     std::optional<std::uint32_t> want;
   };
   const Case kCases[] = {
-      {"plain", riff({fmt_chunk(8000), chunk("data", 4000, 0)}), 500},
-      {"odd chunk padded", riff({chunk("LIST", 3, 4), fmt_chunk(1000), chunk("data", 10, 0)}), 10},
-      {"large data in 64 bits", riff({fmt_chunk(1), chunk("data", 0xFFFFFFFFu, 0)}),
+      {"plain", wav_riff({wav_fmt_chunk(8000), wav_chunk("data", 4000, 0)}), 500},
+      {"odd chunk padded", wav_riff({wav_chunk("LIST", 3, 4), wav_fmt_chunk(1000), wav_chunk("data", 10, 0)}), 10},
+      {"large data in 64 bits", wav_riff({wav_fmt_chunk(1), wav_chunk("data", 0xFFFFFFFFu, 0)}),
        static_cast<std::uint32_t>(0xFFFFFFFFull * 1000)},
-      {"data before fmt", riff({chunk("data", 10, 10), fmt_chunk(1000)}), std::nullopt},
-      {"zero rate", riff({fmt_chunk(0), chunk("data", 10, 0)}), std::nullopt},
-      {"chunk past the end", riff({chunk("LIST", 0xFFFFFFF0u, 0), fmt_chunk(10)}), std::nullopt},
-      {"no data chunk", riff({fmt_chunk(1000)}), std::nullopt},
+      {"data before fmt", wav_riff({wav_chunk("data", 10, 10), wav_fmt_chunk(1000)}), std::nullopt},
+      {"zero rate", wav_riff({wav_fmt_chunk(0), wav_chunk("data", 10, 0)}), std::nullopt},
+      {"chunk past the end", wav_riff({wav_chunk("LIST", 0xFFFFFFF0u, 0), wav_fmt_chunk(10)}), std::nullopt},
+      {"no data chunk", wav_riff({wav_fmt_chunk(1000)}), std::nullopt},
       {"not RIFF",
        {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0, 0, 0, 0, 0, 0, 0},
        std::nullopt},
-      {"too short", riff({}), std::nullopt},
+      {"too short", wav_riff({}), std::nullopt},
       {"empty", {}, std::nullopt},
   };
   for (const auto& c : kCases) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/platform/error.hpp"
+#include "support/bytes.hpp"
 #include "support/dt1_writer.hpp"
 
 namespace krv::game {
@@ -24,10 +25,6 @@ std::string error_of(const std::vector<std::uint8_t>& bytes, bool headers_only =
     return e.what();
   }
   return "no error";
-}
-
-void set32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t v) {
-  for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
 }
 
 Dt1Fixture one_tile(std::vector<Dt1Fixture::Block> blocks, std::int32_t width = 32,
@@ -272,8 +269,8 @@ TEST(Dt1Headers, LenientReads) {
   EXPECT_TRUE(read_dt1_headers("x", std::vector<std::uint8_t>(275, 0)).tiles.empty());
   // 272 to 275 bytes: the count is there, the table offset reads as 0.
   std::vector<std::uint8_t> short_header(275, 0);
-  set32(short_header, 268, 1);
-  set32(short_header, 20, 77);
+  test::put_le32(short_header, 268, 1);
+  test::put_le32(short_header, 20, 77);
   const auto from_start = read_dt1_headers("x", short_header);
   ASSERT_EQ(from_start.tiles.size(), 1u);
   EXPECT_EQ(from_start.tiles[0].orientation, 77);
@@ -303,8 +300,8 @@ TEST(Dt1Headers, CountsAndOffsetsFromTheHeader) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     auto bytes = base;
-    set32(bytes, 268, c.count);
-    set32(bytes, 272, c.table);
+    test::put_le32(bytes, 268, c.count);
+    test::put_le32(bytes, 272, c.table);
     const auto got = read_dt1_headers("x", bytes);
     ASSERT_EQ(got.tiles.size(), c.tiles);
     if (c.tiles > 0) {
@@ -313,8 +310,8 @@ TEST(Dt1Headers, CountsAndOffsetsFromTheHeader) {
   }
   // With the table one header early, the file's tile is the second.
   auto bytes = base;
-  set32(bytes, 268, 2);
-  set32(bytes, 272, 276 - 96);
+  test::put_le32(bytes, 268, 2);
+  test::put_le32(bytes, 272, 276 - 96);
   const auto early = read_dt1_headers("x", bytes);
   ASSERT_EQ(early.tiles.size(), 2u);
   EXPECT_EQ(early.tiles[1].rarity, 9);

@@ -3,23 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/dt1_tiles.hpp"
+
 namespace krv::game {
 namespace {
 
 using rules::Rng;
+using test::dt1_tile;
 
 constexpr std::uint32_t word_of(std::uint32_t bits, std::uint32_t main, std::uint32_t sub = 0) {
   return bits | main << 20 | sub << 8;
-}
-
-Dt1Tile tile(int orientation, int main, int sub, int rarity, std::uint32_t flags = 0) {
-  Dt1Tile t;
-  t.orientation = orientation;
-  t.main_index = main;
-  t.sub_index = sub;
-  t.rarity = rarity;
-  t.flags = flags;
-  return t;
 }
 
 void set_cell(Ds1Layer& layer, const Ds1& ds1, int x, int y, std::uint32_t word, std::uint32_t orientation = 0) {
@@ -69,7 +62,7 @@ Rng stepped(Rng rng, int steps) {
 TEST(FillRoomTiles, TwoChunksShareAWallEdge) {
   // A 16 x 8 preset in two chunks; a second-layer wall with the merge bit runs down x = 8.
   Fixture f(17, 9, 2, 0, 16, 8);
-  f.dt1.tiles = {tile(1, 2, 0, 1), tile(1, 2, 0, 3)};
+  f.dt1.tiles = {dt1_tile(1, 2, 0, 1), dt1_tile(1, 2, 0, 3)};
   for (int y = 0; y < 9; ++y) set_cell(f.ds1.walls[1], f.ds1, 8, y, word_of(kCellWall | kCellMerge, 2), 1);
   const LevelLayout layout = f.layout(99);
   ASSERT_EQ(layout.size(), 2u);
@@ -105,7 +98,7 @@ TEST(FillRoomTiles, MergeTurnsACornerAndRepicksFromTheOwnersGenerator) {
   // Room 0 lays orientation 2 on x = 8; room 1 then asks for orientation 1 there: row 0 over 2
   // gives 3.
   Fixture f(17, 9, 2, 0, 16, 8);
-  f.dt1.tiles = {tile(1, 2, 0, 1), tile(2, 2, 0, 1), tile(3, 2, 0, 1), tile(3, 2, 0, 1)};
+  f.dt1.tiles = {dt1_tile(1, 2, 0, 1), dt1_tile(2, 2, 0, 1), dt1_tile(3, 2, 0, 1), dt1_tile(3, 2, 0, 1)};
   f.def().size_x = 16;
   // Two presets side by side made by hand: the same DS1 column gives the first room orientation 2
   // through a separate layer row so that both rooms read different cells.
@@ -154,7 +147,7 @@ TEST(FillRoomTiles, KillEdgeDropsTheLastCornerColumnAndRow) {
   for (int kill : {0, 1}) {
     SCOPED_TRACE(kill);
     Fixture f(11, 11, 0, 1, 10, 10);
-    f.dt1.tiles = {tile(0, 1, 0, 0)};
+    f.dt1.tiles = {dt1_tile(0, 1, 0, 0)};
     f.def().kill_edge = kill;
     for (int y = 0; y < 11; ++y) {
       for (int x = 0; x < 11; ++x) set_cell(f.ds1.floors[0], f.ds1, x, y, word_of(kCellFloor, 1));
@@ -189,7 +182,7 @@ TEST(FillRoomTiles, DoorObjectNinetyOneDrawsBeforeItIsPlaced) {
   int skipped = 0;
   for (std::uint32_t seed = 0; seed < 30; ++seed) {
     Fixture f(9, 9, 1, 0, 8, 8);
-    f.dt1.tiles = {tile(8, 2, 1, 0)};
+    f.dt1.tiles = {dt1_tile(8, 2, 1, 0)};
     set_cell(f.ds1.walls[0], f.ds1, 3, 3, word_of(kCellWall, 2, 1), 8);
     const LevelLayout layout = f.layout(seed);
     const auto rooms = f.fill(layout, 55);
@@ -215,7 +208,7 @@ TEST(FillRoomTiles, DoorObjectNinetyOneDrawsBeforeItIsPlaced) {
 TEST(FillRoomTiles, AnimatedTileBecomesItsFrames) {
   Fixture f(9, 9, 0, 1, 8, 8);
   f.def().animate = 1;
-  f.dt1.tiles = {tile(0, 1, 0, 2, 0x100), tile(0, 1, 0, 1, 0x100), tile(0, 1, 0, 0, 0x100)};
+  f.dt1.tiles = {dt1_tile(0, 1, 0, 2, 0x100), dt1_tile(0, 1, 0, 1, 0x100), dt1_tile(0, 1, 0, 0, 0x100)};
   set_cell(f.ds1.floors[0], f.ds1, 2, 2, word_of(kCellFloor, 1));
   const auto rooms = f.fill(f.layout(4));
   ASSERT_EQ(rooms[0].cells.size(), 3u);

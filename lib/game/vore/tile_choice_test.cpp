@@ -3,27 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include "support/dt1_tiles.hpp"
+
 namespace krv::game {
 namespace {
 
 using rules::Rng;
-
-Dt1Tile tile(int orientation, int main, int sub, int rarity) {
-  Dt1Tile t;
-  t.orientation = orientation;
-  t.main_index = main;
-  t.sub_index = sub;
-  t.rarity = rarity;
-  return t;
-}
+using test::dt1_tile;
 
 constexpr std::uint32_t word_of(std::uint32_t main, std::uint32_t sub) { return main << 20 | sub << 8; }
 
 TEST(FindTiles, OrdersByFileThenFallingIndexAndCapsAtForty) {
   Dt1 first;
-  for (int i = 0; i < 45; ++i) first.tiles.push_back(tile(1, 2, 3, 1));
+  for (int i = 0; i < 45; ++i) first.tiles.push_back(dt1_tile(1, 2, 3, 1));
   Dt1 second;
-  second.tiles.push_back(tile(1, 2, 3, 1));
+  second.tiles.push_back(dt1_tile(1, 2, 3, 1));
   const auto capped = find_tiles({&first, &second}, 1, 2, 3);
   ASSERT_EQ(capped.size(), 40u);
   for (std::size_t i = 0; i < capped.size(); ++i) {
@@ -32,17 +26,17 @@ TEST(FindTiles, OrdersByFileThenFallingIndexAndCapsAtForty) {
   }
 
   Dt1 a;
-  a.tiles = {tile(1, 2, 3, 1), tile(0, 2, 3, 1), tile(1, 2, 3, 1)};
+  a.tiles = {dt1_tile(1, 2, 3, 1), dt1_tile(0, 2, 3, 1), dt1_tile(1, 2, 3, 1)};
   Dt1 b;
-  b.tiles = {tile(1, 2, 3, 1)};
+  b.tiles = {dt1_tile(1, 2, 3, 1)};
   const auto both = find_tiles({&a, &b}, 1, 2, 3);
   EXPECT_EQ(both, (std::vector<TileRef>{{&a, 2}, {&a, 0}, {&b, 0}}));
 }
 
 TEST(PickTile, WeighsByRarityAndDrawsOnlyWhenItMust) {
   Dt1 file;
-  file.tiles = {tile(1, 2, 0, 0), tile(1, 2, 0, 3), tile(1, 2, 0, 1),
-                tile(1, 3, 0, 5), tile(1, 4, 0, 0)};
+  file.tiles = {dt1_tile(1, 2, 0, 0), dt1_tile(1, 2, 0, 3), dt1_tile(1, 2, 0, 1),
+                dt1_tile(1, 3, 0, 5), dt1_tile(1, 4, 0, 0)};
   // Candidates for (1, 2, 0) come highest index first: rarities 1, 3, 0.
   for (std::uint32_t seed = 0; seed < 64; ++seed) {
     Rng rng(seed);
@@ -74,7 +68,7 @@ TEST(PickTile, WeighsByRarityAndDrawsOnlyWhenItMust) {
   }
 
   Dt1 fallback;
-  fallback.tiles = {tile(10, 0, 0, 4), tile(10, 0, 0, 4), tile(10, 0, 0, 4)};
+  fallback.tiles = {dt1_tile(10, 0, 0, 4), dt1_tile(10, 0, 0, 4), dt1_tile(10, 0, 0, 4)};
   Rng rng(3);
   const Rng start = rng;
   EXPECT_EQ(pick_tile({&file, &fallback}, rng, 7, word_of(9, 9)), (TileRef{&fallback, 2}));

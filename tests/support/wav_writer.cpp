@@ -1,0 +1,36 @@
+// RIFF/WAVE builders.
+#include "support/wav_writer.hpp"
+
+#include "support/bytes.hpp"
+
+namespace krv::test {
+
+std::vector<std::uint8_t> wav_riff(std::initializer_list<std::vector<std::uint8_t>> chunks) {
+  std::vector<std::uint8_t> out = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  for (const auto& c : chunks) out.insert(out.end(), c.begin(), c.end());
+  return out;
+}
+
+std::vector<std::uint8_t> wav_chunk(const char* id, std::uint32_t size, std::size_t body) {
+  std::vector<std::uint8_t> out(id, id + 4);
+  append_le32(out, size);
+  out.resize(out.size() + body, 0);
+  return out;
+}
+
+std::vector<std::uint8_t> wav_fmt_chunk(std::uint32_t rate) {
+  auto out = wav_chunk("fmt ", 16, 16);
+  put_le32(out, 8, 0x00010001);  // PCM, mono
+  put_le32(out, 12, rate);
+  put_le32(out, 16, rate);
+  put_le32(out, 20, 0x00080001);  // one byte a frame, 8 bits
+  return out;
+}
+
+std::vector<std::uint8_t> wav_bytes(std::uint32_t rate, std::uint32_t data_size) {
+  std::vector<std::uint8_t> out = wav_riff({wav_fmt_chunk(rate), wav_chunk("data", data_size, data_size)});
+  put_le32(out, 4, static_cast<std::uint32_t>(out.size() - 8));
+  return out;
+}
+
+}  // namespace krv::test
