@@ -14,6 +14,9 @@ struct FileVersion {
   std::uint16_t a = 0, b = 0, c = 0, d = 0;
 };
 
+// The file version of the 1.14d "Game.exe".
+inline constexpr FileVersion kGameVersion114d{1, 14, 3, 71};
+
 // A small "Game.exe" whose version resource carries the file version.
 std::vector<std::uint8_t> game_exe_bytes(FileVersion version);
 // The first bytes of an MPQ archive, enough for a signature check.

@@ -34,8 +34,8 @@ using krv::test::FileVersion;
 using krv::test::read_file;
 using krv::test::write_file;
 
-const ClassicFolder k114d{FileVersion{1, 14, 3, 71}};
-const ClassicFolder k114dWithoutPatch{FileVersion{1, 14, 3, 71}, true, false};
+const ClassicFolder k114d{krv::test::kGameVersion114d};
+const ClassicFolder k114dWithoutPatch{krv::test::kGameVersion114d, true, false};
 const ClassicFolder kRemasterBase{std::nullopt, false, false, false};
 
 void make_install(const fs::path& folder, const ClassicFolder& spec = k114d) {
@@ -124,7 +124,7 @@ TEST_F(MainWindowTest, LeavesTheChoiceToTheUserWhenTwo114dInstallsExist) {
   make_install(games() / "remaster", kRemasterBase);
   write_file(games() / "remaster" / "K7U.exe", "MZ");
   auto window = open_window(
-      {examined(games() / "a", "steam"), examined(games() / "b", "wine"), examined(games() / "remaster", "gog")});
+      {examined(games() / "a", "steam"), examined(games() / "b", "wine"), examined(games() / "remaster", "store")});
   EXPECT_TRUE(window->dataPath.isEmpty());
   ASSERT_EQ(window->installList->count(), 3);
   EXPECT_FALSE(window->installList->item(2)->flags() & Qt::ItemIsEnabled);

@@ -23,7 +23,6 @@ using krv::test::write_file;
 
 namespace {
 
-constexpr FileVersion k114d{1, 14, 3, 71};
 const std::string kGame = "Software\\Quellmark Entertainment\\Korvan II";
 const std::string kUninstall = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
@@ -87,7 +86,7 @@ TEST(Detect, WinePrefixInstallFromProcessEnvironment) {
   const fs::path game = home / ".wine/drive_c/Program Files (x86)/Korvan II";
   fs::create_directories(game);
   write_file(game / "K7Data.MPQ", krv::test::mpq_stub_bytes());
-  write_file(game / "game.EXE", krv::test::game_exe_bytes(k114d));
+  write_file(game / "game.EXE", krv::test::game_exe_bytes(krv::test::kGameVersion114d));
   write_file(game / "Patch_K7.mpq", krv::test::mpq_stub_bytes());
   write_file(game / "K7EXP.mpq", krv::test::mpq_stub_bytes());
   write_file(game / "k7Char.mpq", krv::test::mpq_stub_bytes());
@@ -120,7 +119,7 @@ TEST(Detect, WinePrefixInstallFromProcessEnvironment) {
 
   // WINEPREFIX adds its prefix ahead of the others.
   const fs::path other = tmp / "other";
-  write_classic_folder(other / "drive_c/Program Files/Korvan II", {k114d, false});
+  write_classic_folder(other / "drive_c/Program Files/Korvan II", {krv::test::kGameVersion114d, false});
   ScopedEnv set_prefix("WINEPREFIX", other.c_str());
   const std::vector<Install> both = detect(krv::install::environment_from_process());
   EXPECT_EQ(sources(both),
@@ -131,10 +130,10 @@ TEST(Detect, WinePrefixInstallFromProcessEnvironment) {
 TEST(Detect, WinePrefixSourcesWithoutRegistryFiles) {
   TempDir tmp;
   const fs::path prefix = tmp / "pfx";
-  write_classic_folder(prefix / "drive_c/Program Files/korvan ii", {k114d});
+  write_classic_folder(prefix / "drive_c/Program Files/korvan ii", {krv::test::kGameVersion114d});
   write_file(prefix / "drive_c/Program Files (x86)/Korvan II Umbercall/K7U.exe", "MZ");
   write_classic_folder(prefix / "drive_c/Games/FromDb", {FileVersion{1, 12, 0, 0}});
-  write_classic_folder(tmp / "outside", {k114d});
+  write_classic_folder(tmp / "outside", {krv::test::kGameVersion114d});
   write_file(prefix / "drive_c/ProgramData/Fraymesh/Agent/product.db",
              krv::test::product_db_bytes(
                  {{"k2", "C:\\Games\\FromDb"}, {"escape", "C:\\..\\..\\outside"}}));
@@ -154,30 +153,30 @@ TEST(Detect, WinePrefixSourcesWithoutRegistryFiles) {
 TEST(Detect, WineUninstallEntryInSystemReg) {
   TempDir tmp;
   const fs::path prefix = tmp / "pfx";
-  write_classic_folder(prefix / "drive_c/GOG/K2", {k114d});
+  write_classic_folder(prefix / "drive_c/Games/K2", {krv::test::kGameVersion114d});
   write_file(prefix / "system.reg",
              krv::test::reg_file_text(
                  {{"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\K2_is1",
                    {{"DisplayName", "Korvan II + Ashmire"},
-                    {"DisplayIcon", "C:\\gog\\k2\\Game.exe,0"}}}}));
+                    {"DisplayIcon", "C:\\games\\k2\\Game.exe,0"}}}}));
   Environment env;
   env.wine_prefixes = {prefix};
   const std::vector<Install> got = detect(env);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].source, "Wine " + prefix.string() + ": uninstall HKLM");
-  EXPECT_EQ(got[0].folder, prefix / "drive_c/GOG/K2");
+  EXPECT_EQ(got[0].folder, prefix / "drive_c/Games/K2");
 }
 
 TEST(Detect, HostSourcesInOrderAndFirstWayWins) {
   TempDir tmp;
   const fs::path pf = tmp / "pf";
   const fs::path pf64 = tmp / "pf64";
-  write_classic_folder(pf / "Korvan II", {k114d});
-  write_classic_folder(pf64 / "Korvan II", {k114d});
-  write_classic_folder(tmp / "db", {k114d});
+  write_classic_folder(pf / "Korvan II", {krv::test::kGameVersion114d});
+  write_classic_folder(pf64 / "Korvan II", {krv::test::kGameVersion114d});
+  write_classic_folder(tmp / "db", {krv::test::kGameVersion114d});
   fs::create_directories(tmp / "x");
-  write_classic_folder(tmp / "apps/Korvan II/Korvan II.app/Contents/Resources", {k114d});
-  write_classic_folder(tmp / "apps/Korvan II", {k114d});
+  write_classic_folder(tmp / "apps/Korvan II/Korvan II.app/Contents/Resources", {krv::test::kGameVersion114d});
+  write_classic_folder(tmp / "apps/Korvan II", {krv::test::kGameVersion114d});
   write_file(tmp / "data/Fraymesh/Agent/product.db",
              krv::test::product_db_bytes(
                  {{"k2", (tmp / "db").string()}, {"none", (tmp / "missing").string()}}));
@@ -200,8 +199,8 @@ TEST(Detect, HostSourcesInOrderAndFirstWayWins) {
 
 TEST(Detect, UninstallEntriesNeedTheSubkeyLister) {
   TempDir tmp;
-  write_classic_folder(tmp / "k2", {k114d});
-  write_classic_folder(tmp / "via-uninstall", {k114d});
+  write_classic_folder(tmp / "k2", {krv::test::kGameVersion114d});
+  write_classic_folder(tmp / "via-uninstall", {krv::test::kGameVersion114d});
   Environment env;
   env.read_value = values_of(
       {{{Hive::current_user, kGame}, {{"InstallPath", (tmp / "k2").string()}}},
@@ -217,8 +216,8 @@ TEST(Detect, UninstallEntriesNeedTheSubkeyLister) {
 
 TEST(Detect, FoldersDifferingOnlyInLetterCaseCountOnce) {
   TempDir tmp;
-  write_classic_folder(tmp / "a/Korvan II", {k114d});
-  write_classic_folder(tmp / "A/Korvan II", {k114d});
+  write_classic_folder(tmp / "a/Korvan II", {krv::test::kGameVersion114d});
+  write_classic_folder(tmp / "A/Korvan II", {krv::test::kGameVersion114d});
   Environment env;
   env.program_files = {tmp / "a", tmp / "A"};
   const std::vector<Install> got = detect(env);
@@ -236,11 +235,11 @@ TEST(Detect, RanksUsable114dFirstAndRemasterLast) {
   // Listed in detection order; the expected result order follows.
   const Folder kFolders[] = {
       {"remaster", {}, true},
-      {"no-expansion", {k114d, false}, false},
+      {"no-expansion", {krv::test::kGameVersion114d, false}, false},
       {"no-exe", {std::nullopt, true}, false},
-      {"first-114d", {k114d}, false},
+      {"first-114d", {krv::test::kGameVersion114d}, false},
       {"older", {FileVersion{1, 12, 0, 0}}, false},
-      {"second-114d", {k114d, true, false}, false},
+      {"second-114d", {krv::test::kGameVersion114d, true, false}, false},
   };
   Environment env;
   for (const Folder& f : kFolders) {
@@ -271,7 +270,7 @@ TEST(Detect, RemasterDefaultFoldersAndVirtualStore) {
   env.local_app_data = tmp / "local";
   // The per-user copy of the protected folder holds the patched program and archive.
   const fs::path store = krv::install::virtual_store_folder(env, pf / "Korvan II");
-  write_file(store / "Game.exe", krv::test::game_exe_bytes(k114d));
+  write_file(store / "Game.exe", krv::test::game_exe_bytes(krv::test::kGameVersion114d));
   write_file(store / "patch_k7.mpq", krv::test::mpq_stub_bytes());
   const std::vector<Install> got = detect(env);
   EXPECT_EQ(folders(got),
@@ -283,7 +282,7 @@ TEST(Detect, RemasterDefaultFoldersAndVirtualStore) {
 
 TEST(TryAddInstall, AddsOnlyExaminedDirectories) {
   TempDir tmp;
-  write_classic_folder(tmp / "k2", {k114d});
+  write_classic_folder(tmp / "k2", {krv::test::kGameVersion114d});
   write_file(tmp / "file", "x");
   std::vector<Install> installs;
   krv::install::try_add_install(installs, {}, "s", {});

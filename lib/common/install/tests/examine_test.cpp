@@ -18,7 +18,6 @@ using krv::test::write_file;
 
 namespace {
 
-constexpr FileVersion k114d{1, 14, 3, 71};
 const std::vector<std::string> kAllOptional = {"k7char.mpq",   "k7sfx.mpq",   "k7speech.mpq",
                                                "k7music.mpq",  "k7video.mpq", "k7xtalk.mpq",
                                                "k7xmusic.mpq", "k7xvideo.mpq"};
@@ -38,7 +37,7 @@ TEST(ExamineFolder, VerdictsLabelsAndRanksOfEachKindOfFolder) {
   };
   const Case kCases[] = {
       {"1.14d patched",
-       {k114d, true, true},
+       {krv::test::kGameVersion114d, true, true},
        false,
        0,
        "1.14.3.71",
@@ -46,7 +45,7 @@ TEST(ExamineFolder, VerdictsLabelsAndRanksOfEachKindOfFolder) {
        "",
        0},
       {"1.14d no patch",
-       {k114d, true, false},
+       {krv::test::kGameVersion114d, true, false},
        false,
        0,
        "1.14.3.71",
@@ -111,7 +110,7 @@ TEST(ExamineFolder, VerdictsLabelsAndRanksOfEachKindOfFolder) {
        "version , not 1.14d: add ASHPatch_114d.exe",
        1},
       {"no expansion",
-       {k114d, false, true},
+       {krv::test::kGameVersion114d, false, true},
        false,
        0,
        "1.14.3.71",
@@ -173,7 +172,7 @@ TEST(ExamineFolder, RemasterTestComesFirstAndNeedsDataFolderForBuildInfo) {
   EXPECT_EQ(b->kind, 1);
 
   // ".build.info" without "Data/data" is looked at as a classic folder.
-  write_classic_folder(tmp / "c", {k114d});
+  write_classic_folder(tmp / "c", {krv::test::kGameVersion114d});
   write_file(tmp / "c" / ".build.info", "x");
   auto c = examine_folder(tmp / "c", "s", {});
   ASSERT_TRUE(c);
@@ -199,7 +198,7 @@ TEST(ExamineFolder, MainArchiveMustBeAnMpq) {
 
 TEST(ExamineFolder, UpperCaseNamesAreFoundAndMissingArchivesListed) {
   TempDir tmp;
-  ClassicFolder spec{k114d};
+  ClassicFolder spec{krv::test::kGameVersion114d};
   spec.upper_case = true;
   write_classic_folder(tmp / "g", spec);
   auto got = examine_folder(tmp / "g", "s", {});
@@ -210,7 +209,7 @@ TEST(ExamineFolder, UpperCaseNamesAreFoundAndMissingArchivesListed) {
   EXPECT_EQ(got->game_exe, tmp / "g" / "GAME.EXE");
   EXPECT_TRUE(got->missing.empty());
 
-  ClassicFolder bare{k114d};
+  ClassicFolder bare{krv::test::kGameVersion114d};
   bare.optional_archives = false;
   write_classic_folder(tmp / "bare", bare);
   EXPECT_EQ(examine_folder(tmp / "bare", "s", {})->missing, kAllOptional);
@@ -236,7 +235,7 @@ TEST(ExamineFolder, GameExeAndPatchSearchOrder) {
 
   // The VirtualStore copy wins over both, and its patch archive too.
   const fs::path store = tmp / "store";
-  write_file(store / "game.exe", krv::test::game_exe_bytes(k114d));
+  write_file(store / "game.exe", krv::test::game_exe_bytes(krv::test::kGameVersion114d));
   write_file(store / "Patch_K7.mpq", krv::test::mpq_stub_bytes());
   auto stored = examine_folder(dir, "s", store);
   EXPECT_EQ(stored->version_status, 0);
@@ -250,7 +249,7 @@ TEST(ExamineFolder, GameExeAndPatchSearchOrder) {
 TEST(ReadGameVersion, ReadsFixedFileInfoAndRejectsOtherFiles) {
   TempDir tmp;
   auto v = krv::install::read_game_version(
-      write_file(tmp / "a.exe", krv::test::game_exe_bytes({1, 14, 3, 71})));
+      write_file(tmp / "a.exe", krv::test::game_exe_bytes(krv::test::kGameVersion114d)));
   ASSERT_TRUE(v);
   EXPECT_EQ(v->major, 1);
   EXPECT_EQ(v->minor, 14);
@@ -273,7 +272,7 @@ TEST(ReadGameVersion, ReadsFixedFileInfoAndRejectsOtherFiles) {
       "MZ" + std::string(62, '\0') + std::string("\xBD\x04\xEF\xFE\0\0\1\0", 8) + "\1\0\1";
   std::string tiny =
       std::string("MZ") + std::string("\xBD\x04\xEF\xFE\0\0\1\0", 8) + std::string(16, '\1');
-  std::vector<std::uint8_t> not_mz = krv::test::game_exe_bytes({1, 14, 3, 71});
+  std::vector<std::uint8_t> not_mz = krv::test::game_exe_bytes(krv::test::kGameVersion114d);
   not_mz[0] = 'Z';
   for (const std::string& bytes :
        {misaligned, no_struct, at_end, tiny, std::string(not_mz.begin(), not_mz.end())}) {
