@@ -226,7 +226,9 @@ std::vector<LevelRoom> RoomFiller::run(const LevelLayout& layout, const std::vec
     if (prioritised) rooms_[i].laid = false;
   }
   for (std::size_t s = 0; s < n_; ++s) {
-    const std::uint64_t pick = order.empty() ? s : (s < order.size() ? order[s] : s);
+    // An order shorter than the layout lays only the rooms it names; a bad index is skipped.
+    if (!order.empty() && s >= order.size()) break;
+    const std::uint64_t pick = order.empty() ? s : order[s];
     if (pick >= rooms_.size()) continue;
     r_ = static_cast<std::size_t>(pick);
     step(s, priorities, linked_steps, extra_count);

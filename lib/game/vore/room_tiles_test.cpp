@@ -242,6 +242,123 @@ TEST(FillRoomTiles, RegionsOfAnOpenRoomAndOfTwoTouchingRooms) {
   EXPECT_EQ(room_region_at(bare, 3, 3)->label, 1);
 }
 
+TEST(FillRoomTiles, WarpTilesPlaceWarpUnitsAndLitTiles) {
+  Fixture f(9, 9, 1, 0, 8, 8);
+  f.dt1.tiles = {dt1_tile(10, 0, 0, 1), dt1_tile(10, 0, 2, 1), dt1_tile(10, 1, 0, 1), dt1_tile(0, 1, 4, 1),
+                 dt1_tile(0, 1, 5, 1), dt1_tile(0, 1, 6, 1), dt1_tile(0, 1, 7, 1)};
+  f.warps[0] = {7, true, 2, 3, 2, 0, 0};
+  f.warps[1] = {9, true, 1, 1, 0, 0, 0};
+  // A plain warp tile of entry 0 at (2, 3), a hidden one of entry 1 at (5, 5).
+  set_cell(f.ds1.walls[0], f.ds1, 2, 3, word_of(kCellWall, 0), 10);
+  set_cell(f.ds1.walls[0], f.ds1, 5, 5, word_of(kCellWall | kCellHidden, 1, 1), 10);
+  const auto rooms = f.fill(f.layout(6));
+  const LevelRoom& room = rooms[0];
+  // The hidden special: its unit, its record and four lit floor tiles around it.
+  ASSERT_EQ(room.hidden_specials.size(), 1u);
+  EXPECT_EQ(room.hidden_specials[0].main, 1);
+  // The plain warp tile: its unit, its warp tile record and the lit copy with the tiles index.
+  ASSERT_EQ(room.warp_tiles.size(), 1u);
+  EXPECT_EQ(room.warp_tiles[0].x, 2);
+  // Units go in at the front: the later tile (row 5) comes first.
+  ASSERT_EQ(room.units.size(), 2u);
+  EXPECT_EQ(room.units[0].id, 9);
+  EXPECT_EQ(room.units[0].x, 5 * 5 + 1);
+  EXPECT_EQ(room.units[1].type, 5);
+  EXPECT_EQ(room.units[1].id, 7);
+  EXPECT_EQ(room.units[1].x, 2 * 5 + 2);
+  EXPECT_EQ(room.units[1].y, 3 * 5 + 3);
+  int lit_floors = 0;
+  int lit_walls = 0;
+  for (const RoomCell& c : room.cells) {
+    if (c.kind == kFloorCell && cell_main_index(c.word) == 1 && cell_sub_index(c.word) >= 4) ++lit_floors;
+    if (c.kind == kWallCell && c.x == 2 && c.y == 3 && cell_sub_index(c.word) == 2) ++lit_walls;
+  }
+  EXPECT_EQ(lit_floors, 4);
+  EXPECT_EQ(lit_walls, 1);
+  // Main index 0 with sub index 0 marks the room's warp bit.
+  EXPECT_EQ(room.special_mask & 0x10u, 0x10u);
+}
+
+TEST(FillRoomTiles, SpecialTilesAreNumberedAndMarked) {
+  Fixture f(9, 9, 1, 0, 8, 8);
+  set_cell(f.ds1.walls[0], f.ds1, 1, 1, word_of(kCellWall, 33), 10);
+  set_cell(f.ds1.walls[0], f.ds1, 2, 1, word_of(kCellWall, 31, 2), 11);
+  const auto rooms = f.fill(f.layout(2));
+  const LevelRoom& room = rooms[0];
+  ASSERT_EQ(room.markers.size(), 1u);
+  EXPECT_EQ(room.markers[0].x, 1);
+  ASSERT_EQ(room.specials.size(), 2u);
+  EXPECT_EQ(room.specials[0].number, 11);
+  EXPECT_EQ(room.specials[1].number, 7);
+  // Main indexes of 8 and above are not dispatched as walls at all.
+  EXPECT_TRUE(room.cells.empty());
+}
+
+TEST(FillRoomTiles, OutdoorRoomsTakeTheirCellsGeneratorPicksAndUnits) {
+  Fixture f(9, 9, 0, 0, 8, 8);
+  f.dt1.tiles = {dt1_tile(1, 2, 0, 1), dt1_tile(1, 2, 0, 1)};
+  LevelLayout layout(1);
+  layout[0].x = 16;
+  layout[0].y = 8;
+  layout[0].width = layout[0].height = 8;
+  layout[0].kind = kPlainRoom;
+  std::vector<OutdoorCell> cells(2);
+  cells[1].x = 16;
+  cells[1].y = 8;
+  cells[1].dt1_mask = 1;
+  cells[1].rng = Rng(55, 666);
+  cells[1].wall[3 * 9 + 4] = word_of(kCellWall, 2);
+  cells[1].wall_orientation[3 * 9 + 4] = 0x101;  // only the low byte is the orientation
+  cells[1].picked.push_back({2, 1, 1, 13, TileRef{}, 0x8000000});
+  PresetUnit unit;
+  unit.type = 2;
+  unit.id = 40;
+  cells[1].units.push_back(unit);
+  const auto rooms = fill_room_tiles(layout, cells, f.tables, f.files, 3, f.warps, f.warnings, {}, {},
+                                     kLinkEveryStep, {});
+  ASSERT_EQ(rooms.size(), 1u);
+  EXPECT_EQ(rooms[0].outdoor_cell, &cells[1]);
+  ASSERT_EQ(rooms[0].cells.size(), 2u);
+  EXPECT_EQ(rooms[0].cells[0].x, 17);  // the picked record, moved to the room
+  EXPECT_EQ(rooms[0].cells[1].x, 20);
+  EXPECT_EQ(rooms[0].cells[1].orientation, 1u);
+  EXPECT_EQ(rooms[0].units.size(), 1u);
+  const Rng after = stepped(Rng(55, 666), 2);  // one pick, then the seed
+  EXPECT_EQ(rooms[0].rng, after);
+  EXPECT_EQ(rooms[0].seed, after.low);
+  EXPECT_TRUE(f.warnings.empty());
+}
+
+TEST(FillRoomTiles, PrioritiesLayEarlierExtraRoomsAndTheOrderPicksTheRooms) {
+  Fixture f(9, 9, 0, 1, 8, 8);
+  f.dt1.tiles = {dt1_tile(0, 1, 0, 1), dt1_tile(0, 1, 0, 1)};
+  set_cell(f.ds1.floors[0], f.ds1, 2, 2, word_of(kCellFloor, 1));
+  LevelLayout layout;
+  Rng rng(3);
+  add_preset_rooms(f.tables, f.def(), 7, 0, 0, 0, 8, 8, rng, layout);
+  add_preset_rooms(f.tables, f.def(), 7, 0, 40, 0, 8, 8, rng, layout);
+  LevelRoom early;
+  early.x = 100;
+  early.width = early.height = 8;
+  early.rng = Rng(9, 9);
+  LevelRoom late = early;
+  late.x = 200;
+  std::vector<LevelRoom> extra = {early, late};
+  const std::vector<std::uint64_t> priorities = {5, 6, 1, 9};
+  const auto rooms = fill_room_tiles(layout, {}, f.tables, f.files, 5, f.warps, f.warnings, {1}, extra,
+                                     kLinkEveryStep, priorities);
+  ASSERT_EQ(rooms.size(), 4u);
+  // A one-entry order lays room 1 only; room 0 is never laid and keeps {0, 666}.
+  EXPECT_TRUE(rooms[1].laid);
+  EXPECT_EQ(rooms[1].lay_number, 6u);
+  EXPECT_FALSE(rooms[0].laid);
+  EXPECT_EQ(rooms[0].rng, Rng(0));
+  // The extra room of lower priority counts as laid, the other not; both keep their generators.
+  EXPECT_TRUE(rooms[2].laid);
+  EXPECT_FALSE(rooms[3].laid);
+  EXPECT_EQ(rooms[2].rng, Rng(9, 9));
+}
+
 TEST(NearRooms, IncludesTheRoomAndSortsLeftToRight) {
   std::vector<LevelRoom> rooms(4);
   auto place = [&](std::size_t i, int x, int y) {
