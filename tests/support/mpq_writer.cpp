@@ -1,8 +1,11 @@
 // MPQ writer for fixtures.
 #include "support/mpq_writer.hpp"
 
+#include <array>
 #include <fstream>
 #include <stdexcept>
+
+#include "common/mpq/crypt.hpp"
 
 #include <StormLib.h>
 #include <fcntl.h>
@@ -56,7 +59,8 @@ void write_mpq(const fs::path& path, const std::vector<MpqEntry>& entries) {
   }
   for (const MpqEntry& e : entries) {
     HANDLE file = nullptr;
-    const DWORD flags = e.compress ? MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING : MPQ_FILE_REPLACEEXISTING;
+    const DWORD flags = (e.compress ? MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING : MPQ_FILE_REPLACEEXISTING) |
+                        e.extra_flags;
     const auto size = static_cast<DWORD>(e.bytes.size());
     if (!SFileCreateFile(mpq, e.name.c_str(), 0, size, 0, flags, &file)) {
       SFileCloseArchive(mpq);
@@ -106,6 +110,131 @@ void damage_mpq_entry(const fs::path& path, const std::string& name) {
   const std::string junk(stored_size, '\xA5');
   out.write(junk.data(), static_cast<std::streamsize>(junk.size()));
   if (!out) throw std::runtime_error("cannot damage entry: " + name);
+}
+
+namespace {
+
+std::uint32_t read_u32(const fs::path& path, std::uint64_t offset) {
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(offset));
+  std::array<unsigned char, 4> b{};
+  in.read(reinterpret_cast<char*>(b.data()), 4);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+}
+
+void patch_bytes(const fs::path& path, std::uint64_t offset, const unsigned char* bytes, std::size_t n) {
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  out.seekp(static_cast<std::streamoff>(offset));
+  out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(n));
+  if (!out) throw std::runtime_error("cannot patch " + path.string());
+}
+
+// Reads, changes and writes back one word of an encrypted table of `count` words.
+template <typename Change>
+void patch_encrypted(const fs::path& path, std::uint64_t offset, std::size_t count, std::uint32_t key,
+                     Change change) {
+  std::vector<std::uint32_t> words(count);
+  for (std::size_t i = 0; i < count; ++i) words[i] = read_u32(path, offset + i * 4);
+  if (key != 0) mpq::decrypt_words(words, key);
+  change(words);
+  if (key != 0) mpq::encrypt_words(words, key);
+  for (std::size_t i = 0; i < count; ++i) patch_u32(path, offset + i * 4, words[i]);
+}
+
+}  // namespace
+
+void patch_u32(const fs::path& path, std::uint64_t offset, std::uint32_t value) {
+  const std::array<unsigned char, 4> b = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                                          static_cast<unsigned char>(value >> 16),
+                                          static_cast<unsigned char>(value >> 24)};
+  patch_bytes(path, offset, b.data(), b.size());
+}
+
+void patch_u16(const fs::path& path, std::uint64_t offset, std::uint16_t value) {
+  const std::array<unsigned char, 2> b = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+  patch_bytes(path, offset, b.data(), b.size());
+}
+
+MpqEntryPlace mpq_entry_place(const fs::path& path, const std::string& name) {
+  HANDLE mpq = nullptr;
+  if (!SFileOpenArchive(path.c_str(), 0, STREAM_FLAG_READ_ONLY, &mpq)) {
+    throw std::runtime_error("SFileOpenArchive failed: " + path.string());
+  }
+  HANDLE file = nullptr;
+  if (!SFileOpenFileEx(mpq, name.c_str(), SFILE_OPEN_FROM_MPQ, &file)) {
+    SFileCloseArchive(mpq);
+    throw std::runtime_error("no such entry: " + name);
+  }
+  MpqEntryPlace place;
+  ULONGLONG block_table = 0;
+  ULONGLONG byte_offset = 0;
+  DWORD key = 0;
+  const bool ok =
+      SFileGetFileInfo(mpq, SFileMpqHeaderOffset, &place.header_offset, sizeof(place.header_offset), nullptr) &&
+      SFileGetFileInfo(mpq, SFileMpqBlockTableOffset, &block_table, sizeof(block_table), nullptr) &&
+      SFileGetFileInfo(file, SFileInfoFileIndex, &place.block_index, sizeof(place.block_index), nullptr) &&
+      SFileGetFileInfo(file, SFileInfoByteOffset, &byte_offset, sizeof(byte_offset), nullptr) &&
+      SFileGetFileInfo(file, SFileInfoCompressedSize, &place.stored_size, sizeof(place.stored_size), nullptr) &&
+      SFileGetFileInfo(file, SFileInfoFileSize, &place.size, sizeof(place.size), nullptr) &&
+      SFileGetFileInfo(file, SFileInfoFlags, &place.flags, sizeof(place.flags), nullptr) &&
+      SFileGetFileInfo(file, SFileInfoEncryptionKey, &key, sizeof(key), nullptr);
+  SFileCloseFile(file);
+  SFileCloseArchive(mpq);
+  if (!ok) throw std::runtime_error("SFileGetFileInfo failed: " + name);
+  place.block_table_offset = place.header_offset + block_table;
+  place.data_offset = place.header_offset + byte_offset;
+  place.key = (place.flags & MPQ_FILE_ENCRYPTED) ? key : 0;
+  return place;
+}
+
+void patch_mpq_header(const fs::path& path, MpqHeaderField field, std::uint32_t value) {
+  const MpqEntryPlace place = mpq_entry_place(path, "(listfile)");
+  const auto at = place.header_offset + static_cast<std::uint32_t>(field);
+  if (field == MpqHeaderField::kFormatVersion || field == MpqHeaderField::kSectorShift) {
+    patch_u16(path, at, static_cast<std::uint16_t>(value));
+  } else {
+    patch_u32(path, at, value);
+  }
+}
+
+void patch_mpq_block(const fs::path& path, const std::string& name, MpqBlockField field, std::uint32_t value) {
+  const MpqEntryPlace place = mpq_entry_place(path, name);
+  const std::uint32_t blocks = read_u32(path, place.header_offset + 28);
+  patch_encrypted(path, place.block_table_offset, std::size_t{blocks} * 4, mpq::kBlockTableKey,
+                  [&](std::vector<std::uint32_t>& w) {
+                    w[std::size_t{place.block_index} * 4 + static_cast<std::uint32_t>(field)] = value;
+                  });
+}
+
+void patch_mpq_hash_block(const fs::path& path, const std::string& name, std::uint32_t block_index) {
+  const MpqEntryPlace place = mpq_entry_place(path, name);
+  const std::uint64_t table = place.header_offset + read_u32(path, place.header_offset + 16);
+  const std::uint32_t count = read_u32(path, place.header_offset + 24);
+  const std::uint32_t a = mpq::hash_name(name, mpq::HashType::kNameA);
+  const std::uint32_t b = mpq::hash_name(name, mpq::HashType::kNameB);
+  patch_encrypted(path, table, std::size_t{count} * 4, mpq::kHashTableKey, [&](std::vector<std::uint32_t>& w) {
+    for (std::size_t i = 0; i < count; ++i) {
+      if (w[i * 4] == a && w[i * 4 + 1] == b) w[i * 4 + 3] = block_index;
+    }
+  });
+}
+
+void patch_mpq_sector_offset(const fs::path& path, const std::string& name, std::uint32_t index,
+                             std::uint32_t value) {
+  const MpqEntryPlace place = mpq_entry_place(path, name);
+  const std::uint32_t shift = read_u32(path, place.header_offset + 12) >> 16;
+  const std::uint32_t sector = 512u << shift;
+  const std::size_t entries = (place.size + sector - 1) / sector + 1;
+  patch_encrypted(path, place.data_offset, entries, place.key == 0 ? 0 : place.key - 1,
+                  [&](std::vector<std::uint32_t>& w) { w.at(index) = value; });
+}
+
+void patch_mpq_sector_method(const fs::path& path, const std::string& name, std::uint32_t sector,
+                             std::uint8_t method) {
+  const MpqEntryPlace place = mpq_entry_place(path, name);
+  const std::uint32_t start = read_u32(path, place.data_offset + std::uint64_t{sector} * 4);
+  patch_bytes(path, place.data_offset + start, &method, 1);
 }
 
 }  // namespace krv::test

@@ -13,6 +13,7 @@ struct MpqEntry {
   std::string name;
   std::vector<std::uint8_t> bytes;
   bool compress = true;
+  std::uint32_t extra_flags = 0;  // further MPQ_FILE_* flags, e.g. encryption or a single unit
 };
 
 std::vector<std::uint8_t> to_bytes(std::string_view text);
@@ -24,5 +25,43 @@ std::filesystem::path mpq_with(const std::filesystem::path& path, const std::vec
 // Overwrites the stored bytes of a compressed entry so that reading it fails; throws
 // std::runtime_error when the archive or the entry cannot be found.
 void damage_mpq_entry(const std::filesystem::path& path, const std::string& name);
+
+// Where an entry of a written archive lies, for patching it; offsets are from the file's start.
+struct MpqEntryPlace {
+  std::uint64_t header_offset = 0;
+  std::uint64_t block_table_offset = 0;
+  std::uint32_t block_index = 0;
+  std::uint64_t data_offset = 0;
+  std::uint32_t stored_size = 0;
+  std::uint32_t size = 0;
+  std::uint32_t flags = 0;
+  std::uint32_t key = 0;  // the file key StormLib uses, 0 when not encrypted
+};
+MpqEntryPlace mpq_entry_place(const std::filesystem::path& path, const std::string& name);
+
+// Overwrites little-endian words at a file offset.
+void patch_u32(const std::filesystem::path& path, std::uint64_t offset, std::uint32_t value);
+void patch_u16(const std::filesystem::path& path, std::uint64_t offset, std::uint16_t value);
+
+// Header fields by their offset in the 32-byte header.
+enum class MpqHeaderField : std::uint32_t {
+  kHeaderSize = 4, kFormatVersion = 12, kSectorShift = 14, kHashTablePos = 16,
+  kBlockTablePos = 20, kHashTableSize = 24, kBlockTableSize = 28,
+};
+void patch_mpq_header(const std::filesystem::path& path, MpqHeaderField field, std::uint32_t value);
+
+// One word of an entry's block entry, re-encrypted in place.
+enum class MpqBlockField : std::uint32_t { kOffset = 0, kStoredSize = 1, kSize = 2, kFlags = 3 };
+void patch_mpq_block(const std::filesystem::path& path, const std::string& name, MpqBlockField field,
+                     std::uint32_t value);
+// The hash entry of a name points at another block index.
+void patch_mpq_hash_block(const std::filesystem::path& path, const std::string& name,
+                          std::uint32_t block_index);
+// One word of an entry's sector offset table, decrypted and encrypted again when needed.
+void patch_mpq_sector_offset(const std::filesystem::path& path, const std::string& name,
+                             std::uint32_t index, std::uint32_t value);
+// The compression byte at the start of a compressed sector of an unencrypted entry.
+void patch_mpq_sector_method(const std::filesystem::path& path, const std::string& name,
+                             std::uint32_t sector, std::uint8_t method);
 
 }  // namespace krv::test

@@ -1,7 +1,7 @@
 // One StormLib archive: plain reads and the installer's whole-file entries.
 #include "common/mpq/archive.hpp"
 
-#include <fstream>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/mpq/internal/archive_check.hpp"
 #include "common/mpq/internal/installer_entry.hpp"
 #include "common/platform/error.hpp"
 #include "common/platform/text.hpp"
@@ -20,6 +21,9 @@ namespace {
 // Read-only stream, no listfile, no attributes file.
 constexpr DWORD kOpenFlags = STREAM_FLAG_READ_ONLY | MPQ_OPEN_NO_LISTFILE | MPQ_OPEN_NO_ATTRIBUTES;
 static_assert(kOpenFlags == 0x30100);
+
+// Files are read in pieces of this size, so a claimed size costs nothing until data arrives.
+constexpr DWORD kReadPiece = 1u << 20;
 
 std::mutex g_open_mutex;
 
@@ -34,6 +38,20 @@ void hold_descriptor_zero() {
   }
 }
 
+// Whether StormLib settled on the header and tables that were checked.
+bool same_layout(HANDLE handle, const internal::ArchiveLayout& layout) {
+  ULONGLONG header = 0;
+  ULONGLONG hash_table = 0;
+  ULONGLONG block_table = 0;
+  return SFileGetFileInfo(handle, SFileMpqHeaderOffset, &header, sizeof(header), nullptr) &&
+         SFileGetFileInfo(handle, SFileMpqHashTableOffset, &hash_table, sizeof(hash_table),
+                          nullptr) &&
+         SFileGetFileInfo(handle, SFileMpqBlockTableOffset, &block_table, sizeof(block_table),
+                          nullptr) &&
+         header == layout.header_offset && hash_table == layout.hash_table_offset &&
+         block_table == layout.block_table_offset;
+}
+
 }  // namespace
 
 std::string normalize_name(std::string_view name) {
@@ -45,10 +63,9 @@ std::string normalize_name(std::string_view name) {
 }
 
 Archive::Archive(const std::filesystem::path& path) {
-  // A file that cannot be opened at all is refused here, before StormLib's failure path.
-  if (!std::ifstream(path, std::ios::binary).is_open()) {
-    throw Error(std::string(kMpqOpenFailed) + path.string());
-  }
+  // Anything but a sound archive in a regular file is refused before StormLib sees it.
+  std::unique_ptr<internal::ArchiveCheck> check = internal::ArchiveCheck::open(path);
+  if (!check) throw Error(std::string(kMpqOpenFailed) + path.string());
   HANDLE handle = nullptr;
   bool opened = false;
   {
@@ -59,15 +76,24 @@ Archive::Archive(const std::filesystem::path& path) {
     hold_descriptor_zero();
   }
   if (!opened) throw Error(std::string(kMpqOpenFailed) + path.string());
+  if (!same_layout(handle, check->layout())) {
+    SFileCloseArchive(handle);
+    throw Error(std::string(kMpqOpenFailed) + path.string());
+  }
   handle_ = handle;
+  check_ = std::move(check);
 }
+
+Archive::Archive() = default;
 
 Archive::~Archive() {
   if (handle_ != nullptr) SFileCloseArchive(handle_);
 }
 
 Archive::Archive(Archive&& other) noexcept
-    : handle_(std::exchange(other.handle_, nullptr)), entries_(std::move(other.entries_)) {
+    : handle_(std::exchange(other.handle_, nullptr)),
+      check_(std::move(other.check_)),
+      entries_(std::move(other.entries_)) {
   other.entries_.clear();
 }
 
@@ -75,6 +101,7 @@ Archive& Archive::operator=(Archive&& other) noexcept {
   if (this != &other) {
     if (handle_ != nullptr) SFileCloseArchive(handle_);
     handle_ = std::exchange(other.handle_, nullptr);
+    check_ = std::move(other.check_);
     entries_ = std::move(other.entries_);
     other.entries_.clear();
   }
@@ -84,23 +111,35 @@ Archive& Archive::operator=(Archive&& other) noexcept {
 std::optional<Bytes> Archive::read_file(std::string_view name) const {
   const std::string text(name);
   if (handle_ == nullptr) throw Error(std::string(kMpqOpenFailed) + text);
+  const internal::ArchiveCheck::Lookup lookup = check_->look_up(text);
+  if (lookup.verdict == internal::ArchiveCheck::Verdict::kAbsent) return std::nullopt;
+  if (lookup.verdict == internal::ArchiveCheck::Verdict::kDamaged) {
+    throw Error(std::string(kMpqReadFailed) + text);
+  }
   HANDLE file = nullptr;
   if (!SFileOpenFileEx(handle_, text.c_str(), SFILE_OPEN_FROM_MPQ, &file)) {
     if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::nullopt;
     throw Error(std::string(kMpqOpenFailed) + text);
   }
-  const DWORD size = SFileGetFileSize(file, nullptr);
-  // A damaged table may claim any size; refuse before allocating.
-  if (size == SFILE_INVALID_SIZE || size > kMaxFileSize) {
+  const auto fail = [&]() {
     SFileCloseFile(file);
-    throw Error(std::string(kMpqReadFailed) + text);
+    return Error(std::string(kMpqReadFailed) + text);
+  };
+  // StormLib must have chosen one of the entries that were checked.
+  DWORD index = 0;
+  if (!SFileGetFileInfo(file, SFileInfoFileIndex, &index, sizeof(index), nullptr) ||
+      std::find(lookup.blocks.begin(), lookup.blocks.end(), index) == lookup.blocks.end()) {
+    throw fail();
   }
-  Bytes bytes(size);
-  DWORD read = 0;
-  const bool ok = size == 0 || SFileReadFile(file, bytes.data(), size, &read, nullptr);
-  if (!ok || read != size) {
-    SFileCloseFile(file);
-    throw Error(std::string(kMpqReadFailed) + text);
+  const DWORD size = SFileGetFileSize(file, nullptr);
+  if (size == SFILE_INVALID_SIZE || size > kMaxFileSize) throw fail();
+  Bytes bytes;
+  while (bytes.size() < size) {
+    const DWORD want = std::min<DWORD>(kReadPiece, size - static_cast<DWORD>(bytes.size()));
+    const std::size_t at = bytes.size();
+    bytes.resize(at + want);
+    DWORD read = 0;
+    if (!SFileReadFile(file, bytes.data() + at, want, &read, nullptr) || read != want) throw fail();
   }
   SFileCloseFile(file);
   return bytes;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,10 @@
 #include <vector>
 
 namespace krv::mpq {
+
+namespace internal {
+class ArchiveCheck;
+}
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -25,8 +30,9 @@ std::string normalize_name(std::string_view name);
 
 class Archive {
  public:
-  Archive() = default;
-  // Opens an MPQ read-only; throws krv::Error "MPQ open failed: <path>".
+  Archive();
+  // Opens an MPQ read-only after checking its header and tables; a path that is no regular file
+  // or no sound archive throws krv::Error "MPQ open failed: <path>".
   explicit Archive(const std::filesystem::path& path);
   ~Archive();
   Archive(Archive&& other) noexcept;
@@ -34,7 +40,8 @@ class Archive {
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
-  // One file of the MPQ by the name as given; empty when absent. Throws on open or read errors.
+  // One file of the MPQ by the name as given; empty when absent. Throws on open or read errors,
+  // and "MPQ read failed: <name>" when the file's entry or sector data does not check out.
   std::optional<Bytes> read_file(std::string_view name) const;
   // As read, but an absent file throws too ("MPQ file not found: <name>").
   Bytes read_or_throw(std::string_view name) const;
@@ -52,6 +59,7 @@ class Archive {
 
  private:
   void* handle_ = nullptr;
+  std::unique_ptr<internal::ArchiveCheck> check_;
   std::unordered_map<std::string, std::string> entries_;
 };
 
@@ -78,7 +86,7 @@ std::optional<Bytes> apply_installer_delta(const Bytes& delta, const Bytes& base
 // Largest target a delta may ask for, and its bound relative to base plus delta size.
 inline constexpr std::uint64_t kMaxDeltaTarget = 256ull << 20;
 inline constexpr std::uint64_t kMaxDeltaGrowth = 8192;
-// Largest file read from an archive in one piece.
+// Largest file an archive entry may claim; files are read in pieces, never allocated whole.
 inline constexpr std::uint64_t kMaxFileSize = 1ull << 30;
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size);

@@ -1,5 +1,11 @@
 // Archive: name normalisation, plain reads and their errors, ownership of the handle.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <string>
+
+#include <StormLib.h>
 
 #include "common/mpq/archive.hpp"
 #include "common/platform/error.hpp"
@@ -95,6 +101,154 @@ TEST(Archive, MoveTakesTheHandleAndEntries) {
   EXPECT_EQ(c.handle(), handle);
   EXPECT_EQ(b.handle(), nullptr);  // NOLINT(bugprone-use-after-move)
   EXPECT_EQ(message_of([&] { b.read_file("x"); }), "MPQ open failed: x");
+}
+
+// Text that compresses, over several 4 KiB sectors.
+Bytes sector_text() {
+  Bytes bytes;
+  for (int i = 0; bytes.size() < 20000; ++i) {
+    const std::string line = "row " + std::to_string(i * 7919 % 1000) + "\tcell\n";
+    bytes.insert(bytes.end(), line.begin(), line.end());
+  }
+  return bytes;
+}
+
+const std::vector<test::MpqEntry> kSoundEntries = {
+    {"data\\plain.txt", sector_text(), true},
+    {"data\\secret.txt", sector_text(), true, MPQ_FILE_ENCRYPTED},
+    {"data\\fixed.txt", sector_text(), true, MPQ_FILE_ENCRYPTED | MPQ_FILE_FIX_KEY},
+    {"data\\unit.txt", sector_text(), true, MPQ_FILE_SINGLE_UNIT},
+    {"data\\stored.txt", to_bytes("stored"), false},
+};
+
+TEST(ArchiveCheck, SoundArchivesReadInFull) {
+  test::TempDir dir;
+  const auto path = test::mpq_with(dir / "a.mpq", kSoundEntries);
+  const Archive archive(path);
+  for (const test::MpqEntry& e : kSoundEntries) {
+    SCOPED_TRACE(e.name);
+    EXPECT_EQ(archive.read_file(e.name), e.bytes);
+  }
+  // Names StormLib would take as block numbers are looked up as names.
+  EXPECT_EQ(archive.read_file("File00000000.xxx"), std::nullopt);
+}
+
+TEST(ArchiveCheck, DamagedHeadersAreRefusedOnOpen) {
+  using test::MpqHeaderField;
+  struct Case {
+    const char* name;
+    MpqHeaderField field;
+    std::uint32_t value;
+  };
+  // Each of these once crashed, hung or exhausted memory inside StormLib.
+  const Case kCases[] = {
+      {"sector size wraps to 0", MpqHeaderField::kSectorShift, 23},
+      {"huge sectors", MpqHeaderField::kSectorShift, 16},
+      {"block table count past the file", MpqHeaderField::kBlockTableSize, 0x07000000},
+      {"block table past the file", MpqHeaderField::kBlockTablePos, 0x7FFFFFF0},
+      {"hash table past the file", MpqHeaderField::kHashTablePos, 0x00FFFFF0},
+      {"hash table size not a power of two", MpqHeaderField::kHashTableSize, 3},
+      {"empty hash table", MpqHeaderField::kHashTableSize, 0},
+      {"later format", MpqHeaderField::kFormatVersion, 3},
+      {"header size", MpqHeaderField::kHeaderSize, 44},
+      {"tables inside the header", MpqHeaderField::kBlockTablePos, 16},
+  };
+  test::TempDir dir;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto path = test::mpq_with(dir / "a.mpq", kSoundEntries);
+    test::patch_mpq_header(path, c.field, c.value);
+    EXPECT_EQ(message_of([&] { Archive a(path); }), "MPQ open failed: " + path.string());
+  }
+}
+
+TEST(ArchiveCheck, DamagedEntriesAreRefusedOnRead) {
+  using test::MpqBlockField;
+  struct Case {
+    const char* name;
+    const char* entry;
+    std::function<void(const std::filesystem::path&, const std::string&)> patch;
+  };
+  const auto block = [](MpqBlockField field, std::uint32_t value) {
+    return [=](const std::filesystem::path& p, const std::string& n) {
+      test::patch_mpq_block(p, n, field, value);
+    };
+  };
+  const auto flags = [](std::uint32_t add) {
+    return [=](const std::filesystem::path& p, const std::string& n) {
+      test::patch_mpq_block(p, n, MpqBlockField::kFlags, test::mpq_entry_place(p, n).flags | add);
+    };
+  };
+  const auto sector_offset = [](std::uint32_t index, std::uint32_t value) {
+    return [=](const std::filesystem::path& p, const std::string& n) {
+      test::patch_mpq_sector_offset(p, n, index, value);
+    };
+  };
+  const auto method = [](std::uint32_t sector, std::uint8_t value) {
+    return [=](const std::filesystem::path& p, const std::string& n) {
+      test::patch_mpq_sector_method(p, n, sector, value);
+    };
+  };
+  const char* plain = "data\\plain.txt";
+  const char* secret = "data\\secret.txt";
+  const Case kCases[] = {
+      {"patch-file flag", plain, flags(MPQ_FILE_PATCH_FILE)},
+      {"deletion marker", plain, flags(MPQ_FILE_DELETE_MARKER)},
+      {"single unit with sector checksums", "data\\unit.txt", flags(MPQ_FILE_SECTOR_CRC)},
+      {"implode and compress", plain, flags(MPQ_FILE_IMPLODE)},
+      {"unknown flag", plain, flags(0x00000001)},
+      {"stored size past the archive", plain, block(MpqBlockField::kStoredSize, 0x00800000)},
+      {"offset past the archive", plain, block(MpqBlockField::kOffset, 0x7FFF0000)},
+      {"claimed size of 1 GiB", plain, block(MpqBlockField::kSize, 1u << 30)},
+      {"claimed size past 1 GiB", "data\\stored.txt", block(MpqBlockField::kSize, (1u << 30) + 1)},
+      {"stored file larger than stored", "data\\stored.txt", block(MpqBlockField::kSize, 7)},
+      {"single unit claiming too much", "data\\unit.txt", block(MpqBlockField::kSize, 0x3FFFFFFF)},
+      {"first sector offset", plain, sector_offset(0, 0x30)},
+      {"offsets not ascending", plain, sector_offset(2, 0x20)},
+      {"sector past the stored size", plain, sector_offset(5, 0x00100000)},
+      {"encrypted sector table", secret, sector_offset(1, 0xFFFFFF00)},
+      {"unsupported method combination", plain, method(1, 0x03)},
+      {"sparse and LZMA methods", plain, method(0, 0x12)},
+      {"hash entry with high block bits", plain,
+       [](const std::filesystem::path& p, const std::string& n) {
+         test::patch_mpq_hash_block(p, n, 0x10000000 | test::mpq_entry_place(p, n).block_index);
+       }},
+  };
+  test::TempDir dir;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto path = test::mpq_with(dir / "a.mpq", kSoundEntries);
+    c.patch(path, c.entry);
+    const Archive archive(path);
+    EXPECT_EQ(message_of([&] { archive.read_file(c.entry); }), std::string("MPQ read failed: ") + c.entry);
+    // The rest of the archive stays readable.
+    EXPECT_EQ(archive.read_file("data\\fixed.txt"), sector_text());
+  }
+}
+
+TEST(ArchiveCheck, OnlyRegularFilesAreOpened) {
+  test::TempDir dir;
+  const auto fifo = dir / "k7data.mpq";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // A FIFO would block an ordinary open for ever.
+  EXPECT_EQ(message_of([&] { Archive a(fifo); }), "MPQ open failed: " + fifo.string());
+  std::filesystem::create_directory(dir / "folder.mpq");
+  EXPECT_EQ(message_of([&] { Archive a(dir / "folder.mpq"); }),
+            "MPQ open failed: " + (dir / "folder.mpq").string());
+}
+
+TEST(ArchiveCheck, ArchiveBehindAProgramIsFoundOnA512ByteBoundary) {
+  test::TempDir dir;
+  const auto inner = test::mpq_with(dir / "inner.mpq", kSoundEntries);
+  std::string bytes(1024, 'p');
+  bytes += test::read_file(inner);
+  const auto program = test::write_file(dir / "setup.exe", bytes);
+  const Archive archive(program);
+  EXPECT_EQ(archive.read_file("data\\secret.txt"), sector_text());
+  // A user-data header in front is not what the game's archives carry.
+  std::string with_user_data = "MPQ\x1B" + std::string(1020, 'u') + test::read_file(inner);
+  const auto odd = test::write_file(dir / "odd.exe", with_user_data);
+  EXPECT_EQ(message_of([&] { Archive a(odd); }), "MPQ open failed: " + odd.string());
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+// Header, table and entry checks in front of StormLib.
+#include "common/mpq/internal/archive_check.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "common/mpq/archive.hpp"
+#include "common/mpq/crypt.hpp"
+
+namespace krv::mpq::internal {
+namespace {
+
+constexpr std::uint32_t kHeaderId = 0x1A51504D;    // "MPQ\x1A"
+constexpr std::uint32_t kUserDataId = 0x1B51504D;  // "MPQ\x1B"
+constexpr std::uint32_t kHeaderSize = 32;
+constexpr std::uint64_t kHeaderStep = 512;
+// Real archives use 4 KiB sectors; larger shifts make StormLib's sector size wrap or explode.
+constexpr std::uint32_t kMaxSectorShift = 15;
+constexpr std::uint32_t kMaxTableEntries = 1u << 20;
+constexpr std::uint32_t kHighBit = 0x80000000;
+
+constexpr std::uint32_t kFreeEntry = 0xFFFFFFFF;
+constexpr std::uint32_t kDeletedEntry = 0xFFFFFFFE;
+// StormLib reads only the low 28 bits of a hash entry's block index.
+constexpr std::uint32_t kBlockIndexMask = 0x0FFFFFFF;
+
+constexpr std::uint32_t kImplode = 0x00000100;
+constexpr std::uint32_t kCompress = 0x00000200;
+constexpr std::uint32_t kEncrypted = 0x00010000;
+constexpr std::uint32_t kFixKey = 0x00020000;
+constexpr std::uint32_t kSingleUnit = 0x01000000;
+constexpr std::uint32_t kSectorCrc = 0x04000000;
+constexpr std::uint32_t kExists = 0x80000000;
+// Patch-file, deletion-marker and signature entries are not in the game's archives.
+constexpr std::uint32_t kKnownFlags =
+    kImplode | kCompress | kEncrypted | kFixKey | kSingleUnit | kSectorCrc | kExists;
+
+// Compression masks StormLib decodes safely: one method, or an audio method after one.
+constexpr std::array<std::uint8_t, 8> kCompressionMasks = {0x01, 0x02, 0x08, 0x10,
+                                                           0x41, 0x48, 0x81, 0x88};
+
+std::uint32_t le32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+std::uint32_t le16(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
+}
+
+bool known_compression(std::uint8_t mask) {
+  for (const std::uint8_t m : kCompressionMasks) {
+    if (m == mask) return true;
+  }
+  return false;
+}
+
+struct BlockEntry {
+  std::uint32_t offset = 0;
+  std::uint32_t stored_size = 0;
+  std::uint32_t size = 0;
+  std::uint32_t flags = 0;
+};
+
+}  // namespace
+
+ArchiveCheck::~ArchiveCheck() {
+  if (fd_ >= 0) close(fd_);
+}
+
+bool ArchiveCheck::read_at(std::uint64_t offset, void* out, std::size_t size) const {
+  auto* p = static_cast<std::uint8_t*>(out);
+  while (size > 0) {
+    const ssize_t n = pread(fd_, p, size, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+std::unique_ptr<ArchiveCheck> ArchiveCheck::open(const std::filesystem::path& path) {
+  std::unique_ptr<ArchiveCheck> check(new ArchiveCheck());
+  // Non-blocking, so a FIFO in the archive's place cannot hold the open; only regular files pass.
+  check->fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (check->fd_ < 0) return nullptr;
+  struct stat st {};
+  if (fstat(check->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  const auto file_size = static_cast<std::uint64_t>(st.st_size);
+
+  // The first header on a 512-byte boundary, as StormLib searches for it.
+  std::array<std::uint8_t, kHeaderSize> header{};
+  std::uint64_t at = 0;
+  bool found = false;
+  for (; at + 8 <= file_size; at += kHeaderStep) {
+    const std::size_t want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kHeaderSize, file_size - at));
+    header.fill(0);
+    if (!check->read_at(at, header.data(), want)) return nullptr;
+    const std::uint32_t id = le32(header.data());
+    if (id == kUserDataId) return nullptr;
+    if (id == kHeaderId && le32(header.data() + 4) >= kHeaderSize) {
+      if (want < kHeaderSize) return nullptr;
+      found = true;
+      break;
+    }
+  }
+  if (!found) return nullptr;
+
+  const std::uint32_t header_size = le32(header.data() + 4);
+  const std::uint32_t version = le16(header.data() + 12);
+  const std::uint32_t shift = le16(header.data() + 14);
+  const std::uint32_t hash_pos = le32(header.data() + 16);
+  const std::uint32_t block_pos = le32(header.data() + 20);
+  const std::uint32_t hash_count = le32(header.data() + 24);
+  const std::uint32_t block_count = le32(header.data() + 28);
+  if (header_size != kHeaderSize || version != 0 || shift > kMaxSectorShift) return nullptr;
+  if (hash_count == 0 || hash_count > kMaxTableEntries || (hash_count & (hash_count - 1)) != 0) {
+    return nullptr;
+  }
+  if (block_count > kMaxTableEntries) return nullptr;
+  // StormLib marks tables at or before the header's end as malformed and changes how it reads.
+  const std::uint32_t first = block_count > 1 ? kHeaderSize + 1 : kHeaderSize;
+  if (hash_pos < first || block_pos < first || (hash_pos & kHighBit) || (block_pos & kHighBit)) {
+    return nullptr;
+  }
+  check->extent_ = file_size - at;
+  if (std::uint64_t{hash_pos} + std::uint64_t{hash_count} * 16 > check->extent_) return nullptr;
+  if (std::uint64_t{block_pos} + std::uint64_t{block_count} * 16 > check->extent_) return nullptr;
+
+  check->sector_size_ = 512u << shift;
+  check->layout_ = {at, hash_pos, block_pos};
+  check->hash_table_.resize(std::size_t{hash_count} * 4);
+  check->block_table_.resize(std::size_t{block_count} * 4);
+  std::vector<std::uint8_t> raw(std::max(check->hash_table_.size(), check->block_table_.size()) *
+                                4);
+  const auto load = [&](std::uint32_t pos, std::vector<std::uint32_t>& words, std::uint32_t key) {
+    if (words.empty()) return true;
+    if (!check->read_at(at + pos, raw.data(), words.size() * 4)) return false;
+    for (std::size_t i = 0; i < words.size(); ++i) words[i] = le32(raw.data() + i * 4);
+    decrypt_words(words, key);
+    return true;
+  };
+  if (!load(hash_pos, check->hash_table_, kHashTableKey)) return nullptr;
+  if (!load(block_pos, check->block_table_, kBlockTableKey)) return nullptr;
+  return check;
+}
+
+ArchiveCheck::Lookup ArchiveCheck::look_up(std::string_view name) const {
+  Lookup result;
+  const std::size_t count = hash_table_.size() / 4;
+  const std::uint32_t blocks = static_cast<std::uint32_t>(block_table_.size() / 4);
+  const std::uint32_t name_a = hash_name(name, HashType::kNameA);
+  const std::uint32_t name_b = hash_name(name, HashType::kNameB);
+  const std::size_t start = hash_name(name, HashType::kTableOffset) & (count - 1);
+  for (std::size_t step = 0; step < count; ++step) {
+    const std::uint32_t* entry = &hash_table_[((start + step) & (count - 1)) * 4];
+    const std::uint32_t index = entry[3];
+    if (index == kFreeEntry) break;
+    if (entry[0] != name_a || entry[1] != name_b || index == kDeletedEntry) continue;
+    if ((index & kBlockIndexMask) != index) return {Verdict::kDamaged, {}};
+    if (index >= blocks) continue;  // StormLib passes over entries past the block table
+    if ((block_table_[std::size_t{index} * 4 + 3] & kExists) == 0) continue;
+    if (!check_block(name, index)) return {Verdict::kDamaged, {}};
+    result.blocks.push_back(index);
+  }
+  if (!result.blocks.empty()) result.verdict = Verdict::kSound;
+  return result;
+}
+
+bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index) const {
+  const std::uint32_t* w = &block_table_[std::size_t{index} * 4];
+  const BlockEntry b{w[0], w[1], w[2], w[3]};
+  if ((b.flags & ~kKnownFlags) != 0) return false;
+  const bool compressed = (b.flags & (kImplode | kCompress)) != 0;
+  if ((b.flags & kImplode) && (b.flags & kCompress)) return false;
+  if ((b.flags & kFixKey) && !(b.flags & kEncrypted)) return false;
+  if ((b.flags & kSectorCrc) && (!compressed || (b.flags & kSingleUnit))) return false;
+  if (b.size > kMaxFileSize) return false;
+  if (std::uint64_t{b.offset} + b.stored_size > extent_) return false;
+  if (!compressed) return b.stored_size >= b.size;
+  if (b.size == 0) return true;  // nothing is read
+  return check_sectors(name, index);
+}
+
+bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index) const {
+  const std::uint32_t* w = &block_table_[std::size_t{index} * 4];
+  const BlockEntry b{w[0], w[1], w[2], w[3]};
+  const bool encrypted = (b.flags & kEncrypted) != 0;
+  const std::uint32_t key =
+      encrypted ? file_key(name, b.offset, b.size, (b.flags & kFixKey) != 0) : 0;
+  const std::uint64_t start = layout_.header_offset + b.offset;
+
+  // The first byte of a compressed unit names its methods; imploded units carry none.
+  const auto method_ok = [&](std::uint64_t at, std::uint32_t stored, std::uint32_t sector) {
+    if (!(b.flags & kCompress)) return true;
+    std::array<std::uint8_t, 4> head{};
+    if (!read_at(at, head.data(), std::min<std::uint32_t>(stored, 4))) return false;
+    if (encrypted && stored >= 4) {
+      std::uint32_t word = le32(head.data());
+      decrypt_words({&word, 1}, key + sector);
+      head[0] = static_cast<std::uint8_t>(word & 0xFF);
+    }
+    return known_compression(head[0]);
+  };
+
+  if (b.flags & kSingleUnit) {
+    if (b.stored_size > b.size) return false;
+    // A unit decodes to at most a sector's worth per stored byte, as in sector files.
+    if (std::uint64_t{b.size} > std::uint64_t{b.stored_size} * sector_size_) return false;
+    if (b.stored_size == b.size) return true;
+    return method_ok(start, b.stored_size, 0);
+  }
+
+  const std::uint64_t sectors = (std::uint64_t{b.size} + sector_size_ - 1) / sector_size_;
+  const std::uint64_t entries = sectors + 1 + ((b.flags & kSectorCrc) ? 1 : 0);
+  const std::uint64_t table_bytes = entries * 4;
+  if (table_bytes > b.stored_size) return false;
+  std::vector<std::uint32_t> offsets(static_cast<std::size_t>(entries));
+  {
+    std::vector<std::uint8_t> raw(static_cast<std::size_t>(table_bytes));
+    if (!read_at(start, raw.data(), raw.size())) return false;
+    for (std::size_t i = 0; i < offsets.size(); ++i) offsets[i] = le32(raw.data() + i * 4);
+  }
+  if (encrypted) decrypt_words(offsets, key - 1);
+  if (offsets[0] != table_bytes) return false;
+  for (std::uint64_t i = 0; i < sectors; ++i) {
+    const std::uint32_t from = offsets[i];
+    const std::uint32_t to = offsets[i + 1];
+    const std::uint32_t raw_size =
+        i + 1 < sectors ? sector_size_ : b.size - static_cast<std::uint32_t>(i) * sector_size_;
+    if (to <= from || to - from > raw_size || to > b.stored_size) return false;
+    if (to - from < raw_size &&
+        !method_ok(start + from, to - from, static_cast<std::uint32_t>(i))) {
+      return false;
+    }
+  }
+  if (b.flags & kSectorCrc) {
+    const std::uint32_t end = offsets[sectors + 1];
+    if (end < offsets[sectors] || end > b.stored_size) return false;
+  }
+  return true;
+}
+
+}  // namespace krv::mpq::internal
