@@ -4,8 +4,6 @@
 
 namespace krv::game {
 
-GameData::~GameData() = default;
-
 std::int32_t GameData::sound_length_ms(std::int32_t sound) const {
   if (sound < 0 || static_cast<std::size_t>(sound) >= sounds.size()) return 0;
   if (const auto it = sound_lengths.find(sound); it != sound_lengths.end()) return it->second;

@@ -24,12 +24,14 @@ namespace krv::game {
 
 // Built by one default constructor, handed on only by moving. The plain pointers always point at
 // what the owning pointers hold; a move carries both, so they stay valid in the destination.
+// The constructors and the destructor live with the world (game/world), where the level and the
+// act layouts are complete types.
 struct GameData {
   // The state shared by level builds; made by the table loader.
   struct LevelBuilder;
 
-  GameData() = default;
-  GameData(GameData&&) noexcept = default;
+  GameData();
+  GameData(GameData&&) noexcept;
   GameData(const GameData&) = delete;
   GameData& operator=(const GameData&) = delete;
   GameData& operator=(GameData&&) = delete;
@@ -106,8 +108,8 @@ struct GameData {
   StringTable strings;
   StringTable patch_strings;
   StringTable expansion_strings;
-  std::unique_ptr<Level> owned_current_level = std::make_unique<Level>();
-  Level* current_level = owned_current_level.get();
+  std::unique_ptr<Level> owned_current_level;  // a default Level, made by the constructor
+  Level* current_level = nullptr;
   std::map<std::int32_t, std::unique_ptr<Level>> built_levels;
   std::vector<SuperUniquesRow> super_uniques;
   std::vector<CubeMainRow> cube_recipes;
@@ -123,8 +125,8 @@ struct GameData {
   std::vector<std::uint8_t> expfield;
   std::uint32_t map_seed = 3;
   std::int32_t difficulty = 0;
-  std::unique_ptr<ActLayouts> owned_act_layouts = std::make_unique<ActLayouts>();
-  ActLayouts* act_layouts = owned_act_layouts.get();
+  std::unique_ptr<ActLayouts> owned_act_layouts;  // empty layouts, made by the constructor
+  ActLayouts* act_layouts = nullptr;
   std::unordered_map<std::string, std::vector<SequenceFrame>> monster_sequences;
   std::unordered_map<std::int32_t, HirelingLook> hireling_looks;
   std::array<std::vector<WaypointEntry>, 5> waypoints;

@@ -1,23 +1,13 @@
-// The world state the game data owns: the current level and the act layouts. Both are small
-// stand-ins here; the level and layout code gives them their fields.
+// The world state the game data owns: the current level and the act layouts. Declared here and
+// completed by the level code and the level generator above this layer.
 #pragma once
-
-#include <cstdint>
-#include <string>
-#include <vector>
-
-#include "game/data/unit_graphics.hpp"
 
 namespace krv::game {
 
-// One level of the world.
-struct Level {
-  std::int32_t id = 0;
-  std::string name;
-  std::vector<UnitGraphics> units;
-};
+// One level of the world (game/level/level.hpp).
+struct Level;
 
-// The act layouts of the current map seed.
-struct ActLayouts {};
+// The act layouts of the current map seed (game/vore/act_layouts.hpp).
+struct ActLayouts;
 
 }  // namespace krv::game

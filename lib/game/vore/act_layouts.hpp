@@ -3,12 +3,15 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <utility>
 #include <vector>
 
 #include "game/data/rng.hpp"
+#include "game/data/world.hpp"
 #include "game/vore/act_layout.hpp"
 #include "game/vore/level_cells.hpp"
+#include "game/vore/level_tables.hpp"
 
 namespace krv::game {
 
@@ -29,6 +32,19 @@ struct Act3Layout {
   std::int32_t attempts = 0;
 
   friend bool operator==(const Act3Layout&, const Act3Layout&) = default;
+};
+
+// The act layouts the game data keeps for the current map seed.
+struct ActLayouts {
+  ActLayout act1;
+  ActLayout act2;
+  Act3Layout act3;
+  ActLayout act4;
+  ActLayout act5;
+  std::int32_t act1_town = 0;  // act1_town_file of act1
+  std::int32_t act2_town = 0;  // act2_town_file of act2
+  // The tile-file slots of a level's type, by level id; the slots point into the level tables.
+  std::map<std::int32_t, LevelTypeFiles> level_type_files;
 };
 
 // Each takes the act generator by value; the caller's generator never moves.

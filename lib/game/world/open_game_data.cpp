@@ -1,4 +1,4 @@
-#include "game/data/open_game_data.hpp"
+#include "game/world/open_game_data.hpp"
 
 #include <fmt/core.h>
 
