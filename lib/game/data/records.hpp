@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "game/data/calc.hpp"
@@ -14,22 +16,7 @@
 namespace krv::game {
 
 // Placeholder row records.
-struct AnimData {};
-struct GfxToken {};
-struct ItemLook {};
-struct ColorTransforms {};
-struct ItemTypeIndex {};
-struct OverlayRow {};
-struct OverlayTiming {};
-struct StateRow {};
-struct PetTypeRow {};
-struct ItemSaveFormat {};
-struct BaseItemDesc {};
-struct ClassLevelReq {};
-struct ItemSoundRow {};
-struct StatDesc {};
 struct SuperUniquesRow {};
-struct CubeMainRow {};
 struct MonUModRow {};
 struct ShrineRow {};
 struct LevelMonsterLevels {};
@@ -37,14 +24,242 @@ struct LevelMonsters {};
 struct ObjGroupRow {};
 struct SequenceFrame {};
 struct HirelingLook {};
-struct WaypointEntry {};
 struct MonSoundsRow {};
 struct MonLvlRow {};
 struct MonEquipRow {};
 
-// One Sounds row; only the file name is read so far.
+// One record of the animation data file.
+struct AnimData {
+  std::uint32_t speed = 0;
+  // Frames per direction.
+  std::uint32_t frames = 0;
+  // The first frame with an event; -1 for none.
+  std::int32_t first_event = -1;
+};
+
+// One entry of the graphics token list.
+struct GfxToken {
+  std::string name;
+  // Weapon class indexes 1 to 14.
+  std::int32_t wclass = 1;
+  std::int32_t wclass_2h = 1;
+  // The item's ItemTypes row; -1 for none.
+  std::int32_t type_row = -1;
+  // The item's type is a kind of body armour.
+  bool armor_kind = false;
+};
+
+// The look of one base item.
+struct ItemLook {
+  std::string gfx;
+  std::string type;
+  std::string type2;
+  std::int32_t component = 16;
+  std::int32_t transform = 0;
+  std::int32_t inv_trans = 0;
+  // -1 when the cell is empty.
+  std::int32_t torso = -1;
+  std::int32_t legs = -1;
+  std::int32_t r_arm = -1;
+  std::int32_t l_arm = -1;
+  std::int32_t r_s_pad = -1;
+  std::int32_t l_s_pad = -1;
+};
+
+// The colour transform columns of the colour, named item and affix tables, by row.
+struct ColorTransforms {
+  std::vector<std::string> color_codes;
+  std::vector<std::string> unique_chr;
+  std::vector<std::string> set_chr;
+  std::vector<std::string> prefix_colors;
+  std::vector<std::string> suffix_colors;
+  std::vector<std::string> automagic_colors;
+  std::unordered_map<std::string, std::int32_t> gem_colors;
+  std::vector<std::string> unique_inv;
+  std::vector<std::string> set_inv;
+};
+
+// The ItemTypes hierarchy as row numbers.
+struct ItemTypeIndex {
+  // True when row a is row b or reaches it through its parents; rows out of range reach only
+  // themselves. Cyclic parents end the walk instead of looping.
+  bool is_a(std::int32_t a, std::int32_t b) const;
+  // The row of a code; -1 for an unknown code.
+  std::int32_t row_of(std::string_view code) const;
+
+  // Non-empty codes; the first row of a code wins.
+  std::unordered_map<std::string, std::int32_t> rows;
+  // Per row: the rows of its Equiv1 and Equiv2 codes that are known.
+  std::vector<std::vector<std::int32_t>> parents;
+};
+
+// One Overlay row.
+struct OverlayRow {
+  std::string filename;
+  std::int32_t frames = 1;
+  std::int32_t xoffset = 0;
+  std::int32_t yoffset = 0;
+  std::int32_t anim_rate = 16;
+  std::int32_t trans = 3;
+  std::int32_t radius = 0;
+  std::int32_t init_radius = 0;
+  bool pre_draw = false;
+  std::array<std::int32_t, 4> height{};
+};
+
+struct OverlayTiming {
+  std::int32_t frames = 0;
+  std::int32_t anim_rate = 0;
+  std::int32_t one_of_n = 0;
+};
+
+// One States row.
+struct StateRow {
+  std::int32_t colorpri = 0;
+  std::int32_t colorshift = -1;
+  std::int32_t itemtrans = -1;
+  std::int32_t group = 0;
+  bool curse = false;
+  bool restrict = false;
+  std::int32_t id = -1;
+  bool aura = false;
+  bool plrstaydeath = false;
+  bool monstaydeath = false;
+  bool bossstaydeath = false;
+  std::string itemtype;
+  // "overlay1" to "overlay4", then "castoverlay"; null for none or an overlay without a file.
+  std::array<const OverlayRow*, 5> overlay{};
+  std::array<std::int32_t, 5> overlay_index = {-1, -1, -1, -1, -1};
+  std::int32_t gfxtype = 0;
+  std::int32_t gfxclass = 0;
+  std::int32_t onsound = 0;
+  std::int32_t offsound = 0;
+  std::int32_t setfunc = 0;
+  std::int32_t remfunc = 0;
+  std::uint8_t blue_mask = 0;
+  std::uint8_t red_mask = 0;
+};
+
+struct PetClassIcon {
+  // -1 when the cell is empty.
+  std::int32_t mclass = 0;
+  std::string micon;
+};
+
+// One PetType row.
+struct PetTypeRow {
+  std::string pet_type;
+  bool automap = false;
+  bool drawhp = false;
+  bool warp = false;
+  bool range = false;
+  std::int32_t group = 0;
+  std::int32_t basemax = 0;
+  std::int32_t icontype = 0;
+  std::string name;
+  std::string baseicon;
+  std::array<PetClassIcon, 4> class_icons{};
+};
+
+// The save columns of one ItemStatCost row.
+struct StatSaveBits {
+  std::int32_t save_bits = 0;
+  std::int32_t save_add = 0;
+  std::int32_t save_param_bits = 0;
+  std::int32_t csv_bits = 0;
+  std::int32_t save_bits_109 = 0;
+  std::int32_t save_add_109 = 0;
+  std::int32_t csv_param = 0;
+  bool csv_signed = false;
+};
+
+// How items are saved: the bits of every stat and the code sets the save rules test.
+struct ItemSaveFormat {
+  // By stat id; all zero for ids without a row.
+  std::vector<StatSaveBits> stat_bits;
+  std::unordered_set<std::string> armor_codes;
+  std::unordered_set<std::string> weapon_codes;
+  std::unordered_set<std::string> stackable_codes;
+  std::unordered_set<std::string> compact_codes;
+  std::unordered_set<std::string> quest_diff_codes;
+  std::unordered_set<std::string> type13_codes;
+  std::unordered_set<std::string> type40_codes;
+  std::unordered_set<std::string> type22_18_codes;
+};
+
+// What the item description text reads of one base row.
+struct BaseItemDesc {
+  std::string wclass;
+  std::string spelldescstr;
+  std::int32_t mindam = 0;
+  std::int32_t maxdam = 0;
+  std::int32_t mindam_2h = 0;
+  std::int32_t maxdam_2h = 0;
+  std::int32_t minmisdam = 0;
+  std::int32_t maxmisdam = 0;
+  bool nodurability = false;
+  std::int32_t spelldesc = 0;
+  std::int32_t spelldesccalc = 0;
+  // The stat a spell item restores; -1 for none.
+  std::int32_t spell_stat = -1;
+};
+
+struct ClassLevelReq {
+  std::int32_t class_index = -1;
+  std::int32_t class_level_req = 0;
+};
+
+struct ItemSoundRow {
+  std::string dropsound;
+  std::string usesound;
+  std::int32_t dropsfxframe = 0;
+};
+
+// The description columns of one ItemStatCost row.
+struct StatDesc {
+  std::int32_t descpriority = 0;
+  std::int32_t descfunc = 0;
+  std::int32_t descval = 0;
+  std::int32_t op = 0;
+  std::int32_t op_param = 0;
+  std::int32_t dgrp = 0;
+  std::int32_t dgrpfunc = 0;
+  std::int32_t dgrpval = 0;
+  std::string descstrpos;
+  std::string descstrneg;
+  std::string descstr2;
+  std::string dgrpstrpos;
+  std::string dgrpstrneg;
+  std::string dgrpstr2;
+  std::int32_t send_bits = 0;
+  std::int32_t send_param_bits = 0;
+};
+
+struct WaypointEntry {
+  std::int32_t waypoint = 0;
+  std::int32_t level = 0;
+  std::string name;
+};
+
+// One Sounds row; an index without a row keeps these defaults.
 struct SoundRow {
   std::string file_name;
+  std::int32_t volume = 255;
+  bool loop = false;
+  bool music_vol = false;
+  std::int32_t fade_in = 0;
+  std::int32_t fade_out = 0;
+  std::int32_t group_size = 0;
+  std::array<std::int32_t, 3> block = {-1, -1, -1};
+  std::int32_t falloff = 0;
+  bool tracking = false;
+  bool defer_inst = false;
+  bool stop_inst = false;
+  bool solo = false;
+  std::int32_t compound = 0;
+  std::int32_t priority = 0;
+  // Its own index, or that of the sound that starts its group.
+  std::int32_t group_first = 0;
 };
 
 // The value of both COF caches.
