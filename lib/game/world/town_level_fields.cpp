@@ -1,4 +1,4 @@
-#include "game/data/town_level_fields.hpp"
+#include "game/world/town_level_fields.hpp"
 
 #include "game/data/cell_conversions.hpp"
 #include "game/data/game_data.hpp"
