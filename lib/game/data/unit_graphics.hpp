@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +21,11 @@ struct UnitShape {
 
 // Copying copies every field; moving empties the source's texts and vectors only.
 struct UnitGraphics {
+  // The frame step of a mode with the unit's own variation: frame_deltas[mode], varied by a draw
+  // from a copy of the room seed (or of a seed made from the position) unless sync is set; a bound
+  // unit in its override mode gives the override value. 0 to 32767; modes from 8 read 0.
+  std::int32_t varied_mode_value(std::size_t mode_index) const;
+
   std::string folder;
   std::string token;
   std::string mode;
@@ -85,6 +91,12 @@ struct UnitGraphics {
   std::int32_t overlay_height = 0;
   std::int32_t hit_class = 0;
   std::array<std::uint8_t, 8> lights{};
+  // Set together by binding the unit to its room.
+  rules::Rng room_seed;
+  bool bound = false;
+  // A bound unit in this mode takes the override value as its frame step; -1 for none.
+  std::int32_t override_mode = -1;
+  std::uint16_t override_value = 0;
 };
 
 }  // namespace krv::game
