@@ -19,6 +19,7 @@ struct SampleFiles {
 // Each contribution lives in its own file, owned by the subsystem that reads it.
 void add_sample_base_files(SampleFiles& files);     // sample_base.cpp
 void add_sample_game_data(SampleFiles& files);      // sample_game_data.cpp
+void add_sample_monsters(SampleFiles& files);       // sample_monsters.cpp
 void add_sample_level_tables(SampleFiles& files);   // sample_level_tables.cpp
 void add_sample_maze_files(SampleFiles& files);     // sample_mazes.cpp
 void add_sample_tile_files(SampleFiles& files);     // sample_tiles.cpp

@@ -210,7 +210,7 @@ const std::vector<std::string> kLevelsHeader = {
     "MonLvl3", "MonLvl1Ex", "MonLvl2Ex", "MonLvl3Ex", "MonDen", "MonDen(N)", "MonDen(H)",
     "MonUMin", "MonUMax", "MonUMin(N)", "MonUMax(N)", "MonUMin(H)", "MonUMax(H)", "MonWndr",
     "MonSpcWalk", "NumMon", "rangedspawn", "LevelName", "LevelWarp", "EntryFile", "SoundEnv",
-    "Themes"};
+    "Themes", "mon1", "mon2", "mon3", "nmon1", "umon1", "ObjGrp0", "ObjPrb0"};
 
 // Maze runs hang below the nearest earlier level of another kind: each maze links up (warp 1)
 // to the level before it and down (warp 0) to the next maze of its run.
@@ -269,6 +269,11 @@ void add_levels(SampleFiles& files) {
         mon ? "2" : "0", mon ? "4" : "0", mon ? "3" : "0", mon ? "5" : "0", mon ? "1" : "0", "0",
         mon ? "3" : "0", "0", name, "-1", "", num(l.id % 10), ""};
     r.insert(r.end(), tail.begin(), tail.end());
+    // The sample monsters, one unknown name among them, and one object group.
+    const std::vector<std::string> monsters =
+        mon ? std::vector<std::string>{"husk1", "shambler1", "nobody", "imp1", "husk1", "2", "50"}
+            : std::vector<std::string>(7, "");
+    r.insert(r.end(), monsters.begin(), monsters.end());
     rows.push_back(r);
   }
   files.data.push_back({kExcel + "Levels.txt", to_bytes(make_tsv(kLevelsHeader, rows))});

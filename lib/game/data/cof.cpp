@@ -65,6 +65,16 @@ std::int32_t saturated_sub_tile(float tiles) {
   return static_cast<std::int32_t>(v);
 }
 
+// The weapon classes of the item graphics tokens; an armour entry gives none.
+std::vector<AppearanceCode> appearance_codes(const GameData& data) {
+  std::vector<AppearanceCode> codes;
+  codes.reserve(data.gfx_tokens.size());
+  for (const GfxToken& token : data.gfx_tokens) {
+    codes.push_back({token.wclass, token.wclass_2h, token.armor_kind});
+  }
+  return codes;
+}
+
 }  // namespace
 
 Cof read_cof(std::span<const std::uint8_t> bytes) {
@@ -172,7 +182,7 @@ const CofInfo& cached_char_cof(GameData& data, std::int32_t class_index, std::in
     return it->second;
   }
   const CofFile file =
-      load_char_cof(*data.stack, data.appearance_codes, class_index, mode_index, components);
+      load_char_cof(*data.stack, appearance_codes(data), class_index, mode_index, components);
   return data.char_cof_cache.emplace(key, make_info(data, file)).first->second;
 }
 

@@ -79,8 +79,8 @@ CofFile load_cof(mpq::Stack& stack, const std::string& path);
 // A unit's COF for a mode; a monster's "KB" loads its "GH" file.
 CofFile load_unit_cof(mpq::Stack& stack, const UnitGraphics& unit, std::string_view mode);
 
-// A character's COF for a mode and what it holds, falling back to its "hth" file. The weapon
-// class is "hth" while the appearance codes are empty. A class or mode outside the token tables
+// A character's COF for a mode and what it holds (the appearance codes of components 5 to 7),
+// falling back to its "hth" file. The weapon class is "hth" while there are no appearance codes. A class or mode outside the token tables
 // gives the defaults without a read.
 CofFile load_char_cof(mpq::Stack& stack, std::span<const AppearanceCode> items,
                       std::int32_t class_index, std::int32_t mode_index,

@@ -234,9 +234,9 @@ TEST(CharCof, WeaponClassFallbackAndIndexChecks) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     GameData& game = g.game;
-    game.appearance_codes.clear();
-    // Code 0 is a one-handed sword, code 1 a shield.
-    if (c.items) game.appearance_codes = {{4, 5, false}, {0, 0, true}};
+    game.gfx_tokens.clear();
+    // Token 0 is a one-handed sword, token 1 a shield.
+    if (c.items) game.gfx_tokens = {{"ssd", 4, 5, 3, false}, {"buc", 1, 1, 7, true}};
     game.char_cof_cache.clear();
     const CofInfo& info = game.char_cof(c.class_index, c.mode_index, c.components);
     EXPECT_EQ(info.name, c.cof_name);

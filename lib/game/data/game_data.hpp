@@ -41,6 +41,10 @@ struct GameData {
   // Fills the sound length cache.
   std::int32_t sound_length_ms(std::int32_t sound) const;
 
+  // The COF summary of a character class in a mode with its 16 component codes; cached.
+  const CofInfo& char_cof(std::int32_t class_index, std::int32_t mode_index,
+                          const std::uint8_t components[16]);
+
   mutable std::map<std::string, CofInfo> cof_cache;
   mutable std::map<CharCofKey, CofInfo> char_cof_cache;
   std::unordered_map<std::string, AnimData> anim_data;

@@ -16,17 +16,10 @@
 namespace krv::game {
 
 // Placeholder row records.
-struct SuperUniquesRow {};
-struct MonUModRow {};
 struct ShrineRow {};
 struct LevelMonsterLevels {};
-struct LevelMonsters {};
-struct ObjGroupRow {};
 struct SequenceFrame {};
 struct HirelingLook {};
-struct MonSoundsRow {};
-struct MonLvlRow {};
-struct MonEquipRow {};
 
 // One record of the animation data file.
 struct AnimData {
@@ -346,12 +339,244 @@ struct BeltLayout {
   std::array<BeltBox, 16> boxes{};
 };
 
-// One MonStats row; its index is the monster class. Only the missile names so far.
+// One property slot of a MonProp row for one difficulty.
+struct MonPropEntry {
+  std::string prop;
+  std::string par;
+  std::int32_t min = 0;
+  std::int32_t max = 0;
+  std::int32_t chance = 0;
+};
+
+// One MonStats row with its MonStats2 and MonProp rows merged in; its index is the monster class.
+// Arrays of three hold the normal, nightmare and hell values.
 struct MonStatsRow {
+  struct Element {
+    std::int32_t pct = 0;
+    std::int32_t min_d = 0;
+    std::int32_t max_d = 0;
+    std::int32_t dur = 0;
+  };
+
+  struct Difficulty {
+    std::int32_t min_hp = 0;
+    std::int32_t max_hp = 0;
+    std::int32_t ac = 0;
+    std::int32_t exp = 0;
+    std::int32_t a1_min_d = 0;
+    std::int32_t a1_max_d = 0;
+    std::int32_t a1_th = 0;
+    std::int32_t a2_min_d = 0;
+    std::int32_t a2_max_d = 0;
+    std::int32_t a2_th = 0;
+    std::int32_t aidel = 0;
+    std::int32_t aidist = 0;
+    std::array<std::int32_t, 8> aip{};
+    std::string treasure_class1;
+    // Damage, magic, fire, lightning, cold, poison.
+    std::array<std::int32_t, 6> resist{};
+    std::int32_t to_block = 0;
+    std::int32_t drain = 0;
+    std::int32_t coldeffect = 0;
+    std::array<Element, 3> elements{};
+    std::int32_t s1_min_d = 0;
+    std::int32_t s1_max_d = 0;
+    std::int32_t s1_th = 0;
+  };
+
+  std::string id;
+  std::string code;
+  std::string name_str;
+  std::string ai;
+  std::string mon_type;
+  std::array<std::string, 3> treasure_class2;
+  std::array<std::string, 3> treasure_class3;
+  std::array<std::string, 3> treasure_class4;
+  std::int32_t tc_quest_id = 0;
+  std::int32_t tc_quest_cp = 0;
+  bool boss_or_no_ratio = false;
+  bool boss = false;
+  bool archevil = false;
+  bool no_ratio = false;
+  // Monster classes; -1 for none.
+  std::int32_t base_id = -1;
+  std::int32_t next_in_class = -1;
+  std::int32_t min_grp = 0;
+  std::int32_t max_grp = 0;
+  std::int32_t party_min = 0;
+  std::int32_t party_max = 0;
+  std::int32_t sparse_populate = 0;
+  std::int32_t rarity = 0;
+  std::int32_t minion1 = -1;
+  std::int32_t minion2 = -1;
+  std::array<std::int32_t, 3> level{};
+  std::int32_t velocity = 0;
+  std::int32_t run = 0;
+  bool is_spawn = false;
+  bool killable = false;
+  bool is_melee = false;
+  bool opendoors = false;
+  bool nomultishot = false;
+  std::int32_t align = 0;
+  bool rangedtype = false;
+  bool undead = false;
+  bool demon = false;
+  bool l_undead = false;
+  bool zoo = false;
+  // Missile names.
   std::string miss_a1;
   std::string miss_a2;
   std::string miss_s1;
   std::string miss_c;
+  std::array<std::string, 8> skill;
+  std::array<std::string, 8> skill_mode;
+  std::array<std::int32_t, 8> skill_level{};
+  std::int32_t trans_lvl = 0;
+  std::string spawn;
+  std::string spawnmode;
+  std::int32_t spawnx = 0;
+  std::int32_t spawny = 0;
+  std::int32_t place_spawn_class = -1;
+  std::string mon_sound;
+  std::string u_mon_sound;
+  std::array<std::string, 3> element_mode;
+  // 0 fire, 1 lightning, 2 cold, 3 poison, 4 magic; -1 empty, -2 unknown, -3 random.
+  std::array<std::int32_t, 3> element_type = {-1, -1, -1};
+  std::array<std::vector<MonPropEntry>, 3> props;
+  bool m_bl = false;
+  bool m_wl = false;
+  bool m_a1 = false;
+  bool m_gh = false;
+  bool m_kb = false;
+  std::int32_t height = 0;
+  bool al_sel = false;
+  bool no_sel = false;
+  bool shift_sel = false;
+  bool corpse_sel = false;
+  bool revive = false;
+  bool critter = false;
+  bool small = false;
+  bool large = false;
+  bool is_att = false;
+  bool inert = false;
+  std::int32_t walk_anim_rate = 0;
+  std::int32_t run_anim_rate = 0;
+  std::int32_t hit_class = 0;
+  std::int32_t threat = 0;
+  std::int32_t damageregen = 0;
+  bool switchai = false;
+  bool interact = false;
+  bool noaura = false;
+  std::array<Difficulty, 3> difficulty{};
+  std::int32_t size_x = 2;
+  std::int32_t melee_rng = 0;
+  bool has_size = true;
+  std::string base_w;
+  // Slots HD, TR, LG, RA, LA, RH, LH, SH, S1 to S8.
+  std::array<std::vector<std::string>, 16> component_choices;
+  std::array<std::uint8_t, 16> component_choice_count{};
+  std::int32_t total_pieces = 0;
+  std::int32_t spawn_col = 0;
+};
+
+// Per-level bonuses of one monster level, by difficulty.
+struct MonLvlRow {
+  std::array<std::int32_t, 3> ac{};
+  std::array<std::int32_t, 3> th{};
+  std::array<std::int32_t, 3> hp{};
+  std::array<std::int32_t, 3> dm{};
+  std::array<std::int32_t, 3> xp{};
+};
+
+// One monster sound set: sound indexes, delays, chances and counts.
+struct MonSoundsRow {
+  std::int32_t attack1 = 0;
+  std::int32_t attack2 = 0;
+  std::int32_t weapon1 = 0;
+  std::int32_t weapon2 = 0;
+  std::int32_t att1_del = 0;
+  std::int32_t att2_del = 0;
+  std::int32_t wea1_del = 0;
+  std::int32_t wea2_del = 0;
+  std::int32_t att1_prb = 0;
+  std::int32_t att2_prb = 0;
+  std::int32_t hit_sound = 0;
+  std::int32_t death_sound = 0;
+  std::int32_t hit_delay = 0;
+  std::int32_t dea_delay = 0;
+  std::int32_t skill1 = 0;
+  std::int32_t skill2 = 0;
+  std::int32_t skill3 = 0;
+  std::int32_t skill4 = 0;
+  std::int32_t neutral = 0;
+  std::int32_t neu_time = 0;
+  std::int32_t init = 0;
+  std::int32_t taunt = 0;
+  std::int32_t flee = 0;
+  std::int32_t footstep = 0;
+  std::int32_t footstep_layer = 0;
+  std::int32_t fs_cnt = 0;
+  std::int32_t fs_off = 0;
+  std::int32_t fs_prb = 0;
+};
+
+// One MonEquip row: up to three items a monster class carries.
+struct MonEquipRow {
+  std::int32_t monster = -1;
+  std::int32_t level = 0;
+  bool oninit = false;
+  // Four characters each; four blanks for none.
+  std::array<std::string, 3> item = {"    ", "    ", "    "};
+  std::array<std::int32_t, 3> loc{};
+  std::array<std::int32_t, 3> mod{};
+};
+
+struct SuperUniquesRow {
+  std::string name;
+  std::int32_t monster_class = 0;
+  std::int32_t min_grp = 0;
+  std::int32_t max_grp = 0;
+  std::vector<std::int32_t> mods;
+  std::array<std::string, 3> tc;
+  std::array<std::int32_t, 3> utrans{};
+  bool auto_pos = false;
+  bool stacks = false;
+  std::string mon_sound;
+};
+
+struct MonUModRow {
+  std::int32_t id = 0;
+  bool enabled = false;
+  bool champion = false;
+  std::int32_t f_pick = 0;
+  std::string exclude1;
+  std::string exclude2;
+  std::array<std::int32_t, 3> cpick{};
+  std::array<std::int32_t, 3> upick{};
+};
+
+// The monster columns of one Levels row.
+struct LevelMonsters {
+  std::array<std::int32_t, 3> mon_den{};
+  std::array<std::int32_t, 3> mon_u_min{};
+  std::array<std::int32_t, 3> mon_u_max{};
+  bool mon_wndr = false;
+  std::int32_t mon_spc_walk = 0;
+  std::int32_t num_mon = 0;
+  bool ranged_spawn = false;
+  // Monster classes, in column order; cells naming no class are left out.
+  std::vector<std::int32_t> mon;
+  std::vector<std::int32_t> nmon;
+  std::vector<std::int32_t> umon;
+  std::array<std::uint8_t, 8> obj_grp{};
+  std::array<std::uint8_t, 8> obj_prb{};
+};
+
+// One object group: eight object ids with their densities and chances.
+struct ObjGroupRow {
+  std::array<std::int32_t, 8> id{};
+  std::array<std::uint8_t, 8> density{};
+  std::array<std::uint8_t, 8> prob{};
 };
 
 // A formula cell of the missiles table: its text, compiled once the name context is complete.

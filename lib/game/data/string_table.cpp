@@ -118,19 +118,24 @@ std::u16string decode_utf8(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::string string_by_id(const GameData& game, std::uint32_t id) {
+std::optional<std::u16string_view> find_string_by_id(const GameData& game, std::uint32_t id) {
   const std::uint16_t value = static_cast<std::uint16_t>(id & 0xFFFF);
   std::optional<std::u16string_view> text;
   if (value < 10000) {
     text = game.strings.by_index(value);
   } else if (value < 20000) {
-    if (!game.has_patch) return {};
+    if (!game.has_patch) return std::nullopt;
     text = game.patch_strings.by_index(static_cast<std::uint16_t>(value - 10000));
   } else {
     text = game.expansion_strings.by_index(static_cast<std::uint16_t>(value - 20000));
   }
-  if (!text || text->empty()) return {};
-  return utf16_to_utf8(*text);
+  if (!text || text->empty()) return std::nullopt;
+  return text;
+}
+
+std::string string_by_id(const GameData& game, std::uint32_t id) {
+  const auto text = find_string_by_id(game, id);
+  return text ? utf16_to_utf8(*text) : std::string();
 }
 
 std::string_view language_code(std::int32_t index) {

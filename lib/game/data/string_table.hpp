@@ -34,6 +34,11 @@ void read_tbl(StringTable& table, std::span<const std::uint8_t> bytes);
 // Stops at a zero byte or the first malformed or overlong sequence, keeping what came before.
 std::u16string decode_utf8(std::span<const std::uint8_t> bytes);
 
+// The stored text of a string id: ids below 10000 from the main table, 10000 to 19999 from the
+// patch table (only with a patch layer), the rest from the expansion table. Absent when the
+// table has no text, or an empty one, for it.
+std::optional<std::u16string_view> find_string_by_id(const GameData& game, std::uint32_t id);
+
 // The text of a string id in UTF-8; empty when there is none.
 std::string string_by_id(const GameData& game, std::uint32_t id);
 

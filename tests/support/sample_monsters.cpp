@@ -1,0 +1,241 @@
+// Sample monster tables: three monster types with their looks, properties, level bonuses, sounds
+// and equipment, the unique monster tables, object groups and subclasses, the experience field
+// and the COF files of the sample monsters and of one character.
+#include <string>
+#include <vector>
+
+#include "support/cof_writer.hpp"
+#include "support/sample_install.hpp"
+#include "support/tables.hpp"
+
+namespace krv::test {
+
+namespace {
+
+const std::string kExcel = "data\\global\\excel\\";
+
+void add_table(std::vector<MpqEntry>& archive, const std::string& name,
+               const std::vector<std::string>& header,
+               const std::vector<std::vector<std::string>>& rows) {
+  archive.push_back({kExcel + name + ".txt", to_bytes(make_tsv(header, rows))});
+}
+
+// The level tables count these rows: three monster types and one super-unique.
+void add_mon_stats(SampleFiles& files) {
+  add_table(files.data, "MonStats",
+            {"Id",
+             "hcIdx",
+             "BaseId",
+             "NextInClass",
+             "NameStr",
+             "Code",
+             "MonStatsEx",
+             "MonProp",
+             "AI",
+             "Velocity",
+             "Run",
+             "npc",
+             "inTown",
+             "interact",
+             "flying",
+             "opendoors",
+             "Level",
+             "Level(N)",
+             "Level(H)",
+             "MinHP",
+             "MaxHP",
+             "MinHP(N)",
+             "MaxHP(N)",
+             "El1Type",
+             "El1Pct",
+             "El1MinD(N)",
+             "ResFi(H)",
+             "aip1(N)",
+             "TreasureClass1",
+             "TreasureClass2(H)",
+             "placespawn",
+             "spawn",
+             "minion1",
+             "MonSound",
+             "MissA1",
+             "Skill1",
+             "Sk1mode",
+             "Sk1lvl",
+             "boss",
+             "hUndead",
+             "threat"},
+            {{"husk1", "0",     "husk1", "shambler1",   "Husk",
+              "hk",    "husk1", "husk1", "Zombie",      "6",
+              "0",     "0",     "0",     "0",           "0",
+              "1",     "1",     "20",    "40",          "5",
+              "9",     "50",    "90",    "frze",        "25",
+              "4",     "30",    "7",     "Act 1 H2H A", "Act 1 (H) Good",
+              "0",     "imp1",  "Imp1",  "husk",        "",
+              "",      "",      "0",     "0",           "1",
+              "1"},
+             {"shambler1",
+              "1",
+              "Husk1",
+              "",
+              "Shambler",
+              "sb",
+              "shambler1",
+              "",
+              "Zombie",
+              "8",
+              "10",
+              "0",
+              "0",
+              "0",
+              "1",
+              "1",
+              "3",
+              "22",
+              "42",
+              "9",
+              "14",
+              "80",
+              "120",
+              "rand",
+              "",
+              "",
+              "",
+              "",
+              "Act 1 H2H B",
+              "",
+              "1",
+              "imp1",
+              "nobody",
+              "husk",
+              "",
+              "",
+              "",
+              "",
+              "",
+              "",
+              "2"},
+             {"Expansion"},
+             {"imp1", "2",        "",         "",   "Imp", "ip", "imp1", "",   "Npc", "",  "",
+              "1",    "1",        "0",        "1",  "0",   "2",  "21",   "41", "3",   "4", "30",
+              "40",   "fire",     "",         "",   "",    "",   "",     "",   "",    "",  "",
+              "",     "firebolt", "imp bolt", "S1", "3",   "",   "",     "0"}});
+  add_table(files.data, "MonStats2",
+            {"Id",
+             "SizeX",
+             "SizeY",
+             "BaseW",
+             "HD",
+             "HDv",
+             "TR",
+             "TRv",
+             "RH",
+             "RHv",
+             "mWL",
+             "mS1",
+             "isSel",
+             "Height",
+             "compositeDeath",
+             "Light",
+             "OverlayHeight",
+             "HitClass",
+             "automapCel",
+             "Utrans(N)",
+             "MeleeRng",
+             "TotalPieces",
+             "spawnCol"},
+            {{"husk1", "2", "1", "",  "1", "\"hd1,hd2\"", "1", "",  "0", "",  "1", "0",
+              "1",     "4", "0", "3", "5", "1",           "7", "2", "1", "2", "0"},
+             {"shambler1", "3", "255", "1hs", "1", "hd3", "0", "tr1,tr2,tr3", "1", "axe", "1", "1",
+              "0",         "6", "1",   "0",   "0", "2",   "0", "0",           "2", "3",   "1"},
+             {"imp1", "0", "-1", "hth", "0", "",  "1", "lit", "0", "",  "0", "0",
+              "1",    "2", "0",  "0",   "1", "0", "0", "0",   "0", "1", "2"}});
+  // A nightmare gap: slot 2 is empty, so slot 3 is not read.
+  add_table(
+      files.data, "MonProp",
+      {"Id", "prop1", "par1", "min1", "max1", "chance1", "prop1 (N)", "min1 (N)", "max1 (N)",
+       "prop3 (N)", "min3 (N)", "prop1 (H)", "prop2 (H)", "chance2 (H)"},
+      {{"husk1", "ac", "", "5", "10", "100", "res-fire", "10", "20", "hp", "3", "ac", "hp", "50"}});
+}
+
+void add_monster_side_tables(SampleFiles& files) {
+  std::vector<std::vector<std::string>> levels;
+  for (int l = 0; l <= 3; ++l) {
+    const std::string v = std::to_string(l * 10);
+    levels.push_back({std::to_string(l), v, v, v, v, v, v + "1", v + "2"});
+  }
+  add_table(files.data, "MonLvl",
+            {"Level", "L-AC", "L-TH", "L-HP", "L-DM", "L-XP", "L-AC(N)", "L-HP(H)"}, levels);
+  add_table(files.data, "MonSounds", {"Id", "Attack1", "Att1Del", "HitSound", "FsCnt"},
+            {{"husk", "husk_attack", "5", "husk_hit", "2"}, {"husk", "other", "9", "", "4"}});
+  add_table(files.data, "MonEquip",
+            {"monster", "oninit", "level", "item1", "loc1", "mod1", "item2", "loc2"},
+            {{"shambler1", "1", "3", "axe", "rarm", "2", "", "larm"},
+             {"Husk1", "0", "1", "buc", "larm", "0", "", ""}});
+  add_table(files.data, "SuperUniques",
+            {"Superunique", "Name", "Class", "Mod1", "Mod2", "Mod3", "MinGrp", "MaxGrp", "TC",
+             "TC(N)", "TC(H)", "Utrans", "AutoPos", "Stacks", "MonSound"},
+            {{"Gravel Jaw", "Gravel Jaw", "husk1", "5", "0", "8", "2", "4", "Gravel TC",
+              "Gravel TC (N)", "Gravel TC (H)", "3", "1", "0", "husk"}});
+  add_table(files.data, "UniquePrefix", {"Name"}, {{"Grim"}, {"Ashen Moor"}});
+  add_table(files.data, "UniqueSuffix", {"Name"}, {{"Maw"}, {"Expansion"}, {"Shade"}});
+  add_table(files.data, "UniqueAppellation", {"Name"}, {{"the Cold"}});
+  add_table(files.data, "MonUMod",
+            {"uniquemod", "id", "enabled", "champion", "fPick", "exclude1", "exclude2", "cpick",
+             "cpick (N)", "cpick (H)", "upick", "upick (N)", "upick (H)", "constants"},
+            {{"none", "0", "0", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "0"},
+             {"rndname", "1", "1", "0", "1", "", "", "0", "0", "0", "1", "1", "1", "0"},
+             {"hpmultiply", "2", "1", "1", "1", "", "", "3", "3", "3", "1", "1", "1", "4"},
+             {"Expansion", "3", "1", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "77"},
+             {"cold", "33", "01", "0", "2", "fire", "ltng", "1", "2", "3", "4", "5", "6", "9"}});
+  std::vector<std::string> group_header = {"Name", "Offset"};
+  for (const char* word : {"ID", "DENSITY", "PROB"}) {
+    for (int m = 0; m < 8; ++m) group_header.push_back(word + std::to_string(m));
+  }
+  std::vector<std::string> group(group_header.size(), "0");
+  group[0] = "Barrels";
+  group[1] = "2";
+  group[2] = "5";
+  group[10] = "300";
+  group[18] = "40";
+  std::vector<std::string> first = group;
+  first[0] = "Chests";
+  first[1] = "0";
+  add_table(files.data, "objgroup", group_header, {first, group});
+  add_table(files.data, "objects", {"Name", "Id", "SubClass"},
+            {{"Barrel", "5", "1"}, {"Shrine", "26", ""}, {"Well", "121", "258"}});
+  // The grid follows a 10-byte head; each byte holds the low byte of its index.
+  std::vector<std::uint8_t> field(65546, 0);
+  for (std::size_t i = 10; i < field.size(); ++i) field[i] = static_cast<std::uint8_t>(i - 10);
+  files.data.push_back({"data\\global\\expfield.k7", field});
+}
+
+void add_cof_files(SampleFiles& files) {
+  struct Monster {
+    const char* token;
+    const char* weapon;
+  };
+  const Monster kMonsters[] = {{"hk", "hth"}, {"sb", "1hs"}, {"ip", "hth"}};
+  for (const Monster& m : kMonsters) {
+    for (const char* mode : {"NU", "WL", "GH"}) {
+      const std::string path = std::string("data\\global\\monsters\\") + m.token + "\\COF\\" +
+                               m.token + mode + m.weapon + ".cof";
+      CofFixture cof{8, 8, 128, {"HD", "TR"}, {0, 0, 0, 1}};
+      auto bytes = cof_bytes(cof);
+      // The imp's hit recovery is cut short inside its events.
+      if (std::string(m.token) == "ip" && std::string(mode) == "GH") bytes.resize(28 + 18 + 3);
+      files.data.push_back({path, bytes});
+    }
+  }
+  files.chr.push_back({"data\\global\\CHARS\\AM\\COF\\AMNUhth.cof",
+                       cof_bytes({12, 16, 255, {"HD", "TR", "LG"}, {0, 0, 0, 0, 0, 1}})});
+}
+
+}  // namespace
+
+void add_sample_monsters(SampleFiles& files) {
+  add_mon_stats(files);
+  add_monster_side_tables(files);
+  add_cof_files(files);
+}
+
+}  // namespace krv::test
