@@ -68,10 +68,13 @@ class Compiler {
   Compiler(std::string_view text, const CalcNames& names) : text_(text), names_(names) {}
 
   CalcProgram run(std::string* error) {
-    if (text_.size() > kCalcMaxText) {
+    // Only the first 64 KiB are read: an error met there stands, anything else is too long.
+    const bool too_long = text_.size() > kCalcMaxText;
+    if (too_long) text_ = text_.substr(0, kCalcMaxText);
+    scan();
+    if (too_long) {
       fail(kCalcTooLong);
     } else {
-      scan();
       finish();
     }
     if (!error_.empty()) {
