@@ -14,6 +14,7 @@ SampleFiles sample_files() {
   add_sample_level_tables(files);
   add_sample_maze_files(files);
   add_sample_tile_files(files);
+  add_sample_skills(files);
   return files;
 }
 

@@ -23,6 +23,8 @@ void add_sample_monsters(SampleFiles& files);       // sample_monsters.cpp
 void add_sample_level_tables(SampleFiles& files);   // sample_level_tables.cpp
 void add_sample_maze_files(SampleFiles& files);     // sample_mazes.cpp
 void add_sample_tile_files(SampleFiles& files);     // sample_tiles.cpp
+// Last: it adds ItemStatCost and weapons only when no one else did.
+void add_sample_skills(SampleFiles& files);         // sample_skills.cpp
 
 SampleFiles sample_files();
 // Writes "k7data.mpq", "k7exp.mpq", "k7char.mpq" and "patch_k7.mpq" into the folder.
