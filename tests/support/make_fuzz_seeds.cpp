@@ -21,6 +21,7 @@ const char* target_for(const std::string& name) {
   if (ext == ".tbl") return "fuzz_tbl";
   if (ext == ".ds1") return "fuzz_ds1";
   if (ext == ".dt1") return "fuzz_dt1";
+  if (ext == ".cof") return "fuzz_cof";
   return nullptr;
 }
 

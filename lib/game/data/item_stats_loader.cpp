@@ -185,8 +185,10 @@ std::optional<ItemSaveFormat> make_item_save_format(const TextTable& item_stat_c
                                      std::pair{&weapons, &f.weapon_codes},
                                      std::pair{&misc, static_cast<std::unordered_set<std::string>*>(
                                                           nullptr)}}) {
-    for (std::size_t r = 0; r < table->row_count(); ++r) {
-      const auto get = [&](std::string_view col) { return table->get(r, col); };
+    // A plain copy: clang 14 cannot capture a structured binding.
+    const TextTable* rows = table;
+    for (std::size_t r = 0; r < rows->row_count(); ++r) {
+      const auto get = [&](std::string_view col) { return rows->get(r, col); };
       const std::string code = cell_text(get("code"));
       if (codes != nullptr) codes->insert(code);
       const std::string_view type = get("type");

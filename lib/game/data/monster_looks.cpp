@@ -73,9 +73,7 @@ UnitGraphics make_monster_look(const GameData& game, const rules::TextTable& mon
   look.dead_col = ex.flag("deadCol");
   look.height = ex.integer("Height");
   look.automap = ex.integer("automapCel");
-  for (std::size_t d = 0; d < 3; ++d) {
-    look.utrans[d] = ex.integer(with_suffix("Utrans", internal::kDifficultySuffix[d]));
-  }
+  look.utrans = ex.integers3("Utrans");
   if (!stats.text("Velocity").empty()) look.speed = static_cast<float>(stats.integer("Velocity"));
   look.npc_kind = npc_kind_of(stats.text("AI"));
   look.mode_flags =

@@ -81,10 +81,8 @@ SuperUniquesRow read_super_unique(const GameData& game, const Cells& c) {
     const std::int32_t mod = c.integer(numbered("Mod", n));
     if (mod > 0) r.mods.push_back(mod);
   }
-  for (std::size_t d = 0; d < 3; ++d) {
-    r.tc[d] = c.owned(with_suffix("TC", kDifficultySuffix[d]));
-    r.utrans[d] = c.integer(with_suffix("Utrans", kDifficultySuffix[d]));
-  }
+  r.tc = c.texts3("TC");
+  r.utrans = c.integers3("Utrans");
   r.auto_pos = c.nonzero("AutoPos");
   r.stacks = c.nonzero("Stacks");
   r.mon_sound = c.owned("MonSound");
@@ -99,10 +97,8 @@ MonUModRow read_mon_umod(const Cells& c) {
   r.f_pick = c.integer("fPick");
   r.exclude1 = c.owned("exclude1");
   r.exclude2 = c.owned("exclude2");
-  for (std::size_t d = 0; d < 3; ++d) {
-    r.cpick[d] = c.integer(with_suffix("cpick", kSpacedDifficultySuffix[d]));
-    r.upick[d] = c.integer(with_suffix("upick", kSpacedDifficultySuffix[d]));
-  }
+  r.cpick = c.integers3("cpick", kSpacedDifficultySuffix);
+  r.upick = c.integers3("upick", kSpacedDifficultySuffix);
   return r;
 }
 
@@ -192,19 +188,13 @@ void load_object_groups(GameData& game, const TextTable& objgroup) {
 void load_mon_levels(GameData& game, const TextTable& mon_lvl) {
   for (std::size_t row = 0; row < mon_lvl.row_count(); ++row) {
     const Cells c{mon_lvl, row};
-    const std::int32_t level = c.integer("Level");
-    if (level < 0 || level > kMaxMonsterLevel) continue;
-    const auto l = static_cast<std::size_t>(level);
-    if (l >= game.mon_levels.size()) game.mon_levels.resize(l + 1);
-    MonLvlRow& r = game.mon_levels[l];
-    for (std::size_t d = 0; d < 3; ++d) {
-      const std::string_view suffix = kDifficultySuffix[d];
-      r.ac[d] = c.integer(with_suffix("L-AC", suffix));
-      r.th[d] = c.integer(with_suffix("L-TH", suffix));
-      r.hp[d] = c.integer(with_suffix("L-HP", suffix));
-      r.dm[d] = c.integer(with_suffix("L-DM", suffix));
-      r.xp[d] = c.integer(with_suffix("L-XP", suffix));
-    }
+    MonLvlRow* r = id_entry(game.mon_levels, c.integer("Level"), 0, kMaxMonsterLevel);
+    if (r == nullptr) continue;
+    r->ac = c.integers3("L-AC");
+    r->th = c.integers3("L-TH");
+    r->hp = c.integers3("L-HP");
+    r->dm = c.integers3("L-DM");
+    r->xp = c.integers3("L-XP");
   }
 }
 
@@ -232,17 +222,12 @@ void load_unique_tables(GameData& game, mpq::Stack& stack) {
 void load_level_monsters(GameData& game, const TextTable& levels) {
   for (std::size_t row = 0; row < levels.row_count(); ++row) {
     const Cells c{levels, row};
-    const std::int32_t id = c.integer("Id");
-    if (id < 1 || id > kMaxLevelId) continue;
-    const auto l = static_cast<std::size_t>(id);
-    if (l >= game.level_monsters.size()) game.level_monsters.resize(l + 1);
-    LevelMonsters& m = game.level_monsters[l];
-    for (std::size_t d = 0; d < 3; ++d) {
-      const std::string_view suffix = kDifficultySuffix[d];
-      m.mon_den[d] = c.integer(with_suffix("MonDen", suffix));
-      m.mon_u_min[d] = c.integer(with_suffix("MonUMin", suffix));
-      m.mon_u_max[d] = c.integer(with_suffix("MonUMax", suffix));
-    }
+    LevelMonsters* entry = id_entry(game.level_monsters, c.integer("Id"), 1, kMaxLevelId);
+    if (entry == nullptr) continue;
+    LevelMonsters& m = *entry;
+    m.mon_den = c.integers3("MonDen");
+    m.mon_u_min = c.integers3("MonUMin");
+    m.mon_u_max = c.integers3("MonUMax");
     m.mon_wndr = c.flag("MonWndr");
     m.mon_spc_walk = c.integer("MonSpcWalk");
     m.num_mon = c.integer("NumMon");

@@ -19,6 +19,18 @@ std::int32_t Cells::monster_class(const GameData& game, std::string_view column)
   return find_monstats_row(game.mon_stats_ids, std::string(id));
 }
 
+std::array<std::int32_t, 3> Cells::integers3(std::string_view name,
+                                             const std::array<std::string_view, 3>& suffix) const {
+  return {integer(with_suffix(name, suffix[0])), integer(with_suffix(name, suffix[1])),
+          integer(with_suffix(name, suffix[2]))};
+}
+
+std::array<std::string, 3> Cells::texts3(std::string_view name) const {
+  return {owned(with_suffix(name, kDifficultySuffix[0])),
+          owned(with_suffix(name, kDifficultySuffix[1])),
+          owned(with_suffix(name, kDifficultySuffix[2]))};
+}
+
 std::string with_suffix(std::string_view name, std::string_view suffix) {
   std::string out(name);
   out += suffix;
@@ -203,14 +215,11 @@ MonStatsRow read_mon_stats_row(const GameData& game, const Cells& c, const TextT
   if (const auto it = mon_prop_index.find(c.owned("MonProp")); it != mon_prop_index.end()) {
     read_props(row, Cells{mon_prop, it->second});
   }
-  for (std::size_t d = 0; d < 3; ++d) {
-    const std::string_view suffix = kDifficultySuffix[d];
-    row.level[d] = c.integer(with_suffix("Level", suffix));
-    row.difficulty[d] = read_difficulty(c, suffix);
-    row.treasure_class2[d] = c.owned(with_suffix("TreasureClass2", suffix));
-    row.treasure_class3[d] = c.owned(with_suffix("TreasureClass3", suffix));
-    row.treasure_class4[d] = c.owned(with_suffix("TreasureClass4", suffix));
-  }
+  row.level = c.integers3("Level");
+  for (std::size_t d = 0; d < 3; ++d) row.difficulty[d] = read_difficulty(c, kDifficultySuffix[d]);
+  row.treasure_class2 = c.texts3("TreasureClass2");
+  row.treasure_class3 = c.texts3("TreasureClass3");
+  row.treasure_class4 = c.texts3("TreasureClass4");
   if (const auto it = mon_stats2_index.find(c.owned("MonStatsEx")); it != mon_stats2_index.end()) {
     read_mon_stats2(row, Cells{mon_stats2, it->second});
   }

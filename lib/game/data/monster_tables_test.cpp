@@ -8,9 +8,10 @@
 #include "common/mpq/stack.hpp"
 #include "game/data/cof.hpp"
 #include "game/data/game_data.hpp"
-#include "game/world/open_game_data.hpp"
+#include "game/data/skill_table.hpp"
 #include "game/data/text_table.hpp"
 #include "game/data/utilities.hpp"
+#include "game/world/open_game_data.hpp"
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/sample_install.hpp"
@@ -682,6 +683,7 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
   GameData& g = *opened;
   krv::test::StreamCapture out(1);
   load_monster_tables(g, *g.stack);
+  load_skills(g, *g.stack);
   EXPECT_NE(out.finish().find("  not implemented: unique mods 14, 34"), std::string::npos);
 
   ASSERT_EQ(g.mon_stats.size(), 3u);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/data/cell_conversions.hpp"
 #include "game/data/text_table.hpp"
@@ -44,7 +45,23 @@ struct Cells {
   bool nonzero(std::string_view column) const { return rules::cell_nonzero(text(column)); }
   // A MonStats Id to a monster class; -1 when empty or unknown.
   std::int32_t monster_class(const GameData& game, std::string_view column) const;
+
+  // The normal, nightmare and hell columns of a name.
+  std::array<std::int32_t, 3> integers3(
+      std::string_view name,
+      const std::array<std::string_view, 3>& suffix = kDifficultySuffix) const;
+  std::array<std::string, 3> texts3(std::string_view name) const;
 };
+
+// The entry of an id in a vector indexed by id, grown to hold it; null for an id outside
+// [lowest, highest], which neither grows nor fills the vector.
+template <typename T>
+T* id_entry(std::vector<T>& by_id, std::int32_t id, std::int32_t lowest, std::int32_t highest) {
+  if (id < lowest || id > highest) return nullptr;
+  const auto i = static_cast<std::size_t>(id);
+  if (i >= by_id.size()) by_id.resize(i + 1);
+  return &by_id[i];
+}
 
 std::string with_suffix(std::string_view name, std::string_view suffix);
 std::string numbered(std::string_view prefix, int n, std::string_view suffix = {});
