@@ -9,6 +9,7 @@
 
 #include "game/vore/act_layouts.hpp"
 #include "game/vore/level_cells.hpp"
+#include "game/vore/level_frame.hpp"
 #include "game/vore/maze_level.hpp"
 #include "game/vore/preset_level.hpp"
 #include "game/vore/room_tiles.hpp"
@@ -79,9 +80,8 @@ std::string dump_maze_or_preset(const LevelTables& tables, std::uint32_t seed, i
                                 const LevelTypeFiles* tiles, std::vector<std::string>& warnings) {
   const rules::TextTable& levels = tables.levels;
   const int vore_type = cell_of(levels, row, "VoreType", 0);
-  LevelOffset origin = level_offset(levels, row);
-  int size_x = cell_of(levels, row, "SizeX", 0);
-  int size_y = cell_of(levels, row, "SizeY", 0);
+  const int size_x = cell_of(levels, row, "SizeX", 0);
+  const int size_y = cell_of(levels, row, "SizeY", 0);
 
   MazeSettings settings = read_maze_settings(tables, level);
   rules::Rng tomb_rng = act_rng(seed);
@@ -90,49 +90,30 @@ std::string dump_maze_or_preset(const LevelTables& tables, std::uint32_t seed, i
   settings.tomb2 = tomb2;
 
   const auto dims = read_level_dims(levels);
-  int forced = -1;
-  if (level == 27 || level == 28) {
-    forced = ActLayout::level6_side_variant(lay_act1(dims, act_rng(seed)), act_rng(seed));
-  }
-  if (level == 40) forced = act2_town_file(lay_act2(dims, act_rng(seed)));
+  // Only these levels look at an act's placements; the others spare the act searches.
+  const bool acts = level == 1 || level == 27 || level == 28 || level == 40 || level == 107;
+  const ActLayout act1 = acts ? lay_act1(dims, act_rng(seed)) : ActLayout();
+  const ActLayout act2 = acts ? lay_act2(dims, act_rng(seed)) : ActLayout();
+  const ActLayout act4 = acts ? lay_act4(dims, act_rng(seed)) : ActLayout();
+  LevelFrame frame = level_frame(tables, act1, act2, act4, seed, level, row);
   if (level == 1) {
-    const ActLayout act1 = lay_act1(dims, act_rng(seed));
     if (const ActPlacement* p = find_placement(act1, 1)) {
-      forced = p->dir;
-      origin = {p->x, p->y};
-    }
-  }
-  if (level == 28) {
-    if (const auto row27 = find_row_by_id(levels, 27)) {
-      rules::Rng rng27 = level_rng(seed, 27);
-      forced = pick_preset_file(tables, 27, rng27, forced);
-      origin = level_offset(levels, *row27);
-      size_x = cell_of(levels, *row27, "SizeX", 0);
-      size_y = cell_of(levels, *row27, "SizeY", 0);
-    }
-  }
-  if (level == 107) {
-    const ActLayout act4 = lay_act4(dims, act_rng(seed));
-    if (const ActPlacement* p = find_placement(act4, 108)) {
-      origin = {p->x, p->y};
-      size_x = p->width;
-      size_y = p->height;
+      frame.forced_file = p->dir;
+      frame.rect.x = p->x;
+      frame.rect.y = p->y;
     }
   }
 
   LevelLayout layout;
+  LevelRect& rect = frame.rect;
   if (vore_type == 2) {
-    layout = build_preset_level(tables, level, size_x, size_y, level_rng(seed, level), warnings, forced);
+    layout = build_preset_level(tables, level, size_x, size_y, level_rng(seed, level), warnings, frame.forced_file);
   } else {
-    LevelRect rect{origin.x, origin.y, size_x, size_y};
-    layout = build_maze_level(tables, settings, level, size_x, size_y, level_rng(seed, level), difficulty(),
-                              warnings, forced, &rect);
-    origin = {rect.x, rect.y};
-    size_x = rect.width;
-    size_y = rect.height;
+    layout = build_maze_level(tables, settings, level, size_x, size_y, level_rng(seed, level), difficulty(), warnings,
+                              frame.forced_file, &rect);
   }
 
-  std::string out = fmt::format("level {} at {},{} size {}x{}\n", level, origin.x, origin.y, size_x, size_y);
+  std::string out = fmt::format("level {} at {},{} size {}x{}\n", level, rect.x, rect.y, rect.width, rect.height);
   LevelLayout sorted = layout;
   sort_by_position(sorted);
   out += fmt::format("rooms {}\n", sorted.size());

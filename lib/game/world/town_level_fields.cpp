@@ -28,7 +28,7 @@ void set_town_level_fields(GameData& game, const rules::TextTable& levels,
       if (sound_environ.get(e, "Index") != environ) continue;
       const auto env = [&](std::string_view col) { return cell_to_int(sound_environ.get(e, col)); };
       level.song = env("Song");
-      level.material = env("Material 1");
+      level.material_1 = env("Material 1");
       level.day_ambience = env("Day Ambience");
       level.night_ambience = env("Night Ambience");
       level.day_event = env("Day Event");

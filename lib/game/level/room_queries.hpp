@@ -1,0 +1,36 @@
+// The room queries of one level that need no neighbour level.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/level/level.hpp"
+
+namespace krv::game {
+
+// A room rectangle in world tiles, half-open.
+struct RoomRect {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t w = 0;
+  std::int32_t h = 0;
+
+  bool holds(std::int64_t px, std::int64_t py) const {
+    return x <= px && px < std::int64_t{x} + w && y <= py && py < std::int64_t{y} + h;
+  }
+
+  friend bool operator==(const RoomRect&, const RoomRect&) = default;
+};
+
+// The layout rooms, or without any the 8 x 8-tile virtual rooms of the level's area.
+std::vector<RoomRect> room_rects(const Level& level);
+
+std::int64_t room_count(const Level& level);
+
+// The first room holding (x, y) (level tiles); -1 for none.
+std::int32_t room_index_at(const Level& level, float x, float y);
+
+// True when the gaps between the rectangles are at most 5 tiles on both axes.
+bool rooms_near(const RoomRect& a, const RoomRect& b);
+
+}  // namespace krv::game
