@@ -58,10 +58,11 @@ CofInfo make_info(const GameData& data, const CofFile& file) {
 // A float position in sub-tiles as the game's int cast gives it, saturating where that cast
 // would be undefined.
 std::int32_t saturated_sub_tile(float tiles) {
-  const double v = static_cast<double>(tiles) * 5.0;
+  // The product in float, as the game rounds it.
+  const float v = tiles * 5.0f;
   if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-  if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  if (v >= 2147483648.0f) return std::numeric_limits<std::int32_t>::max();
+  if (v < -2147483648.0f) return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(v);
 }
 
@@ -73,6 +74,11 @@ std::vector<AppearanceCode> appearance_codes(const GameData& data) {
     codes.push_back({token.wclass, token.wclass_2h, token.armor_kind});
   }
   return codes;
+}
+
+bool in_token_tables(std::int32_t class_index, std::int32_t mode_index) {
+  return class_index >= 0 && static_cast<std::size_t>(class_index) < char_class_tokens.size() &&
+         mode_index >= 0 && static_cast<std::size_t>(mode_index) < char_mode_tokens.size();
 }
 
 }  // namespace
@@ -135,10 +141,7 @@ CofFile load_char_cof(mpq::Stack& stack, std::span<const AppearanceCode> items,
                       std::int32_t class_index, std::int32_t mode_index,
                       const std::uint8_t components[16]) {
   // Indexes come from callers' unit state; outside the tables there is no file to name.
-  if (class_index < 0 || static_cast<std::size_t>(class_index) >= char_class_tokens.size() ||
-      mode_index < 0 || static_cast<std::size_t>(mode_index) >= char_mode_tokens.size()) {
-    return CofFile{};
-  }
+  if (!in_token_tables(class_index, mode_index)) return CofFile{};
   const std::string_view t = char_class_tokens[static_cast<std::size_t>(class_index)];
   const std::string_view mode = char_mode_tokens[static_cast<std::size_t>(mode_index)];
   std::string_view w;
@@ -169,8 +172,7 @@ const CofInfo& unit_cof(GameData& data, const UnitGraphics& unit, std::string_vi
 const CofInfo& cached_char_cof(GameData& data, std::int32_t class_index, std::int32_t mode_index,
                                const std::uint8_t components[16]) {
   // A key byte would wrap an index past 255 onto a valid one, so those are never cached.
-  if (class_index < 0 || static_cast<std::size_t>(class_index) >= char_class_tokens.size() ||
-      mode_index < 0 || static_cast<std::size_t>(mode_index) >= char_mode_tokens.size()) {
+  if (!in_token_tables(class_index, mode_index)) {
     static const CofInfo kUnloaded = info_of(CofFile{});
     return kUnloaded;
   }

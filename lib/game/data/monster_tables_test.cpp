@@ -48,6 +48,25 @@ struct Loaded {
   }
 };
 
+TEST(MonsterRecords, DefaultsThatAreNotZero) {
+  const MonStatsRow row;
+  for (const std::int32_t cls :
+       {row.base_id, row.next_in_class, row.minion1, row.minion2, row.place_spawn_class}) {
+    EXPECT_EQ(cls, -1);
+  }
+  EXPECT_EQ(row.element_type, (std::array<std::int32_t, 3>{-1, -1, -1}));
+  EXPECT_EQ(row.size_x, 2);
+  EXPECT_TRUE(row.has_size);
+  EXPECT_EQ(row.walk_anim_rate, 0);
+  const MonEquipRow equip;
+  EXPECT_EQ(equip.monster, -1);
+  EXPECT_EQ(equip.item, (std::array<std::string, 3>{"    ", "    ", "    "}));
+  const UnitGraphics look;
+  EXPECT_EQ(look.override_mode, -1);
+  EXPECT_FALSE(look.bound);
+  EXPECT_EQ(look.room_seed, rules::Rng(0, 666));
+}
+
 TEST(MonsterTables, EmptyMonStats2StopsAfterTheObjectSideTables) {
   std::vector<std::uint8_t> field(65546, 7);
   Loaded l({excel("MonStats", {"Id"}, {{"a"}, {"b"}}),
