@@ -4,9 +4,43 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <numeric>
 
 namespace krv::relaywatch {
+namespace {
+
+// Fills the lookup from the codes: first every code of at most kLookupBits bits over the
+// entries that start with it, then a second code behind the first where it fits whole.
+void build_lookup(HuffmanCode& c) {
+  constexpr unsigned kBits = kLookupBits;
+  constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
+  c.min_length = 15;
+  for (std::size_t s = 0; s < 256; ++s) {
+    const unsigned len = c.lengths[s];
+    c.min_length = static_cast<std::uint8_t>(std::min<unsigned>(c.min_length, len));
+    if (len > kBits) continue;
+    const std::size_t first = std::size_t{c.codes[s]} << (kBits - len);
+    for (std::size_t i = first; i < first + (std::size_t{1} << (kBits - len)); ++i) {
+      HuffmanCode::Lookup& e = c.lookup[i];
+      e.symbols = {static_cast<std::uint8_t>(s), 0};
+      e.first_bits = static_cast<std::uint8_t>(len);
+      e.bits = static_cast<std::uint8_t>(len);
+    }
+  }
+  // Only symbols[1] and bits change below; what is read is the first code of an entry.
+  for (std::size_t i = 0; i <= kMask; ++i) {
+    HuffmanCode::Lookup& e = c.lookup[i];
+    if (e.first_bits == 0 || e.first_bits == kBits) continue;
+    const HuffmanCode::Lookup& then = c.lookup[(i << e.first_bits) & kMask];
+    if (then.first_bits == 0 || then.first_bits > kBits - e.first_bits) continue;
+    e.symbols[1] = then.symbols[0];
+    e.bits = static_cast<std::uint8_t>(e.first_bits + then.first_bits);
+  }
+}
+
+}  // namespace
 
 Status check_code_lengths(std::span<const std::uint8_t> lengths) {
   if (lengths.size() != 256) return fmt::format("{} code lengths, not 256", lengths.size());
@@ -44,31 +78,92 @@ Result<HuffmanCode> build_huffman_code(std::span<const std::uint8_t> lengths) {
     c.codes[s] = static_cast<std::uint16_t>(code);
     previous = len;
   }
+  build_lookup(c);
   return c;
+}
+
+std::size_t huffman_decode_room(const HuffmanCode& code, std::size_t byte_count) {
+  // Every code takes at least min_length bits; a lookup may write one byte past the end.
+  return byte_count * 8 / std::max<unsigned>(code.min_length, 1) + 2;
+}
+
+std::size_t huffman_decode_into(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
+                                std::uint8_t* out) {
+  const std::uint8_t* in = bytes.data();
+  const std::uint8_t* const end = in + bytes.size();
+  std::uint8_t* o = out;
+  // The next bits, most significant first; bits below the count are either zero or the
+  // true bits that follow, so refilling them again changes nothing.
+  std::uint64_t window = 0;
+  unsigned count = 0;
+
+  // One symbol longer than the lookup; its length, or 0 when no code matches (a code not
+  // built here) or its bits are not all there.
+  const auto long_symbol = [&]() -> unsigned {
+    for (unsigned len = kLookupBits + 1; len <= 15 && len <= count; ++len) {
+      const auto value = static_cast<std::uint32_t>(window >> (64 - len));
+      const std::uint32_t d = value - code.first_code[len];
+      if (d < code.count[len]) {
+        *o++ = code.symbols[code.offset[len] + d];
+        return len;
+      }
+    }
+    return 0;
+  };
+  const auto take = [&](unsigned bits) {
+    window <<= bits;
+    count -= bits;
+  };
+
+  // Eight whole bytes at a time while they last: three codes of at most 15 bits fit in
+  // the 56 or more bits that a refill leaves.
+  while (end - in >= 8) {
+    std::uint64_t next = 0;
+    std::memcpy(&next, in, 8);
+    if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
+    window |= next >> count;
+    in += (63 - count) >> 3;
+    count |= 56;
+    for (int k = 0; k < 3; ++k) {
+      const HuffmanCode::Lookup& e = code.lookup[window >> (64 - kLookupBits)];
+      if (e.first_bits != 0) {
+        o[0] = e.symbols[0];
+        o[1] = e.symbols[1];
+        o += e.bits != e.first_bits ? 2 : 1;
+        take(e.bits);
+      } else if (const unsigned len = long_symbol()) {
+        take(len);
+      } else {
+        return static_cast<std::size_t>(o - out);
+      }
+    }
+  }
+  // The last bytes one by one; trailing bits that do not complete a code are dropped.
+  for (;;) {
+    while (count <= 56 && in < end) {
+      window |= std::uint64_t{*in++} << (56 - count);
+      count += 8;
+    }
+    if (count == 0) break;
+    const HuffmanCode::Lookup& e = code.lookup[window >> (64 - kLookupBits)];
+    if (e.first_bits != 0) {
+      if (e.first_bits > count) break;
+      *o++ = e.symbols[0];
+      take(e.first_bits);
+    } else if (const unsigned len = long_symbol()) {
+      take(len);
+    } else {
+      break;
+    }
+  }
+  return static_cast<std::size_t>(o - out);
 }
 
 void huffman_decode(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
                     std::vector<std::uint8_t>& out) {
-  std::uint32_t acc = 0;
-  unsigned bits = 0;
-  for (const std::uint8_t byte : bytes) {
-    for (int bit = 7; bit >= 0; --bit) {
-      acc = acc * 2 + ((byte >> bit) & 1u);
-      ++bits;
-      // A complete code ends within 15 bits; the guard only matters for a code not built here.
-      if (bits > 15) {
-        acc = 0;
-        bits = 0;
-        continue;
-      }
-      const std::uint32_t d = acc - code.first_code[bits];
-      if (d < code.count[bits]) {
-        out.push_back(code.symbols[code.offset[bits] + d]);
-        acc = 0;
-        bits = 0;
-      }
-    }
-  }
+  const std::size_t at = out.size();
+  out.resize(at + huffman_decode_room(code, bytes.size()));
+  out.resize(at + huffman_decode_into(code, bytes, out.data() + at));
 }
 
 void huffman_encode(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
@@ -115,17 +210,25 @@ void FrameStream::feed(std::span<const std::uint8_t> bytes) {
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 
-std::optional<Result<std::vector<std::uint8_t>>> FrameStream::next_frame(const HuffmanCode& code) {
+std::optional<Result<std::span<const std::uint8_t>>> FrameStream::next_coded_frame() {
+  using Coded = Result<std::span<const std::uint8_t>>;
   const std::span<const std::uint8_t> rest = std::span(buffer_).subspan(consumed_);
   const std::optional<FrameHeader> h = read_frame_header(rest);
   if (!h) return std::nullopt;
   if (h->length < h->header_size)
-    return Result<std::vector<std::uint8_t>>(fail(fmt::format(
-        "frame size {} is shorter than its {}-byte header", h->length, h->header_size)));
+    return Coded(fail(fmt::format("frame size {} is shorter than its {}-byte header", h->length,
+                                  h->header_size)));
   if (rest.size() < h->length) return std::nullopt;
-  std::vector<std::uint8_t> payload;
-  huffman_decode(code, rest.subspan(h->header_size, h->length - h->header_size), payload);
   consumed_ += h->length;
+  return Coded(rest.subspan(h->header_size, h->length - h->header_size));
+}
+
+std::optional<Result<std::vector<std::uint8_t>>> FrameStream::next_frame(const HuffmanCode& code) {
+  std::optional<Result<std::span<const std::uint8_t>>> coded = next_coded_frame();
+  if (!coded) return std::nullopt;
+  if (!coded->ok()) return Result<std::vector<std::uint8_t>>(fail(coded->error()));
+  std::vector<std::uint8_t> payload;
+  huffman_decode(code, coded->value(), payload);
   return Result<std::vector<std::uint8_t>>(std::move(payload));
 }
 

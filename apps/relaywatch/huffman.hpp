@@ -12,6 +12,8 @@
 namespace krv::relaywatch {
 
 inline constexpr std::size_t kMaxFrame = 0xFFF;
+// Bits that the decoder looks up at once; longer codes finish by their per-length tables.
+inline constexpr unsigned kLookupBits = 12;
 
 struct HuffmanCode {
   std::array<std::uint8_t, 256> lengths{};
@@ -20,6 +22,16 @@ struct HuffmanCode {
   std::array<std::uint16_t, 16> count{};
   std::array<std::uint16_t, 16> offset{};
   std::array<std::uint8_t, 256> symbols{};  // byte values, longest code first
+
+  // What the next kLookupBits bits start with: one or two whole codes (bits > first_bits
+  // when there are two), or first_bits 0 when the first code is longer.
+  struct Lookup {
+    std::array<std::uint8_t, 2> symbols{};
+    std::uint8_t first_bits = 0;
+    std::uint8_t bits = 0;
+  };
+  std::array<Lookup, std::size_t{1} << kLookupBits> lookup{};
+  std::uint8_t min_length = 0;
 };
 
 // Success when there are 256 lengths of 1..15 that make a complete prefix code.
@@ -28,6 +40,11 @@ Result<HuffmanCode> build_huffman_code(std::span<const std::uint8_t> lengths);
 // Appends the decoded bytes; trailing bits that do not complete a code are dropped.
 void huffman_decode(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
                     std::vector<std::uint8_t>& out);
+// Room that decoding the bytes may write into (the decoded bytes and a little slack).
+std::size_t huffman_decode_room(const HuffmanCode& code, std::size_t byte_count);
+// Decodes into out, which has huffman_decode_room bytes; returns how many were decoded.
+std::size_t huffman_decode_into(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
+                                std::uint8_t* out);
 // Appends the encoded bytes, the last one padded with zero bits.
 void huffman_encode(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
                     std::vector<std::uint8_t>& out);
@@ -47,6 +64,8 @@ class FrameStream {
   void feed(std::span<const std::uint8_t> bytes);
   // None while the next frame is incomplete; else its decoded payload or an error text.
   std::optional<Result<std::vector<std::uint8_t>>> next_frame(const HuffmanCode& code);
+  // The same without decoding: the next frame's coded payload, valid until the next feed.
+  std::optional<Result<std::span<const std::uint8_t>>> next_coded_frame();
   std::size_t buffered() const { return buffer_.size() - consumed_; }
 
  private:

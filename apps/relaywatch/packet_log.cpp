@@ -2,11 +2,13 @@
 #include "relaywatch/packet_log.hpp"
 
 #include <fcntl.h>
-#include <fmt/core.h>
+#include <fmt/format.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <utility>
 
 #include "common/log/log.hpp"
@@ -211,7 +213,10 @@ constexpr Entry kServerEntries[] = {
 constexpr Names kClientNames = make_names(kClientEntries);
 constexpr Names kServerNames = make_names(kServerEntries);
 
-constexpr std::size_t kFlushAt = 0x10000;
+// Rows are written in blocks this size (and after every pass of the relay).
+constexpr std::size_t kFlushAt = 0x40000;
+// Names a new net log may take in one folder before it gives up.
+constexpr int kMaxNameTries = 1000;
 
 std::string_view server_class(const std::bitset<256>& used, std::uint8_t id) {
   if (used.test(id)) return "used";
@@ -225,25 +230,45 @@ std::string_view server_packet_name(std::uint8_t id) { return kServerNames[id]; 
 
 namespace {
 
-// " 0a ff 01" (a blank before every byte) appended to out.
-void append_spaced_hex(std::string& out, std::span<const std::uint8_t> bytes) {
+// Two lower-case hex digits for every byte value.
+constexpr std::array<char, 512> kHexPairs = [] {
   constexpr char kDigits[] = "0123456789abcdef";
-  const std::size_t at = out.size();
-  out.resize(at + bytes.size() * 3);
-  char* p = out.data() + at;
-  for (const std::uint8_t b : bytes) {
-    *p++ = ' ';
-    *p++ = kDigits[b >> 4];
-    *p++ = kDigits[b & 0x0F];
+  std::array<char, 512> pairs{};
+  for (std::size_t b = 0; b < 256; ++b) {
+    pairs[2 * b] = kDigits[b >> 4];
+    pairs[2 * b + 1] = kDigits[b & 0x0F];
   }
+  return pairs;
+}();
+
+// " 0a ff 01" (a blank before every byte) at out, which has room for 3 bytes a byte.
+void write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t b : bytes) {
+    out[0] = ' ';
+    out[1] = kHexPairs[2 * std::size_t{b}];
+    out[2] = kHexPairs[2 * std::size_t{b} + 1];
+    out += 3;
+  }
+}
+
+// Copies the text and pads it with blanks to width; the end of what was written.
+char* put_padded(char* out, std::string_view text, std::size_t width) {
+  if (!text.empty()) std::memcpy(out, text.data(), text.size());
+  out += text.size();
+  if (text.size() < width) {
+    std::memset(out, ' ', width - text.size());
+    out += width - text.size();
+  }
+  return out;
 }
 
 }  // namespace
 
 std::string format_hex_bytes(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  append_spaced_hex(out, bytes);
-  if (!out.empty()) out.erase(0, 1);
+  if (bytes.empty()) return {};
+  std::string out(bytes.size() * 3, ' ');
+  write_spaced_hex(out.data(), bytes);
+  out.erase(0, 1);
   return out;
 }
 
@@ -266,10 +291,48 @@ std::string format_utc_time() {
   return t;
 }
 
+namespace {
+
+// What a row holds between its time stamp and its size.
+std::string row_start(std::string_view direction, std::uint8_t id, std::string_view packet_class,
+                      std::string_view name) {
+  return fmt::format("{} {:02x} {:<7} {:<22} ", direction, id, packet_class, name);
+}
+
+}  // namespace
+
+void NetLog::RowStarts::add(std::string text) {
+  ends_[count_++] = static_cast<std::uint32_t>(text_.size() + text.size());
+  text_ += text;
+}
+
+std::string_view NetLog::RowStarts::start(std::uint8_t id) const {
+  const std::uint32_t from = id == 0 ? 0 : ends_[id - 1];
+  return std::string_view(text_).substr(from, ends_[id] - from);
+}
+
 NetLog::NetLog(const std::filesystem::path& path, const std::bitset<256>& used, bool append)
-    : used_(used) {
-  const int mode = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  fd_ = ::open(path.c_str(), mode, 0600);
+    : path_(path), used_(used) {
+  for (std::size_t id = 0; id < 256; ++id) {
+    const auto i = static_cast<std::uint8_t>(id);
+    server_rows_.add(row_start("S>C", i, server_class(used_, i), kServerNames[id]));
+    client_rows_.add(
+        row_start("C>S", i, kClientNames[id].empty() ? "UNKNOWN" : "", kClientNames[id]));
+  }
+  if (append) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND, 0600);
+    return;
+  }
+  // O_EXCL also refuses a link planted on the name.
+  for (int n = 1; n <= kMaxNameTries; ++n) {
+    if (n > 1) {
+      path_ = path;
+      path_.replace_filename(fmt::format("{}-{}{}", path.stem().string(), n,
+                                         path.extension().string()));
+    }
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ >= 0 || errno != EEXIST) return;
+  }
 }
 
 NetLog::~NetLog() {
@@ -278,7 +341,7 @@ NetLog::~NetLog() {
 }
 
 void NetLog::flush() {
-  std::string_view text = buffer_;
+  std::string_view text(buffer_.data(), buffer_.size());
   while (fd_ >= 0 && !text.empty()) {
     const ssize_t n = ::write(fd_, text.data(), text.size());
     if (n < 0 && errno == EINTR) continue;
@@ -300,8 +363,12 @@ void NetLog::write(std::string_view text) {
   if (buffer_.size() >= kFlushAt) flush();
 }
 
+void NetLog::hold_time(std::optional<std::chrono::system_clock::time_point> time) {
+  held_time_ = time;
+}
+
 const std::string& NetLog::time_stamp() {
-  const auto now = std::chrono::system_clock::now();
+  const auto now = held_time_.value_or(std::chrono::system_clock::now());
   const std::int64_t ms =
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
   if (ms != stamp_ms_) {
@@ -316,24 +383,37 @@ void NetLog::write_packet_row(std::string_view direction, std::string_view packe
   if (fd_ < 0 || packet.empty()) return;
   const std::string_view name =
       direction == "S>C" ? kServerNames[packet[0]] : kClientNames[packet[0]];
-  std::string row = time_stamp();
-  row += fmt::format("{} {:02x} {:<7} {:<22} {:>4}", direction, packet[0], packet_class, name,
-                     packet.size());
-  append_spaced_hex(row, packet);
-  row.push_back('\n');
-  write(row);
+  write_row(row_start(direction, packet[0], packet_class, name), packet);
+}
+
+void NetLog::write_row(std::string_view start, std::span<const std::uint8_t> packet) {
+  if (fd_ < 0 || packet.empty()) return;
+  // Laid out straight into the block that the next flush writes.
+  const std::string& stamp = time_stamp();
+  const fmt::format_int size(packet.size());
+  const std::size_t size_width = std::max<std::size_t>(size.size(), 4);
+  const std::size_t at = buffer_.size();
+  buffer_.resize(at + stamp.size() + start.size() + size_width + 3 * packet.size() + 1);
+  char* out = buffer_.data() + at;
+  out = put_padded(out, stamp, 0);
+  out = put_padded(out, start, 0);
+  std::memset(out, ' ', size_width - size.size());
+  out = put_padded(out + size_width - size.size(), {size.data(), size.size()}, 0);
+  write_spaced_hex(out, packet);
+  out[3 * packet.size()] = '\n';
+  if (buffer_.size() >= kFlushAt) flush();
 }
 
 void NetLog::count_server_packet(std::span<const std::uint8_t> packet) {
   if (packet.empty()) return;
   ++server_counts_[packet[0]];
-  write_packet_row("S>C", server_class(used_, packet[0]), packet);
+  write_row(server_rows_.start(packet[0]), packet);
 }
 
 void NetLog::count_client_packet(std::span<const std::uint8_t> packet) {
   if (packet.empty()) return;
   ++client_counts_[packet[0]];
-  write_packet_row("C>S", kClientNames[packet[0]].empty() ? "UNKNOWN" : "", packet);
+  write_row(client_rows_.start(packet[0]), packet);
 }
 
 std::string NetLog::write_statistics() {

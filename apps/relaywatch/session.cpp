@@ -2,150 +2,91 @@
 // bounded backlog in the time the relay leaves, so it never holds the relay up.
 #include "relaywatch/session.hpp"
 
+#include <algorithm>
 #include <bitset>
 #include <chrono>
 
 #include "common/log/log.hpp"
+#include "relaywatch/decoding.hpp"
 #include "relaywatch/packet_log.hpp"
-#include "relaywatch/streams.hpp"
 
 namespace krv::relaywatch {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = Decoding::Clock;
 
-// Decoders take their backlog in pieces this size; they give the same packets for any split.
-constexpr std::size_t kDecodePiece = 0x1000;
+// One side of the relay: what is read from `from` goes to `to`.
+struct Side {
+  net::TcpConnection& from;
+  net::TcpConnection& to;
+  const char* peer;       // "client": who `from` leads to
+  const char* other;      // "host"
+  const char* direction;  // "C>S"
+  bool client_to_host = false;
+};
 
-std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at) {
-  return b[at] | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |
-         (std::uint32_t{b[at + 3]} << 24);
+enum class Step { kGoOn, kEnd };
+
+// Reads what `from` has, relays it and queues it for decoding. A side whose peer has
+// closed in order is no longer read; its end is passed on once the other connection has
+// sent what it queued.
+Step relay(const Side& side, Decoding& decoding, Clock::time_point& last_traffic) {
+  if (!side.from.peer_closed()) {
+    net::TcpConnection::Received got = side.from.receive(0);
+    if (!got.error.empty()) {
+      log_info("  the {} closed ({})", side.peer, got.error);
+      if (!got.closed) return Step::kEnd;
+    }
+    if (!got.bytes.empty()) {
+      last_traffic = Clock::now();
+      log_trace("{} read {} bytes", side.direction, got.bytes.size());
+      if (auto error = side.to.send(got.bytes)) {
+        log_error("to the {}: {}", side.other, *error);
+        return Step::kEnd;
+      }
+      if (side.client_to_host) {
+        decoding.add_client(got.bytes);
+      } else {
+        decoding.add_server(got.bytes);
+      }
+    }
+  } else if (!side.from.flush()) {
+    // Nothing more comes from this peer, but what the other side sent it still goes out.
+    log_info("  the {} closed ({})", side.peer, side.from.error());
+    return Step::kEnd;
+  }
+  if (side.from.peer_closed() && !side.to.sending_shut() && !side.to.shut_down_sending() &&
+      !side.to.error().empty()) {
+    log_error("to the {}: {}", side.other, side.to.error());
+    return Step::kEnd;
+  }
+  return Step::kGoOn;
 }
 
-// Relayed bytes of one direction that wait to be decoded.
-struct Backlog {
-  std::vector<std::uint8_t> bytes;
-  std::size_t consumed = 0;
-
-  bool empty() const { return consumed == bytes.size(); }
-  std::size_t size() const { return bytes.size() - consumed; }
-  void add(std::span<const std::uint8_t> more) {
-    if (consumed > 0 && consumed >= bytes.size() / 2) {
-      bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(consumed));
-      consumed = 0;
-    }
-    bytes.insert(bytes.end(), more.begin(), more.end());
-  }
-  std::span<const std::uint8_t> take(std::size_t n) {
-    const std::span<const std::uint8_t> piece =
-        std::span(bytes).subspan(consumed, std::min(n, size()));
-    consumed += piece.size();
-    return piece;
-  }
-  void clear() {
-    bytes.clear();
-    consumed = 0;
-  }
-};
-
-class Decoding {
- public:
-  Decoding(const GameTables& tables, const HuffmanCode& code, NetLog& net_log,
-           const SessionTuning& tuning)
-      : server_(code, tables.server_sizes),
-        client_(tables.client_sizes),
-        net_log_(net_log),
-        tuning_(tuning) {}
-
-  void add_client(std::span<const std::uint8_t> bytes) {
-    if (decode_client_) queue(client_backlog_, bytes, decode_client_, "C>S");
-  }
-  void add_server(std::span<const std::uint8_t> bytes) {
-    if (decode_server_) queue(server_backlog_, bytes, decode_server_, "S>C");
-  }
-  bool idle() const { return client_backlog_.empty() && server_backlog_.empty(); }
-
-  // Decodes until the backlogs are empty or the deadline passed (none: no deadline).
-  void run(std::optional<Clock::time_point> deadline) {
-    while (!idle() && (!deadline || Clock::now() < *deadline)) {
-      if (!client_backlog_.empty()) decode_client(client_backlog_.take(kDecodePiece));
-      if (!server_backlog_.empty()) decode_server(server_backlog_.take(kDecodePiece));
+// Queued output and the undecoded backlog share one bounded wait at the end; what could
+// not be decoded in it is reported by its size.
+void finish_session(net::TcpConnection& client, net::TcpConnection& upstream,
+                    Decoding& decoding, std::chrono::milliseconds end_wait) {
+  const Clock::time_point end = Clock::now() + end_wait;
+  for (;;) {
+    const bool client_done = !client.flush() || client.pending_size() == 0;
+    const bool host_done = !upstream.flush() || upstream.pending_size() == 0;
+    const Clock::time_point now = Clock::now();
+    if ((client_done && host_done && decoding.idle()) || now >= end) break;
+    if (!decoding.idle()) {
+      decoding.run(std::min(end, now + std::chrono::milliseconds(1)));
+    } else {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
+      net::wait_for_output(client, upstream, static_cast<int>(std::min<long long>(
+                                                 left.count() + 1, 50)));
     }
   }
-
-  void summarise() {
-    log_info("  session over; packets by id (? = unknown):");
-    log_packet_counts(client_counts_);
-    log_packet_counts(server_counts_);
-    net_log_.write_statistics();
-  }
-
- private:
-  void queue(Backlog& backlog, std::span<const std::uint8_t> bytes, bool& on,
-             const char* direction) {
-    if (backlog.size() + bytes.size() > tuning_.max_backlog) {
-      log_error("{} stream: {} (relaying on, not decoding)", direction,
-                fmt::format("decoding fell more than {} bytes behind", tuning_.max_backlog));
-      on = false;
-      backlog.clear();
-      return;
-    }
-    backlog.add(bytes);
-  }
-
-  void decode_client(std::span<const std::uint8_t> bytes) {
-    if (!decode_client_) return;
-    client_.feed(bytes);
-    while (auto next = client_.next_packet()) {
-      if (!next->ok()) {
-        log_error("C>S stream: {} (relaying on, not decoding)", next->error());
-        decode_client_ = false;
-        client_backlog_.clear();
-        return;
-      }
-      const Packet& p = next->value();
-      if (p[0] == 0x68 && p.size() > 36) log_info("  join as {} (class {})", join_name(p), p[7]);
-      if (p[0] == 0x69) log_info("  the client leaves");
-      log_packet(client_counts_, p, net_log_, false);
-    }
-  }
-
-  void decode_server(std::span<const std::uint8_t> bytes) {
-    if (!decode_server_) return;
-    ServerFeed fed = server_.feed(bytes);
-    for (const Packet& p : fed.packets) {
-      if (p[0] == 0x04) log_info("  in the game");
-      if (p[0] == 0xB4 && p.size() > 4)
-        log_warning("the host refused the join: reason {:#x}", u32_at(p, 1));
-      log_packet(server_counts_, p, net_log_, true);
-    }
-    if (fed.error) {
-      log_error("S>C stream: {} (relaying on, not decoding)", *fed.error);
-      decode_server_ = false;
-      server_backlog_.clear();
-    }
-  }
-
-  ServerStream server_;
-  ClientStream client_;
-  NetLog& net_log_;
-  const SessionTuning& tuning_;
-  PacketCounts client_counts_{"C>S", &client_packet_name, {}};
-  PacketCounts server_counts_{"S>C", &server_packet_name, {}};
-  Backlog client_backlog_;
-  Backlog server_backlog_;
-  bool decode_client_ = true;
-  bool decode_server_ = true;
-};
+  if (!decoding.idle())
+    log_warning("  {} relayed bytes left undecoded at the end of the session",
+                decoding.backlog());
+}
 
 }  // namespace
-
-std::string join_name(std::span<const std::uint8_t> packet) {
-  std::string name;
-  for (std::size_t i = 21; i < packet.size() && i < 21 + 16 && packet[i] != 0; ++i)
-    name.push_back(static_cast<char>(packet[i]));
-  return escape_text(name);
-}
 
 void run_session(net::TcpConnection& client, const std::string& host, std::uint16_t port,
                  const GameTables& tables, const HuffmanCode& code,
@@ -157,13 +98,16 @@ void run_session(net::TcpConnection& client, const std::string& host, std::uint1
     return;
   }
   net::TcpConnection& upstream = connected.connection;
-  log_info("  connected to {}:{}; net log {}", host, port, net_log_path.string());
+  // A per-session file never replaces an earlier one: the log takes the next free name.
   NetLog net_log(net_log_path, std::bitset<256>{}, append);
-  if (!net_log.is_open()) log_error("can't write the net log {}", net_log_path.string());
+  log_info("  connected to {}:{}; net log {}", host, port, net_log.path().string());
+  if (!net_log.is_open()) log_error("can't write the net log {}", net_log.path().string());
 
-  Decoding decoding(tables, code, net_log, tuning);
+  Decoding decoding(tables, code, net_log, tuning.max_backlog);
   Clock::time_point last_traffic = Clock::now();
   const auto idle_limit = std::chrono::seconds(idle_seconds);
+  const Side from_client{client, upstream, "client", "host", "C>S", true};
+  const Side from_host{upstream, client, "host", "client", "S>C", false};
 
   for (;;) {
     if (Clock::now() - last_traffic > idle_limit) {
@@ -173,44 +117,16 @@ void run_session(net::TcpConnection& client, const std::string& host, std::uint1
     // One wait for both sides, at most kPassWaitMs, and none while decoding has work: a
     // side with input or room for queued output never waits on the other.
     net::wait_for_traffic(client, upstream, decoding.idle() ? kPassWaitMs : 0);
-    net::TcpConnection::Received from_client = client.receive(0);
-    if (!from_client.error.empty()) {
-      log_info("  the client closed ({})", from_client.error);
-      break;
-    }
-    if (!from_client.bytes.empty()) {
-      last_traffic = Clock::now();
-      log_trace("C>S read {} bytes", from_client.bytes.size());
-      if (auto error = upstream.send(from_client.bytes)) {
-        log_error("to the host: {}", *error);
-        break;
-      }
-      decoding.add_client(from_client.bytes);
-    }
-
-    net::TcpConnection::Received from_host = upstream.receive(0);
-    if (!from_host.error.empty()) {
-      log_info("  the host closed ({})", from_host.error);
-      break;
-    }
-    if (!from_host.bytes.empty()) {
-      last_traffic = Clock::now();
-      log_trace("S>C read {} bytes", from_host.bytes.size());
-      if (auto error = client.send(from_host.bytes)) {
-        log_error("to the client: {}", *error);
-        break;
-      }
-      decoding.add_server(from_host.bytes);
-    }
+    if (relay(from_client, decoding, last_traffic) == Step::kEnd) break;
+    if (relay(from_host, decoding, last_traffic) == Step::kEnd) break;
+    // Both peers have ended their sides: the session is over.
+    if (client.peer_closed() && upstream.peer_closed()) break;
     decoding.run(Clock::now() + tuning.decode_budget);
     // The file is complete up to the last decoded packet after every pass.
     net_log.flush();
   }
 
-  // What was already accepted for either side still gets a bounded chance to arrive.
-  client.flush_for(kEndFlushMs);
-  upstream.flush_for(kEndFlushMs);
-  decoding.run(std::nullopt);
+  finish_session(client, upstream, decoding, tuning.end_wait);
   decoding.summarise();
 }
 

@@ -14,7 +14,8 @@ namespace krv::relaywatch {
 
 inline constexpr int kConnectTimeoutMs = 5000;
 inline constexpr int kPassWaitMs = 5;
-// How long the end of a session waits for queued output to reach each side.
+// How long the end of a session waits for queued output to reach both sides and for the
+// decoders to finish their backlog.
 inline constexpr int kEndFlushMs = 2000;
 
 // How decoding shares a session's time with the relay.
@@ -24,17 +25,15 @@ struct SessionTuning {
   // Relayed bytes per direction that may wait to be decoded; beyond it that direction's
   // decoding is switched off.
   std::size_t max_backlog = 16u << 20;
+  std::chrono::milliseconds end_wait{kEndFlushMs};
 };
 
-// Serves one admitted client until either side closes, a send fails or it is idle too
-// long. Every outcome is logged; the client connection stays the caller's.
+// Serves one admitted client until both sides have closed (one side's close is passed on
+// to the other), a connection fails or it is idle too long. Every outcome is logged; the
+// client connection stays the caller's.
 void run_session(net::TcpConnection& client, const std::string& host, std::uint16_t port,
                  const GameTables& tables, const HuffmanCode& code,
                  const std::filesystem::path& net_log_path, bool append, std::int32_t idle_seconds,
                  const SessionTuning& tuning = {});
-
-// The character name of a join packet (offset 21, up to a zero byte, at most 16 bytes),
-// escaped for the terminal.
-std::string join_name(std::span<const std::uint8_t> packet);
 
 }  // namespace krv::relaywatch

@@ -163,15 +163,20 @@ void ClientStream::feed(std::span<const std::uint8_t> bytes) {
   buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
 }
 
-std::optional<Result<Packet>> ClientStream::next_packet() {
+std::optional<Result<PacketView>> ClientStream::next_packet_view() {
   const std::span<const std::uint8_t> rest = std::span(buffer_).subspan(consumed_);
   SizeResult size = next_client_packet_size(rest, sizes_);
   if (!size) return std::nullopt;
-  if (!size->ok()) return Result<Packet>(fail(size->error()));
-  const std::size_t n = size->value();
-  Packet p(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n));
-  consumed_ += n;
-  return Result<Packet>(std::move(p));
+  if (!size->ok()) return Result<PacketView>(fail(size->error()));
+  consumed_ += size->value();
+  return Result<PacketView>(rest.first(size->value()));
+}
+
+std::optional<Result<Packet>> ClientStream::next_packet() {
+  std::optional<Result<PacketView>> view = next_packet_view();
+  if (!view) return std::nullopt;
+  if (!view->ok()) return Result<Packet>(fail(view->error()));
+  return Result<Packet>(Packet(view->value().begin(), view->value().end()));
 }
 
 const std::string& ServerStream::keep_first_error(std::string error) {
@@ -179,34 +184,47 @@ const std::string& ServerStream::keep_first_error(std::string error) {
   return *first_error_;
 }
 
-void ServerStream::append_decoded(std::span<const std::uint8_t> bytes) {
+std::uint8_t* ServerStream::room_for(std::size_t size) {
   if (consumed_ > 0) {
-    buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(consumed_));
+    std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(consumed_),
+              buffer_.begin() + static_cast<std::ptrdiff_t>(filled_), buffer_.begin());
+    filled_ -= consumed_;
     consumed_ = 0;
   }
-  buffer_.insert(buffer_.end(), bytes.begin(), bytes.end());
+  if (buffer_.size() < filled_ + size) buffer_.resize(filled_ + size);
+  return buffer_.data() + filled_;
 }
 
-std::optional<Result<Packet>> ServerStream::next_packet() {
-  const std::span<const std::uint8_t> rest = std::span(buffer_).subspan(consumed_);
+void ServerStream::append_decoded(std::span<const std::uint8_t> bytes) {
+  std::copy(bytes.begin(), bytes.end(), room_for(bytes.size()));
+  filled_ += bytes.size();
+}
+
+void ServerStream::append_frame(std::span<const std::uint8_t> coded) {
+  std::uint8_t* at = room_for(huffman_decode_room(code_, coded.size()));
+  filled_ += huffman_decode_into(code_, coded, at);
+}
+
+std::optional<Result<PacketView>> ServerStream::next_packet() {
+  const std::span<const std::uint8_t> rest =
+      std::span(buffer_).subspan(consumed_, filled_ - consumed_);
   SizeResult size = next_server_packet_size(rest, sizes_);
   if (!size) return std::nullopt;
-  if (!size->ok()) return Result<Packet>(fail(size->error()));
+  if (!size->ok()) return Result<PacketView>(fail(size->error()));
   const std::size_t n = size->value();
   if (rest.size() < n) return std::nullopt;
-  Packet p(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(n));
   consumed_ += n;
-  return Result<Packet>(std::move(p));
+  return Result<PacketView>(rest.first(n));
 }
 
-Status ServerStream::split_packets(std::vector<Packet>& out) {
+Status ServerStream::split_packets(const PacketSink& on_packet) {
   // In the plain state the stream turns compressed right behind the packet that asks for
   // it, so the result does not depend on how the bytes were split into reads.
   while (!(!compressed_ && compression_requested_)) {
-    std::optional<Result<Packet>> next = next_packet();
+    std::optional<Result<PacketView>> next = next_packet();
     if (!next) return std::nullopt;
     if (!next->ok()) return next->error();
-    Packet& p = next->value();
+    const PacketView p = next->value();
     if (p[0] == 0xAF && p.size() >= 2 && p[1] != 0) {
       compression_requested_ = true;
       if (p[1] == 0x81) {
@@ -217,46 +235,38 @@ Status ServerStream::split_packets(std::vector<Packet>& out) {
         code_ = std::move(*code);
       }
     }
-    out.push_back(std::move(p));
+    on_packet(p);
   }
   return std::nullopt;
 }
 
-ServerFeed ServerStream::feed(std::span<const std::uint8_t> bytes) {
-  ServerFeed r;
-  if (first_error_) {
-    r.error = first_error_;
-    return r;
-  }
+Status ServerStream::feed(std::span<const std::uint8_t> bytes, const PacketSink& on_packet) {
+  if (first_error_) return first_error_;
   if (!compressed_) {
     append_decoded(bytes);
-    if (Status error = split_packets(r.packets)) {
-      r.error = keep_first_error(*error);
-      return r;
-    }
-    if (!compression_requested_) return r;
+    if (Status error = split_packets(on_packet)) return keep_first_error(*error);
+    if (!compression_requested_) return std::nullopt;
     // Whatever follows the request is the first frame data.
     compressed_ = true;
-    const std::span<const std::uint8_t> rest = std::span(buffer_).subspan(consumed_);
-    frames_.feed(rest);
-    buffer_.clear();
+    frames_.feed(std::span(buffer_).subspan(consumed_, filled_ - consumed_));
     consumed_ = 0;
+    filled_ = 0;
   } else {
     frames_.feed(bytes);
   }
   for (;;) {
-    std::optional<Result<std::vector<std::uint8_t>>> frame = frames_.next_frame(code_);
-    if (!frame) return r;
-    if (!frame->ok()) {
-      r.error = keep_first_error(frame->error());
-      return r;
-    }
-    append_decoded(frame->value());
-    if (Status error = split_packets(r.packets)) {
-      r.error = keep_first_error(*error);
-      return r;
-    }
+    std::optional<Result<std::span<const std::uint8_t>>> frame = frames_.next_coded_frame();
+    if (!frame) return std::nullopt;
+    if (!frame->ok()) return keep_first_error(frame->error());
+    append_frame(frame->value());
+    if (Status error = split_packets(on_packet)) return keep_first_error(*error);
   }
+}
+
+ServerFeed ServerStream::feed(std::span<const std::uint8_t> bytes) {
+  ServerFeed r;
+  r.error = feed(bytes, [&](PacketView p) { r.packets.emplace_back(p.begin(), p.end()); });
+  return r;
 }
 
 }  // namespace krv::relaywatch

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,10 @@
 namespace krv::relaywatch {
 
 using Packet = std::vector<std::uint8_t>;
+// A packet cut in place: its bytes stay valid only until its stream is fed again.
+using PacketView = std::span<const std::uint8_t>;
+// Takes each packet as it is cut.
+using PacketSink = std::function<void(PacketView packet)>;
 using ClientSizes = std::array<std::int32_t, 113>;
 using ServerSizes = std::array<std::int32_t, 181>;
 
@@ -36,6 +41,8 @@ class ClientStream {
   void feed(std::span<const std::uint8_t> bytes);
   // None while the next packet is incomplete.
   std::optional<Result<Packet>> next_packet();
+  // The same, cut in place.
+  std::optional<Result<PacketView>> next_packet_view();
 
  private:
   ClientSizes sizes_;
@@ -53,21 +60,32 @@ struct ServerFeed {
 class ServerStream {
  public:
   ServerStream(const HuffmanCode& code, const ServerSizes& sizes) : code_(code), sizes_(sizes) {}
+  // Hands every packet that these bytes complete to on_packet, in stream order, as it is
+  // cut; then the error that stopped decoding, if any. After an error the stream only
+  // returns that error.
+  Status feed(std::span<const std::uint8_t> bytes, const PacketSink& on_packet);
+  // The same with the packets copied out.
   ServerFeed feed(std::span<const std::uint8_t> bytes);
   bool compressed() const { return compressed_; }
   const HuffmanCode& code() const { return code_; }
 
  private:
-  Status split_packets(std::vector<Packet>& out);
+  Status split_packets(const PacketSink& on_packet);
   void append_decoded(std::span<const std::uint8_t> bytes);
-  std::optional<Result<Packet>> next_packet();
+  // Decodes a frame's payload behind the unconsumed bytes.
+  void append_frame(std::span<const std::uint8_t> coded);
+  // Moves the unconsumed bytes to the front and makes room for more behind them.
+  std::uint8_t* room_for(std::size_t size);
+  std::optional<Result<PacketView>> next_packet();
   const std::string& keep_first_error(std::string error);
 
   HuffmanCode code_;
   FrameStream frames_;
   ServerSizes sizes_;
+  // Plain or decoded bytes: [consumed_, filled_) wait to be cut; the vector only grows.
   std::vector<std::uint8_t> buffer_;
   std::size_t consumed_ = 0;
+  std::size_t filled_ = 0;
   bool compressed_ = false;
   bool compression_requested_ = false;
   std::optional<std::string> first_error_;

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "support/temp_dir.hpp"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -60,6 +62,17 @@ std::string slurp(const std::string& path) {
 }
 
 }  // namespace
+
+fs::path built_program(const fs::path& in_build) {
+  if (std::getenv("KRV_BUILD_DIR") != nullptr) return build_dir() / in_build;
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  // The build tree is the nearest folder above the test binary that CMake configured.
+  for (fs::path dir = self.parent_path(); !ec && dir.has_relative_path(); dir = dir.parent_path()) {
+    if (fs::exists(dir / "CMakeCache.txt", ec)) return dir / in_build;
+  }
+  return build_dir() / in_build;
+}
 
 RunResult run_program(const fs::path& program, const std::vector<std::string>& args,
                       const RunOptions& options) {

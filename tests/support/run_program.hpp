@@ -29,6 +29,11 @@ struct RunResult {
   std::string err;
 };
 
+// A program of this build tree by its place in it ("apps/relaywatch/relaywatch"): under
+// KRV_BUILD_DIR when that is set (ctest sets it), else under the build tree that holds the
+// running test binary, so that a test run by hand finds it too.
+std::filesystem::path built_program(const std::filesystem::path& in_build);
+
 // Runs the program with the arguments (without the program name); SIGPIPE is at its default.
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 
 #include "support/game_exe.hpp"
@@ -101,6 +102,66 @@ TEST(HuffmanCode, DecodeDropsIncompleteTrailingBits) {
   std::vector<std::uint8_t> decoded;
   huffman_decode(*code, std::span(one).first(1), decoded);
   EXPECT_TRUE(decoded.empty());
+}
+
+// Lengths 1 to 15: codes shorter and longer than one lookup, and a 1-bit code.
+std::array<std::uint8_t, 256> long_code_lengths() {
+  std::array<std::uint8_t, 256> l{};
+  // Kraft sum: 16384 + 8192 + 80 * 64 + 22 * 32 + 147 * 16 + 8 + 4 + 2 + 2 * 1 = 32768.
+  std::size_t at = 0;
+  const auto put = [&](std::size_t n, std::uint8_t len) {
+    for (std::size_t i = 0; i < n; ++i) l[at++] = len;
+  };
+  put(1, 1);
+  put(1, 2);
+  put(80, 9);
+  put(22, 10);
+  put(147, 11);
+  put(1, 12);
+  put(1, 13);
+  put(1, 14);
+  put(2, 15);
+  return l;
+}
+
+TEST(HuffmanCode, DecodesEveryCutOfAnIndependentEncodingToItsWholeCodes) {
+  struct Case {
+    const char* name;
+    std::array<std::uint8_t, 256> lengths;
+  };
+  std::array<std::uint8_t, 256> eights{};
+  eights.fill(8);
+  const Case kCases[] = {
+      {"lengths 2 to 10", test::sample_game_exe_tables().code_lengths},
+      {"alternate", test::alternate_code_lengths()},
+      {"all 8", eights},
+      {"lengths 1 to 15", long_code_lengths()},
+  };
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < 300; ++i) {
+    bytes.push_back(static_cast<std::uint8_t>(255 - (i * 7) % 256));  // long codes first
+    bytes.push_back(static_cast<std::uint8_t>(i % 3));
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Result<HuffmanCode> code = build_huffman_code(c.lengths);
+    ASSERT_TRUE(code.ok());
+    const std::vector<std::uint8_t> encoded = test::FrameEncoder(c.lengths).encode(bytes);
+    // The bit at which each symbol's code ends.
+    std::vector<std::size_t> ends;
+    std::size_t bit = 0;
+    for (const std::uint8_t b : bytes) ends.push_back(bit += c.lengths[b]);
+    for (std::size_t cut = 0; cut < encoded.size(); ++cut) {
+      SCOPED_TRACE(cut);
+      std::vector<std::uint8_t> decoded = {0xEE};  // decoding appends
+      huffman_decode(*code, std::span(encoded).first(cut), decoded);
+      const auto whole = static_cast<std::size_t>(
+          std::upper_bound(ends.begin(), ends.end(), cut * 8) - ends.begin());
+      ASSERT_EQ(decoded.size(), whole + 1);
+      ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole),
+                             decoded.begin() + 1));
+    }
+  }
 }
 
 TEST(FrameHeader, ReadsOneAndTwoByteHeaders) {

@@ -107,9 +107,14 @@ TEST(NetLog, AppendKeepsEarlierSessions) {
   EXPECT_EQ(lines_of(text).size(), 2u * 4u);
   EXPECT_NE(text.find("C>S packets by id:\n  6d x1\n"),
             text.rfind("C>S packets by id:\n  6d x1\n"));
-  // Without append a new session starts the file anew.
-  { NetLog fresh(path, {}, false); }
-  EXPECT_EQ(test::read_file(path), "");
+  // Without append a new session never replaces a file: it takes the next free name.
+  for (const char* name : {"all-2.log", "all-3.log"}) {
+    NetLog fresh(path, {}, false);
+    EXPECT_EQ(fresh.path(), dir / name);
+    fresh.count_client_packet(Bytes{0x6D});
+  }
+  EXPECT_EQ(test::read_file(path), text);
+  EXPECT_EQ(lines_of(test::read_file(dir / "all-3.log")).size(), 1u);
 }
 
 TEST(NetLog, UnopenableFileIsSilent) {

@@ -13,6 +13,7 @@
 #include "common/platform/socket.hpp"
 #include "session_script.hpp"
 #include "support/game_exe.hpp"
+#include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace krv::relaywatch {
@@ -22,7 +23,7 @@ using net::TcpConnection;
 using testing_script::Bytes;
 namespace fs = std::filesystem;
 
-fs::path relaywatch_program() { return test::build_dir() / "apps" / "relaywatch" / "relaywatch"; }
+fs::path relaywatch_program() { return test::built_program("apps/relaywatch/relaywatch"); }
 
 std::uint16_t free_port() {
   net::Listening l = net::listen_on(0, "127.0.0.1");
@@ -156,6 +157,7 @@ TEST(RelaywatchProgram, RelaysAScriptedSessionAndWritesItsNetLog) {
   EXPECT_EQ(read_n(*host.connection, script.client_bytes.size()), script.client_bytes);
   EXPECT_EQ(read_n(client.connection, script.server_bytes.size()), script.server_bytes);
   host.connection->close();
+  client.connection.close();
 
   fs::path net_log;
   ASSERT_TRUE(wait_for(
@@ -231,6 +233,7 @@ TEST(RelaywatchProgram, OneLogFileCollectsSessionsAndIdleOnesAreDropped) {
     second.connection.send(Bytes{0x6D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(read_n(*host.connection, 13).size(), 13u);
     host.connection->close();
+    second.connection.close();
     EXPECT_TRUE(wait_for(
         [&] {
           const std::string t = test::read_file(one);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "common/log/log.hpp"
+#include "relaywatch/decoding.hpp"
 #include "session_script.hpp"
 #include "support/log_capture.hpp"
 #include "support/temp_dir.hpp"
@@ -79,6 +80,18 @@ Bytes read_n(TcpConnection& c, std::size_t n, int polls = 400) {
   return got;
 }
 
+// Reads until the peer's end arrives (within a bounded number of polls); what came before it.
+std::optional<Bytes> read_to_end(TcpConnection& c, int polls = 400) {
+  Bytes got;
+  for (int i = 0; i < polls; ++i) {
+    TcpConnection::Received r = c.receive(10);
+    got.insert(got.end(), r.bytes.begin(), r.bytes.end());
+    if (r.closed) return got;
+    if (!r.error.empty()) break;
+  }
+  return std::nullopt;
+}
+
 std::size_t count_of(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -112,6 +125,9 @@ TEST(Session, RelaysAScriptedSessionUnchangedAndNamesEveryPacket) {
     EXPECT_EQ(to_host, script.client_bytes);
     EXPECT_EQ(to_client, script.server_bytes);
     rig.host.close();
+    // The host's end reaches the client, whose close ends the session.
+    EXPECT_EQ(read_to_end(rig.client), Bytes{});
+    rig.client.close();
     EXPECT_TRUE(rig.wait_done(3000));
   }
   const std::string console = out.finish();
@@ -151,6 +167,8 @@ TEST(Session, BrokenClientStreamKeepsRelaying) {
   rig.client.send(Bytes{0x6D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
   EXPECT_EQ(read_n(rig.host, 13).size(), 13u);
   rig.client.close();
+  EXPECT_EQ(read_to_end(rig.host), Bytes{});
+  rig.host.close();
   EXPECT_TRUE(rig.wait_done(3000));
   const std::string log = test::read_file(dir / "net.log");
   EXPECT_EQ(count_of(log, " C>S "), 1u) << log;
@@ -195,7 +213,8 @@ TEST(Session, OutputAcceptedBeforeTheEndStillArrives) {
   ASSERT_TRUE(rig.host.flush_for(3000));
   rig.host.close();
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(read_n(rig.client, blob.size(), 1000), blob);
+  EXPECT_EQ(read_to_end(rig.client, 1000), blob);
+  rig.client.close();
   EXPECT_TRUE(rig.wait_done(3000));
 }
 
@@ -211,6 +230,8 @@ TEST(Session, DecodingThatFallsBehindIsSwitchedOffWhileRelayingGoesOn) {
   rig.host.send(flags);
   EXPECT_EQ(read_n(rig.client, flags.size()), flags);
   rig.host.close();
+  EXPECT_EQ(read_to_end(rig.client), Bytes{});
+  rig.client.close();
   EXPECT_TRUE(rig.wait_done(3000));
   const std::vector<std::string> lines = errors.lines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(),
@@ -219,6 +240,56 @@ TEST(Session, DecodingThatFallsBehindIsSwitchedOffWhileRelayingGoesOn) {
             1);
   // What waited is dropped with the switch: no rows for that direction.
   EXPECT_EQ(count_of(test::read_file(dir / "net.log"), " S>C "), 0u);
+}
+
+TEST(Session, EndOfSessionDecodingIsBoundedAndReportsWhatIsLeft) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds end_wait;
+    bool surely_left;  // too short a wait to decode it all, however fast
+  };
+  const Case kCases[] = {
+      {"the standard wait", std::chrono::milliseconds(kEndFlushMs), false},
+      {"a short wait", std::chrono::milliseconds(50), true},
+  };
+  // 16 MB of one-byte host packets, none decoded while the session runs.
+  const std::size_t total = 16'000'000;
+  const Bytes loads(total, 0x02);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::LogCapture warnings;
+    SessionTuning tuning;
+    tuning.decode_budget = std::chrono::microseconds(0);
+    tuning.end_wait = c.end_wait;
+    SessionRig rig(dir / "net.log", 30, tuning);
+    std::thread host_side([&] {
+      for (std::size_t at = 0; at < total; at += 1 << 20) {
+        rig.host.send(std::span(loads).subspan(at, std::min<std::size_t>(1 << 20, total - at)));
+        rig.host.flush_for(2000);
+      }
+      rig.host.close();
+    });
+    const std::optional<Bytes> relayed = read_to_end(rig.client, 2000);
+    host_side.join();
+    ASSERT_TRUE(relayed.has_value());
+    EXPECT_EQ(relayed->size(), total);
+    rig.client.close();
+    // The end waits at most end_wait for the decoders, then main closes the client.
+    EXPECT_TRUE(rig.wait_done(static_cast<int>(c.end_wait.count()) + 1000));
+    const std::string log = test::read_file(dir / "net.log");
+    const std::string stats = "  02 docs    load successful        x";
+    const std::size_t at = log.find(stats);
+    const std::uint64_t decoded =
+        at == std::string::npos ? 0 : std::stoull(log.substr(at + stats.size()));
+    const std::vector<std::string> w = warnings.lines();
+    const std::string left = fmt::format(
+        "[WARNING]   {} relayed bytes left undecoded at the end of the session", total - decoded);
+    EXPECT_EQ(std::count(w.begin(), w.end(), left), decoded < total ? 1 : 0) << decoded;
+    if (c.surely_left) {
+      EXPECT_LT(decoded, total);
+    }
+  }
 }
 
 TEST(Session, HostThatRefusesEndsBeforeTheNetLog) {

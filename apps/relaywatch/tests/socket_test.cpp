@@ -58,6 +58,25 @@ TEST(TcpSockets, RelaysBytesAndReportsTheCloseAfterTheData) {
   EXPECT_EQ(last.error, "the other side closed the connection");
 }
 
+TEST(TcpSockets, HalfCloseLetsTheOtherDirectionGoOn) {
+  Pair p = connected_pair();
+  const Bytes request(13000, 0x6D);
+  EXPECT_EQ(p.a.send(request), std::nullopt);
+  // The end goes out behind the queued bytes, however many wait.
+  for (int i = 0; i < 200 && !p.a.shut_down_sending(); ++i) poll_socket(p.a.fd(), POLLOUT, 10);
+  EXPECT_TRUE(p.a.sending_shut());
+  EXPECT_EQ(receive_n(p.b, request.size()), request);
+  TcpConnection::Received end{};
+  for (int i = 0; i < 100 && end.error.empty(); ++i) end = p.b.receive(10);
+  EXPECT_TRUE(end.closed);
+  EXPECT_TRUE(p.b.peer_closed());
+  EXPECT_FALSE(p.a.peer_closed());
+  // A side whose peer has closed is not waited on for input.
+  EXPECT_EQ(wait_for_traffic(p.b, p.b, 20), 0);
+  EXPECT_EQ(p.b.send(Bytes{1, 2, 3}), std::nullopt);
+  EXPECT_EQ(receive_n(p.a, 3), (Bytes{1, 2, 3}));
+}
+
 TEST(TcpSockets, ReceiveWaitRunsOut) {
   Pair p = connected_pair();
   TcpConnection::Received r = p.b.receive(20);

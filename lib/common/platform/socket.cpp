@@ -61,14 +61,30 @@ int poll_socket(int fd, short events, int wait_ms) {
   return ::poll(&p, 1, std::max(wait_ms, 0));
 }
 
-int wait_for_traffic(const TcpConnection& a, const TcpConnection& b, int wait_ms) {
+namespace {
+
+int wait_for_either(const TcpConnection& a, const TcpConnection& b, bool input, int wait_ms) {
   pollfd p[2] = {};
   const TcpConnection* both[2] = {&a, &b};
   for (int i = 0; i < 2; ++i) {
-    p[i].fd = both[i]->fd();  // a negative descriptor is skipped by poll
-    p[i].events = static_cast<short>(POLLIN | (both[i]->pending_size() > 0 ? POLLOUT : 0));
+    const bool reading = input && !both[i]->peer_closed();
+    const bool writing = both[i]->pending_size() > 0;
+    p[i].events = static_cast<short>((reading ? POLLIN : 0) | (writing ? POLLOUT : 0));
+    // poll skips a negative descriptor; one with nothing to wait for would still wake it
+    // for a hang-up.
+    p[i].fd = p[i].events != 0 ? both[i]->fd() : -1;
   }
   return ::poll(p, 2, std::max(wait_ms, 0));
+}
+
+}  // namespace
+
+int wait_for_traffic(const TcpConnection& a, const TcpConnection& b, int wait_ms) {
+  return wait_for_either(a, b, true, wait_ms);
+}
+
+int wait_for_output(const TcpConnection& a, const TcpConnection& b, int wait_ms) {
+  return wait_for_either(a, b, false, wait_ms);
 }
 
 std::string ipv4_text(std::uint32_t a) {
@@ -84,11 +100,13 @@ TcpConnection::TcpConnection(TcpConnection&& other) noexcept
     : fd_(other.fd_),
       pending_(std::move(other.pending_)),
       error_(std::move(other.error_)),
-      send_shut_(other.send_shut_) {
+      send_shut_(other.send_shut_),
+      peer_closed_(other.peer_closed_) {
   other.fd_ = -1;
   other.pending_.clear();
   other.error_.clear();
   other.send_shut_ = false;
+  other.peer_closed_ = false;
 }
 
 TcpConnection& TcpConnection::operator=(TcpConnection&& other) noexcept {
@@ -98,10 +116,12 @@ TcpConnection& TcpConnection::operator=(TcpConnection&& other) noexcept {
     pending_ = std::move(other.pending_);
     error_ = std::move(other.error_);
     send_shut_ = other.send_shut_;
+    peer_closed_ = other.peer_closed_;
     other.fd_ = -1;
     other.pending_.clear();
     other.error_.clear();
     other.send_shut_ = false;
+    other.peer_closed_ = false;
   }
   return *this;
 }
@@ -175,7 +195,11 @@ TcpConnection::Received TcpConnection::receive(int wait_ms) {
       continue;
     }
     if (n == 0) {
-      if (r.bytes.empty()) r.error = "the other side closed the connection";
+      if (r.bytes.empty()) {
+        r.error = "the other side closed the connection";
+        r.closed = true;
+        peer_closed_ = true;
+      }
     } else if (!socket_would_block() && r.bytes.empty()) {
       r.error = "receive: " + last_socket_error_text();
     }
@@ -184,16 +208,17 @@ TcpConnection::Received TcpConnection::receive(int wait_ms) {
   return r;
 }
 
+bool TcpConnection::shut_down_sending() {
+  if (!send_shut_ && fd_ >= 0 && flush() && pending_.empty()) {
+    ::shutdown(fd_, SHUT_WR);
+    send_shut_ = true;
+  }
+  return send_shut_;
+}
+
 bool TcpConnection::finish() {
   if (fd_ < 0) return true;
-  if (!send_shut_) {
-    if (flush() && pending_.empty()) {
-      ::shutdown(fd_, SHUT_WR);
-      send_shut_ = true;
-    } else if (error_.empty()) {
-      return false;
-    }
-  }
+  if (!shut_down_sending() && error_.empty()) return false;
   if (error_.empty()) {
     Received r = receive(0);
     if (r.error.empty()) return false;

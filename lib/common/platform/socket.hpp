@@ -28,14 +28,21 @@ class TcpConnection {
   int fd() const { return fd_; }
   std::size_t pending_size() const { return pending_.size(); }
   const std::string& error() const { return error_; }
+  // True once a receive has reported that the peer closed its sending side.
+  bool peer_closed() const { return peer_closed_; }
+  bool sending_shut() const { return send_shut_; }
 
   struct Received {
     std::vector<std::uint8_t> bytes;  // possibly none
     std::string error;                // empty on success
+    bool closed = false;              // the error is the peer's orderly close
   };
   // Flushes, waits up to wait_ms for input and drains what is available (bounded per call).
   // A peer that closed gives "the other side closed the connection" once nothing is left.
   Received receive(int wait_ms);
+  // Flushes and, once nothing is pending, shuts the sending side (the peer reads its end);
+  // true once it is shut.
+  bool shut_down_sending();
   // Queues the bytes and pushes out what the system takes; the error text, or none.
   std::optional<std::string> send(std::span<const std::uint8_t> bytes);
   // Pushes out pending bytes without blocking; true when no error is recorded.
@@ -55,6 +62,7 @@ class TcpConnection {
   std::vector<std::uint8_t> pending_;
   std::string error_;
   bool send_shut_ = false;
+  bool peer_closed_ = false;
 };
 
 class TcpListener {
@@ -99,9 +107,11 @@ Connected connect_to(const std::string& host, std::uint16_t port, int timeout_ms
 bool set_nonblocking(int fd);
 // The poll count: above 0 ready, 0 the wait ran out, negative a failure.
 int poll_socket(int fd, short events, int wait_ms);
-// Waits up to wait_ms until either connection has input, or room for output it has pending;
-// the poll count.
+// Waits up to wait_ms until either connection has input (unless its peer has closed), or
+// room for output it has pending; the poll count.
 int wait_for_traffic(const TcpConnection& a, const TcpConnection& b, int wait_ms);
+// The same for pending output only.
+int wait_for_output(const TcpConnection& a, const TcpConnection& b, int wait_ms);
 bool socket_would_block();
 bool connect_in_progress();
 // "socket error " followed by the code in decimal.

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace krv::test {
 namespace {
 
-fs::path levelscope() { return build_dir() / "tools" / "levelscope" / "levelscope"; }
+fs::path levelscope() { return built_program("tools/levelscope/levelscope"); }
 
 // An installation whose Levels table holds every act level; the rest of the tables are missing.
 class LevelscopeProgram : public ::testing::Test {
