@@ -188,7 +188,8 @@ struct Recording {
 void fill_fields(Bytes& p, std::size_t from, std::uint32_t seed) {
   for (std::size_t i = from; i < p.size(); ++i) {
     const std::uint32_t v = seed * 2654435761u + static_cast<std::uint32_t>(i) * 40503u;
-    p[i] = (v >> 13) % 3 == 0 ? 0 : static_cast<std::uint8_t>((v >> 7) & ((v >> 20) % 2 ? 0xFF : 0x1F));
+    p[i] = (v >> 13) % 3 == 0 ? 0
+                              : static_cast<std::uint8_t>((v >> 7) & ((v >> 20) % 2 ? 0xFF : 0x1F));
   }
 }
 
@@ -209,7 +210,8 @@ Bytes server_packet(std::uint32_t n) {
     case 3: {
       // chat: two texts from offset 10
       Bytes p = packet(0x26, 10, n);
-      for (const std::string& text : {std::string("Mira"), "hello all, " + std::to_string(n % 97)}) {
+      for (const std::string& text :
+           {std::string("Mira"), "hello all, " + std::to_string(n % 97)}) {
         p.insert(p.end(), text.begin(), text.end());
         p.push_back(0);
       }
@@ -285,7 +287,8 @@ Recording record_session(std::size_t cycle_bytes) {
     const Bytes p = server_packet(n++);
     // Frames of up to about 3000 payload bytes; a packet may run on into the next frame.
     const std::size_t room = 3000 - payload.size();
-    payload.insert(payload.end(), p.begin(), p.begin() + static_cast<std::ptrdiff_t>(std::min(room, p.size())));
+    payload.insert(payload.end(), p.begin(),
+                   p.begin() + static_cast<std::ptrdiff_t>(std::min(room, p.size())));
     if (payload.size() == 3000) {
       const Bytes f = encoder.frame(payload);
       r.server_cycle.insert(r.server_cycle.end(), f.begin(), f.end());
@@ -345,9 +348,11 @@ InProcess in_process(const Recording& rec, const fs::path& dir, int cycles) {
       krv::relaywatch::Decoding decoding(tables, *code, net_log, std::size_t{1} << 30);
       for (std::size_t at = 0; at < std::max(server.size(), client.size()); at += kSendPiece) {
         if (at < server.size())
-          decoding.add_server(std::span(server).subspan(at, std::min(kSendPiece, server.size() - at)));
+          decoding.add_server(
+              std::span(server).subspan(at, std::min(kSendPiece, server.size() - at)));
         if (at < client.size())
-          decoding.add_client(std::span(client).subspan(at, std::min(kSendPiece, client.size() - at)));
+          decoding.add_client(
+              std::span(client).subspan(at, std::min(kSendPiece, client.size() - at)));
         decoding.run(std::nullopt);
         net_log.flush();
       }
@@ -397,7 +402,8 @@ class Pacer {
         const double allowed = rate_ > 0 ? rate_ * elapsed : 1e18;
         while (static_cast<double>(sent_) < allowed && c_.pending_size() < kHighWater) {
           const Bytes& from = sent_ < start_.size() ? start_ : cycle_;
-          const std::size_t at = sent_ < start_.size() ? sent_ : (sent_ - start_.size()) % cycle_.size();
+          const std::size_t at =
+              sent_ < start_.size() ? sent_ : (sent_ - start_.size()) % cycle_.size();
           const std::size_t n = std::min(kSendPiece, from.size() - at);
           if (c_.send(std::span(from).subspan(at, n))) return false;
           sent_ += n;
@@ -479,8 +485,8 @@ int main(int argc, char** argv) {
   const Recording rec = record_session(4 << 20);
 
   const InProcess decoded = in_process(rec, dir.path(), 12);
-  std::fprintf(stderr, "  in-process decoding %.1f MB/s, memcpy %.1f MB/s\n",
-               decoded.decode_mb_s, decoded.memcpy_mb_s);
+  std::fprintf(stderr, "  in-process decoding %.1f MB/s, memcpy %.1f MB/s\n", decoded.decode_mb_s,
+               decoded.memcpy_mb_s);
   if (env_number("RELAYWATCH_BENCH_DECODE_ONLY", 0) != 0) return 0;
 
   krv::net::Listening host = krv::net::listen_on(0, "127.0.0.1");
@@ -520,16 +526,19 @@ int main(int argc, char** argv) {
   // The highest paced rate at which the proxy keeps decoding the whole time.
   double highest = 0;
   double highest_achieved = 0;
-  for (const double rate : {paced_s > 0 ? 25.0 : 1e9, 50.0, 100.0, 125.0, 150.0, 200.0, 250.0, 300.0, 400.0, 500.0}) {
+  for (const double rate :
+       {paced_s > 0 ? 25.0 : 1e9, 50.0, 100.0, 125.0, 150.0, 200.0, 250.0, 300.0, 400.0, 500.0}) {
     if (rate > direct_session) break;
     // Each session's end is in the program log before the next one starts.
     const std::size_t ends_before = count_in(logs / "relaywatch.log", "session over");
     Pair paced = connect_pair(host.listener, listen_port);
     const double achieved = paced_session(paced, rec, rate, paced_s);
     paced = Pair{};
-    for (int i = 0; i < 200 && count_in(logs / "relaywatch.log", "session over") == ends_before; ++i)
+    for (int i = 0; i < 200 && count_in(logs / "relaywatch.log", "session over") == ends_before;
+         ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const bool behind = count_in(proxy_err, "not decoding") + count_in(proxy_err, "left undecoded") > 0;
+    const bool behind =
+        count_in(proxy_err, "not decoding") + count_in(proxy_err, "left undecoded") > 0;
     remove_net_logs(logs);
     std::fprintf(stderr, "  paced %.0f MB/s for %.0f s: achieved %.1f MB/s, decoding %s\n", rate,
                  paced_s, achieved, behind ? "fell behind" : "kept up");
@@ -550,16 +559,18 @@ int main(int argc, char** argv) {
   std::printf("%-30s %12.1f %12.1f %8.2f\n", "round trip (median), us", base.rtt_us, watched.rtt_us,
               watched.rtt_us / base.rtt_us);
   std::printf("added round-trip latency: %.1f us\n", watched.rtt_us - base.rtt_us);
-  std::printf("\nrecorded session: %.1f MB of input (host frames and client packets), net log %.1f MB\n",
-              decoded.input_mb, decoded.log_mb);
+  std::printf(
+      "\nrecorded session: %.1f MB of input (host frames and client packets), net log %.1f MB\n",
+      decoded.input_mb, decoded.log_mb);
   std::printf("%-30s %12s %12s %8s\n", "", "memcpy", "decode+log", "ratio");
   std::printf("%-30s %12.1f %12.1f %8.4f\n", "in-process, MB/s of input", decoded.memcpy_mb_s,
               decoded.decode_mb_s, decoded.decode_mb_s / decoded.memcpy_mb_s);
   std::printf("%-30s %12s %12s %8s\n", "", "direct", "relaywatch", "ratio");
   std::printf("%-30s %12.1f %12.1f %8.2f\n", "decoding on for the run, MB/s", direct_session,
               highest, highest / direct_session);
-  std::printf("(relaywatch: the highest paced rate tried at which it decoded every packet for %.0f s, "
-              "%.1f MB/s achieved; direct: the recorded session unpaced)\n",
-              paced_s, highest_achieved);
+  std::printf(
+      "(relaywatch: the highest paced rate tried at which it decoded every packet for %.0f s, "
+      "%.1f MB/s achieved; direct: the recorded session unpaced)\n",
+      paced_s, highest_achieved);
   return 0;
 }

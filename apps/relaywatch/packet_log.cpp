@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -327,8 +327,8 @@ NetLog::NetLog(const std::filesystem::path& path, const std::bitset<256>& used, 
   for (int n = 1; n <= kMaxNameTries; ++n) {
     if (n > 1) {
       path_ = path;
-      path_.replace_filename(fmt::format("{}-{}{}", path.stem().string(), n,
-                                         path.extension().string()));
+      path_.replace_filename(
+          fmt::format("{}-{}{}", path.stem().string(), n, path.extension().string()));
     }
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ >= 0 || errno != EEXIST) return;

@@ -1,6 +1,8 @@
 // Packet names, the console packet lines and the per-session net log.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <array>
 #include <bitset>
 #include <chrono>
@@ -10,8 +12,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-
-#include <fmt/format.h>
 
 namespace krv::relaywatch {
 

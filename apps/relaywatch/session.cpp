@@ -65,8 +65,8 @@ Step relay(const Side& side, Decoding& decoding, Clock::time_point& last_traffic
 
 // Queued output and the undecoded backlog share one bounded wait at the end; what could
 // not be decoded in it is reported by its size.
-void finish_session(net::TcpConnection& client, net::TcpConnection& upstream,
-                    Decoding& decoding, std::chrono::milliseconds end_wait) {
+void finish_session(net::TcpConnection& client, net::TcpConnection& upstream, Decoding& decoding,
+                    std::chrono::milliseconds end_wait) {
   const Clock::time_point end = Clock::now() + end_wait;
   for (;;) {
     const bool client_done = !client.flush() || client.pending_size() == 0;
@@ -77,13 +77,12 @@ void finish_session(net::TcpConnection& client, net::TcpConnection& upstream,
       decoding.run(std::min(end, now + std::chrono::milliseconds(1)));
     } else {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - now);
-      net::wait_for_output(client, upstream, static_cast<int>(std::min<long long>(
-                                                 left.count() + 1, 50)));
+      net::wait_for_output(client, upstream,
+                           static_cast<int>(std::min<long long>(left.count() + 1, 50)));
     }
   }
   if (!decoding.idle())
-    log_warning("  {} relayed bytes left undecoded at the end of the session",
-                decoding.backlog());
+    log_warning("  {} relayed bytes left undecoded at the end of the session", decoding.backlog());
 }
 
 }  // namespace

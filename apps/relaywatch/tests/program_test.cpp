@@ -190,6 +190,94 @@ TEST(RelaywatchProgram, RelaysAScriptedSessionAndWritesItsNetLog) {
   EXPECT_NE(program_log.find("  join as Mira (class 3)"), std::string::npos) << program_log;
 }
 
+// Reads until the peer's end arrives (within a bounded number of polls); what came before it.
+std::optional<Bytes> read_to_end(TcpConnection& c, int polls = 400) {
+  Bytes got;
+  for (int i = 0; i < polls; ++i) {
+    TcpConnection::Received r = c.receive(10);
+    got.insert(got.end(), r.bytes.begin(), r.bytes.end());
+    if (r.closed) return got;
+    if (!r.error.empty()) break;
+  }
+  return std::nullopt;
+}
+
+TEST(RelaywatchProgram, HalfCloseStillGetsTheWholeAnswer) {
+  Rig s;
+  Proxy proxy(s.dir.path(), s.args({"--log-dir", s.dir.path().string()}));
+  ASSERT_TRUE(proxy.listening()) << proxy.errors();
+  net::Connected client = net::connect_to("127.0.0.1", s.listen, 2000);
+  ASSERT_EQ(client.error, "");
+  auto host = s.host.listener.accept_client(3000);
+  ASSERT_TRUE(host.connection.has_value()) << proxy.errors();
+  // 1000 pings, and the client's end right behind them.
+  Bytes request;
+  for (int i = 0; i < 1000; ++i)
+    request.insert(request.end(), {0x6D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_EQ(request.size(), 13000u);
+  client.connection.send(request);
+  for (int i = 0; i < 200 && !client.connection.shut_down_sending(); ++i)
+    client.connection.flush_for(10);
+  ASSERT_TRUE(client.connection.sending_shut());
+  // The host sees the whole request and then its end; it answers and closes.
+  const std::optional<Bytes> asked = read_to_end(*host.connection);
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_EQ(*asked, request);
+  host.connection->send(*asked);
+  ASSERT_TRUE(host.connection->flush_for(2000));
+  host.connection->close();
+  const std::optional<Bytes> answer = read_to_end(client.connection);
+  ASSERT_TRUE(answer.has_value()) << proxy.errors();
+  EXPECT_EQ(*answer, request);
+  EXPECT_TRUE(wait_for(
+      [&] { return proxy.output().find("   S>C: 00x8000 6dx1000\n") != std::string::npos; }, 3000))
+      << proxy.output();
+  const std::string out = proxy.output();
+  EXPECT_NE(out.find("  the client closed (the other side closed the connection)\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("  the host closed (the other side closed the connection)\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("  session over; packets by id (? = unknown):\n"), std::string::npos);
+  EXPECT_NE(out.find("   C>S: 6dx1000\n"), std::string::npos) << out;
+  EXPECT_EQ(proxy.errors().find("[ERROR]"), std::string::npos) << proxy.errors();
+}
+
+TEST(RelaywatchProgram, SessionsInOneSecondGetTwoWholeNetLogs) {
+  Rig s;
+  const fs::path logs = s.dir / "logs";
+  Proxy proxy(s.dir.path(), s.args({"--log-dir", logs.string()}));
+  ASSERT_TRUE(proxy.listening()) << proxy.errors();
+  const Bytes ping = {0x6D, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (int session = 0; session < 2; ++session) {
+    SCOPED_TRACE(session);
+    net::Connected client = net::connect_to("127.0.0.1", s.listen, 2000);
+    auto host = s.host.listener.accept_client(3000);
+    ASSERT_TRUE(host.connection.has_value()) << proxy.errors();
+    client.connection.send(ping);
+    EXPECT_EQ(read_n(*host.connection, ping.size()), ping);
+    client.connection.close();
+    host.connection->close();
+  }
+  std::vector<fs::path> net_logs;
+  EXPECT_TRUE(wait_for(
+      [&] {
+        net_logs.clear();
+        for (const auto& e : fs::directory_iterator(logs))
+          if (e.path().filename().string().rfind("relaywatch-", 0) == 0 &&
+              test::read_file(e.path()).find("C>S packets by id:\n  6d x1\n") != std::string::npos)
+            net_logs.push_back(e.path());
+        return net_logs.size() == 2;
+      },
+      5000))
+      << proxy.output() << proxy.errors();
+  // Each log holds its own session: one row and one statistics block.
+  for (const fs::path& p : net_logs) {
+    const std::string text = test::read_file(p);
+    EXPECT_EQ(text.find("C>S 6d         ping"), text.rfind("C>S 6d         ping")) << p;
+    EXPECT_EQ(text.find("S>C packets by id"), text.rfind("S>C packets by id")) << p;
+  }
+}
+
 TEST(RelaywatchProgram, RefusesClientsOutsideTheList) {
   Rig s;
   Proxy proxy(s.dir.path(), s.args({"--log-dir", s.dir.path().string(), "--allow", "10.0.0.0/8,"}));
