@@ -354,5 +354,351 @@ TEST_F(ItemLoader, ItemPalettesNeedTheirFullLength) {
   EXPECT_EQ(g.item_palette_shifts[8].size(), 5376U);
 }
 
+
+TEST_F(ItemLoader, TreasureClassesAndRatios) {
+  const std::vector<std::string> header = {"Treasure Class", "Picks", "group", "Item1", "Prob1",
+                                           "Item2", "Prob2", "Item3", "Prob3", "Item4", "Prob4",
+                                           "Item5", "Prob5"};
+  const GameData g = load(
+      {{"TreasureClassEx", header,
+        {{"A", "", "5", "\"hpot,mul=3\"", "2", "b", "", "", "5", "gld,mul=9", "1", "axe", "3"},
+         {"B", "0", "5", "Sunderer", "1", "Civerb", "1", "LongSetName", "1", "axe", "1", "", ""},
+         {"A", "-3", "0", "x", "1", "", "", "", "", "", "", "", ""},
+         {"D", "2", "5", "B", "1", "", "", "", "", "", "", "", ""}}},
+       {"ItemRatio",
+        {"Version", "Uber", "Class Specific", "Unique", "UniqueDivisor", "UniqueMin", "HiQuality",
+         "HiQualityDivisor"},
+        {{"100", "0", "0", "400", "1", "6400", "100", "2"},
+         {"100", "0", "0", "401", "1", "6400", "100", "2"},
+         {"0", "0", "0", "1", "2", "3", "4", "5"},
+         {"101", "0", "0", "999", "9", "9", "9", "9"},
+         {"0", "1", "1", "7", "8", "9", "10", "11"}}},
+       {"UniqueItems", {"index", "code"}, {{"Sunderer", "axe"}, {"Axe", "axe"}}},
+       {"SetItems", {"index", "item", "set"}, {{"Sunderer", "bel"}, {"Civerb", "lrg"}}},
+       {"weapons", {"code", "type"}, {{"axe", "weap"}, {"Civerb", "weap"}}}});
+  const auto& tcs = g.items.treasure_classes;
+  const TreasureClass& a = tcs.at("A");
+  EXPECT_EQ(a.picks, 1);
+  ASSERT_EQ(a.entries.size(), 3U);
+  EXPECT_EQ(a.entries[0].name, "hpot");
+  EXPECT_EQ(a.entries[1].name, "gld,mul=9");
+  EXPECT_EQ(a.entries[2].name, "axe");
+  EXPECT_EQ(a.entries[2].prob, 3);
+  EXPECT_EQ(a.next, "B");
+  EXPECT_EQ(a.entry_flags, (std::vector<std::int32_t>{0, 0, 0}));
+  const TreasureClass& b = tcs.at("B");
+  EXPECT_EQ(b.next, "");  // the dropped namesake "A" of group 0 breaks the chain
+  ASSERT_EQ(b.entries.size(), 4U);
+  EXPECT_EQ(b.entries[0].name, "axe");
+  EXPECT_EQ(b.entry_flags[0], 1);
+  EXPECT_EQ(b.entry_named_index[0], 0);
+  EXPECT_EQ(b.entries[1].name, "lrg");  // five letters or more: named even though a base code
+  EXPECT_EQ(b.entry_flags[1], 2);
+  EXPECT_EQ(b.entry_named_index[1], 1);
+  EXPECT_EQ(b.entries[2].name, "LongSetName");
+  EXPECT_EQ(b.entry_flags[2], 0);
+  EXPECT_EQ(b.entries[3].name, "axe");
+  EXPECT_EQ(b.entry_flags[3], 0);
+  EXPECT_EQ(tcs.at("D").entries[0].name, "B");
+
+  const auto& q = g.items.quality_ratios[0];
+  EXPECT_EQ(q[0].ratio, 401);
+  EXPECT_EQ(q[4].divisor, 2);
+  EXPECT_EQ(q[4].minimum, 0);
+  EXPECT_EQ(q[5].divisor, 0);
+  EXPECT_TRUE(g.items.has_version0_quality_ratios[0]);
+  EXPECT_EQ(g.items.version0_quality_ratios[0][0].ratio, 1);
+  EXPECT_EQ(g.items.version0_quality_ratios[0][0].minimum, 3);
+  EXPECT_TRUE(g.items.has_version0_quality_ratios[3]);
+  EXPECT_EQ(g.items.quality_ratios[3][0].ratio, 7);
+  EXPECT_FALSE(g.items.has_version0_quality_ratios[1]);
+  EXPECT_EQ(g.items.quality_ratios[1][0].divisor, 1);
+}
+
+TEST_F(ItemLoader, GroupChainsLinkOnlyNeighbours) {
+  const GameData g = load({{"TreasureClassEx", {"Treasure Class", "group", "Picks"},
+                            {{"a", "5", "-3"}, {"b", "5", ""}, {"c", "0", ""}, {"d", "5", ""}}}});
+  const auto& tcs = g.items.treasure_classes;
+  EXPECT_EQ(tcs.at("a").next, "b");
+  EXPECT_EQ(tcs.at("a").picks, -3);
+  EXPECT_EQ(tcs.at("b").next, "");
+  EXPECT_EQ(tcs.at("c").next, "");
+  EXPECT_EQ(tcs.at("d").next, "");
+}
+
+TEST_F(ItemLoader, AffixTables) {
+  const std::vector<std::string> header = {"Name", "level", "spawnable", "itype1", "itype2",
+                                           "itype3", "mod1code", "mod2code", "mod3code", "mod3min",
+                                           "classspecific", "levelreq", "class", "multiply"};
+  const GameData g = load(
+      {{"MagicPrefix", header,
+        {{"Sharp", "3x", "01", "swor ", "staves", "   ", "dmg%", "", "ac", "-4", "ass", "5", "sor", "2"},
+         {"Expansion", "", "", "", "", "", "", "", "", "", "", "", "", ""},
+         {"Red", "-2", "1 ", "", "", "", "", "", "", "", "ASS", "", "", ""}}},
+       {"RarePrefix", {"name", "itype1"}, {{"Beast", "weapon"}, {"Expansion", ""}, {"Bone", ""}}},
+       {"RareSuffix", {"name", "etype1"}, {{"bite", "armo"}}}});
+  const ItemTables& it = g.items;
+  ASSERT_EQ(it.magic_prefixes.size(), 3U);
+  const AffixRow& sharp = it.magic_prefixes[0];
+  EXPECT_EQ(sharp.level, 3);
+  EXPECT_FALSE(sharp.spawnable);
+  EXPECT_EQ(sharp.itypes, (std::vector<std::string>{"swor", "stav"}));
+  ASSERT_EQ(sharp.mods.size(), 2U);
+  EXPECT_EQ(sharp.mods[1].code, "ac");
+  EXPECT_EQ(sharp.mods[1].min, -4);
+  EXPECT_EQ(sharp.class_index, 6);
+  EXPECT_EQ(it.magic_prefixes[1].name, "Expansion");
+  EXPECT_EQ(it.magic_prefixes[2].level, -2);
+  EXPECT_FALSE(it.magic_prefixes[2].spawnable);
+  EXPECT_EQ(it.magic_prefixes[2].class_index, -1);
+  EXPECT_EQ(g.magic_prefix_names, (std::vector<std::string>{"Sharp", "Expansion", "Red"}));
+  EXPECT_EQ(g.magic_prefix_level_reqs, (std::vector<std::int32_t>{5, 0, 0}));
+  ASSERT_EQ(g.magic_prefix_class_reqs.size(), 3U);
+  EXPECT_EQ(g.magic_prefix_class_reqs[0].class_index, 1);
+  EXPECT_EQ(it.magic_prefix_costs.size(), 3U);
+  EXPECT_EQ(it.magic_prefix_costs[0].multiply, 2);
+  EXPECT_TRUE(it.magic_suffixes.empty());
+
+  EXPECT_EQ(it.rare_prefix_count, 2);
+  ASSERT_EQ(it.rare_prefixes.size(), 2U);
+  EXPECT_EQ(it.rare_prefixes[0].itypes, (std::vector<std::string>{"weapon"}));
+  EXPECT_EQ(g.rare_prefix_names, (std::vector<std::string>{"Beast", "Expansion", "Bone"}));
+  EXPECT_EQ(it.rare_suffix_count, 1);
+  EXPECT_EQ(it.rare_suffixes[0].etypes, (std::vector<std::string>{"armo"}));
+}
+
+TEST_F(ItemLoader, UniqueSetQualityAndRuneTables) {
+  Rows set_items;
+  for (int i = 0; i < 7; ++i)
+    set_items.push_back({"S" + std::to_string(i), "rin", "Trio", i == 0 ? "dmg" : "", "", "2"});
+  set_items.push_back({"Lost", "amu", "trio", "", "", "0"});
+  const GameData g = load(
+      {{"UniqueItems", {"index", "code", "enabled", "prop1", "prop2", "prop3", "prop4", "min4", "lvl req"},
+        {{"U1", "axe", "", "a", "b", "", "d", "7", "9"}, {"U2", "axe", "1", "", "", "", "", "", ""}}},
+       {"SetItems", {"index", "item", "set", "aprop2a", "aprop1a", "add func"}, set_items},
+       {"Sets", {"index", "name", "version", "PCode2a", "FCode8"}, {{"Trio", "Trio Set", "100", "p", "f"}}},
+       {"QualityItems", {"armor", "weapon", "mod1code", "mod2code", "mod2min"},
+        {{"1 ", "1", "", "ac", "3"}}},
+       {"Runes", {"Name", "complete", "Rune1", "Rune2", "T1Code1"},
+        {{"Runeword10", "1", "r01", "", "str"}, {"Runeword9", "", "r02", "r03", ""},
+         {"Runeword22", "", "", "", ""}, {"Other", "", "", "", ""}}}});
+  const ItemTables& it = g.items;
+  ASSERT_EQ(it.unique_items.size(), 2U);
+  EXPECT_FALSE(it.unique_items[0].enabled);
+  EXPECT_TRUE(it.unique_items[1].enabled);
+  ASSERT_EQ(it.unique_items[0].props.size(), 3U);
+  EXPECT_EQ(it.unique_items[0].props[2].code, "d");
+  EXPECT_EQ(it.unique_items[0].props[2].min, 7);
+  EXPECT_EQ(it.unique_items[0].set, -1);
+  EXPECT_EQ(g.unique_item_level_reqs, (std::vector<std::int32_t>{9, 0}));
+  ASSERT_EQ(it.set_items.size(), 8U);
+  for (int i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(it.set_items[static_cast<std::size_t>(i)].enabled);
+    EXPECT_EQ(it.set_items[static_cast<std::size_t>(i)].set, 0);
+    EXPECT_EQ(it.set_items[static_cast<std::size_t>(i)].set_position, i < 6 ? i : -1);
+    EXPECT_EQ(it.set_items[static_cast<std::size_t>(i)].aprops.size(), 10U);
+  }
+  EXPECT_EQ(it.set_items[0].aprops[2].code, "dmg");
+  EXPECT_EQ(it.set_items[0].aprops[0].code, "");
+  EXPECT_TRUE(it.set_items[0].has_add_func);
+  EXPECT_EQ(it.set_items[7].set, -1);
+  EXPECT_EQ(it.set_items[7].set_position, -1);
+  EXPECT_FALSE(it.set_items[7].has_add_func);
+  ASSERT_EQ(it.sets.size(), 1U);
+  EXPECT_EQ(it.sets[0].item_count, 7);
+  EXPECT_EQ(it.sets[0].version, 100);
+  ASSERT_EQ(it.sets[0].partial_props.size(), 8U);
+  EXPECT_EQ(it.sets[0].partial_props[0].code, "p");
+  ASSERT_EQ(it.sets[0].full_props.size(), 8U);
+  EXPECT_EQ(it.sets[0].full_props[7].code, "f");
+  EXPECT_EQ(g.set_names, (std::vector<std::string>{"Trio Set"}));
+  ASSERT_EQ(it.quality_items.size(), 1U);
+  EXPECT_FALSE(it.quality_items[0].allowed[0]);
+  EXPECT_TRUE(it.quality_items[0].allowed[1]);
+  ASSERT_EQ(it.quality_items[0].mods.size(), 1U);
+  EXPECT_EQ(it.quality_items[0].mods[0].min, 3);
+
+  EXPECT_EQ(g.runeword_names,
+            (std::vector<std::string>{"Runeword9", "Runeword10", "Runeword22"}));
+  ASSERT_EQ(it.runes.size(), 4U);
+  EXPECT_EQ(it.runes[0].id, 28);
+  EXPECT_EQ(it.runes[1].id, 27);
+  EXPECT_EQ(it.runes[2].id, 2718);
+  EXPECT_EQ(it.runes[3].id, -1);
+  EXPECT_EQ(it.runes[1].rune_codes, (std::vector<std::string>{"r02", "r03"}));
+  EXPECT_TRUE(it.runes[0].complete);
+  ASSERT_EQ(it.runes[0].props.size(), 1U);
+}
+
+TEST_F(ItemLoader, CubeVendorAndHirelingTables) {
+  const GameData g = load(
+      {{"cubemain",
+        {"description", "enabled", "class", "input 1", "output", "lvl", "output b", "b lvl",
+         "b mod 1", "b mod 2", "b mod 2 min", "b mod 2 chance", "output c", "c lvl"},
+        {{"one", "2", "sor", "\"axe,qty=3\"", "axe", "", "axe", "", "", "dmg", "4", "50", "", "0"},
+         {"two", "x", "", "any", "Sunderer", "7", "", "", "", "", "", "", "", ""}}},
+       {"UniqueItems", {"index", "code", "lvl"}, {{"Sunderer", "axe", "30"}}},
+       {"hireling",
+        {"Version", "Id", "Act", "NameFirst", "NameLast", "Skill1", "Level1"},
+        {{"0", "1", "1", "merc01", "merc40", "Jab", "3"}, {"100", "2", "2", "merc40", "merc01", "", ""},
+         {"100", "3", "3", "m", "merc05", "", ""}}},
+       {"DifficultyLevels", {"Name", "GambleRare"}, {{"Normal", "1"}, {"Nightmare", "2"}}},
+       {"books", {"Name", "ScrollSpellCode", "BookSpellCode", "CostPerCharge"},
+        {{"a", "isc", "ibk", "10"}, {"b", "tsc", "", "20"}, {"c", "isc", "ibk", "30"}}},
+       {"npc", {"npc", "sell mult", "max buy (H)", "questflag B"},
+        {{"Tobrem", "1", "2", "3"}, {"Tobrem", "4", "5", "6"}}}});
+  ASSERT_EQ(g.cube_recipes.size(), 2U);
+  const CubeMainRow& one = g.cube_recipes[0];
+  EXPECT_TRUE(one.enabled);
+  EXPECT_EQ(one.class_index, 1);
+  EXPECT_EQ(one.inputs[0].quantity, 3);
+  EXPECT_EQ(one.inputs[0].code, "axe");
+  EXPECT_EQ(one.outputs[0].kind, kCubeKindItemCode);
+  ASSERT_EQ(one.outputs[1].mods.size(), 1U);
+  EXPECT_EQ(one.outputs[1].mods[0].code, "dmg");
+  EXPECT_EQ(one.outputs[1].mods[0].min, 4);
+  EXPECT_EQ(one.outputs[1].mods[0].chance, 50);
+  EXPECT_EQ(one.outputs[2].kind, 0);
+  EXPECT_EQ(one.outputs[2].lvl, 0);
+  const CubeMainRow& two = g.cube_recipes[1];
+  EXPECT_FALSE(two.enabled);
+  EXPECT_EQ(two.class_index, -1);
+  EXPECT_EQ(two.inputs[0].flags, kCubeInCode);
+  EXPECT_EQ(two.outputs[0].ilvl, 30);
+  EXPECT_EQ(two.outputs[0].lvl, 7);
+
+  ASSERT_EQ(g.items.hirelings.size(), 3U);
+  EXPECT_EQ(g.items.hirelings[0].name_count, 40);
+  EXPECT_EQ(g.items.hirelings[0].skills[0].skill, "Jab");
+  EXPECT_EQ(g.items.hirelings[0].skills[0].level, 3);
+  EXPECT_EQ(g.items.hirelings[1].name_count, 1);
+  EXPECT_EQ(g.items.hirelings[2].name_count, 1);
+  EXPECT_EQ(g.items.gamble_ratios[1].rare, 10000);
+  EXPECT_EQ(g.items.gamble_ratios[2].unique, 50);
+  ASSERT_EQ(g.items.books.size(), 3U);
+  EXPECT_EQ(g.items.books[1].book_code, "");
+  EXPECT_EQ(g.items.book_charge_costs,
+            (std::unordered_map<std::string, std::int32_t>{{"ibk", 30}}));
+  const NpcTrade& npc = g.items.npc_trade.at("Tobrem");
+  EXPECT_EQ(npc.sell_mult, 4);
+  EXPECT_EQ(npc.max_buy[2], 5);
+  EXPECT_EQ(npc.quest_flags[1], 6);
+}
+
+TEST_F(ItemLoader, CharacterTables) {
+  test::LogCapture log;
+  Rows belts(14, {"b", "4"});
+  belts[7] = {"x", "20"};
+  belts[8] = {"x", "-3", "5"};
+  const GameData g = load(
+      {{"experience", {"Level", "Amazon", "ExpRatio"},
+        {{"1", "0", "1024"}, {"2", "500", "x"}, {"5", "9999999999", "99999999999"}, {"256", "1", "1"},
+         {" 3", "1", "1"}, {"99z", "7", "8"}, {"MaxLvl", "300", "letters"}}},
+       {"PetType", {"pet type", "warp", "mclass1", "mclass2", "micon2"}, {{"golem", "1", "0", "", "ic"}}},
+       {"DifficultyLevels", {"Name", "ResistPenalty", "LifeStealDivisor", "GambleSet"},
+        {{"Normal", "letters", "2", "7"}, {"Nightmare", "-50", "", "8"}, {"Hell", "-99999999999", "4", "9"}}},
+       {"CharStats",
+        {"class", "WalkVelocity", "RunVelocity", "RunDrain", "StrSkillTab2", "str", "StatPerLevel",
+         "StartSkill", "Skill 1", "Skill 2", "item1", "item1loc", "item1count", "item2",
+         "item2loc", "item3", "item3loc"},
+        {{"Amazon", "0", "7", "", "tab2", "20", "", "", "", "Jab", "axe", "rarm", "1", "0", "larm",
+          "bkl", "larm"},
+         {"Sorceress", "5", "", "30", "", "10", "3", "Fire", "x", "", "zzz", "rarm", "", "", "", "",
+          ""}}},
+       {"belts", {"name", "numboxes", "box1left", "box16bottom"}, belts},
+       {"inventory",
+        {"class", "invLeft", "gridX", "headLeft", "headTop", "glovesHeight"},
+        {{"Amazon2", "1", "2", "3", "4", "5"}, {"amazon2", "9", "9", "9", "9", "9"},
+         {"Bank Page2", "7", "6", "5", "4", "3"}, {"Hireling2", "1", "1", "-1", "4", "5"},
+         {"Sorceress", "8", "8", "8", "8", "8"}}},
+       {"armor", {"code", "type", "alternategfx"}, {{"bkl", "shie", ""}}},
+       {"ItemTypes", {"Code", "Equiv1"}, {{"weap"}, {"t1"}, {"t2"}, {"t3"}}}});
+  ASSERT_GE(g.experience.size(), 100U);
+  EXPECT_EQ(g.experience[0], -1);
+  EXPECT_EQ(g.experience[2], 500);
+  EXPECT_EQ(g.experience[3], -1);
+  EXPECT_EQ(g.experience[5], 9999999999);
+  EXPECT_EQ(g.experience[99], 7);
+  EXPECT_EQ(g.experience.size(), 100U);
+  EXPECT_EQ(g.exp_ratio[1], 1024);
+  EXPECT_EQ(g.exp_ratio[2], 0);
+  EXPECT_EQ(g.exp_ratio[5], 2147483647);
+  EXPECT_EQ(g.max_level, 255);
+  EXPECT_EQ(g.max_level_exp_ratio, 10);
+  const auto lines = log.lines();
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "[WARNING] Experience.txt MaxLvl: ExpRatio isn't a number; using 10"),
+            lines.end());
+
+  ASSERT_EQ(g.pet_types.size(), 1U);
+  EXPECT_TRUE(g.pet_types[0].warp);
+  EXPECT_EQ(g.pet_types[0].class_icons[0].mclass, 0);
+  EXPECT_EQ(g.pet_types[0].class_icons[1].mclass, -1);
+  EXPECT_EQ(g.pet_types[0].class_icons[1].micon, "ic");
+
+  EXPECT_EQ(g.resist_penalty, (std::array<std::int64_t, 3>{0, -50, -99999999999}));
+  EXPECT_EQ(g.life_steal_divisor, (std::array<std::int32_t, 3>{2, 0, 4}));
+  EXPECT_EQ(g.items.gamble_ratios[2].set, 9);
+
+  EXPECT_EQ(g.walk_velocity[0], 6);
+  EXPECT_EQ(g.run_velocity[0], 7);
+  EXPECT_EQ(g.run_drain[0], 0);
+  EXPECT_EQ(g.walk_velocity[1], 5);
+  EXPECT_EQ(g.run_drain[1], 30);
+  EXPECT_EQ(g.run_drain[2], 20);
+  EXPECT_EQ(g.class_skill_tab_keys[0].skill_tab[1], "tab2");
+  EXPECT_EQ(g.class_stats[0].stat_per_level, 0);
+  EXPECT_EQ(g.class_stats[1].stat_per_level, 3);
+  EXPECT_EQ(g.class_stats[2].stat_per_level, 5);
+  EXPECT_EQ(g.class_starts[0].str, 20);
+  EXPECT_EQ(g.class_starts[0].skills, (std::vector<std::string>{"Jab"}));
+  ASSERT_EQ(g.class_starts[0].items.size(), 2U);
+  EXPECT_EQ(g.class_starts[0].items[0].code, "axe");
+  EXPECT_EQ(g.class_starts[0].items[1].code, "bkl");
+  EXPECT_EQ(g.class_starts[1].start_skill, "Fire");
+
+  EXPECT_EQ(g.belts[0].numboxes, 16);
+  EXPECT_EQ(g.belts[1].numboxes, 0);
+  EXPECT_EQ(g.belts[1].boxes[0].left, 0);
+  EXPECT_EQ(g.belts[2].numboxes, 4);
+  // Thirteen rows change nothing.
+  const GameData short_belts = load({{"belts", {"name", "numboxes"}, Rows(13, {"b", "2"})}});
+  EXPECT_EQ(short_belts.belts[6].numboxes, 4);
+
+  EXPECT_EQ(g.inventory_layouts[0].inv_left, 1);
+  EXPECT_EQ(g.inventory_layouts[0].slots[1].left, 3);
+  EXPECT_EQ(g.inventory_layouts[0].slots[10].height, 5);
+  EXPECT_EQ(g.inventory_layouts[7].grid_x, 6);
+  EXPECT_EQ(g.inventory_layouts[7].inv_left, 400);
+  EXPECT_EQ(g.inventory_layouts[12].slots[1].height, 0);
+  EXPECT_EQ(g.inventory_layouts[12].slots[10].height, 5);
+  EXPECT_EQ(g.inventory_layouts[1].inv_left, 400);
+}
+
+TEST_F(ItemLoader, MaxLevelWarnsAndKeeps) {
+  struct Case {
+    const char* amazon;
+    std::int32_t max_level;
+    bool warns;
+  };
+  const Case kCases[] = {{"300", 255, false}, {"0", 99, true}, {"-5", 99, true},
+                         {"abc", 99, true},   {"40", 40, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.amazon);
+    test::LogCapture log;
+    const GameData g =
+        load({{"experience", {"Level", "Amazon", "ExpRatio"}, {{"MaxLvl", c.amazon, "3000000000"}}}});
+    EXPECT_EQ(g.max_level, c.max_level);
+    EXPECT_EQ(g.max_level_exp_ratio, 2147483647);
+    const auto lines = log.lines();
+    const bool warned =
+        std::find(lines.begin(), lines.end(),
+                  "[WARNING] Experience.txt MaxLvl: Amazon isn't a positive level; using 99") !=
+        lines.end();
+    EXPECT_EQ(warned, c.warns);
+  }
+}
+
 }  // namespace
 }  // namespace krv::game
