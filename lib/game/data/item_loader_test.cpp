@@ -700,5 +700,171 @@ TEST_F(ItemLoader, MaxLevelWarnsAndKeeps) {
   }
 }
 
+
+TEST_F(ItemLoader, OverlaysStatesAndSounds) {
+  Rows sounds = {{"s0", "0", "a.wav", "", ""},  {"s2", "2", "c.wav", "3", "7"},
+                 {"grp", "10", "g.wav", "3", ""}, {"s0", "11", "dup.wav", "", ""},
+                 {"top", "20000", "t.wav", "", ""}, {"over", "20001", "o.wav", "", ""},
+                 {"neg", "-1", "n.wav", "", ""}};
+  const GameData g = load(
+      {{"Overlay", {"overlay", "Filename", "Frames", "AnimRate", "1ofN"},
+        {{"glow", "glow.dc6", "0", "", "3"}, {"glow", "other.dc6", "5", "9", ""},
+         {"none", "null", "2", "", ""}, {"bare", "", "", "", ""}}},
+       {"Colors", {"Code"}, {{"whit"}, {"red"}, {"red"}}},
+       {"States",
+        {"state", "colorshift", "itemtrans", "overlay1", "overlay2", "castoverlay", "armblue",
+         "damred", "rfred", "onsound", "offsound"},
+        {{"burning", "0", "red", "glow", "none", "bare", "1", "1", "01", "s2", "nope"},
+         {"frozen", "", "", "", "", "", "", "", "", "", ""},
+         {"burning", "3", "", "", "", "", "", "", "", "grp", "grp"}}},
+       {"Sounds", {"Sound", "Index", "FileName", "Group Size", "Block 2"}, sounds}});
+  ASSERT_EQ(g.overlays.size(), 3U);
+  EXPECT_EQ(g.overlays.at("glow").filename, "glow.dc6");
+  EXPECT_EQ(g.overlays.at("glow").frames, 1);
+  EXPECT_EQ(g.overlays.at("glow").anim_rate, 0);
+  ASSERT_EQ(g.overlay_rows.size(), 4U);
+  EXPECT_EQ(g.overlay_rows[0], &g.overlays.at("glow"));
+  EXPECT_EQ(g.overlay_rows[1], nullptr);
+  EXPECT_EQ(g.overlay_rows[2], nullptr);
+  EXPECT_EQ(g.overlay_rows[3], nullptr);
+  ASSERT_EQ(g.overlay_timings.size(), 4U);
+  EXPECT_EQ(g.overlay_timings[1].frames, 5);
+  EXPECT_EQ(g.overlay_timings[0].one_of_n, 3);
+
+  EXPECT_EQ(g.state_names, (std::vector<std::string>{"burning", "frozen", "burning"}));
+  const StateRow& burning = g.states.at("burning");
+  EXPECT_EQ(burning.id, 0);
+  EXPECT_EQ(burning.colorshift, 0);
+  EXPECT_EQ(burning.itemtrans, 2);
+  EXPECT_EQ(burning.overlay[0], &g.overlays.at("glow"));
+  EXPECT_EQ(burning.overlay[1], nullptr);
+  EXPECT_EQ(burning.overlay_index[1], 2);
+  EXPECT_EQ(burning.overlay[4], nullptr);
+  EXPECT_EQ(burning.overlay_index[4], 3);
+  EXPECT_EQ(burning.overlay_index[2], -1);
+  EXPECT_EQ(burning.blue_mask, 1);
+  EXPECT_EQ(burning.red_mask, 64);
+  // Both rows named "burning" link the first row's sounds; the later one wins.
+  EXPECT_EQ(burning.onsound, 10);
+  EXPECT_EQ(burning.offsound, 10);
+  const StateRow& frozen = g.states.at("frozen");
+  EXPECT_EQ(frozen.colorshift, -1);
+  EXPECT_EQ(frozen.itemtrans, -1);
+  EXPECT_EQ(frozen.onsound, 0);
+
+  ASSERT_EQ(g.sounds.size(), 20001U);
+  EXPECT_EQ(g.sounds[1].file_name, "");
+  EXPECT_EQ(g.sounds[1].volume, 255);
+  EXPECT_EQ(g.sounds[1].block, (std::array<std::int32_t, 3>{-1, -1, -1}));
+  EXPECT_EQ(g.sounds[1].group_first, 0);
+  EXPECT_EQ(g.sounds[2].volume, 0);
+  EXPECT_EQ(g.sounds[2].block[1], 7);
+  EXPECT_EQ(g.sounds[3].group_first, 2);
+  EXPECT_EQ(g.sounds[4].group_first, 2);
+  EXPECT_EQ(g.sounds[11].group_first, 10);
+  EXPECT_EQ(g.sounds[12].group_first, 10);
+  EXPECT_EQ(g.sounds[13].group_first, 0);
+  EXPECT_EQ(g.sounds[11].file_name, "dup.wav");
+  EXPECT_EQ(g.sound_ids.at("s0"), 0);
+  EXPECT_FALSE(g.sound_ids.contains("over"));
+  EXPECT_EQ(g.sounds[20000].file_name, "t.wav");
+}
+
+TEST_F(ItemLoader, PalettesSkillsLevelsAndTrees) {
+  std::vector<std::uint8_t> pal(369664);
+  for (std::size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<std::uint8_t>(i % 251);
+  const GameData g = load(
+      {{"SkillDesc", {"skilldesc", "str name", "SkillPage", "SkillRow", "IconCel"},
+        {{"jab", "StrJab", "1", "2", "3"}, {"jab", "StrJab2", "4", "5", "6"}, {"fire", "StrFire", "", "", ""}}},
+       {"skills",
+        {"skill", "Id", "charclass", "skilldesc", "itypea1", "reqlevel", "maxlvl", "cost mult",
+         "reqskill1", "reqskill2"},
+        {{"Attack", "0", "", "", "", "", "", "", "", ""},
+         {"Jab", "1", "ama", "jab", "spea", "0", "0", "1024", "", ""},
+         {"Fend", "5", "ama", "none", "", "18", "5", "", "Jab", "Fire"},
+         {"Fire", "6", "sor", "fire", "", "1", "", "", "", ""},
+         {"Neg", "-2", "ama", "", "", "", "", "", "", ""},
+         {"Huge", "99999", "ama", "", "", "", "", "", "", ""}}},
+       {"Levels", {"Name", "Id", "LevelName", "Act", "Waypoint"},
+        {{"a", "1", "Camp", "0", "255"}, {"b", "3", "Field", "0", "2"}, {"c", "4", "Hill", "0", "1"},
+         {"d", "5", "Far", "5", "0"}, {"e", "3", "Field2", "1", ""}}}},
+      {{"data\\global\\palette\\ACT1\\Pal.pl2", pal}});
+  ASSERT_EQ(g.palette_shifts.size(), 28416U);
+  EXPECT_EQ(g.palette_shifts[0], pal[341248]);
+  EXPECT_EQ(g.palette_shifts.back(), pal.back());
+
+  ASSERT_EQ(g.skill_class.size(), 7U);
+  EXPECT_EQ(g.skill_class, (std::vector<std::int32_t>{-1, 0, -1, -1, -1, 0, 1}));
+  EXPECT_EQ(g.skill_name_keys[1], "StrJab2");
+  EXPECT_EQ(g.skill_name_keys[2], "");
+  EXPECT_EQ(g.skill_name_keys[5], "");
+  EXPECT_EQ(g.items.skill_ids.at("Fend"), 5);
+  EXPECT_FALSE(g.items.skill_ids.contains("Huge"));
+  EXPECT_EQ(g.items.first_class_skill[0], 1);
+  EXPECT_EQ(g.items.first_class_skill[1], 6);
+  EXPECT_EQ(g.items.skill_itype[1], "spea");
+  EXPECT_EQ(g.items.skill_levels[5], (std::pair<std::int32_t, std::int32_t>{18, 5}));
+  EXPECT_EQ(g.items.skill_costs[1].first, 1024);
+
+  const auto& ama = g.items.class_skills[0];
+  ASSERT_EQ(ama.size(), 4U);  // Jab, Fend, Neg, Huge
+  EXPECT_EQ(ama[0].reqlevel, 1);
+  EXPECT_EQ(ama[0].maxlvl, 20);
+  EXPECT_EQ(ama[0].page, 4);
+  EXPECT_EQ(ama[0].name_key, "StrJab2");
+  EXPECT_EQ(ama[1].reqlevel, 18);
+  EXPECT_EQ(ama[1].maxlvl, 5);
+  EXPECT_EQ(ama[1].name_key, "");
+  EXPECT_EQ(ama[1].prerequisite, (std::array<std::int32_t, 3>{0, -1, -1}));
+  ASSERT_EQ(g.items.class_skills[1].size(), 1U);
+
+  EXPECT_EQ(g.level_names.at(3), "Field2");
+  ASSERT_EQ(g.waypoints[0].size(), 2U);
+  EXPECT_EQ(g.waypoints[0][0].level, 4);
+  EXPECT_EQ(g.waypoints[0][1].name, "Field");
+  EXPECT_TRUE(g.waypoints[1].empty());
+}
+
+TEST(AnimData, RecordsBlocksAndTruncation) {
+  const auto record = [](std::string name, std::uint32_t frames, std::uint32_t speed,
+                         std::size_t event_at) {
+    std::vector<std::uint8_t> r(160, 0);
+    for (std::size_t i = 0; i < name.size() && i < 8; ++i) r[i] = static_cast<std::uint8_t>(name[i]);
+    for (int b = 0; b < 4; ++b) {
+      r[8 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(frames >> (8 * b));
+      r[12 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(speed >> (8 * b));
+    }
+    if (event_at < 144) r[16 + event_at] = 1;
+    return r;
+  };
+  const auto count = [](std::uint32_t n) {
+    return std::vector<std::uint8_t>{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+                                     static_cast<std::uint8_t>(n >> 16),
+                                     static_cast<std::uint8_t>(n >> 24)};
+  };
+  std::vector<std::uint8_t> bytes = count(2);
+  for (const auto& r : {record("abcdefgh", 10, 256, 3), record("low", 200, 1, 150)})
+    bytes.insert(bytes.end(), r.begin(), r.end());
+  // A second block: one record, then a count far past what is left.
+  const auto second = count(1);
+  bytes.insert(bytes.end(), second.begin(), second.end());
+  const auto late = record("LOW", 4, 9, 2);
+  bytes.insert(bytes.end(), late.begin(), late.end());
+  const auto huge = count(0xFFFFFFFF);
+  bytes.insert(bytes.end(), huge.begin(), huge.end());
+  const auto next = record("next", 12, 1, 11);
+  bytes.insert(bytes.end(), next.begin(), next.end());
+  bytes.push_back(7);
+  const auto anim = read_anim_data(bytes);
+  ASSERT_EQ(anim.size(), 3U);
+  EXPECT_EQ(anim.at("ABCDEFGH").frames, 10U);
+  EXPECT_EQ(anim.at("ABCDEFGH").speed, 256U);
+  EXPECT_EQ(anim.at("ABCDEFGH").first_event, 3);
+  EXPECT_EQ(anim.at("LOW").frames, 200U);  // the first record of a name wins
+  EXPECT_EQ(anim.at("LOW").first_event, -1);
+  EXPECT_EQ(anim.at("NEXT").first_event, 11);
+  EXPECT_TRUE(read_anim_data({}).empty());
+}
+
 }  // namespace
 }  // namespace krv::game
