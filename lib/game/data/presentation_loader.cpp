@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/mpq/stack.hpp"
+#include "common/platform/byte_reader.hpp"
 #include "common/platform/text.hpp"
 #include "game/data/cell_conversions.hpp"
 #include "game/data/internal/item_load.hpp"
@@ -39,10 +40,8 @@ constexpr std::size_t kAnimNameBytes = 8;
 constexpr std::size_t kAnimEventBytes = 144;
 constexpr std::size_t kAnimEventsAt = 16;
 
-std::uint32_t load_u32(std::span<const std::uint8_t> b, std::size_t at) {
-  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
-         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
+constexpr std::int64_t kAnimFramesAt = 8;
+constexpr std::int64_t kAnimSpeedAt = 12;
 
 constexpr std::int32_t kMaxSoundIndex = 20000;
 constexpr std::size_t kPaletteFrom = 341248;
@@ -52,21 +51,18 @@ constexpr std::size_t kPaletteBytes = 28416;
 
 std::unordered_map<std::string, AnimData> read_anim_data(std::span<const std::uint8_t> bytes) {
   std::unordered_map<std::string, AnimData> out;
-  std::size_t pos = 0;
-  while (bytes.size() - pos >= 4) {
-    const std::uint32_t count = load_u32(bytes, pos);
-    pos += 4;
+  krv::ByteReader in(bytes);
+  while (const auto count = in.u32()) {
     // Only the records that fit are read; the count is checked against what is left.
-    const std::size_t fitting = (bytes.size() - pos) / kAnimRecordBytes;
-    const std::size_t records = std::min<std::size_t>(count, fitting);
-    for (std::size_t i = 0; i < records; ++i, pos += kAnimRecordBytes) {
-      const auto record = bytes.subspan(pos, kAnimRecordBytes);
+    const std::uint64_t records = std::min<std::uint64_t>(*count, in.remaining() / kAnimRecordBytes);
+    for (std::uint64_t i = 0; i < records; ++i) {
+      const auto record = *in.take(kAnimRecordBytes);
       std::string name;
       for (std::size_t c = 0; c < kAnimNameBytes && record[c] != 0; ++c)
         name.push_back(krv::ascii_upper(static_cast<char>(record[c])));
       AnimData anim;
-      anim.frames = load_u32(record, 8);
-      anim.speed = load_u32(record, 12);
+      anim.frames = *krv::ByteReader::u32_at(record, kAnimFramesAt);
+      anim.speed = *krv::ByteReader::u32_at(record, kAnimSpeedAt);
       const std::size_t limit = std::min<std::size_t>(anim.frames, kAnimEventBytes);
       for (std::size_t f = 0; f < limit; ++f) {
         if (record[kAnimEventsAt + f] != 0) {
