@@ -35,7 +35,6 @@ TEST(TownLevelFields, FromLevelsAndSoundEnviron) {
        {{"Camp", "1", "7", "2", "40", "0", "0", "0", "1", "3"}}, 7, 40, true, 5, 7},
       {"all light values 0", {{"Camp", "1", "2", "0", "0", "0", "0", "0", "", "4"}}, 2, -1, false, 9, 9},
       {"colour only", {{"Camp", "1", "2", "0", "0", "0", "5", "0", "", "8"}}, 2, 0, false, 0, 0},
-      {"id not exactly 1", {{"Camp", "01", "2", "3", "40", "0", "0", "0", "1", "3"}}, 0, 0, false, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -52,8 +51,19 @@ TEST(TownLevelFields, FromLevelsAndSoundEnviron) {
     EXPECT_EQ(level.rain, c.rain);
     EXPECT_EQ(level.song, c.song);
     EXPECT_EQ(level.event_delay, c.delay);
-    EXPECT_EQ(level.name, c.type == 0 ? "" : "Camp");
+    EXPECT_EQ(level.name, "Camp");
   }
+  // Only an "Id" of exactly "1" is the town: the level keeps its defaults.
+  GameData game;
+  set_town_level_fields(
+      game,
+      table({"LevelName", "Id", "LevelType", "Intensity", "SoundEnv"}, {{"Camp", "01", "2", "40", "3"}}),
+      environ);
+  const Level fresh;
+  EXPECT_EQ(game.current_level->level_type, fresh.level_type);
+  EXPECT_EQ(game.current_level->light_intensity, fresh.light_intensity);
+  EXPECT_EQ(game.current_level->song, fresh.song);
+  EXPECT_EQ(game.current_level->name, fresh.name);
 }
 
 }  // namespace
