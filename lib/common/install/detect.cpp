@@ -91,8 +91,9 @@ std::vector<Install> detect(const Environment& env) {
                     "Applications", {});
   }
 
-  for (const fs::path& prefix : env.wine_prefixes) {
-    const std::string label = "Wine " + wine_prefix_label(prefix, env.home) + ": ";
+  for (const WinePrefix& wine_prefix : env.wine_prefixes) {
+    const fs::path& prefix = wine_prefix.folder;
+    const std::string label = prefix_source_label(wine_prefix, env.home) + ": ";
     const std::string user_reg = read_text_or_empty(prefix / "user.reg");
     const std::string system_reg = read_text_or_empty(prefix / "system.reg");
     const WineRegistry registry(user_reg, system_reg);
@@ -119,6 +120,8 @@ std::vector<Install> detect(const Environment& env) {
       read_product_db(*db, wine_resolve, label, wine_add);
     }
   }
+
+  for (const GameFolder& game : env.game_folders) try_add_install(found, game.folder, game.source, {});
 
   std::vector<Install> unique;
   std::set<std::string> seen;
@@ -163,6 +166,7 @@ Environment environment_from_process() {
   constexpr bool kMacWrapper = false;
 #endif
   env.wine_prefixes = find_wine_prefixes(env.home, extra ? extra : "", kMacWrapper);
+  env.game_folders = find_game_folders(env.home);
 #endif
   return env;
 }

@@ -14,7 +14,7 @@ namespace krv::install {
 // (stable). Throws nothing of its own; unreadable sources add nothing.
 std::vector<Install> detect(const Environment& env);
 // The running program's environment. Elsewhere than Windows: home from HOME, no registry,
-// and the Wine prefixes below home (plus WINEPREFIX).
+// the Wine prefixes below home (plus WINEPREFIX) and the game folders below home.
 Environment environment_from_process();
 // Examines the folder when it is a directory and appends what examine_folder gives.
 void try_add_install(std::vector<Install>& installs, const std::filesystem::path& folder,

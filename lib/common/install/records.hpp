@@ -39,6 +39,24 @@ using ValueReader =
 // Names of the direct subkeys of a key; empty when none or absent.
 using SubkeyLister = std::function<std::vector<std::string>(Hive, std::string_view key)>;
 
+// The front end that keeps a Wine prefix; source labels name it.
+enum class PrefixKind : std::int32_t { wine, lutris, bottles, heroic, proton, crossover, wineskin };
+
+// A Wine prefix (a folder with "drive_c") and who keeps it.
+struct WinePrefix {
+  std::filesystem::path folder;
+  PrefixKind kind = PrefixKind::wine;
+  std::string app_id;  // the Steam app a Proton prefix belongs to; empty for other kinds
+  bool operator==(const WinePrefix&) const = default;
+};
+
+// A folder examined as it stands (not a prefix), listed under its source label.
+struct GameFolder {
+  std::filesystem::path folder;
+  std::string source;
+  bool operator==(const GameFolder&) const = default;
+};
+
 // What detection reads of the machine (or of a test double).
 struct Environment {
   std::filesystem::path home;
@@ -46,7 +64,8 @@ struct Environment {
   std::filesystem::path local_app_data;
   std::vector<std::filesystem::path> program_files;
   std::vector<std::filesystem::path> app_dirs;
-  std::vector<std::filesystem::path> wine_prefixes;
+  std::vector<WinePrefix> wine_prefixes;
+  std::vector<GameFolder> game_folders;  // examined after the prefixes
   ValueReader read_value;     // empty: no registry search at all
   SubkeyLister list_subkeys;  // empty: no uninstall entries
 };

@@ -3,6 +3,7 @@
 
 #include <iterator>
 #include <system_error>
+#include <utility>
 
 #include "common/install/files.hpp"
 #include "common/install/internal/text_codes.hpp"
@@ -49,21 +50,77 @@ bool lies_within(const fs::path& path, const fs::path& folder) {
   return true;
 }
 
-}  // namespace
-
-void add_wine_prefix(std::vector<fs::path>& prefixes, const fs::path& folder) {
-  if (folder.empty() || !install::is_directory(folder / "drive_c")) return;
-  const fs::path canonical = canonical_or_given(folder);
-  for (const fs::path& have : prefixes) {
-    if (canonical_or_given(have) == canonical) return;
-  }
-  prefixes.push_back(folder);
+// The value after a key at the start of a line, decoded; nothing when the line has another
+// key or an empty value.
+std::optional<std::string> key_value(std::string_view line, std::string_view key) {
+  if (line.substr(0, key.size()) != key) return std::nullopt;
+  std::string value = parse_scalar(skip_blanks(line.substr(key.size())));
+  if (value.empty()) return std::nullopt;
+  return value;
 }
 
-void add_wine_prefixes_under(std::vector<fs::path>& prefixes, const fs::path& folder,
-                             const fs::path& sub_path) {
+// The "prefix:" and "exe:" values of one Lutris game file, in file order.
+struct LutrisGame {
+  std::vector<std::string> prefixes;
+  std::vector<std::string> exes;
+};
+
+template <typename F>
+void for_each_lutris_game(const fs::path& home, F&& f) {
+  for (const fs::path& games :
+       {home / ".config/lutris/games", home / ".local/share/lutris/games"}) {
+    for (const fs::path& entry : list_folder_sorted(games)) {
+      const std::optional<std::string> text = read_file_limited(entry, kWineListLimit);
+      if (!text) continue;
+      LutrisGame game;
+      for_each_line(*text, [&](std::string_view line) {
+        if (std::optional<std::string> prefix = key_value(line, "prefix:")) {
+          game.prefixes.push_back(std::move(*prefix));
+        } else if (std::optional<std::string> exe = key_value(line, "exe:")) {
+          game.exes.push_back(std::move(*exe));
+        }
+      });
+      f(game);
+    }
+  }
+}
+
+// The folder of a Lutris game's program: a Linux path's folder, or a Windows path's folder
+// inside the game's prefix; nothing for a relative path or a Windows path without a prefix.
+std::optional<fs::path> lutris_exe_folder(const LutrisGame& game, const std::string& exe) {
+  if (exe.front() == '/') return path_from_utf8(exe).parent_path();
+  if (game.prefixes.empty()) return std::nullopt;
+  std::optional<fs::path> program = resolve_in_wine_prefix(path_from_utf8(game.prefixes.front()), exe);
+  if (!program) return std::nullopt;
+  return program->parent_path();
+}
+
+void add_game_folder(std::vector<GameFolder>& folders, const fs::path& folder, std::string source) {
+  if (folder.empty()) return;
+  const fs::path canonical = canonical_or_given(folder);
+  for (const GameFolder& have : folders) {
+    if (canonical_or_given(have.folder) == canonical) return;
+  }
+  folders.push_back({folder, std::move(source)});
+}
+
+}  // namespace
+
+void add_wine_prefix(std::vector<WinePrefix>& prefixes, const fs::path& folder, PrefixKind kind,
+                     std::string app_id) {
+  if (folder.empty() || !install::is_directory(folder / "drive_c")) return;
+  const fs::path canonical = canonical_or_given(folder);
+  for (const WinePrefix& have : prefixes) {
+    if (canonical_or_given(have.folder) == canonical) return;
+  }
+  prefixes.push_back({folder, kind, std::move(app_id)});
+}
+
+void add_wine_prefixes_under(std::vector<WinePrefix>& prefixes, const fs::path& folder,
+                             const fs::path& sub_path, PrefixKind kind) {
   for (const fs::path& entry : list_folder_sorted(folder)) {
-    add_wine_prefix(prefixes, sub_path.empty() ? entry : entry / sub_path);
+    std::string app_id = kind == PrefixKind::proton ? path_to_utf8(entry.filename()) : std::string();
+    add_wine_prefix(prefixes, sub_path.empty() ? entry : entry / sub_path, kind, std::move(app_id));
   }
 }
 
@@ -145,48 +202,68 @@ void read_vdf_paths(const fs::path& file, const std::function<void(const fs::pat
   });
 }
 
-std::vector<fs::path> find_wine_prefixes(const fs::path& home, std::string_view extra,
-                                         bool mac_wrapper) {
-  std::vector<fs::path> prefixes;
+std::vector<fs::path> steam_roots(const fs::path& home) {
+  const fs::path flatpak = home / ".var/app" / std::string(kSteamFlatpakId);
+  return {home / ".steam/steam", home / ".local/share/Steam", flatpak / ".local/share/Steam",
+          flatpak / "data/Steam"};
+}
+
+std::vector<WinePrefix> find_wine_prefixes(const fs::path& home, std::string_view extra,
+                                           bool mac_wrapper) {
+  std::vector<WinePrefix> prefixes;
   add_wine_prefix(prefixes, path_from_utf8(extra));
   if (home.empty()) return prefixes;
   add_wine_prefix(prefixes, home / ".wine");
   add_wine_prefixes_under(prefixes, home / "Games", {});
 
-  for (const fs::path& games :
-       {home / ".config/lutris/games", home / ".local/share/lutris/games"}) {
-    for (const fs::path& entry : list_folder_sorted(games)) {
-      const std::optional<std::string> text = read_file_limited(entry, kWineListLimit);
-      if (!text) continue;
-      for_each_line(*text, [&](std::string_view line) {
-        constexpr std::string_view kKey = "prefix:";
-        if (line.substr(0, kKey.size()) != kKey) return;
-        const std::string value = parse_scalar(skip_blanks(line.substr(kKey.size())));
-        if (!value.empty()) add_wine_prefix(prefixes, path_from_utf8(value));
-      });
+  for_each_lutris_game(home, [&](const LutrisGame& game) {
+    for (const std::string& prefix : game.prefixes) {
+      add_wine_prefix(prefixes, path_from_utf8(prefix), PrefixKind::lutris);
     }
-  }
+  });
 
-  add_wine_prefixes_under(prefixes, home / ".local/share/bottles/bottles", {});
-  add_wine_prefixes_under(
-      prefixes, home / ".var/app" / std::string(kBottlesFlatpakId) / "data/bottles/bottles", {});
+  add_wine_prefixes_under(prefixes, home / ".local/share/bottles/bottles", {}, PrefixKind::bottles);
+  add_wine_prefixes_under(prefixes,
+                          home / ".var/app" / std::string(kBottlesFlatpakId) / "data/bottles/bottles",
+                          {}, PrefixKind::bottles);
+  add_wine_prefixes_under(prefixes, home / "Games/Heroic/Prefixes", {}, PrefixKind::heroic);
+  add_wine_prefixes_under(prefixes, home / "Games/Heroic/Prefixes/default", {}, PrefixKind::heroic);
 
-  for (const fs::path& root : {home / ".steam/steam", home / ".local/share/Steam"}) {
-    add_wine_prefixes_under(prefixes, root / "steamapps/compatdata", "pfx");
+  for (const fs::path& root : steam_roots(home)) {
+    add_wine_prefixes_under(prefixes, root / "steamapps/compatdata", "pfx", PrefixKind::proton);
     read_vdf_paths(root / "steamapps/libraryfolders.vdf", [&](const fs::path& library) {
-      add_wine_prefixes_under(prefixes, library / "steamapps/compatdata", "pfx");
+      add_wine_prefixes_under(prefixes, library / "steamapps/compatdata", "pfx", PrefixKind::proton);
     });
   }
 
-  add_wine_prefixes_under(prefixes, home / "Library/Application Support/CrossOver/Bottles", {});
-  add_wine_prefixes_under(prefixes, home / "Applications", "Contents/SharedSupport/prefix");
+  add_wine_prefixes_under(prefixes, home / "Library/Application Support/CrossOver/Bottles", {},
+                          PrefixKind::crossover);
+  add_wine_prefixes_under(prefixes, home / "Applications", "Contents/SharedSupport/prefix",
+                          PrefixKind::wineskin);
   add_wine_prefixes_under(prefixes, home / "Applications/Wineskin",
-                          "Contents/SharedSupport/prefix");
+                          "Contents/SharedSupport/prefix", PrefixKind::wineskin);
   if (mac_wrapper) {
     add_wine_prefixes_under(
         prefixes, home / "Library/Containers" / std::string(kMacWrapperBundleId) / "Bottles", {});
   }
   return prefixes;
+}
+
+std::vector<GameFolder> find_game_folders(const fs::path& home) {
+  std::vector<GameFolder> folders;
+  if (home.empty()) return folders;
+  for_each_lutris_game(home, [&](const LutrisGame& game) {
+    for (const std::string& exe : game.exes) {
+      if (std::optional<fs::path> folder = lutris_exe_folder(game, exe)) {
+        add_game_folder(folders, *folder, "Lutris " + wine_prefix_label(*folder, home));
+      }
+    }
+  });
+  for (const fs::path& entry : list_folder_sorted(home / "Games")) {
+    if (!install::is_directory(entry)) continue;
+    add_game_folder(folders, entry, "game folder " + wine_prefix_label(entry, home));
+  }
+  return folders;
 }
 
 std::optional<fs::path> resolve_in_wine_prefix(const fs::path& prefix, std::string_view text) {
@@ -229,6 +306,27 @@ std::string wine_prefix_label(const fs::path& prefix, const fs::path& home) {
     return "~" + p.substr(h.size());
   }
   return p;
+}
+
+std::string prefix_source_label(const WinePrefix& prefix, const fs::path& home) {
+  const std::string label = wine_prefix_label(prefix.folder, home);
+  switch (prefix.kind) {
+    case PrefixKind::lutris:
+      return "Lutris " + label;
+    case PrefixKind::bottles:
+      return "Bottles " + label;
+    case PrefixKind::heroic:
+      return "Heroic " + label;
+    case PrefixKind::proton:
+      return "Proton " + prefix.app_id;
+    case PrefixKind::crossover:
+      return "CrossOver " + label;
+    case PrefixKind::wineskin:
+      return "Wineskin " + label;
+    case PrefixKind::wine:
+      break;
+  }
+  return "Wine " + label;
 }
 
 }  // namespace krv::install

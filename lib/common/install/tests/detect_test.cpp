@@ -101,7 +101,8 @@ TEST(Detect, WinePrefixInstallFromProcessEnvironment) {
   EXPECT_EQ(env.home, home);
   EXPECT_TRUE(env.program_files.empty());
   EXPECT_FALSE(env.read_value);
-  EXPECT_EQ(env.wine_prefixes, std::vector<fs::path>{home / ".wine"});
+  EXPECT_EQ(env.wine_prefixes,
+            (std::vector<krv::install::WinePrefix>{{home / ".wine", krv::install::PrefixKind::wine, ""}}));
 
   // The registry finds the folder first; its default folder is the same one and is dropped.
   const std::vector<Install> got = detect(env);
@@ -127,6 +128,44 @@ TEST(Detect, WinePrefixInstallFromProcessEnvironment) {
                                       "Wine " + other.string() + ": default folder"}));
 }
 
+TEST(Detect, LinuxGameFoldersFromProcessEnvironment) {
+  TempDir tmp;
+  const fs::path home = tmp / "home";
+  const ClassicFolder game{krv::test::kGameVersion114d};
+  const std::string in_prefix = "drive_c/Program Files/Korvan II";
+  write_classic_folder(home / "Games/Heroic/Prefixes/k2a" / in_prefix, game);
+  write_classic_folder(home / "Games/Heroic/Prefixes/default/k2b" / in_prefix, game);
+  const fs::path flatpak = home / ".var/app/com.valvesoftware.Steam";
+  write_classic_folder(flatpak / ".local/share/Steam/steamapps/compatdata/4100/pfx" / in_prefix, game);
+  const fs::path library = tmp / "library";
+  write_file(flatpak / "data/Steam/steamapps/libraryfolders.vdf",
+             "\t\t\"path\"\t\t\"" + library.string() + "\"\n");
+  write_classic_folder(library / "steamapps/compatdata/4200/pfx" / in_prefix, game);
+  write_classic_folder(home / ".local/share/bottles/bottles/k2" / in_prefix, game);
+  // A Lutris game whose program lies outside the default folders of its prefix.
+  const fs::path lutris_prefix = tmp / "lutris-pfx";
+  write_classic_folder(lutris_prefix / "drive_c/Games/K2", game);
+  write_file(home / ".config/lutris/games/k2.yml",
+             "game:\n  exe: C:\\Games\\K2\\Game.exe\n  prefix: " + lutris_prefix.string() + "\n");
+  write_classic_folder(tmp / "native", game);
+  write_file(home / ".config/lutris/games/native.yml", "game:\n  exe: " + (tmp / "native/krv").string() + "\n");
+  write_classic_folder(home / "Games/Korvan II", game);
+  ScopedEnv set_home("HOME", home.c_str());
+  ScopedEnv no_prefix("WINEPREFIX", nullptr);
+
+  const std::vector<Install> got = detect(krv::install::environment_from_process());
+  EXPECT_EQ(sources(got), (std::vector<std::string>{
+                              "Bottles ~/.local/share/bottles/bottles/k2: default folder",
+                              "Heroic ~/Games/Heroic/Prefixes/k2a: default folder",
+                              "Heroic ~/Games/Heroic/Prefixes/default/k2b: default folder",
+                              "Proton 4100: default folder",
+                              "Proton 4200: default folder",
+                              "Lutris " + (lutris_prefix / "drive_c/Games/K2").string(),
+                              "Lutris " + (tmp / "native").string(),
+                              "game folder ~/Games/Korvan II",
+                          }));
+}
+
 TEST(Detect, WinePrefixSourcesWithoutRegistryFiles) {
   TempDir tmp;
   const fs::path prefix = tmp / "pfx";
@@ -139,7 +178,7 @@ TEST(Detect, WinePrefixSourcesWithoutRegistryFiles) {
                  {{"k2", "C:\\Games\\FromDb"}, {"escape", "C:\\..\\..\\outside"}}));
   Environment env;
   env.home = tmp.path();
-  env.wine_prefixes = {prefix};
+  env.wine_prefixes = {{prefix, krv::install::PrefixKind::wine, ""}};
   const std::vector<Install> got = detect(env);
   EXPECT_EQ(sources(got),
             (std::vector<std::string>{"Wine ~/pfx: default folder", "Wine ~/pfx: product.db k2",
@@ -160,7 +199,7 @@ TEST(Detect, WineUninstallEntryInSystemReg) {
                    {{"DisplayName", "Korvan II + Ashmire"},
                     {"DisplayIcon", "C:\\games\\k2\\Game.exe,0"}}}}));
   Environment env;
-  env.wine_prefixes = {prefix};
+  env.wine_prefixes = {{prefix, krv::install::PrefixKind::wine, ""}};
   const std::vector<Install> got = detect(env);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].source, "Wine " + prefix.string() + ": uninstall HKLM");

@@ -11,6 +11,12 @@ using krv::test::write_file;
 
 namespace {
 
+krv::install::WinePrefix pfx(fs::path folder,
+                             krv::install::PrefixKind kind = krv::install::PrefixKind::wine,
+                             std::string app_id = {}) {
+  return {std::move(folder), kind, std::move(app_id)};
+}
+
 fs::path make_prefix(const fs::path& dir) {
   fs::create_directories(dir / "drive_c");
   return dir;
@@ -44,7 +50,9 @@ TEST(WineScalar, ParsesQuotedAndPlainValues) {
   }
 }
 
-TEST(WinePrefixes, FindsEachLayoutOnceInOrder) {
+TEST(WinePrefixes, FindsEachLayoutOnceInOrderWithItsKind) {
+  using krv::install::PrefixKind;
+  using krv::install::WinePrefix;
   TempDir tmp;
   const fs::path home = tmp / "home";
   const fs::path extra = make_prefix(tmp / "extra");
@@ -63,6 +71,8 @@ TEST(WinePrefixes, FindsEachLayoutOnceInOrder) {
   const fs::path bottle = make_prefix(home / ".local/share/bottles/bottles/b1");
   const fs::path flatpak =
       make_prefix(home / ".var/app/com.usebottles.bottles/data/bottles/bottles/b2");
+  const fs::path heroic = make_prefix(home / "Games/Heroic/Prefixes/h1");
+  const fs::path heroic_default = make_prefix(home / "Games/Heroic/Prefixes/default/h2");
   const fs::path steam_pfx = make_prefix(home / ".steam/steam/steamapps/compatdata/100/pfx");
   fs::create_directories(home / ".steam/steam/steamapps/compatdata/200");
   const fs::path library = tmp / "library";
@@ -70,37 +80,110 @@ TEST(WinePrefixes, FindsEachLayoutOnceInOrder) {
   write_file(home / ".local/share/Steam/steamapps/libraryfolders.vdf",
              "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + library.string() +
                  "\"\n\t}\n}\n");
+  const fs::path steam_flatpak = home / ".var/app/com.valvesoftware.Steam";
+  const fs::path flatpak_pfx = make_prefix(steam_flatpak / ".local/share/Steam/steamapps/compatdata/400/pfx");
+  const fs::path flatpak_library = tmp / "flatpak-library";
+  const fs::path flatpak_lib_pfx = make_prefix(flatpak_library / "steamapps/compatdata/500/pfx");
+  write_file(steam_flatpak / "data/Steam/steamapps/libraryfolders.vdf",
+             "\t\t\"path\"\t\t\"" + flatpak_library.string() + "\"\n");
   const fs::path crossover = make_prefix(home / "Library/Application Support/CrossOver/Bottles/c");
   const fs::path wineskin = make_prefix(home / "Applications/W.app/Contents/SharedSupport/prefix");
   const fs::path mac = make_prefix(home / "Library/Containers" /
                                    std::string(krv::install::kMacWrapperBundleId) / "Bottles/m");
 
-  const std::vector<fs::path> want = {extra,   dot_wine,  games_a, quoted,    lutris,  bottle,
-                                      flatpak, steam_pfx, lib_pfx, crossover, wineskin};
+  const std::vector<WinePrefix> want = {pfx(extra),
+                                        pfx(dot_wine),
+                                        pfx(games_a),
+                                        pfx(quoted, PrefixKind::lutris),
+                                        pfx(lutris, PrefixKind::lutris),
+                                        pfx(bottle, PrefixKind::bottles),
+                                        pfx(flatpak, PrefixKind::bottles),
+                                        pfx(heroic, PrefixKind::heroic),
+                                        pfx(heroic_default, PrefixKind::heroic),
+                                        pfx(steam_pfx, PrefixKind::proton, "100"),
+                                        pfx(lib_pfx, PrefixKind::proton, "300"),
+                                        pfx(flatpak_pfx, PrefixKind::proton, "400"),
+                                        pfx(flatpak_lib_pfx, PrefixKind::proton, "500"),
+                                        pfx(crossover, PrefixKind::crossover),
+                                        pfx(wineskin, PrefixKind::wineskin)};
   EXPECT_EQ(krv::install::find_wine_prefixes(home, extra.string(), false), want);
-  std::vector<fs::path> with_mac = want;
-  with_mac.push_back(mac);
+  std::vector<WinePrefix> with_mac = want;
+  with_mac.push_back(pfx(mac));
   EXPECT_EQ(krv::install::find_wine_prefixes(home, extra.string(), true), with_mac);
   // With an empty home only the extra prefix counts.
   EXPECT_EQ(krv::install::find_wine_prefixes({}, extra.string(), true),
-            std::vector<fs::path>{extra});
+            std::vector<WinePrefix>{pfx(extra)});
   EXPECT_TRUE(krv::install::find_wine_prefixes({}, "", true).empty());
+}
+
+TEST(WinePrefixes, SourceLabelsNameTheKind) {
+  using krv::install::PrefixKind;
+  struct Case {
+    fs::path folder;
+    krv::install::PrefixKind kind;
+    std::string app_id;
+    std::string label;
+  };
+  const Case kCases[] = {
+      {"/home/me/.wine", PrefixKind::wine, "", "Wine ~/.wine"},
+      {"/opt/pfx", PrefixKind::wine, "", "Wine /opt/pfx"},
+      {"/home/me/Games/k2", PrefixKind::lutris, "", "Lutris ~/Games/k2"},
+      {"/home/me/.local/share/bottles/bottles/k2", PrefixKind::bottles, "", "Bottles ~/.local/share/bottles/bottles/k2"},
+      {"/home/me/Games/Heroic/Prefixes/default/k2", PrefixKind::heroic, "", "Heroic ~/Games/Heroic/Prefixes/default/k2"},
+      {"/mnt/lib/steamapps/compatdata/123/pfx", PrefixKind::proton, "123", "Proton 123"},
+      {"/home/me/Library/x", PrefixKind::crossover, "", "CrossOver ~/Library/x"},
+      {"/home/me/Applications/W.app", PrefixKind::wineskin, "", "Wineskin ~/Applications/W.app"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(krv::install::prefix_source_label(pfx(c.folder, c.kind, c.app_id), "/home/me"), c.label);
+  }
+}
+
+TEST(GameFolders, LutrisProgramFoldersThenEachFolderOfGames) {
+  using krv::install::GameFolder;
+  TempDir tmp;
+  const fs::path home = tmp / "home";
+  const fs::path prefix = make_prefix(tmp / "pfx");
+  fs::create_directories(prefix / "drive_c/Games/Korvan II");
+  write_file(home / ".config/lutris/games/native.yml",
+             "game:\n  exe: " + (tmp / "native/k2/run.sh").string() + "\n");
+  // The program line may come before the prefix; a Windows path resolves inside it.
+  write_file(home / ".local/share/lutris/games/wine.yml",
+             "game:\n  exe: 'c:\\games\\korvan ii\\Game.exe'\n  prefix: " + prefix.string() +
+                 "\n");
+  write_file(home / ".local/share/lutris/games/skip.yml",
+             "game:\n  exe: relative/Game.exe\n  exe: D:\\x.exe\nno-prefix: 1\n");
+  write_file(home / ".local/share/lutris/games/big.yml",
+             "exe: /far/away.exe\n" + std::string(krv::install::kWineListLimit, '#'));
+  fs::create_directories(home / "Games/K2");
+  fs::create_directories(home / "Games/another");
+  write_file(home / "Games/file.txt", "");
+
+  const std::vector<GameFolder> want = {
+      {tmp / "native/k2", "Lutris " + (tmp / "native/k2").string()},
+      {prefix / "drive_c/Games/Korvan II", "Lutris " + (prefix / "drive_c/Games/Korvan II").string()},
+      {home / "Games/K2", "game folder ~/Games/K2"},
+      {home / "Games/another", "game folder ~/Games/another"},
+  };
+  EXPECT_EQ(krv::install::find_game_folders(home), want);
+  EXPECT_TRUE(krv::install::find_game_folders({}).empty());
 }
 
 TEST(WinePrefixes, SameFolderByAnotherSpellingIsListedOnce) {
   TempDir tmp;
   const fs::path p = make_prefix(tmp / "p");
-  std::vector<fs::path> list;
+  std::vector<krv::install::WinePrefix> list;
   krv::install::add_wine_prefix(list, p);
   krv::install::add_wine_prefix(list, tmp / "x" / ".." / "p" / ".");
   fs::create_symlink(p, tmp / "link");
   krv::install::add_wine_prefix(list, tmp / "link");
   krv::install::add_wine_prefix(list, {});
   krv::install::add_wine_prefix(list, tmp / "nothing");
-  EXPECT_EQ(list, std::vector<fs::path>{p});
+  EXPECT_EQ(list, std::vector<krv::install::WinePrefix>{pfx(p)});
   const fs::path q = make_prefix(tmp / "q");
-  krv::install::add_wine_prefix(list, q);
-  EXPECT_EQ(list, (std::vector<fs::path>{p, q}));
+  krv::install::add_wine_prefix(list, q, krv::install::PrefixKind::bottles);
+  EXPECT_EQ(list, (std::vector<krv::install::WinePrefix>{pfx(p), pfx(q, krv::install::PrefixKind::bottles)}));
 }
 
 TEST(WineVdf, CallsBackForEachPathLine) {
