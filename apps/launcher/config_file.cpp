@@ -1,11 +1,15 @@
 // Reading and rewriting "krv.cfg" without losing the lines the launcher does not own.
 #include "config_file.hpp"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <filesystem>
+#include <string>
+
+#include "checked_file.hpp"
 #include "known_folders.hpp"
 
 namespace krv::launcher {
@@ -13,13 +17,19 @@ namespace {
 
 bool is_trim_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The whole file, or nothing when it cannot be opened or read or is too large.
-std::optional<QByteArray> read_whole(const QString& path) {
+// The whole file, or nothing (and why) when it cannot be opened or read or is too large.
+std::optional<QByteArray> read_whole(const QString& path, QString* reason = nullptr) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  if (file.size() > kMaxConfigFileSize) return std::nullopt;
+  auto failed = [reason](const QString& why) -> std::optional<QByteArray> {
+    if (reason) *reason = why;
+    return std::nullopt;
+  };
+  if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
+  const QString too_large = QCoreApplication::translate("MainWindow", "the file is larger than 1 MiB");
+  if (file.size() > kMaxConfigFileSize) return failed(too_large);
   QByteArray data = file.read(kMaxConfigFileSize + 1);
-  if (file.error() != QFileDevice::NoError || data.size() > kMaxConfigFileSize) return std::nullopt;
+  if (file.error() != QFileDevice::NoError) return failed(file.errorString());
+  if (data.size() > kMaxConfigFileSize) return failed(too_large);
   return data;
 }
 
@@ -71,11 +81,11 @@ void read_config_file(const QString& path, ConfigValues& values) {
   }
 }
 
-bool update_config_file(const QString& path, const std::vector<ConfigSetting>& settings) {
+bool update_config_file(const QString& path, const std::vector<ConfigSetting>& settings, QString* reason) {
   std::vector<QByteArray> lines;
   if (QFileInfo::exists(path)) {
     // Rewriting from nothing would lose every line the unreadable file holds.
-    const std::optional<QByteArray> data = read_whole(path);
+    const std::optional<QByteArray> data = read_whole(path, reason);
     if (!data) return false;
     lines = split_lines(*data);
   }
@@ -107,15 +117,14 @@ bool update_config_file(const QString& path, const std::vector<ConfigSetting>& s
   }
 
   QDir().mkpath(QFileInfo(path).absolutePath());
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  for (const QByteArray& line : out) {
-    if (file.write(line) != line.size() || file.write("\n", 1) != 1) {
-      file.cancelWriting();
-      return false;
-    }
-  }
-  return file.commit();
+  QByteArray bytes;
+  for (const QByteArray& line : out) bytes += line + '\n';
+  // Every write and the flush to disk are checked, so a full disk leaves the old file whole.
+  const std::string error = write_file_checked(std::filesystem::path(QFile::encodeName(path).toStdString()),
+                                               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+  if (error.empty()) return true;
+  if (reason) *reason = QString::fromLocal8Bit(error.c_str());
+  return false;
 }
 
 QString user_dir(const QString& name) {

@@ -28,9 +28,11 @@ QByteArrayView trim_blanks(QByteArrayView text);
 void read_config_file(const QString& path, ConfigValues& values);
 
 // Rewrites the file's setting lines for these keys and keeps every other line. The new file
-// replaces the old one only once it is written completely; a file that exists but cannot be
-// read is left alone. True when the new file is in place.
-bool update_config_file(const QString& path, const std::vector<ConfigSetting>& settings);
+// replaces the old one only once it is written completely and flushed to disk; a file that
+// exists but cannot be read is left alone. True when the new file is in place; else the
+// reason, in the system's words, goes to reason when given.
+bool update_config_file(const QString& path, const std::vector<ConfigSetting>& settings,
+                        QString* reason = nullptr);
 
 // KRV_USER_DIR when set and not empty, else documents/"My Games"/name, else "./name".
 QString user_dir(const QString& name);

@@ -3,11 +3,15 @@
 
 #include <QCoreApplication>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
 #include <set>
 #include <system_error>
 
+#include "checked_file.hpp"
 #include "common/platform/text.hpp"
 
 namespace fs = std::filesystem;
@@ -42,13 +46,23 @@ fs::path path_of_utf8(const std::string& text) { return fs::path(std::u8string(t
 // Unknown sizes are the all-ones value; sums of them stay there instead of wrapping.
 std::uint64_t add_saturating(std::uint64_t a, std::uint64_t b) { return a > kUnknownSize - b ? kUnknownSize : a + b; }
 
-// Reads the next piece of a file into the buffer; false on a short or failed read.
+std::string system_reason(int code) { return std::error_code(code, std::generic_category()).message(); }
+
+// Reads a file piece by piece, from an image or from a folder; each failure says why.
 class PieceSource {
  public:
   explicit PieceSource(const InstallFile& file) : file_(file) {
-    if (!file.image) in_.open(file.source_path, std::ios::binary);
+    if (file.image) return;
+    fd_ = ::open(file.source_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) error_ = system_reason(errno);
   }
-  bool ok() const { return file_.image ? true : in_.is_open(); }
+  ~PieceSource() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  PieceSource(const PieceSource&) = delete;
+  PieceSource& operator=(const PieceSource&) = delete;
+
+  const std::string& error() const { return error_; }
   // Bytes still to come, or kUnknownSize for a folder file read to its end.
   std::uint64_t remaining() const {
     if (file_.image) return file_.image_size - offset_;
@@ -56,25 +70,38 @@ class PieceSource {
   }
   // The count read into the buffer; 0 at the end; nothing on an error.
   std::optional<std::size_t> next(std::vector<char>& buffer) {
+    if (!error_.empty()) return std::nullopt;
     if (file_.image) {
       const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining(), buffer.size()));
       const std::uint64_t start = std::uint64_t{file_.extent} * iso9660::kSectorSize + offset_;
-      if (n > 0 && !file_.image->readAt(start, n, buffer.data())) return std::nullopt;
+      if (n > 0 && !file_.image->readAt(start, n, buffer.data())) {
+        error_ = tr("short read from the image").toStdString();
+        return std::nullopt;
+      }
       offset_ += n;
       return n;
     }
-    in_.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-    if (in_.bad()) return std::nullopt;
-    const auto n = static_cast<std::size_t>(in_.gcount());
-    offset_ += n;
-    return n;
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+      const ssize_t n = ::read(fd_, buffer.data() + got, buffer.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        error_ = system_reason(errno);
+        return std::nullopt;
+      }
+      if (n == 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    offset_ += got;
+    return got;
   }
   std::uint64_t offset() const { return offset_; }
 
  private:
   const InstallFile& file_;
-  std::ifstream in_;
+  int fd_ = -1;
   std::uint64_t offset_ = 0;
+  std::string error_;
 };
 
 }  // namespace
@@ -96,6 +123,8 @@ std::string game_program_install_name(std::string_view name) {
 std::string install_name_for(std::string_view name) {
   // Only a plain base name may become a path under the destination.
   if (!iso9660::is_safe_name(std::string(name))) return {};
+  // The 1.14d patch archive of an existing install comes along, so its copy is ready to play.
+  if (ascii_upper(name) == "PATCH_K7.MPQ") return "patch_k7.mpq";
   std::string result = mpq_install_name(name);
   if (result.empty()) result = game_program_install_name(name);
   return result;
@@ -145,46 +174,30 @@ void scan_iso_image(const fs::path& image, std::vector<InstallFile>& found) {
   }
 }
 
-bool copy_install_file(const InstallFile& file, const fs::path& target, const std::atomic<bool>& stop) {
+std::string copy_install_file(const InstallFile& file, const fs::path& target, const std::atomic<bool>& stop,
+                              const std::function<void(std::uint64_t copied)>& on_piece) {
   std::error_code ec;
   fs::create_directories(target.parent_path(), ec);
-  fs::path temporary = target;
-  temporary += ".part";
 
-  bool ok = false;
-  {
-    PieceSource source(file);
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (source.ok() && out.is_open()) {
-      std::vector<char> buffer(std::min<std::uint64_t>(kCopyChunk, std::max<std::uint64_t>(source.remaining(), 1)));
-      ok = true;
-      while (ok) {
-        if (stop.load()) {
-          ok = false;
-          break;
-        }
-        const std::optional<std::size_t> n = source.next(buffer);
-        if (!n) {
-          ok = false;
-        } else if (*n == 0) {
-          break;
-        } else {
-          out.write(buffer.data(), static_cast<std::streamsize>(*n));
-          ok = static_cast<bool>(out);
-        }
-      }
-      // A folder file that changed size while being copied is not a complete copy.
-      if (ok && !file.image && file.size != kUnknownSize && source.offset() != file.size) ok = false;
-      out.close();
-      ok = ok && !out.fail();
-    }
+  PieceSource source(file);
+  if (!source.error().empty()) return source.error();
+  CheckedFile out(target);
+  if (!out.error().empty()) return out.error();
+  std::vector<char> buffer(std::min<std::uint64_t>(kCopyChunk, std::max<std::uint64_t>(source.remaining(), 1)));
+  while (true) {
+    if (stop.load()) return tr("stopped").toStdString();
+    const std::optional<std::size_t> n = source.next(buffer);
+    if (!n) return source.error();
+    if (*n == 0) break;
+    if (!out.write(buffer.data(), *n)) return out.error();
+    if (on_piece) on_piece(source.offset());
   }
-  if (ok) {
-    fs::rename(temporary, target, ec);
-    ok = !ec;
+  // A folder file whose size is not the one listed was being written by someone else.
+  if (!file.image && file.size != kUnknownSize && source.offset() != file.size) {
+    return tr("changed while being copied").toStdString();
   }
-  if (!ok) fs::remove(temporary, ec);
-  return ok;
+  if (!out.commit()) return out.error();
+  return {};
 }
 
 int copy_percent(std::uint64_t done, std::uint64_t total) {
@@ -235,6 +248,22 @@ CopyOutcome run_install_copy(const QStringList& sources, const QString& destinat
   std::uint64_t total = 0;
   for (const InstallFile& file : kept) total = add_saturating(total, file.size);
   std::uint64_t done = 0;
+  QStringList failures;
+  // The bar and the line move with each piece, but only changes are posted.
+  int shown_percent = -1;
+  QString shown_line;
+  auto report = [&](int percent, const QString& line) {
+    if (percent == shown_percent && line == shown_line) return;
+    shown_percent = percent;
+    shown_line = line;
+    progress(percent, line);
+  };
+  auto copy_line = [&](const QString& name, std::uint64_t at) {
+    return tr("copy %1  (%2 / %3 MB)")
+        .arg(name)
+        .arg(QString::number(at / 1048576))
+        .arg(QString::number(total / 1048576));
+  };
   for (const InstallFile& file : kept) {
     if (stop.load()) {
       outcome.stopped = true;
@@ -251,34 +280,39 @@ CopyOutcome run_install_copy(const QStringList& sources, const QString& destinat
     }
     const QString name = QString::fromStdString(file.destination_name);
     if (same_size) {
-      progress(copy_percent(done, total), tr("skip %1 (already installed)").arg(name));
+      report(copy_percent(done, total), tr("skip %1 (already installed)").arg(name));
       ++outcome.skipped;
     } else {
-      progress(copy_percent(done, total), tr("copy %1  (%2 / %3 MB)")
-                                              .arg(name)
-                                              .arg(QString::number(done / 1048576))
-                                              .arg(QString::number(total / 1048576)));
-      if (copy_install_file(file, target, stop)) {
+      report(copy_percent(done, total), copy_line(name, done));
+      const std::string error = copy_install_file(file, target, stop, [&](std::uint64_t copied) {
+        const std::uint64_t at = add_saturating(done, std::min(copied, file.size));
+        report(copy_percent(at, total), copy_line(name, at));
+      });
+      if (error.empty()) {
         ++outcome.copied;
       } else if (stop.load()) {
         outcome.stopped = true;
         return outcome;
       } else {
         ++outcome.failed;
-        progress(copy_percent(done, total), tr("could not copy %1").arg(name));
+        const QString why = QString::fromStdString(error);
+        failures.push_back(tr("%1: %2").arg(name, why));
+        report(copy_percent(done, total), tr("could not copy %1: %2").arg(name, why));
       }
     }
     done = add_saturating(done, file.size);
   }
   if (outcome.failed == 0) {
-    progress(copy_percent(total, total), tr("Done. Copied %1, skipped %2 (already installed).")
-                                             .arg(QString::number(outcome.copied))
-                                             .arg(QString::number(outcome.skipped)));
+    report(copy_percent(total, total), tr("Done. Copied %1, skipped %2 (already installed).")
+                                           .arg(QString::number(outcome.copied))
+                                           .arg(QString::number(outcome.skipped)));
   } else {
-    progress(copy_percent(total, total), tr("Done. Copied %1, skipped %2 (already installed), failed %3.")
-                                             .arg(QString::number(outcome.copied))
-                                             .arg(QString::number(outcome.skipped))
-                                             .arg(QString::number(outcome.failed)));
+    // The last line is all the user keeps of the run: it names every file that is missing.
+    report(copy_percent(total, total), tr("Done. Copied %1, skipped %2 (already installed), failed %3:")
+                                               .arg(QString::number(outcome.copied))
+                                               .arg(QString::number(outcome.skipped))
+                                               .arg(QString::number(outcome.failed)) +
+                                           QStringLiteral("\n") + failures.join(QStringLiteral("\n")));
   }
   return outcome;
 }

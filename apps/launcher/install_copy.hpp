@@ -37,7 +37,8 @@ struct InstallFile {
 std::string mpq_install_name(std::string_view name);
 // "bin/" + the lower-case name of one of the game's program files, else empty.
 std::string game_program_install_name(std::string_view name);
-// The destination name for a bare file name, else empty (also for unsafe names).
+// The destination name for a bare file name ("patch_k7.mpq" for the patch archive in any
+// letter case), else empty (also for unsafe names).
 std::string install_name_for(std::string_view name);
 // True when the file name's suffix after its last "." is "iso" in any letter case.
 bool is_iso_path(const QString& path);
@@ -49,9 +50,12 @@ void scan_source_folder(const std::filesystem::path& folder, std::vector<Install
 void scan_iso_image(const std::filesystem::path& image, std::vector<InstallFile>& found);
 
 // Writes the file through a temporary beside the target, renamed over it only when every byte
-// was read and written. False on any failure or stop, and then no part of it is left behind.
-bool copy_install_file(const InstallFile& file, const std::filesystem::path& target,
-                       const std::atomic<bool>& stop);
+// was read, written and flushed; on_piece hears the bytes copied so far after each piece.
+// Empty on success, else why it failed (the system's words, "short read from the image",
+// "changed while being copied", "stopped"); then no part of it is left behind.
+std::string copy_install_file(const InstallFile& file, const std::filesystem::path& target,
+                              const std::atomic<bool>& stop,
+                              const std::function<void(std::uint64_t copied)>& on_piece = {});
 
 // done * 100 / total, 0 when total is 0.
 int copy_percent(std::uint64_t done, std::uint64_t total);

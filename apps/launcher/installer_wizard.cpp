@@ -55,18 +55,20 @@ void install_copy_job(std::shared_ptr<CopyJobLink> link, std::shared_ptr<CopyJob
                       QStringList sources, QString destination) {
   if (previous) previous->wait();
   bool stopped = false;
+  bool complete = false;
   try {
     const CopyOutcome outcome =
         run_install_copy(sources, destination, link->stop, [&link](int percent, const QString& line) {
           link->post([percent, line](CopyPage* page) { page->showProgress(percent, line); });
         });
     stopped = outcome.stopped;
+    complete = outcome.found > 0 && outcome.failed == 0;
   } catch (const std::exception& e) {
     // An exception must not leave the pool thread; the page shows it as the job's last line.
     const QString line = CopyPage::tr("Install failed: %1").arg(QString::fromLocal8Bit(e.what()));
     link->post([line](CopyPage* page) { page->showProgress(0, line); });
   }
-  if (!stopped) link->post([](CopyPage* page) { page->finishCopy(); });
+  if (!stopped) link->post([complete](CopyPage* page) { page->finishCopy(complete); });
   link->finish();
 }
 
@@ -157,18 +159,39 @@ DestPage::DestPage(const QString& data_path, QWidget* parent) : QWizardPage(pare
   edit_->setObjectName(QStringLiteral("destEdit"));
   auto* browse_button = new QPushButton(tr("Browse..."), this);
   connect(browse_button, &QPushButton::clicked, this, &DestPage::browse);
-  connect(edit_, &QLineEdit::textChanged, this, &DestPage::completeChanged);
+  hint_ = new QLabel(tr("Enter a full folder path."), this);
+  hint_->setObjectName(QStringLiteral("destHint"));
+  connect(edit_, &QLineEdit::textChanged, this, [this] {
+    updateHint();
+    emit completeChanged();
+  });
 
   auto* layout = new QVBoxLayout(this);
   auto* row = new QHBoxLayout;
   row->addWidget(edit_);
   row->addWidget(browse_button);
   layout->addLayout(row);
+  layout->addWidget(hint_);
   layout->addStretch();
-  registerField(QStringLiteral("dest*"), edit_);
+  registerField(QStringLiteral("dest*"), this, "destination", SIGNAL(completeChanged()));
+  updateHint();
 }
 
-bool DestPage::isComplete() const { return !edit_->text().trimmed().isEmpty(); }
+QString destination_from_text(const QString& text) {
+  const QString trimmed = text.trimmed();
+  if (trimmed.startsWith(QLatin1String("~/"))) return QDir::homePath() + trimmed.mid(1);
+  return trimmed;
+}
+
+QString DestPage::destination() const { return destination_from_text(edit_->text()); }
+
+// A relative path would land wherever the launcher happens to run from.
+bool DestPage::isComplete() const {
+  const QString dest = destination();
+  return !dest.isEmpty() && QDir::isAbsolutePath(dest);
+}
+
+void DestPage::updateHint() { hint_->setVisible(!destination().isEmpty() && !isComplete()); }
 
 void DestPage::browse() {
   QFileDialog dialog(this, tr("Destination"), edit_->text());
@@ -207,6 +230,9 @@ void CopyPage::detachJob() {
 void CopyPage::initializePage() {
   finished_.store(false);
   emit completeChanged();
+  if (wizard() != nullptr) {
+    if (auto* finish = qobject_cast<QPushButton*>(wizard()->button(QWizard::FinishButton))) finish->setAutoDefault(true);
+  }
   const QStringList sources = field(QStringLiteral("sources")).toStringList();
   const QString dest = field(QStringLiteral("dest")).toString();
   std::shared_ptr<CopyJobLink> previous = job_;
@@ -230,10 +256,17 @@ void CopyPage::showProgress(int percent, const QString& line) {
   status_->setText(line);
 }
 
-void CopyPage::finishCopy() {
+void CopyPage::finishCopy(bool complete) {
   result_->setText(tr("Install directory: %1").arg(field(QStringLiteral("dest")).toString()));
   finished_.store(true);
   emit completeChanged();
+  if (complete || wizard() == nullptr) return;
+  // The wizard makes Finish the default once the page is complete; after a failed or empty
+  // copy Enter must not take the destination.
+  if (auto* finish = qobject_cast<QPushButton*>(wizard()->button(QWizard::FinishButton))) {
+    finish->setDefault(false);
+    finish->setAutoDefault(false);
+  }
 }
 
 InstallerWizard::InstallerWizard(const QString& data_path, QWidget* parent) : QWizard(parent) {

@@ -46,18 +46,29 @@ class SourcePage : public QWizardPage {
   QString lastFolder_;
 };
 
+// The destination as typed: trimmed, a leading "~/" taken as the home folder.
+QString destination_from_text(const QString& text);
+
 class DestPage : public QWizardPage {
   Q_OBJECT
+  Q_PROPERTY(QString destination READ destination)
 
  public:
   DestPage(const QString& data_path, QWidget* parent = nullptr);
 
+  // True for a full folder path.
   bool isComplete() const override;
   void browse();
+  // The wizard field "dest": destination_from_text of the line edit.
+  QString destination() const;
   QLineEdit* destEdit() const { return edit_; }
+  QLabel* hintLabel() const { return hint_; }
 
  private:
+  void updateHint();
+
   QLineEdit* edit_ = nullptr;
+  QLabel* hint_ = nullptr;
 };
 
 class CopyPage : public QWizardPage {
@@ -71,9 +82,10 @@ class CopyPage : public QWizardPage {
   void cleanupPage() override;
   bool isComplete() const override;
 
-  // The job's posts, run on the page's thread.
+  // The job's posts, run on the page's thread. A copy that failed or found nothing does not
+  // make Finish the default button, so Enter does not take the destination.
   void showProgress(int percent, const QString& line);
-  void finishCopy();
+  void finishCopy(bool complete = true);
 
   QProgressBar* progressBar() const { return progress_; }
   QLabel* statusLabel() const { return status_; }

@@ -22,14 +22,18 @@
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QThreadPool>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
 #include "common/install/detect.hpp"
 #include "common/install/examine.hpp"
+#include "common/install/wine.hpp"
 #include "common/mpq/archive.hpp"
 #include "config_file.hpp"
 #include "game_program.hpp"
@@ -68,9 +72,35 @@ bool usable(const std::optional<install::Install>& found) {
   return found.has_value() && install::is_usable_install(*found);
 }
 
-void write_one_setting(MainWindow* window, const QByteArray& key, const QByteArray& value) {
+// Rewrites krv.cfg with the settings; false after telling the user why it could not.
+bool write_config(MainWindow* window, const std::vector<ConfigSetting>& settings) {
   const QString file = config_file_path();
-  if (!update_config_file(file, {{key, value}})) window->warn(tr("Settings"), tr("Could not write %1").arg(file));
+  QString reason;
+  if (update_config_file(file, settings, &reason)) return true;
+  window->warn(tr("Settings"), tr("Could not write %1: %2").arg(file, reason));
+  return false;
+}
+
+void write_one_setting(MainWindow* window, const QByteArray& key, const QByteArray& value) {
+  write_config(window, {{key, value}});
+}
+
+// Rows asking for no width of their own are laid out as wide as the list, so a long row is cut
+// (in the middle, by the list's elide mode) instead of widening the list and scrolling it.
+class FitWidthDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setWidth(0);
+    return size;
+  }
+};
+
+// Relative luminance of a colour as the contrast rules of WCAG 2 define it.
+double relative_luminance(const QColor& colour) {
+  auto channel = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
 }
 
 }  // namespace
@@ -91,17 +121,37 @@ QString app_bundle_resources(const QString& path) {
   return info.absoluteFilePath();
 }
 
-QIcon check_mark_icon() {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  QFont font = QApplication::font();
-  font.setWeight(QFont::Bold);
-  painter.setFont(font);
-  painter.setPen(QColor(0, 160, 0, 255));
-  painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("✓"));
-  painter.end();
-  return QIcon(pixmap);
+double contrast_ratio(const QColor& a, const QColor& b) {
+  const double la = relative_luminance(a);
+  const double lb = relative_luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor status_colour(bool warning, const QColor& background) {
+  // Plain green and orange are too faint on a light window (orange about 1.7:1); these keep
+  // at least 4.5:1 on light and on dark backgrounds.
+  const bool dark = relative_luminance(background) < 0.18;
+  if (warning) return dark ? QColor(0xff, 0xaa, 0x44) : QColor(0xa8, 0x48, 0x00);
+  return dark ? QColor(0x66, 0xcc, 0x66) : QColor(0x00, 0x70, 0x00);
+}
+
+QIcon check_mark_icon(const QColor& selected) {
+  auto draw = [](const QColor& colour) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = QApplication::font();
+    font.setWeight(QFont::Bold);
+    painter.setFont(font);
+    painter.setPen(colour);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("✓"));
+    painter.end();
+    return pixmap;
+  };
+  QIcon icon(draw(QColor(0, 160, 0, 255)));
+  // On the selection highlight the green mark would vanish; it takes the highlighted text's colour.
+  if (selected.isValid()) icon.addPixmap(draw(selected), QIcon::Selected);
+  return icon;
 }
 
 QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key,
@@ -168,6 +218,10 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   installList = new QListWidget(installsPanel);
   installList->setObjectName(QStringLiteral("installList"));
   installList->setIconSize(QSize(16, 16));
+  // Long prefix paths keep both ends readable; the tooltip holds the whole path.
+  installList->setTextElideMode(Qt::ElideMiddle);
+  installList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  installList->setItemDelegate(new FitWidthDelegate(installList));
 
   auto* use_button = new QPushButton(tr("Use selected"), installsPanel);
   use_button->setObjectName(QStringLiteral("useSelectedButton"));
@@ -358,7 +412,14 @@ void MainWindow::startSearch() {
   statusLabel->setText(tr("Looking for Korvan II..."));
   statusLabel->setStyleSheet(QStringLiteral("color: gray;"));
   std::function<std::vector<install::Install>()> search = hooks.search;
-  if (!search) search = [] { return install::detect(install::environment_from_process()); };
+  if (!search) {
+    search = [install_dir = native_path(default_install_dir())] {
+      install::Environment env = install::environment_from_process();
+      // Where the install wizard puts the game by default.
+      env.game_folders.push_back({install_dir, "install folder " + install::wine_prefix_label(install_dir, env.home)});
+      return install::detect(env);
+    };
+  }
   QThreadPool::globalInstance()->start(
       [this, search, stop = searchStop] {
         std::vector<install::Install> found;
@@ -410,10 +471,13 @@ void MainWindow::refreshInstallList() {
     const QString verdict = text_of(install::verdict_text(i));
     auto* item = new QListWidgetItem(text_of(install::edition_label(i)) + QStringLiteral("  —  ") + path_text(i.folder),
                                      installList);
-    item->setToolTip(verdict.isEmpty() ? text_of(i.source) : verdict + QStringLiteral("\n") + text_of(i.source));
+    // The row may be cut in the middle; its tooltip starts with the whole path.
+    QString tip = path_text(i.folder) + QStringLiteral("\n");
+    if (!verdict.isEmpty()) tip += verdict + QStringLiteral("\n");
+    item->setToolTip(tip + text_of(i.source));
     const bool is_current = current && same_folder(i.folder, current->folder);
     if (is_current) {
-      item->setIcon(check_mark_icon());
+      item->setIcon(check_mark_icon(installList->palette().color(QPalette::HighlightedText)));
       installList->setCurrentItem(item);
     }
     if (install::is_usable_install(i)) {
@@ -451,8 +515,12 @@ void MainWindow::useFolder(const QString& chosen) {
 
 void MainWindow::useInstall(const install::Install& chosen, const QString& given_source) {
   source = given_source;
-  // A patch archive inside the data folder itself is read from there and needs no patch layer.
-  if (!chosen.patch_mpq.empty() && chosen.patch_mpq.parent_path() != chosen.folder) {
+  // Taking the folder already in use again keeps the patch layer the user chose for it.
+  const bool same = !dataPath.isEmpty() && same_folder(native_path(dataPath), chosen.folder);
+  if (same) {
+    // patchPath stays as it is.
+  } else if (!chosen.patch_mpq.empty() && chosen.patch_mpq.parent_path() != chosen.folder) {
+    // A patch archive inside the data folder itself is read from there and needs no patch layer.
     patchPath = path_text(chosen.patch_mpq);
   } else {
     patchPath.clear();
@@ -471,12 +539,7 @@ bool MainWindow::writeDataConfig() {
   const QByteArray patch = patchPath.isEmpty() ? QByteArray() : QFile::encodeName(QDir::toNativeSeparators(patchPath));
   const std::vector<ConfigSetting> settings = {{"data", QByteArray::fromStdString(found->folder.string())},
                                                {"patch", patch}};
-  const QString file = config_file_path();
-  if (!update_config_file(file, settings)) {
-    warn(tr("Settings"), tr("Could not write %1").arg(file));
-    return false;
-  }
-  return true;
+  return write_config(this, settings);
 }
 
 void MainWindow::choosePatchInstaller() {
@@ -521,19 +584,25 @@ void MainWindow::updateStatus() {
     text += QStringLiteral("\n") +
             (patch_exists ? tr("Patch layer: %1").arg(patchPath) : tr("⚠ Patch layer missing: %1").arg(patchPath));
   }
+  const QString program = find_game_program(launcherDir());
+  const bool can_launch = is_usable && !program.isEmpty();
+  QString launch_tip;
+  if (is_usable) {
+    launch_tip = program.isEmpty() ? tr("krv not found beside the launcher.") : tr("Launch %1").arg(program);
+  } else {
+    launch_tip = tr("Install the game first.");
+  }
+  // A disabled button shows no tooltip on touch screens or to keyboard users; the status says it too.
+  if (!can_launch) text += QStringLiteral("\n") + launch_tip;
+
   statusLabel->setText(text);
   const bool warn_colour = !is_usable || (needs_patch && !patch_exists);
-  statusLabel->setStyleSheet(warn_colour ? QStringLiteral("color: orange;") : QStringLiteral("color: green;"));
+  const QColor colour = status_colour(warn_colour, palette().color(QPalette::Window));
+  statusLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
   fixPatchButton->setVisible(needs_patch && !patch_exists);
 
-  const QString program = find_game_program(launcherDir());
-  launchButton->setEnabled(is_usable && !program.isEmpty());
-  if (is_usable) {
-    launchButton->setToolTip(program.isEmpty() ? tr("krv not found beside the launcher.")
-                                               : tr("Launch %1").arg(program));
-  } else {
-    launchButton->setToolTip(tr("Install the game first."));
-  }
+  launchButton->setEnabled(can_launch);
+  launchButton->setToolTip(launch_tip);
 }
 
 bool MainWindow::launchGame() {
@@ -561,9 +630,10 @@ bool MainWindow::launchGame() {
       started = process->startDetached();
     }
   }
+  const QString why = program.isEmpty() ? tr("krv not found beside the launcher.") : process->errorString();
   if (!started || !gaming) process->deleteLater();
   if (!started) {
-    warn(tr("Launch"), tr("Could not start %1").arg(program));
+    warn(tr("Launch"), tr("Could not start %1: %2").arg(program, why));
     return false;
   }
   if (gaming) {
@@ -577,9 +647,17 @@ bool MainWindow::launchGame() {
 void MainWindow::runInstaller() {
   InstallerWizard wizard(dataPath, this);
   if (wizard.exec() != QDialog::Accepted) return;
+  const QString destination = wizard.field(QStringLiteral("dest")).toString();
+  // A copy that left nothing usable must not take the place of an install that works.
+  const std::optional<install::Install> installed = examine_data_folder(destination, QStringLiteral("manual"));
+  if (!usable(installed) && usable(examine_data_folder(dataPath, QStringLiteral("manual")))) {
+    const QString why = installed ? text_of(install::verdict_text(*installed)) : tr("no game data");
+    warn(tr("Install"), tr("%1 cannot be used: %2.\nThe game keeps using %3.").arg(destination, why, dataPath));
+    return;
+  }
   source = QStringLiteral("installed");
   patchPath.clear();
-  dataPath = wizard.field(QStringLiteral("dest")).toString();
+  dataPath = destination;
   writeDataConfig();
   refreshInstallList();
   updateStatus();

@@ -1,6 +1,7 @@
 // The launcher's only window: installs, data folder and patch layer, game options, and "Launch".
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QWidget>
 
@@ -90,7 +91,12 @@ inline constexpr const char* kLauncherVersion = "v0.16.0";
 std::optional<install::Install> examine_data_folder(const QString& folder, const QString& tag);
 // The resources folder of an ".app" bundle that holds the data, else the path's folder.
 QString app_bundle_resources(const QString& path);
-QIcon check_mark_icon();
+// The chosen row's mark; on a selected row it is drawn in the selected colour when one is given.
+QIcon check_mark_icon(const QColor& selected = QColor());
+// The status line's colour, at least 4.5:1 against the background (light or dark).
+QColor status_colour(bool warning, const QColor& background);
+// The contrast of two colours as WCAG 2 defines it, from 1 to 21.
+double contrast_ratio(const QColor& a, const QColor& b);
 QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key,
                                   const QByteArray& on, const QByteArray& off);
 void store_check_box_setting(MainWindow* window, const QByteArray& key, const QByteArray& on,

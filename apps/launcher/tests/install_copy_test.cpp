@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "launcher_fixture.hpp"
 #include "support/iso_builder.hpp"
@@ -31,6 +33,9 @@ TEST(InstallNameFor, NamesArchivesAndProgramFiles) {
       {"data.mpq", ""},             {"xK7data.mpq", ""},          {"Game.exe", "bin/game.exe"},
       {"K7Client.dll", "bin/k7client.dll"}, {"other.dll", ""},    {"K7\x01.MPQ", ""},
       {"", ""},
+      {"patch_k7.mpq", "patch_k7.mpq"},   {"PATCH_K7.MPQ", "patch_k7.mpq"},
+      {"Patch_K7.mpq", "patch_k7.mpq"},   {"patch_k7.mpq.bak", ""},
+      {"patch_k7mpq", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.in);
@@ -44,6 +49,14 @@ TEST(IsIsoPath, LooksAtTheSuffixOnly) {
   EXPECT_FALSE(krv::launcher::is_iso_path("/d/disc.iso.zip"));
   EXPECT_FALSE(krv::launcher::is_iso_path("/d.iso/disc"));
   EXPECT_FALSE(krv::launcher::is_iso_path("/d/iso"));
+}
+
+// The names in a folder, sorted.
+std::vector<std::string> entries_of(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 struct CopyRun {
@@ -87,8 +100,11 @@ TEST_F(InstallCopy, CopiesFromImagesAndFoldersThenSkipsOnRerun) {
   EXPECT_EQ(read_file(dest / "k7exp.mpq"), "expansion");
   EXPECT_EQ(read_file(dest / "bin" / "game.exe"), "MZprogram");
   EXPECT_FALSE(fs::exists(dest / "readme.txt"));
-  ASSERT_EQ(first.lines.size(), 5u);
-  EXPECT_EQ(first.lines.front(), std::make_pair(0, std::string("copy k7data.mpq  (0 / 0 MB)")));
+  // Each file's line, and the bar after each of its pieces when the shown value changes.
+  ASSERT_EQ(first.lines.size(), 7u);
+  EXPECT_EQ(first.lines[0], std::make_pair(0, std::string("copy k7data.mpq  (0 / 0 MB)")));
+  EXPECT_EQ(first.lines[1], std::make_pair(99, std::string("copy k7data.mpq  (0 / 0 MB)")));
+  EXPECT_EQ(first.lines[2], std::make_pair(99, std::string("copy k7char.mpq  (0 / 0 MB)")));
   EXPECT_EQ(first.lines.back(), std::make_pair(100, std::string("Done. Copied 4, skipped 0 (already installed).")));
 
   const CopyRun second = run_copy({image_, folder_}, dest);
@@ -117,11 +133,13 @@ TEST(InstallCopyJob, ShowsWholeMegabytesRoundedDown) {
   for (const auto& [percent, line] : run.lines) {
     if (line.starts_with("copy ")) copy_lines.push_back(std::to_string(percent) + " " + line);
   }
-  ASSERT_EQ(copy_lines.size(), 2u);
+  ASSERT_GE(copy_lines.size(), 2u);
   // The folder lists its files in the file system's order; either may come first.
   for (const auto& line : copy_lines) EXPECT_TRUE(line.ends_with("/ 1 MB)")) << line;
-  EXPECT_TRUE(copy_lines[0].starts_with("0 copy ")) << copy_lines[0];
-  EXPECT_TRUE(copy_lines[1].find("(0 / 1 MB)") != std::string::npos || copy_lines[1].find("(1 / 1 MB)") != std::string::npos);
+  EXPECT_TRUE(copy_lines.front().starts_with("0 copy ")) << copy_lines.front();
+  EXPECT_TRUE(copy_lines.front().ends_with("(0 / 1 MB)")) << copy_lines.front();
+  EXPECT_TRUE(copy_lines.back().starts_with("100 copy ")) << copy_lines.back();
+  EXPECT_TRUE(copy_lines.back().ends_with("(1 / 1 MB)")) << copy_lines.back();
 }
 
 TEST(InstallCopyJob, ReportsSourcesWithoutGameFiles) {
@@ -146,14 +164,48 @@ TEST(InstallCopyJob, CountsFailedCopiesAndLeavesNoPartialFile) {
   const CopyRun run = run_copy({iso}, dir / "dest");
   EXPECT_EQ(run.outcome.copied, 0u);
   EXPECT_EQ(run.outcome.failed, 2u);
-  EXPECT_FALSE(fs::exists(dir / "dest" / "k7data.mpq"));
-  EXPECT_FALSE(fs::exists(dir / "dest" / "k7data.mpq.part"));
-  EXPECT_FALSE(fs::exists(dir / "dest" / "k7exp.mpq.part"));
+  EXPECT_EQ(entries_of(dir / "dest"), std::vector<std::string>{"k7exp.mpq"});  // no temporary left
   std::vector<std::string> lines;
   for (const auto& l : run.lines) lines.push_back(l.second);
-  EXPECT_EQ(lines, (std::vector<std::string>{"copy k7exp.mpq  (0 / 0 MB)", "could not copy k7exp.mpq",
-                                             "copy k7data.mpq  (0 / 0 MB)", "could not copy k7data.mpq",
-                                             "Done. Copied 0, skipped 0 (already installed), failed 2."}));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "copy k7exp.mpq  (0 / 0 MB)", "could not copy k7exp.mpq: Is a directory",
+                       "copy k7data.mpq  (0 / 0 MB)", "could not copy k7data.mpq: short read from the image",
+                       "Done. Copied 0, skipped 0 (already installed), failed 2:\nk7exp.mpq: Is a directory\n"
+                       "k7data.mpq: short read from the image"}));
+}
+
+TEST(InstallCopyJob, NamesEachFailedFileWithTheSystemsReason) {
+  TempDir dir;
+  write_file(dir / "src" / "K7DATA.MPQ", "data");
+  write_file(dir / "src" / "Game.exe", "MZ");
+  write_file(dir / "dest" / "bin", "a plain file where the folder goes");
+  const CopyRun run = run_copy({qpath(dir / "src")}, dir / "dest");
+  EXPECT_EQ(run.outcome.copied, 1u);
+  EXPECT_EQ(run.outcome.failed, 1u);
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back().second,
+            "Done. Copied 1, skipped 0 (already installed), failed 1:\nbin/game.exe: Not a directory");
+  EXPECT_EQ(read_file(dir / "dest" / "bin"), "a plain file where the folder goes");
+}
+
+TEST(InstallCopyJob, MovesTheBarWithEachPieceOfALargeFile) {
+  TempDir dir;
+  write_file(dir / "src" / "K7BIG.MPQ", std::string(24u << 20, 'b'));
+  const CopyRun run = run_copy({qpath(dir / "src")}, dir / "dest");
+  ASSERT_FALSE(run.lines.empty());
+  EXPECT_EQ(run.lines.back(), std::make_pair(100, std::string("Done. Copied 1, skipped 0 (already installed).")));
+  std::set<int> percents;
+  for (std::size_t i = 0; i + 1 < run.lines.size(); ++i) {
+    SCOPED_TRACE(run.lines[i].second);
+    EXPECT_TRUE(run.lines[i].second.starts_with("copy k7big.mpq  ("));
+    percents.insert(run.lines[i].first);
+    // Nothing is posted twice in a row.
+    if (i > 0) {
+      EXPECT_NE(run.lines[i], run.lines[i - 1]);
+    }
+  }
+  EXPECT_GE(percents.size(), 6u);
+  EXPECT_EQ(run.lines[run.lines.size() - 2].second, "copy k7big.mpq  (24 / 24 MB)");
 }
 
 TEST(InstallCopyJob, StopsOnRequestWithoutReporting) {
@@ -169,8 +221,8 @@ TEST(InstallCopyJob, StopsOnRequestWithoutReporting) {
   file.size = 1;
   file.source_path = dir / "src" / "K7A.MPQ";
   std::atomic<bool> stop{true};
-  EXPECT_FALSE(krv::launcher::copy_install_file(file, dir / "t" / "k7a.mpq", stop));
-  EXPECT_FALSE(fs::exists(dir / "t" / "k7a.mpq.part"));
+  EXPECT_EQ(krv::launcher::copy_install_file(file, dir / "t" / "k7a.mpq", stop), "stopped");
+  EXPECT_TRUE(entries_of(dir / "t").empty());
 }
 
 TEST(CopyPercent, DividesWithoutOverflow) {

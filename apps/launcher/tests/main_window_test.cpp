@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "common/install/examine.hpp"
@@ -75,6 +77,10 @@ class MainWindowTest : public ::testing::Test {
   }
 
   std::string status(const MainWindow& w) const { return w.statusLabel->text().toStdString(); }
+  // The style sheet of the status line in its good or its warning colour.
+  static QString colour_sheet(const MainWindow& w, bool warning) {
+    return "color: " + krv::launcher::status_colour(warning, w.palette().color(QPalette::Window)).name() + ";";
+  }
   std::string config() const { return fs::exists(user_.config()) ? read_file(user_.config()) : "<none>"; }
 
   IsolatedUser user_;
@@ -90,13 +96,14 @@ TEST_F(MainWindowTest, TakesTheOne114dInstallAndWritesKrvCfg) {
   EXPECT_EQ(window->dataPath, qpath(games() / "a"));
   EXPECT_EQ(window->source, "detected:registry HKLM");
   EXPECT_EQ(status(*window), "✓ Korvan II: Ashmire 1.14d  (found: registry HKLM)");
-  EXPECT_EQ(window->statusLabel->styleSheet(), "color: green;");
+  EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, false));
   EXPECT_EQ(config(), "data = " + (games() / "a").string() + "\n");
   ASSERT_EQ(window->installList->count(), 2);
   EXPECT_EQ(window->installList->currentRow(), 0);
   EXPECT_EQ(window->installList->item(1)->text().toStdString(),
             "Korvan II: Ashmire 1.14.2.0  —  " + (games() / "b").string());
-  EXPECT_EQ(window->installList->item(1)->toolTip(), "version 1.14.2.0, not 1.14d: add ASHPatch_114d.exe\nwine");
+  EXPECT_EQ(window->installList->item(1)->toolTip(),
+            qpath(games() / "b") + "\nversion 1.14.2.0, not 1.14d: add ASHPatch_114d.exe\nwine");
   EXPECT_TRUE(window->launchButton->isEnabled());
   EXPECT_TRUE(window->fixPatchButton->isHidden());
   EXPECT_EQ(QSettings().value("game/dataPath").toString(), qpath(games() / "a"));
@@ -106,8 +113,9 @@ TEST_F(MainWindowTest, TakesTheOne114dInstallAndWritesKrvCfg) {
 
 TEST_F(MainWindowTest, ShowsWhatIsMissingWithoutAUsableInstall) {
   auto window = open_window({});
-  EXPECT_EQ(status(*window), "⚠ No game data chosen. Pick an install, Search more places, or click Install.");
-  EXPECT_EQ(window->statusLabel->styleSheet(), "color: orange;");
+  EXPECT_EQ(status(*window),
+            "⚠ No game data chosen. Pick an install, Search more places, or click Install.\nInstall the game first.");
+  EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, true));
   ASSERT_EQ(window->installList->count(), 1);
   EXPECT_EQ(window->installList->item(0)->text(),
             "No Korvan II install found. Search more places, or install from the discs.");
@@ -176,7 +184,7 @@ TEST_F(MainWindowTest, ReportsAKrvCfgItCannotWrite) {
   window->fullscreenBox->setChecked(true);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_EQ(warnings_[0].title, "Settings");
-  EXPECT_EQ(warnings_[0].text, "Could not write " + user_.config().string());
+  EXPECT_EQ(warnings_[0].text, "Could not write " + user_.config().string() + ": file to open is a directory");
   EXPECT_TRUE(window->fullscreenBox->isChecked());
 }
 
@@ -193,7 +201,7 @@ TEST_F(MainWindowTest, DropsTheStalePatchLineWhenSwitchingInstalls) {
   EXPECT_EQ(config(), "data = " + (games() / "needs").string() + "\npatch = " +
                           (games() / "patches" / "patch_k7.mpq").string() + "\n");
   EXPECT_NE(status(*window).find("\nPatch layer: "), std::string::npos);
-  EXPECT_EQ(window->statusLabel->styleSheet(), "color: green;");  // the needed patch layer exists
+  EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, false));  // the needed patch layer exists
   EXPECT_TRUE(window->fixPatchButton->isHidden());
 
   window->useInstall(examined(games() / "own", "steam"), "detected:steam");
@@ -205,8 +213,9 @@ TEST_F(MainWindowTest, OffersTheFixWhenThePatchLayerIsMissing) {
   make_install(games() / "a", k114dWithoutPatch);
   auto window = open_window({examined(games() / "a", "steam")});
   EXPECT_EQ(status(*window),
-            "✓ Korvan II: Ashmire 1.14d  (found: steam)\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe");
-  EXPECT_EQ(window->statusLabel->styleSheet(), "color: orange;");
+            "✓ Korvan II: Ashmire 1.14d  (found: steam)\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe\n"
+            "krv not found beside the launcher.");
+  EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, true));
   EXPECT_FALSE(window->fixPatchButton->isHidden());
   EXPECT_FALSE(window->launchButton->isEnabled());
   EXPECT_EQ(window->launchButton->toolTip(), "krv not found beside the launcher.");
@@ -240,7 +249,7 @@ TEST_F(MainWindowTest, TakesAChosenFolderOrExplainsWhyNot) {
 
   window->useFolder(qpath(games() / "empty"));
   EXPECT_EQ(window->dataPath, qpath(games() / "empty"));
-  EXPECT_EQ(status(*window), "⚠ No game data at this path. Click Install to set it up.");
+  EXPECT_EQ(status(*window), "⚠ No game data at this path. Click Install to set it up.\nInstall the game first.");
   EXPECT_EQ(config(), "<none>");
 
   // A bundle's resources folder is taken, and becomes the list's marked last row.
@@ -319,7 +328,18 @@ TEST_F(MainWindowTest, ReportsAGameProgramThatCannotStart) {
   EXPECT_FALSE(window->launchGame());
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_EQ(warnings_[0].title, "Launch");
-  EXPECT_EQ(warnings_[0].text, "Could not start ");
+  EXPECT_EQ(warnings_[0].text, "Could not start : krv not found beside the launcher.");
+  EXPECT_TRUE(window->isVisible());
+
+  // A program the system refuses to run: the system's reason follows the path.
+  const fs::path broken = write_file(launcher_dir() / "krv", "#!/nonexistent/interpreter\n");
+  fs::permissions(broken, fs::perms::owner_all, fs::perm_options::replace);
+  window->updateStatus();
+  warnings_.clear();
+  EXPECT_FALSE(window->launchGame());
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_TRUE(warnings_[0].text.starts_with("Could not start " + broken.string() + ": ")) << warnings_[0].text;
+  EXPECT_GT(warnings_[0].text.size(), ("Could not start " + broken.string() + ": ").size());
   EXPECT_TRUE(window->isVisible());
 }
 
@@ -336,6 +356,93 @@ TEST_F(MainWindowTest, ASearchStillRunningWhenTheWindowGoesAwayPostsNothing) {
   { MainWindow window(hooks); }
   EXPECT_TRUE(finished->load());  // the destructor waited for the search
   QCoreApplication::processEvents();
+}
+
+TEST_F(MainWindowTest, ReChoosingTheCurrentInstallKeepsItsPatchLayer) {
+  make_install(games() / "a", k114dWithoutPatch);
+  make_install(games() / "b");
+  const fs::path installer = write_file(games() / "ASHPatch_114d.mpq", "MPQ\x1A");
+  auto window = open_window({examined(games() / "a", "steam"), examined(games() / "b", "wine")});
+  window->installList->setCurrentRow(0);
+  krv::launcher::use_selected_install(window.get());
+  window->usePatchFile(qpath(installer));
+  const std::string with_patch = config();
+  ASSERT_NE(with_patch.find("patch = " + installer.string()), std::string::npos);
+
+  // The row that already is the data folder: "Use selected" and a double-click keep the patch.
+  struct Case {
+    const char* name;
+    std::function<void(MainWindow&)> choose;
+  };
+  const Case kCases[] = {
+      {"use selected", [](MainWindow& w) { w.findChild<QPushButton*>("useSelectedButton")->click(); }},
+      {"double-click", [](MainWindow& w) { emit w.installList->itemDoubleClicked(w.installList->item(0)); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    window->installList->setCurrentRow(0);
+    c.choose(*window);
+    EXPECT_EQ(window->patchPath, qpath(installer));
+    EXPECT_EQ(config(), with_patch);
+  }
+  // Another folder resets it.
+  window->installList->setCurrentRow(1);
+  krv::launcher::use_selected_install(window.get());
+  EXPECT_TRUE(window->patchPath.isEmpty());
+  EXPECT_EQ(config(), "data = " + (games() / "b").string() + "\n");
+}
+
+TEST(StatusColour, ReadableOnLightAndDarkWindows) {
+  IsolatedUser user;
+  MainWindow window;
+  struct Case {
+    const char* name;
+    QColor background;
+  };
+  const Case kCases[] = {
+      {"this window", window.palette().color(QPalette::Window)},
+      {"white", QColor(255, 255, 255)},
+      {"light gray", QColor(0xef, 0xef, 0xef)},
+      {"dark gray", QColor(0x35, 0x35, 0x35)},
+      {"black", QColor(0, 0, 0)},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (bool warning : {false, true}) {
+      const QColor colour = krv::launcher::status_colour(warning, c.background);
+      EXPECT_GE(krv::launcher::contrast_ratio(colour, c.background), 4.5) << colour.name().toStdString();
+    }
+  }
+  // The ratio itself: black on white is 21, a colour on itself 1, plain orange on white about 2.
+  EXPECT_NEAR(krv::launcher::contrast_ratio(Qt::black, Qt::white), 21.0, 1e-9);
+  EXPECT_NEAR(krv::launcher::contrast_ratio(QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80)), 1.0, 1e-9);
+  EXPECT_NEAR(krv::launcher::contrast_ratio(QColor(255, 165, 0), Qt::white), 1.97, 0.01);
+}
+
+TEST_F(MainWindowTest, LongPrefixRowsStayApartAndMarked) {
+  const fs::path deep = games() / ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/4100/pfx" /
+                        "drive_c/Program Files (x86)/Korvan II";
+  const fs::path other = games() / ".local/share/bottles/bottles/Korvan-II-with-a-long-bottle-name" /
+                         "drive_c/Program Files/Korvan II";
+  make_install(deep);
+  make_install(other, ClassicFolder{FileVersion{1, 14, 2, 0}});
+  make_game_script(launcher_dir());
+  auto window = open_window({examined(deep, "Proton 4100: default folder"),
+                             examined(other, "Bottles ~/.local/share/bottles/bottles/K2: default folder")});
+  ASSERT_EQ(window->installList->count(), 2);
+  EXPECT_EQ(window->installList->currentRow(), 0);
+  EXPECT_EQ(window->installList->textElideMode(), Qt::ElideMiddle);
+  EXPECT_TRUE(window->installList->item(0)->toolTip().startsWith(qpath(deep) + "\n"));
+  // The mark has a picture of its own on the selection highlight.
+  const QIcon mark = window->installList->item(0)->icon();
+  EXPECT_FALSE(mark.pixmap(16, 16, QIcon::Selected).toImage() == mark.pixmap(16, 16, QIcon::Normal).toImage());
+  EXPECT_FALSE(window->installList->item(1)->icon().isNull());  // the warned row
+  // The rows are as wide as the list, not as their text: cut, not scrolled.
+  EXPECT_LE(window->installList->visualItemRect(window->installList->item(0)).width(),
+            window->installList->viewport()->width());
+  save_screenshot(*window, "main-window-long-prefix-rows");
+  window->installList->setCurrentRow(1);
+  save_screenshot(*window, "main-window-long-prefix-rows-other-selected");
 }
 
 TEST(FindGameProgram, TriesEachFolderForAnExecutableKrv) {

@@ -1,0 +1,42 @@
+// Files written beside their target and put in place only once every byte is on disk.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace krv::launcher {
+
+// A temporary beside the target that takes the bytes piece by piece and replaces the target
+// on commit. Without a commit (or after any failure) the temporary is removed and the target
+// stays as it was.
+class CheckedFile {
+ public:
+  explicit CheckedFile(std::filesystem::path target);
+  ~CheckedFile();
+  CheckedFile(const CheckedFile&) = delete;
+  CheckedFile& operator=(const CheckedFile&) = delete;
+
+  // False once anything failed; error() then says why in the system's words.
+  bool write(const void* data, std::size_t size);
+  // Flushes to disk, closes, keeps an existing target's mode and renames over it.
+  bool commit();
+  // Removes the temporary; the target is untouched.
+  void discard();
+  const std::string& error() const { return error_; }
+
+ private:
+  bool fail(int code);
+
+  std::filesystem::path target_;
+  std::filesystem::path temporary_;
+  int fd_ = -1;
+  bool committed_ = false;
+  std::string error_;
+};
+
+// The whole file through a CheckedFile: empty on success, else the system's reason.
+std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace krv::launcher
