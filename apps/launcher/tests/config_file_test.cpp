@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "launcher_fixture.hpp"
@@ -69,6 +74,46 @@ TEST(UpdateConfigFile, LeavesAFileItCannotReadAlone) {
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir.path())) ++entries;
   EXPECT_EQ(entries, 2u);
+}
+
+// In a forked child with a file size limit below the new file's size: the rewrite must fail,
+// say why, and leave the old file as it was.
+void rewrite_beyond_the_size_limit(const fs::path& file) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  if (getrlimit(RLIMIT_FSIZE, &old) != 0) std::_Exit(3);
+  const rlimit limit{64, old.rlim_max};
+  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(3);
+  QString reason;
+  const bool written =
+      krv::launcher::update_config_file(qpath(file), {{"data", QByteArray(200, 'd')}, {"patch", "p"}}, &reason);
+  // The captured error output is a file too; it must be writable again for the reason.
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::fprintf(stderr, "reason: %s\n", reason.toLocal8Bit().constData());
+  std::_Exit(written ? 1 : 0);
+}
+
+TEST(UpdateConfigFile, AFullDiskLeavesTheOldFileWhole) {
+  // The child is forked without a new program start, so it rewrites this very file.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  TempDir dir;
+  const std::string before = "# mine\nfullscreen = 1\nscalemode = linear\n";
+  const fs::path file = write_file(dir / "krv.cfg", before);
+  EXPECT_EXIT(rewrite_beyond_the_size_limit(file), testing::ExitedWithCode(0), "reason: File too large");
+  EXPECT_EQ(read_file(file), before);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"krv.cfg"});  // no temporary beside it
+}
+
+TEST(UpdateConfigFile, KeepsTheModeOfTheFileItReplaces) {
+  TempDir dir;
+  const fs::path file = write_file(dir / "krv.cfg", "a = 1\n");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                  fs::perm_options::replace);
+  EXPECT_TRUE(krv::launcher::update_config_file(qpath(file), {{"b", "2"}}));
+  EXPECT_EQ(read_file(file), "a = 1\nb = 2\n");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(ReadConfigFile, CollectsSettingLinesLaterOnesWinning) {

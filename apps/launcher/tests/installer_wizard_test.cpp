@@ -2,18 +2,23 @@
 #include "installer_wizard.hpp"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThreadPool>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "launcher_fixture.hpp"
 #include "main_window.hpp"
+#include "support/install_fixtures.hpp"
 #include "support/iso_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -57,6 +62,42 @@ TEST(SourcePage, KeepsOneItemPerPathAndListsImagesOfAFolder) {
   page->sourceList()->selectAll();
   page->removeSelected();
   EXPECT_FALSE(page->isComplete());
+}
+
+TEST(DestPage, TakesAFullPathTrimmedWithHomeExpanded) {
+  IsolatedUser user;
+  InstallerWizard wizard("/games/k7");
+  wizard.show();
+  wizard.next();
+  ASSERT_EQ(wizard.currentPage(), wizard.destPage());
+  struct Case {
+    const char* text;
+    QString destination;  // empty: Next stays disabled
+    bool hint;            // "Enter a full folder path." shown
+  };
+  const Case kCases[] = {
+      {" /opt/k2", "/opt/k2", false},
+      {"/opt/k2 \t", "/opt/k2", false},
+      {"~/k2", QDir::homePath() + "/k2", false},
+      {" ~/", QDir::homePath() + "/", false},
+      {"x/y", "", true},
+      {"k2", "", true},
+      {"~k2", "", true},
+      {"   ", "", false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    wizard.destPage()->destEdit()->setText(c.text);
+    EXPECT_EQ(wizard.destPage()->isComplete(), !c.destination.isEmpty());
+    EXPECT_EQ(wizard.button(QWizard::NextButton)->isEnabled(), !c.destination.isEmpty());
+    if (!c.destination.isEmpty()) {
+      EXPECT_EQ(wizard.field("dest").toString(), c.destination);
+    }
+    EXPECT_EQ(wizard.destPage()->hintLabel()->isVisible(), c.hint);
+    if (c.hint) {
+      EXPECT_EQ(wizard.destPage()->hintLabel()->text(), "Enter a full folder path.");
+    }
+  }
 }
 
 TEST(DestPage, StartsInTheDataFolderOrTheAppDataFolder) {
@@ -150,8 +191,8 @@ class RunInstaller : public ::testing::Test {
     krv::launcher::LauncherHooks hooks;
     hooks.search = [] { return std::vector<krv::install::Install>{}; };
     hooks.launcherDir = qpath(user_.root() / "launcher");
-    hooks.warn = [](QWidget*, const QString& title, const QString& text) {
-      ADD_FAILURE() << title.toStdString() << ": " << text.toStdString();
+    hooks.warn = [this](QWidget*, const QString& title, const QString& text) {
+      warnings_.push_back(title.toStdString() + ": " + text.toStdString());
     };
     auto window = std::make_unique<krv::launcher::MainWindow>(hooks);
     EXPECT_TRUE(wait_until([&] { return window->statusLabel->text() != "Looking for Korvan II..."; }));
@@ -165,8 +206,125 @@ class RunInstaller : public ::testing::Test {
       step(wizard);
     });
   }
+  // Runs the wizard from the sources into the destination text and presses Finish.
+  void install(krv::launcher::MainWindow& window, const QStringList& sources, const QString& dest_text) {
+    when_wizard_open([sources, dest_text](InstallerWizard* wizard) {
+      for (const QString& source : sources) wizard->sourcePage()->addSource(source);
+      wizard->next();
+      wizard->destPage()->destEdit()->setText(dest_text);
+      wizard->next();
+      auto* poll = new QTimer(wizard);
+      QObject::connect(poll, &QTimer::timeout, wizard, [wizard] {
+        if (wizard->copyPage()->isComplete()) wizard->button(QWizard::FinishButton)->click();
+      });
+      poll->start(10);
+    });
+    window.runInstaller();
+  }
+  std::string config() const { return fs::exists(user_.config()) ? read_file(user_.config()) : "<none>"; }
+
   IsolatedUser user_;
+  std::vector<std::string> warnings_;
 };
+
+TEST_F(RunInstaller, ACopyOfACompleteInstallIsReadyToPlay) {
+  krv::test::write_classic_folder(user_.root() / "old", krv::test::ClassicFolder{krv::test::kGameVersion114d});
+  krv::launcher::test::make_game_script(user_.root() / "launcher");
+  const fs::path dest = user_.root() / "k2";
+  auto window = open_window();
+  install(*window, {qpath(user_.root() / "old")}, " " + qpath(dest));
+  EXPECT_EQ(window->dataPath, qpath(dest));
+  EXPECT_EQ(read_file(dest / "patch_k7.mpq"), krv::test::mpq_stub_bytes());
+  EXPECT_EQ(window->statusLabel->text(), "✓ Korvan II: Ashmire 1.14d");
+  EXPECT_EQ(window->statusLabel->styleSheet(),
+            "color: " + krv::launcher::status_colour(false, window->palette().color(QPalette::Window)).name() + ";");
+  EXPECT_TRUE(window->fixPatchButton->isHidden());
+  EXPECT_EQ(read_file(user_.config()), "data = " + dest.string() + "\n");
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(RunInstaller, ACopyWithoutAUsableResultKeepsTheWorkingInstall) {
+  const fs::path current = user_.root() / "current";
+  krv::test::write_classic_folder(current, krv::test::ClassicFolder{krv::test::kGameVersion114d});
+  write_file(user_.root() / "disc1" / "K7DATA.MPQ", krv::test::mpq_stub_bytes());
+  fs::create_directories(user_.root() / "nothing");
+  write_file(user_.root() / "both" / "K7DATA.MPQ", krv::test::mpq_stub_bytes());
+  write_file(user_.root() / "both" / "K7EXP.MPQ", krv::test::mpq_stub_bytes());
+  struct Case {
+    const char* name;
+    QString source;
+    std::function<void(const fs::path& dest)> prepare;
+    std::string why;
+  };
+  const Case kCases[] = {
+      {"nothing found", qpath(user_.root() / "nothing"), nullptr, "no game data"},
+      {"every copy failed", qpath(user_.root() / "both"),
+       [](const fs::path& dest) {
+         fs::create_directories(dest / "k7data.mpq");
+         fs::create_directories(dest / "k7exp.mpq");
+       },
+       "no game data"},
+      {"only the first disc", qpath(user_.root() / "disc1"), nullptr, "Ashmire needed (no k7exp.mpq)"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path dest = user_.root() / ("dest-" + std::string(c.name));
+    if (c.prepare) c.prepare(dest);
+    auto window = open_window();
+    window->useFolder(qpath(current));
+    window->patchPath = "/keep/ASHPatch_114d.exe";
+    window->writeDataConfig();
+    const std::string before = config();
+    warnings_.clear();
+    install(*window, {c.source}, qpath(dest));
+    EXPECT_EQ(window->dataPath, qpath(current));
+    EXPECT_EQ(window->patchPath, "/keep/ASHPatch_114d.exe");
+    EXPECT_EQ(window->source, "manual");
+    EXPECT_EQ(config(), before);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_EQ(warnings_[0], "Install: " + dest.string() + " cannot be used: " + c.why + ".\nThe game keeps using " +
+                                current.string() + ".");
+  }
+}
+
+TEST_F(RunInstaller, WithoutAWorkingInstallFinishTakesTheDestinationAnyway) {
+  fs::create_directories(user_.root() / "nothing");
+  const fs::path dest = user_.root() / "dest";
+  auto window = open_window();
+  install(*window, {qpath(user_.root() / "nothing")}, qpath(dest));
+  EXPECT_EQ(window->dataPath, qpath(dest));
+  EXPECT_EQ(window->source, "installed");
+  EXPECT_EQ(config(), "<none>");
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST(CopyPage, AFailedCopyDoesNotMakeFinishTheDefault) {
+  IsolatedUser user;
+  fs::create_directories(user.root() / "nothing");
+  write_file(user.root() / "good" / "K7DATA.MPQ", kMpq);
+  struct Case {
+    const char* name;
+    fs::path source;
+    bool finish_default;
+  };
+  const Case kCases[] = {
+      {"nothing found", user.root() / "nothing", false},
+      {"copied", user.root() / "good", true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    InstallerWizard wizard("");
+    run_through(wizard, {qpath(c.source)}, user.root() / ("dest-" + std::string(c.name)), "");
+    auto* finish = qobject_cast<QPushButton*>(wizard.button(QWizard::FinishButton));
+    ASSERT_NE(finish, nullptr);
+    EXPECT_EQ(finish->isDefault(), c.finish_default);
+    if (!c.finish_default) {
+      QTest::keyClick(&wizard, Qt::Key_Return);
+      EXPECT_EQ(wizard.result(), 0);
+      EXPECT_TRUE(wizard.isVisible());
+    }
+  }
+}
 
 TEST_F(RunInstaller, FinishTakesTheDestinationAsTheDataFolder) {
   write_file(user_.root() / "src" / "K7DATA.MPQ", kMpq);
