@@ -517,13 +517,10 @@ void MainWindow::useInstall(const install::Install& chosen, const QString& given
   source = given_source;
   // Taking the folder already in use again keeps the patch layer the user chose for it.
   const bool same = !dataPath.isEmpty() && same_folder(native_path(dataPath), chosen.folder);
-  if (same) {
-    // patchPath stays as it is.
-  } else if (!chosen.patch_mpq.empty() && chosen.patch_mpq.parent_path() != chosen.folder) {
+  if (!same) {
     // A patch archive inside the data folder itself is read from there and needs no patch layer.
-    patchPath = path_text(chosen.patch_mpq);
-  } else {
-    patchPath.clear();
+    const bool outside = !chosen.patch_mpq.empty() && chosen.patch_mpq.parent_path() != chosen.folder;
+    patchPath = outside ? path_text(chosen.patch_mpq) : QString();
   }
   dataPath = path_text(chosen.folder);
   writeDataConfig();
