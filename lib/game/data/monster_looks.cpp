@@ -81,8 +81,7 @@ UnitGraphics make_monster_look(const GameData& game, const rules::TextTable& mon
 
   const std::string key =
       stats.text("NameStr").empty() ? stats.owned("namco") : stats.owned("NameStr");
-  const auto text = lookup_text(game, key);
-  look.name = text ? utf16_to_utf8(*text) : key;
+  look.name = display_text(game, key);
   if (ex.flag("isSel")) look.select_name = look.name;
 
   if (!look.token.empty()) {

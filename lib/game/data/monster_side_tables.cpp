@@ -26,12 +26,6 @@ constexpr std::string_view kNoItem = "    ";
 
 std::uint8_t low_byte(std::int32_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
 
-// The display text of a string key: its text in UTF-8, else the key.
-std::string display_text(const GameData& game, std::string_view key) {
-  const auto text = lookup_text(game, key);
-  return text ? utf16_to_utf8(*text) : std::string(key);
-}
-
 std::int32_t sound_index(const GameData& game, std::string_view name) {
   const auto it = game.sound_ids.find(std::string(name));
   return it == game.sound_ids.end() ? 0 : it->second;

@@ -46,6 +46,11 @@ std::optional<std::u16string_view> lookup_text(const GameData& game, std::string
   return std::nullopt;
 }
 
+std::string display_text(const GameData& game, std::string_view key) {
+  const auto text = lookup_text(game, key);
+  return text ? utf16_to_utf8(*text) : std::string(key);
+}
+
 std::unordered_map<std::string, std::size_t> make_row_index(const rules::TextTable& table) {
   std::unordered_map<std::string, std::size_t> index;
   const auto id = table.column("Id");

@@ -23,6 +23,9 @@ struct UnitGraphics;
 // non-empty text wins. Absent when no table has a non-empty text for it.
 std::optional<std::u16string_view> lookup_text(const GameData& game, std::string_view key);
 
+// The UTF-8 text of a string key (as lookup_text finds it), or the key itself when none has one.
+std::string display_text(const GameData& game, std::string_view key);
+
 // The "Id" text of every row to its row number; the first row of a text keeps it.
 std::unordered_map<std::string, std::size_t> make_row_index(const rules::TextTable& table);
 
