@@ -23,6 +23,7 @@ void add_sample_monsters(SampleFiles& files);       // sample_monsters.cpp
 void add_sample_level_tables(SampleFiles& files);   // sample_level_tables.cpp
 void add_sample_maze_files(SampleFiles& files);     // sample_mazes.cpp
 void add_sample_tile_files(SampleFiles& files);     // sample_tiles.cpp
+void add_sample_item_tables(SampleFiles& files);    // sample_item_tables.cpp
 // Last: it adds ItemStatCost and weapons only when no one else did.
 void add_sample_skills(SampleFiles& files);         // sample_skills.cpp
 

@@ -210,7 +210,7 @@ const std::vector<std::string> kLevelsHeader = {
     "MonLvl3", "MonLvl1Ex", "MonLvl2Ex", "MonLvl3Ex", "MonDen", "MonDen(N)", "MonDen(H)",
     "MonUMin", "MonUMax", "MonUMin(N)", "MonUMax(N)", "MonUMin(H)", "MonUMax(H)", "MonWndr",
     "MonSpcWalk", "NumMon", "rangedspawn", "LevelName", "LevelWarp", "EntryFile", "SoundEnv",
-    "Themes", "mon1", "mon2", "mon3", "nmon1", "umon1", "ObjGrp0", "ObjPrb0"};
+    "Themes", "mon1", "mon2", "mon3", "nmon1", "umon1", "ObjGrp0", "ObjPrb0", "Waypoint"};
 
 // Maze runs hang below the nearest earlier level of another kind: each maze links up (warp 1)
 // to the level before it and down (warp 0) to the next maze of its run.
@@ -274,6 +274,11 @@ void add_levels(SampleFiles& files) {
         mon ? std::vector<std::string>{"husk1", "shambler1", "nobody", "imp1", "husk1", "2", "50"}
             : std::vector<std::string>(7, "");
     r.insert(r.end(), monsters.begin(), monsters.end());
+    // Waypoints in the towns and the first two outdoor levels of an act; 255 elsewhere.
+    const std::map<std::int32_t, std::int32_t> waypoints = {
+        {1, 0}, {3, 2}, {2, 1}, {40, 0}, {42, 2}, {41, 1}, {75, 0}, {103, 0}, {109, 0}};
+    const auto wp = waypoints.find(l.id);
+    r.push_back(wp == waypoints.end() ? "255" : num(wp->second));
     rows.push_back(r);
   }
   files.data.push_back({kExcel + "Levels.txt", to_bytes(make_tsv(kLevelsHeader, rows))});
