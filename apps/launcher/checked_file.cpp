@@ -25,7 +25,7 @@ std::filesystem::path temporary_beside(const std::filesystem::path& target) {
 
 }  // namespace
 
-CheckedFile::CheckedFile(std::filesystem::path target) : target_(std::move(target)) {
+CheckedFile::CheckedFile(std::filesystem::path target, int new_file_mode) : target_(std::move(target)) {
   // A link stays a link: the file it points at is the one replaced.
   std::error_code ec;
   if (std::filesystem::is_symlink(target_, ec)) {
@@ -44,8 +44,9 @@ CheckedFile::CheckedFile(std::filesystem::path target) : target_(std::move(targe
   }
   // The new file keeps the mode of the one it replaces.
   struct stat old {};
-  if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
-      ::fchmod(fd_, old.st_mode & 07777) != 0) {
+  if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::fchmod(fd_, old.st_mode & 07777) != 0) fail(errno);
+  } else if (new_file_mode >= 0 && ::fchmod(fd_, static_cast<mode_t>(new_file_mode)) != 0) {
     fail(errno);
   }
 }
@@ -108,8 +109,8 @@ void CheckedFile::discard() {
   temporary_.clear();
 }
 
-std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes) {
-  CheckedFile file(path);
+std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes, int new_file_mode) {
+  CheckedFile file(path, new_file_mode);
   if (file.write(bytes.data(), bytes.size()) && file.commit()) return {};
   return file.error();
 }

@@ -13,7 +13,9 @@ namespace krv::launcher {
 // stays as it was.
 class CheckedFile {
  public:
-  explicit CheckedFile(std::filesystem::path target);
+  // A new file gets new_file_mode when it is not negative (else 0666 less the umask); a file
+  // that replaces another keeps the old one's mode.
+  explicit CheckedFile(std::filesystem::path target, int new_file_mode = -1);
   ~CheckedFile();
   CheckedFile(const CheckedFile&) = delete;
   CheckedFile& operator=(const CheckedFile&) = delete;
@@ -37,6 +39,7 @@ class CheckedFile {
 };
 
 // The whole file through a CheckedFile: empty on success, else the system's reason.
-std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes);
+std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes,
+                               int new_file_mode = -1);
 
 }  // namespace krv::launcher

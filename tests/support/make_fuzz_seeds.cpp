@@ -6,6 +6,7 @@
 
 #include "support/delta_encoder.hpp"
 #include "support/installer_writer.hpp"
+#include "support/vdf_writer.hpp"
 #include "support/sample_install.hpp"
 #include "support/temp_dir.hpp"
 
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
     installer_with(out / "fuzz_mpq_archive" / "installer.exe", entries);
     write_file(out / "fuzz_installer" / "patch.lst", patch_list(entries));
     write_file(out / "fuzz_packspill" / "patch.lst", patch_list(entries));
+    write_file(out / "fuzz_steam_vdf" / "shortcuts.vdf",
+               vdf_file({vdf_map("shortcuts",
+                                 {vdf_map("0", {vdf_int("appid", 0x9234abcd), vdf_string("AppName", "Other"),
+                                                vdf_string("Exe", "\"/usr/bin/other\""), vdf_raw(3, "c", "rgba"),
+                                                vdf_raw(7, "t", "12345678"), vdf_map("tags", {vdf_string("0", "x")})})})}));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
