@@ -37,7 +37,9 @@
 #include "common/mpq/archive.hpp"
 #include "config_file.hpp"
 #include "game_program.hpp"
+#include "checked_file.hpp"
 #include "installer_wizard.hpp"
+#include "steam_shortcuts.hpp"
 
 #ifndef KRV_CRASH_REPORT_DSN
 #define KRV_CRASH_REPORT_DSN ""
@@ -285,6 +287,13 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   crashNotesEdit->setPlaceholderText(tr("Optional context for this run; sent only if it crashes"));
   crashNotesEdit->setEnabled(crashReportBox->isChecked());
 
+  steamButton = new QPushButton(tr("Add to Steam"), this);
+  steamButton->setObjectName(QStringLiteral("steamButton"));
+  steamButton->setToolTip(tr("Adds Krvworks to Steam's library with its artwork, or updates it if it's already there."));
+  connect(steamButton, &QPushButton::clicked, this, &MainWindow::addToSteam);
+  // Offered only where there is a Steam account to add it to.
+  steamButton->setVisible(!find_steam_config_dirs(native_path(homeDir())).config_dirs.empty());
+
   launchButton = new QPushButton(tr("Launch"), this);
   launchButton->setObjectName(QStringLiteral("launchButton"));
   launchButton->setDefault(true);
@@ -327,6 +336,7 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   options_row->addWidget(scaleBox);
   body->addLayout(options_row);
   auto* buttons_row = new QHBoxLayout;
+  buttons_row->addWidget(steamButton);
   buttons_row->addStretch();
   buttons_row->addWidget(launchButton);
   body->addLayout(buttons_row);
@@ -361,6 +371,10 @@ void MainWindow::warn(const QString& title, const QString& text) {
     QMessageBox::warning(this, title, text);
   }
 }
+
+int MainWindow::runBox(QMessageBox& box) { return hooks.runBox ? hooks.runBox(box) : box.exec(); }
+
+QString MainWindow::homeDir() const { return hooks.home.isEmpty() ? QDir::homePath() : hooks.home; }
 
 QString MainWindow::launcherDir() const {
   return hooks.launcherDir.isEmpty() ? QCoreApplication::applicationDirPath() : hooks.launcherDir;
@@ -658,6 +672,92 @@ void MainWindow::runInstaller() {
   writeDataConfig();
   refreshInstallList();
   updateStatus();
+}
+
+bool steam_artwork(const fs::path& config, std::uint32_t id) {
+  const fs::path grid = config / "grid";
+  std::error_code ec;
+  fs::create_directories(grid, ec);
+  if (ec) return false;
+  for (const SteamArtwork& art : kSteamArtwork) {
+    QFile resource(QString::fromLatin1(art.resource));
+    if (!resource.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = resource.readAll();
+    const fs::path target = grid / (std::to_string(id) + art.suffix);
+    // Each picture is replaced whole or not at all; a new one is readable by all, as Steam's are.
+    if (!write_file_checked(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), 0644)
+             .empty()) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void MainWindow::addToSteam() {
+  const QString title = tr("Add to Steam");
+  auto message = [this, &title](QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, this);
+    runBox(box);
+  };
+  const QString flatpak_id = qEnvironmentVariable("FLATPAK_ID");
+  // The id goes into the command Steam runs; anything but a plain application id is refused.
+  if (!flatpak_id.isEmpty() && !is_flatpak_app_id(flatpak_id.toStdString())) {
+    message(QMessageBox::Warning, tr("FLATPAK_ID is not a Flatpak application id: %1").arg(flatpak_id));
+    return;
+  }
+  {
+    QMessageBox question(QMessageBox::Question, title,
+                         tr("Close Steam first (Steam → Exit): a running Steam would undo this when it quits.\n\n"
+                            "Add Krvworks to Steam now?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    if (runBox(question) != QMessageBox::Yes) return;
+  }
+
+  SteamShortcut shortcut;
+  if (flatpak_id.isEmpty()) {
+    shortcut.exe = "\"" + QCoreApplication::applicationFilePath().toStdString() + "\"";
+    shortcut.start_dir = "\"" + QCoreApplication::applicationDirPath().toStdString() + "\"";
+  } else {
+    shortcut.exe = "\"/usr/bin/flatpak\"";
+    shortcut.start_dir = "\"/usr/bin/\"";
+    shortcut.launch_options = "run " + flatpak_id.toStdString();
+    shortcut.flatpak_app_id = flatpak_id.toStdString();
+  }
+
+  const QString home = homeDir();
+  SteamAccounts accounts;
+  try {
+    accounts = find_steam_config_dirs(native_path(home));
+  } catch (const std::exception& e) {
+    accounts.errors.push_back(e.what());
+  }
+  QStringList failures;
+  for (const std::string& error : accounts.errors) failures.push_back(QString::fromStdString(error));
+  int done = 0;
+  for (const fs::path& config : accounts.config_dirs) {
+    const QString folder = path_text(config);
+    std::uint32_t id = 0;
+    try {
+      id = update_steam_shortcuts(config, shortcut);
+    } catch (const std::exception& e) {
+      failures.push_back(folder + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+      continue;
+    }
+    if (steam_artwork(config, id)) {
+      ++done;
+    } else {
+      failures.push_back(folder + QStringLiteral(": ") +
+                         tr("the shortcut is in, but its artwork couldn't be written to %1").arg(path_text(config / "grid")));
+    }
+  }
+  if (!failures.isEmpty()) {
+    message(QMessageBox::Warning, tr("Could not update:\n%1").arg(failures.join(QStringLiteral("\n"))));
+  } else if (done > 0) {
+    message(QMessageBox::Information,
+            tr("Krvworks is in Steam's library. Start Steam (or switch to Gaming Mode) to see it."));
+  } else {
+    message(QMessageBox::Warning, tr("No Steam account found under %1.").arg(home));
+  }
 }
 
 }  // namespace krv::launcher

@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,6 +21,7 @@ class QIcon;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMessageBox;
 class QPushButton;
 
 namespace krv::launcher {
@@ -31,6 +34,10 @@ struct LauncherHooks {
   QString launcherDir;
   // A modal warning box.
   std::function<void(QWidget* parent, const QString& title, const QString& text)> warn;
+  // Runs a built message box and gives the button pressed (default: its exec()).
+  std::function<int(QMessageBox& box)> runBox;
+  // The user's home folder, where Steam's accounts are looked for (default: the real one).
+  QString home;
 };
 
 class MainWindow : public QWidget {
@@ -58,8 +65,13 @@ class MainWindow : public QWidget {
   // True when "krv" was started.
   bool launchGame();
   void runInstaller();
+  // Puts the launcher into every Steam account's library (or updates its entry there).
+  void addToSteam();
 
   void warn(const QString& title, const QString& text);
+  // Shows the box through the hooks; the button pressed.
+  int runBox(QMessageBox& box);
+  QString homeDir() const;
   QString launcherDir() const;
 
   QString dataPath;
@@ -72,6 +84,7 @@ class MainWindow : public QWidget {
   QString source = QStringLiteral("manual");
   QLabel* versionLabel = nullptr;
   QPushButton* installButton = nullptr;
+  QPushButton* steamButton = nullptr;
   QPushButton* launchButton = nullptr;
   QCheckBox* fullscreenBox = nullptr;
   QCheckBox* widescreenBox = nullptr;
@@ -104,6 +117,20 @@ void store_check_box_setting(MainWindow* window, const QByteArray& key, const QB
 void store_scale_mode(MainWindow* window);
 void save_crash_report_choice(MainWindow* window, bool checked);
 void use_selected_install(MainWindow* window);
+
+// One picture for Steam's artwork folder and the end of its file name after the id.
+struct SteamArtwork {
+  const char* resource;
+  const char* suffix;
+};
+inline constexpr SteamArtwork kSteamArtwork[] = {{":/steam-capsule.png", "p.png"},
+                                                 {":/steam-wide.png", ".png"},
+                                                 {":/steam-hero.png", "_hero.png"},
+                                                 {":/steam-logo.png", "_logo.png"},
+                                                 {":/krv.png", "_icon.png"}};
+// Writes the five pictures into config/"grid" as "<id><suffix>", each replaced whole; stops at
+// the first that fails. True when all five are in place.
+bool steam_artwork(const std::filesystem::path& config, std::uint32_t id);
 void choose_data_folder(MainWindow* window);
 
 }  // namespace krv::launcher
