@@ -20,9 +20,10 @@ SampleFiles sample_files() {
   return files;
 }
 
-void write_sample_install(const fs::path& dir) {
+void write_sample_install(const fs::path& dir) { write_sample_install(dir, sample_files()); }
+
+void write_sample_install(const fs::path& dir, const SampleFiles& files) {
   fs::create_directories(dir);
-  const SampleFiles files = sample_files();
   write_mpq(dir / "k7data.mpq", files.data);
   write_mpq(dir / "k7exp.mpq", files.exp);
   write_mpq(dir / "k7char.mpq", files.chr);

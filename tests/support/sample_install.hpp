@@ -30,5 +30,7 @@ void add_sample_skills(SampleFiles& files);         // sample_skills.cpp
 SampleFiles sample_files();
 // Writes "k7data.mpq", "k7exp.mpq", "k7char.mpq" and "patch_k7.mpq" into the folder.
 void write_sample_install(const std::filesystem::path& dir);
+// The same with the caller's (changed) files.
+void write_sample_install(const std::filesystem::path& dir, const SampleFiles& files);
 
 }  // namespace krv::test

@@ -121,10 +121,23 @@ constexpr std::uint32_t floor_word(std::uint32_t main, std::uint32_t sub) {
 }
 constexpr std::uint32_t wall_word(std::uint32_t main) { return main << 20 | 0x1; }
 
-// A map with floor everywhere, a wall along its top and left edges and the given objects.
+// A wall-layer cell of orientation 10: a special tile (main index 30 and up) or a warp tile
+// (main index 0 to 7, hidden by bit 31).
+struct MarkCell {
+  std::uint32_t x;
+  std::uint32_t y;
+  std::uint32_t word;
+};
+constexpr std::uint32_t kHiddenCell = 0x80000000u;
+constexpr std::uint32_t start_tile(std::uint32_t sub) { return 30u << 20 | sub << 8 | 0x1; }
+constexpr std::uint32_t hidden_warp(std::uint32_t slot) { return kHiddenCell | slot << 20 | 0x1; }
+
+// A map with floor everywhere, a wall along its top and left edges, the given special and warp
+// tiles inside it and the given objects.
 std::vector<std::uint8_t> room_ds1(std::uint32_t width, std::uint32_t height,
                                    std::uint32_t floor_sub,
-                                   std::vector<Ds1Fixture::Object> objects = {}) {
+                                   std::vector<Ds1Fixture::Object> objects = {},
+                                   const std::vector<MarkCell>& marks = {}) {
   Ds1Fixture d;
   d.version = 18;
   d.width = width;
@@ -143,6 +156,10 @@ std::vector<std::uint8_t> room_ds1(std::uint32_t width, std::uint32_t height,
     walls[std::size_t{y} * width] = wall_word(1);
     orientations[std::size_t{y} * width] = 1;
   }
+  for (const MarkCell& m : marks) {
+    walls[std::size_t{m.y} * width + m.x] = m.word;
+    orientations[std::size_t{m.y} * width + m.x] = 10;
+  }
   d.walls = {walls};
   d.orientations = {orientations};
   d.objects = std::move(objects);
@@ -153,8 +170,26 @@ std::vector<std::uint8_t> room_ds1(std::uint32_t width, std::uint32_t height,
 std::vector<std::uint8_t> floor_dt1() {
   return simple_dt1({{0, 1, 0, 4}, {0, 1, 0, 1}, {0, 1, 1, 2}, {0, 1, 2, 1}, {0, 1, 3, 1}});
 }
+// Walls block their sub-tiles: the left walls their first sub-tile column, the top walls their
+// top row, the corner pieces both, orientation 4 also its centre (0x04); 13 blocks nothing.
 std::vector<std::uint8_t> wall_dt1() {
-  return simple_dt1({{1, 1, 0, 1}, {2, 1, 0, 1}, {3, 1, 0, 1}, {4, 1, 0, 1}, {13, 1, 0, 1}});
+  Dt1Fixture dt1;
+  for (const std::int32_t orientation : {1, 2, 3, 4, 13}) {
+    Dt1Fixture::Tile t;
+    t.orientation = orientation;
+    t.main_index = 1;
+    for (std::size_t i = 0; i < 25 && orientation != 13; ++i) {
+      const bool column0 = i % 5 == 0;
+      const bool row_top = i >= 20;  // flags run from the bottom sub-tile row up
+      if ((orientation == 1 && column0) || (orientation == 2 && row_top) ||
+          (orientation >= 3 && (column0 || row_top))) {
+        t.subtile_flags[i] = 0x01;
+      }
+    }
+    if (orientation == 4) t.subtile_flags[12] = 0x04;
+    dt1.tiles.push_back(t);
+  }
+  return dt1_bytes(dt1);
 }
 
 struct LevelType {
@@ -210,7 +245,15 @@ const std::vector<std::string> kLevelsHeader = {
     "MonLvl3", "MonLvl1Ex", "MonLvl2Ex", "MonLvl3Ex", "MonDen", "MonDen(N)", "MonDen(H)",
     "MonUMin", "MonUMax", "MonUMin(N)", "MonUMax(N)", "MonUMin(H)", "MonUMax(H)", "MonWndr",
     "MonSpcWalk", "NumMon", "rangedspawn", "LevelName", "LevelWarp", "EntryFile", "SoundEnv",
-    "Themes", "mon1", "mon2", "mon3", "nmon1", "umon1", "ObjGrp0", "ObjPrb0", "Waypoint"};
+    "Themes", "mon1", "mon2", "mon3", "nmon1", "umon1", "ObjGrp0", "ObjPrb0", "Waypoint", "cmon1",
+    "cmon2", "cmon3", "cmon4", "cpct1", "cpct2", "cpct3", "cpct4", "camt1", "camt2", "camt3", "camt4"};
+
+// Critters of a few levels; the other rows leave the columns out. The second monster id is
+// written in another letter case, the third cell is empty.
+std::vector<std::string> critter_cells(std::int32_t id) {
+  if (id != 2 && id != 8 && id != 38) return {};
+  return {"husk1", "SHAMBLER1", "", "imp1", "50", "25", "10", "5", "3", "2", "1", std::to_string(id)};
+}
 
 // Maze runs hang below the nearest earlier level of another kind: each maze links up (warp 1)
 // to the level before it and down (warp 0) to the next maze of its run.
@@ -279,6 +322,8 @@ void add_levels(SampleFiles& files) {
         {1, 0}, {3, 2}, {2, 1}, {40, 0}, {42, 2}, {41, 1}, {75, 0}, {103, 0}, {109, 0}};
     const auto wp = waypoints.find(l.id);
     r.push_back(wp == waypoints.end() ? "255" : num(wp->second));
+    const auto critters = critter_cells(l.id);
+    r.insert(r.end(), critters.begin(), critters.end());
     rows.push_back(r);
   }
   files.data.push_back({kExcel + "Levels.txt", to_bytes(make_tsv(kLevelsHeader, rows))});
@@ -317,7 +362,8 @@ void add_presets(SampleFiles& files) {
   // Maze rooms: two 8 x 8 maps, one with a monster and an object in it.
   files.data.push_back({kTiles + "Act1\\Caves\\RoomA.ds1", room_ds1(8, 8, 0)});
   files.data.push_back({kTiles + "Act1\\Caves\\RoomB.ds1",
-                        room_ds1(8, 8, 1, {{1, 3, 20, 20, 0}, {2, 5, 12, 25, 0}})});
+                        room_ds1(8, 8, 1, {{1, 3, 20, 20, 0}, {2, 5, 12, 25, 0}},
+                                 {{3, 3, start_tile(0)}, {5, 5, hidden_warp(0)}})});
   for (std::int32_t def = kSampleMazeFirstDef; def <= kSampleMazeLastDef; ++def) {
     rows.push_back(prest_row("Act 1 - Cave " + num(def), def, 0, 8, 8,
                              {"Act1/Caves/RoomA.ds1", "Act1/Caves/RoomB.ds1"}));
@@ -333,13 +379,19 @@ void add_presets(SampleFiles& files) {
       const std::string file = folder + kind_word(l.kind) + num(l.id) + char('a' + v) + ".ds1";
       std::vector<Ds1Fixture::Object> objects = {{2, 5, 10, 10, 0}};
       if (l.id == 38) objects.push_back({2, 26, 40, 40, 0});
-      if (l.id == 40) objects.insert(objects.end(), {{2, 121, 60, 60, 0}, {2, 122, 100, 90, 0}});
+      // Ids from 150 up are object ids plus 150 whatever the act.
+      if (l.id == 39) objects.push_back({2, kSampleNoGroupsObject + 150, 20, 20, 0});
+      if (l.id == 40) {
+        objects.insert(objects.end(), {{2, 121 + 150, 60, 60, 0}, {2, 122 + 150, 100, 90, 0}});
+      }
       if (l.kind == Kind::kTown) objects.push_back({1, 7, 50, 50, 0});
+      std::vector<MarkCell> marks = {{2, 2, start_tile(0)}};
+      if (l.kind == Kind::kPreset) marks.push_back({4, 4, hidden_warp(0)});
       std::string path = kTiles + file;
       std::replace(path.begin(), path.end(), '/', '\\');
       files.data.push_back({path, room_ds1(static_cast<std::uint32_t>(l.size_x),
                                            static_cast<std::uint32_t>(l.size_y),
-                                           static_cast<std::uint32_t>(v), objects)});
+                                           static_cast<std::uint32_t>(v), objects, marks)});
       names.push_back(file);
     }
     rows.push_back(prest_row("Act " + num(act_of(l.id) + 1) + " - " + kind_word(l.kind) + " " +
@@ -443,6 +495,20 @@ void add_sample_level_tables(SampleFiles& files) {
                                            {"imp1", "2"}}));
   add_if_absent(files, "SuperUniques.txt",
                 make_tsv({"Superunique", "Class"}, {{"Gravel Jaw", "husk1"}}));
+  // Each Levels row names SoundEnv id % 10.
+  std::vector<std::vector<std::string>> sounds;
+  for (int i = 0; i < 10; ++i) {
+    sounds.push_back({"Env " + num(i), num(i), num(100 + i), num(10 + i), num(20 + i),
+                      num(30 + i), num(40 + i), num(500 + i), i % 2 == 0 ? "1" : "0",
+                      num(i % 4), "0"});
+  }
+  add_if_absent(files, "SoundEnviron.txt",
+                make_tsv({"Handle", "Index", "Song", "Day Ambience", "Night Ambience", "Day Event",
+                          "Night Event", "Event Delay", "Indoors", "Material 1", "Material 2"},
+                         sounds));
+  // A crate whose SubClass keeps object groups out of its room.
+  append_sample_table_rows(files.data, "objects.txt",
+                           {{"Crate", num(kSampleNoGroupsObject), num(0x40 | 0x1)}});
 }
 
 }  // namespace krv::test

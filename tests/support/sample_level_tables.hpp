@@ -33,6 +33,9 @@ inline constexpr std::int32_t kSampleMazeLastDef = 102;
 // Preset levels use Def kSamplePresetDefBase + their index among the preset levels.
 inline constexpr std::int32_t kSamplePresetDefBase = 1101;
 
+// The object of level 39's preset whose objects row has SubClass bit 0x40.
+inline constexpr std::int32_t kSampleNoGroupsObject = 300;
+
 // Column names of the sample's LvlPrest table, in order, for rows added by other contributions.
 const std::vector<std::string>& sample_lvlprest_header();
 

@@ -7,10 +7,15 @@
 #include <filesystem>
 
 #include "game/data/game_data.hpp"
+#include "game/level/level.hpp"
 
 namespace krv::test {
 
-// Throws std::runtime_error when the folder does not open.
+// Throws std::runtime_error when the folder does not open. The monster tables are loaded too.
 game::GameData make_world(const std::filesystem::path& folder, std::uint32_t map_seed);
+
+// A 64-bit digest of every field of a built level that a build sets: equal levels give equal
+// digests. Tile pointers count by the tile they name.
+std::uint64_t level_digest(const game::Level& level);
 
 }  // namespace krv::test

@@ -12,8 +12,8 @@
 
 #include "common/log/log.hpp"
 #include "common/platform/error.hpp"
-#include "common/platform/text.hpp"
 #include "game/data/rng.hpp"
+#include "game/data/utilities.hpp"
 #include "game/level/rooms.hpp"
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_frame.hpp"
@@ -154,22 +154,6 @@ std::uint32_t vis_link_flags(const LevelTables& tables, const GameData& game, in
   return flags;
 }
 
-std::int32_t find_monstats_row(const std::unordered_map<std::string, std::int32_t>& rows,
-                               std::string_view id) {
-  if (const auto it = rows.find(std::string(id)); it != rows.end()) return it->second;
-  for (const auto& [key, row] : rows) {
-    if (ascii_iequals(key, id)) return row;
-  }
-  return -1;
-}
-
-std::int32_t int_unless_all_zero(std::string_view a, std::string_view b, std::string_view c,
-                                 std::string_view d) {
-  const std::int32_t first = cell_to_int(a);
-  if (first == 0 && cell_to_int(b) == 0 && cell_to_int(c) == 0 && cell_to_int(d) == 0) return -1;
-  return first;
-}
-
 std::array<LevelCritter, 4> level_critters(
     const std::unordered_map<std::string, std::int32_t>& rows, const rules::TextTable& levels,
     std::size_t row) {
@@ -177,7 +161,7 @@ std::array<LevelCritter, 4> level_critters(
   for (int k = 1; k <= 4; ++k) {
     LevelCritter& c = out[static_cast<std::size_t>(k - 1)];
     const std::string_view monster = levels.get(row, fmt::format("cmon{}", k));
-    c.monster_class = monster.empty() ? -1 : find_monstats_row(rows, monster);
+    c.monster_class = monster.empty() ? -1 : find_monstats_row(rows, std::string(monster));
     c.percent = cell_to_int(levels.get(row, fmt::format("cpct{}", k)));
     c.amount = cell_to_int(levels.get(row, fmt::format("camt{}", k)));
   }

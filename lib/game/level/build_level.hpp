@@ -52,14 +52,6 @@ std::array<LevelCritter, 4> level_critters(
     const std::unordered_map<std::string, std::int32_t>& rows, const rules::TextTable& levels,
     std::size_t row);
 
-// The row of a monster id: exact, else ignoring ASCII case; -1 for none.
-std::int32_t find_monstats_row(const std::unordered_map<std::string, std::int32_t>& rows,
-                               std::string_view id);
-
-// The first cell's value, or -1 when all four cells read 0.
-std::int32_t int_unless_all_zero(std::string_view a, std::string_view b, std::string_view c,
-                                 std::string_view d);
-
 // Marks the rooms holding a preset object of SubClass bit 0x40 and the rooms near the act's
 // town; places nothing and draws nothing.
 void place_level_objects(const GameData& game, GameData::LevelBuilder& builder, Level& level);

@@ -1,0 +1,284 @@
+// Level builds on the sample installation: every maze and preset level over many seeds, the
+// level settings, the town characters, the log lines and the failures of tile files and
+// archives.
+#include "game/level/build_level.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "common/platform/error.hpp"
+#include "game/level/level_builder.hpp"
+#include "game/level/room_queries.hpp"
+#include "game/level/rooms.hpp"
+#include "support/log_capture.hpp"
+#include "support/mpq_writer.hpp"
+#include "support/sample_install.hpp"
+#include "support/sample_level_tables.hpp"
+#include "support/sample_world.hpp"
+#include "support/tables.hpp"
+#include "support/temp_dir.hpp"
+
+namespace krv::game {
+namespace {
+
+namespace fs = std::filesystem;
+using test::SampleLevelKind;
+
+class SampleBuild : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new test::TempDir();
+    test::write_sample_install(dir_->path());
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    dir_ = nullptr;
+  }
+  static fs::path folder() { return dir_->path(); }
+
+ private:
+  static test::TempDir* dir_;
+};
+test::TempDir* SampleBuild::dir_ = nullptr;
+
+std::vector<std::int32_t> maze_and_preset_ids() {
+  std::vector<std::int32_t> ids;
+  for (const test::SampleLevel& l : test::sample_levels()) {
+    if (l.kind == SampleLevelKind::kMaze || l.kind == SampleLevelKind::kPreset) ids.push_back(l.id);
+  }
+  return ids;
+}
+
+// Monster templates for every class up to 331, each its own look with a token.
+void set_monster_templates(GameData& game) {
+  game.monster_classes.clear();
+  game.monster_looks.clear();
+  for (std::uint64_t k = 0; k < 332; ++k) {
+    game.monster_classes.push_back(331 - k);  // the index names the look, not the class
+    UnitGraphics look;
+    look.folder = "monsters";
+    look.token = "C" + std::to_string(331 - k);
+    game.monster_looks.push_back(look);
+  }
+}
+
+// Seeds 0 to 99 in four runs of 25, so the runs go in parallel.
+class SampleSeeds : public SampleBuild, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(SampleSeeds, EveryMazeAndPresetLevelBuildsAlikeTwice) {
+  const std::vector<std::int32_t> ids = maze_and_preset_ids();
+  for (std::uint32_t seed = GetParam(); seed < GetParam() + 25; ++seed) {
+    SCOPED_TRACE(seed);
+    GameData game = test::make_world(folder(), seed);
+    for (const std::int32_t id : ids) {
+      SCOPED_TRACE(id);
+      const auto a = build_level(game, *game.level_builder, id);
+      const auto b = build_level(game, *game.level_builder, id);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      EXPECT_EQ(test::level_digest(*a), test::level_digest(*b));
+      const auto cells = static_cast<std::size_t>(a->width()) * static_cast<std::size_t>(a->height());
+      EXPECT_EQ(a->collision.size(), 25 * cells);
+      EXPECT_EQ(a->base_collision.size(), 25 * cells);
+      EXPECT_EQ(a->picked.size(), cells);
+      const std::size_t rooms = a->layout.size();
+      EXPECT_GT(rooms, 0u);
+      EXPECT_EQ(a->room_seeds.size(), rooms);
+      EXPECT_EQ(a->room_flags.size(), rooms);
+      EXPECT_EQ(a->room_regions.size(), rooms);
+      EXPECT_EQ(a->unpopulated.size(), rooms);
+      EXPECT_EQ(a->preset_unit_rooms.size(), a->preset_units.size());
+      // Every preset map has a start tile; a maze has one when it drew a room that has one.
+      if (a->layout.front().def >= test::kSamplePresetDefBase) {
+        EXPECT_GE(a->start_x, 0.0f);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SampleSeeds, ::testing::Values(0u, 25u, 50u, 75u));
+
+TEST_F(SampleBuild, SettingsFromTheLevelsAndSoundTables) {
+  GameData game = test::make_world(folder(), 3);
+  const auto level = build_level(game, *game.level_builder, 8);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(level->name, "Deep 8");
+  EXPECT_EQ(level->level_type, test::kSampleMazeType);
+  EXPECT_EQ(level->palette, 0);
+  EXPECT_EQ(level->layer, 8);
+  EXPECT_EQ(level->teleport, 1);
+  EXPECT_EQ(level->light_intensity, 64);  // the sample's mazes are lit
+  EXPECT_FALSE(level->rain);
+  // SoundEnv 8.
+  EXPECT_EQ(level->song, 108);
+  EXPECT_EQ(level->day_ambience, 18);
+  EXPECT_EQ(level->night_ambience, 28);
+  EXPECT_EQ(level->day_event, 38);
+  EXPECT_EQ(level->night_event, 48);
+  EXPECT_EQ(level->event_delay, 508);
+  EXPECT_EQ(level->material_1, 0);
+  // Critters: an id in another letter case still finds its class; an empty cell gives -1 with
+  // its percent and amount read all the same.
+  const auto& ids = game.mon_stats_ids;
+  const std::array<LevelCritter, 4> want = {
+      LevelCritter{ids.at("husk1"), 50, 3}, LevelCritter{ids.at("shambler1"), 25, 2},
+      LevelCritter{-1, 10, 1}, LevelCritter{ids.at("imp1"), 5, 8}};
+  EXPECT_EQ(level->critters, want);
+  // The density record of the level is copied.
+  ASSERT_GT(game.level_monsters.size(), 8u);
+  EXPECT_EQ(level->density.mon_den, game.level_monsters[8].mon_den);
+
+  // Two rows of one id in the builder's Levels table: the last one's values stand.
+  GameData::LevelBuilder& builder = *game.level_builder;
+  builder.levels = rules::TextTable(
+      test::make_tsv({"Id", "Layer", "Intensity", "Red", "Green", "Blue", "Rain", "Mud", "Teleport", "SoundEnv"},
+                     {{"8", "5", "9", "0", "0", "0", "1", "1", "0", "1"},
+                      {" 8x", "6", "0", "0", "7", "0", "1 ", "1", "", "none"}}),
+      false);
+  const auto again = build_level(game, builder, 8);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->layer, 6);
+  EXPECT_EQ(again->light_intensity, 0);  // the intensity itself, as a colour is set
+  EXPECT_FALSE(again->rain);             // only the text "1" is rain
+  EXPECT_TRUE(again->mud);
+  EXPECT_EQ(again->teleport, 1);         // an empty cell keeps the default
+  EXPECT_EQ(again->song, 101);           // from the first row; no sound row is "none"
+  EXPECT_EQ(again->critters[0], LevelCritter{});
+}
+
+TEST_F(SampleBuild, TownCharactersOfLevels38And40) {
+  GameData game = test::make_world(folder(), 5);
+  // The sample's three monster classes have no class 146, 201 or 331: nothing is placed.
+  EXPECT_EQ(build_level(game, *game.level_builder, 38)->units.size(), 0u);
+  EXPECT_EQ(build_level(game, *game.level_builder, 40)->units.size(), 0u);
+
+  set_monster_templates(game);
+  const auto hall = build_level(game, *game.level_builder, 38);
+  ASSERT_NE(hall, nullptr);
+  ASSERT_EQ(hall->units.size(), 1u);
+  const UnitGraphics& keeper = hall->units[0];
+  EXPECT_EQ(keeper.token, "C146");
+  EXPECT_EQ(keeper.npc_state, 4);
+  const auto object26 = std::find_if(hall->preset_units.begin(), hall->preset_units.end(),
+                                     [](const PresetUnit& u) { return u.type == 2 && u.id == 26; });
+  ASSERT_NE(object26, hall->preset_units.end());
+  EXPECT_EQ(keeper.x, (static_cast<float>(object26->x) + 0.5f) / 5.0f + 0.6f);
+  EXPECT_EQ(keeper.y, (static_cast<float>(object26->y) + 0.5f) / 5.0f + 0.6f);
+  EXPECT_EQ(hall->build_unit_count, 1u);
+
+  const auto town = build_level(game, *game.level_builder, 40);
+  ASSERT_NE(town, nullptr);
+  // Three for the object-122 preset, which comes first in the preset list, one for the
+  // object-121 preset.
+  ASSERT_EQ(town->units.size(), 4u);
+  std::vector<std::int32_t> tags;
+  for (const UnitGraphics& u : town->units) tags.push_back(u.npc_state_extra);
+  EXPECT_EQ(tags, (std::vector<std::int32_t>{2, 3, 4, 1}));
+  EXPECT_EQ(town->units[2].token, "C331");
+  EXPECT_EQ(town->units[3].token, "C201");
+  EXPECT_EQ(town->build_unit_count, 4u);
+  // The last one is placed where its preset says, without a free-spot search.
+  const auto object122 = std::find_if(town->preset_units.begin(), town->preset_units.end(),
+                                      [](const PresetUnit& u) { return u.type == 2 && u.id == 122; });
+  ASSERT_NE(object122, town->preset_units.end());
+  EXPECT_EQ(town->units[2].x, (static_cast<float>(object122->x + 1) + 0.5f) / 5.0f);
+  EXPECT_EQ(town->units[2].y, (static_cast<float>(object122->y) + 0.5f) / 5.0f);
+
+  // A template without a token places nothing.
+  game.monster_looks[0].folder.clear();  // class 331's look
+  EXPECT_EQ(build_level(game, *game.level_builder, 40)->units.size(), 3u);
+}
+
+TEST_F(SampleBuild, ObjectPassMarksTheCrateRoomAndTheLogLines) {
+  GameData game = test::make_world(folder(), 11);
+  test::StreamCapture out(1);
+  const auto hall = build_level(game, *game.level_builder, 39);
+  const std::string text = out.finish();
+  ASSERT_NE(hall, nullptr);
+  // The crate's room, and only it, keeps object groups out.
+  const auto crate = std::find_if(hall->preset_units.begin(), hall->preset_units.end(),
+                                  [](const PresetUnit& u) { return u.id == test::kSampleNoGroupsObject; });
+  ASSERT_NE(crate, hall->preset_units.end());
+  const std::int32_t room = hall->preset_unit_rooms[static_cast<std::size_t>(crate - hall->preset_units.begin())];
+  ASSERT_GE(room, 0);
+  for (std::size_t i = 0; i < hall->room_flags.size(); ++i) {
+    EXPECT_EQ((hall->room_flags[i] & kRoomNoObjectGroups) != 0, i == static_cast<std::size_t>(room)) << i;
+  }
+  // The layout line, then the built line.
+  const std::regex layout_line(
+      "Hall 39: 40x40 tiles, 25 rooms, 5 tilesets, [0-9]+ picked tiles, 1 warp tiles\n.*  Hall 39 built \\([0-9]+ "
+      "ms\\)\n");
+  EXPECT_TRUE(std::regex_search(text, layout_line)) << text;
+}
+
+TEST_F(SampleBuild, OutdoorLevelsAndLevelsWithoutAMaze) {
+  GameData game = test::make_world(folder(), 2);
+  test::LogCapture log;
+  // Placed by act 1: the outdoor generator's turn.
+  EXPECT_EQ(build_level(game, *game.level_builder, 2), nullptr);
+  // Not placed: the maze road, which has no LvlMaze row for it.
+  game.act_layouts->act1.clear();
+  EXPECT_EQ(build_level(game, *game.level_builder, 2), nullptr);
+  // No Levels row at all: silently none.
+  EXPECT_EQ(build_level(game, *game.level_builder, 500), nullptr);
+  EXPECT_EQ(build_level(game, *game.level_builder, -3), nullptr);
+  EXPECT_EQ(log.lines(), (std::vector<std::string>{"[WARNING] Field 2: outdoor levels are not built yet",
+                                                   "[WARNING] Field 2: no LvlMaze row"}));
+}
+
+TEST(BuildLevelFiles, MissingTileFilesAreSkippedAndDamagedOnesWarn) {
+  test::SampleFiles files = test::sample_files();
+  const auto named = [](const std::string& name) {
+    return [name](const test::MpqEntry& e) { return e.name == "data\\global\\tiles\\" + name; };
+  };
+  files.data.erase(std::remove_if(files.data.begin(), files.data.end(), named("Act1\\Caves\\Wall.dt1")),
+                   files.data.end());
+  const auto floor = std::find_if(files.data.begin(), files.data.end(), named("Act1\\Caves\\Floor.dt1"));
+  ASSERT_NE(floor, files.data.end());
+  floor->bytes.resize(10);
+  test::TempDir dir;
+  test::write_sample_install(dir.path(), files);
+  GameData game = test::make_world(dir.path(), 4);
+  test::LogCapture log;
+  const auto level = build_level(game, *game.level_builder, 8);
+  ASSERT_NE(level, nullptr);
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"[WARNING] level 8: Act1/Caves/Floor.dt1: DT1: truncated header"}));
+  // Blank, invisible wall and warp tiles are all that is left.
+  EXPECT_EQ(level->tile_sets.size(), 3u);
+  EXPECT_EQ(level->picked.size(), static_cast<std::size_t>(level->width() * level->height()));
+}
+
+TEST(BuildLevelArchives, AFailedReopeningLeavesNoStackAndALaterBuildTriesAgain) {
+  test::TempDir dir;
+  test::write_sample_install(dir.path());
+  GameData game = test::make_world(dir.path(), 6);
+  GameData::LevelBuilder& builder = *game.level_builder;
+  const fs::path archive = dir.path() / "k7char.mpq";
+  const fs::path aside = dir.path() / "aside";
+  fs::rename(archive, aside);
+  try {
+    build_level(game, builder, 8);
+    ADD_FAILURE() << "no exception";
+  } catch (const krv::Error& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("MPQ open failed: ", 0), 0u) << e.what();
+  }
+  EXPECT_FALSE(builder.stack);
+  fs::rename(aside, archive);
+  EXPECT_NE(build_level(game, builder, 8), nullptr);
+  EXPECT_TRUE(builder.stack);
+  // Once made, the stack is kept: the archive's absence no longer matters.
+  fs::rename(archive, aside);
+  EXPECT_NE(build_level(game, builder, 8), nullptr);
+  fs::rename(aside, archive);
+}
+
+}  // namespace
+}  // namespace krv::game
