@@ -2,9 +2,9 @@
 
 #include <bit>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <stdexcept>
 #include <utility>
 
 #include "game/data/monster_tables.hpp"
@@ -95,10 +95,10 @@ class Digest {
 
 std::uint64_t level_digest(const game::Level& level) {
   Digest d;
-  for (const auto v : {level.id, level.palette, level.level_type, level.origin_x, level.origin_y, level.layer,
-                       level.song, level.day_ambience, level.material_1, level.night_ambience, level.day_event,
-                       level.night_event, level.event_delay, level.light_intensity, level.teleport,
-                       level.width(), level.height()}) {
+  for (const auto v : {level.id, level.palette, level.level_type, level.origin_x, level.origin_y,
+                       level.layer, level.song, level.day_ambience, level.material_1,
+                       level.night_ambience, level.day_event, level.night_event, level.event_delay,
+                       level.light_intensity, level.teleport, level.width(), level.height()}) {
     d.add(v);
   }
   d.add(level.name);
@@ -151,7 +151,8 @@ std::uint64_t level_digest(const game::Level& level) {
   }
   for (const game::LevelWarp& w : level.warps) {
     for (const float v : {w.x, w.y, w.exit_walk_x, w.exit_walk_y, w.pos_x, w.pos_y}) d.add(v);
-    for (const auto v : {w.target, w.index, w.same_target_index, w.select_x, w.select_y, w.select_dx, w.select_dy}) {
+    for (const auto v : {w.target, w.index, w.same_target_index, w.select_x, w.select_y,
+                         w.select_dx, w.select_dy}) {
       d.add(v);
     }
   }

@@ -84,7 +84,8 @@ TEST_P(SampleSeeds, EveryMazeAndPresetLevelBuildsAlikeTwice) {
       ASSERT_NE(a, nullptr);
       ASSERT_NE(b, nullptr);
       EXPECT_EQ(test::level_digest(*a), test::level_digest(*b));
-      const auto cells = static_cast<std::size_t>(a->width()) * static_cast<std::size_t>(a->height());
+      const auto cells =
+          static_cast<std::size_t>(a->width()) * static_cast<std::size_t>(a->height());
       EXPECT_EQ(a->collision.size(), 25 * cells);
       EXPECT_EQ(a->base_collision.size(), 25 * cells);
       EXPECT_EQ(a->picked.size(), cells);
@@ -137,19 +138,20 @@ TEST_F(SampleBuild, SettingsFromTheLevelsAndSoundTables) {
 
   // Two rows of one id in the builder's Levels table: the last one's values stand.
   GameData::LevelBuilder& builder = *game.level_builder;
-  builder.levels = rules::TextTable(
-      test::make_tsv({"Id", "Layer", "Intensity", "Red", "Green", "Blue", "Rain", "Mud", "Teleport", "SoundEnv"},
-                     {{"8", "5", "9", "0", "0", "0", "1", "1", "0", "1"},
-                      {" 8x", "6", "0", "0", "7", "0", "1 ", "1", "", "none"}}),
-      false);
+  builder.levels =
+      rules::TextTable(test::make_tsv({"Id", "Layer", "Intensity", "Red", "Green", "Blue", "Rain",
+                                       "Mud", "Teleport", "SoundEnv"},
+                                      {{"8", "5", "9", "0", "0", "0", "1", "1", "0", "1"},
+                                       {" 8x", "6", "0", "0", "7", "0", "1 ", "1", "", "none"}}),
+                       false);
   const auto again = build_level(game, builder, 8);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->layer, 6);
   EXPECT_EQ(again->light_intensity, 0);  // the intensity itself, as a colour is set
   EXPECT_FALSE(again->rain);             // only the text "1" is rain
   EXPECT_TRUE(again->mud);
-  EXPECT_EQ(again->teleport, 1);         // an empty cell keeps the default
-  EXPECT_EQ(again->song, 101);           // from the first row; no sound row is "none"
+  EXPECT_EQ(again->teleport, 1);  // an empty cell keeps the default
+  EXPECT_EQ(again->song, 101);    // from the first row; no sound row is "none"
   EXPECT_EQ(again->critters[0], LevelCritter{});
 }
 
@@ -185,8 +187,9 @@ TEST_F(SampleBuild, TownCharactersOfLevels38And40) {
   EXPECT_EQ(town->units[3].token, "C201");
   EXPECT_EQ(town->build_unit_count, 4u);
   // The last one is placed where its preset says, without a free-spot search.
-  const auto object122 = std::find_if(town->preset_units.begin(), town->preset_units.end(),
-                                      [](const PresetUnit& u) { return u.type == 2 && u.id == 122; });
+  const auto object122 =
+      std::find_if(town->preset_units.begin(), town->preset_units.end(),
+                   [](const PresetUnit& u) { return u.type == 2 && u.id == 122; });
   ASSERT_NE(object122, town->preset_units.end());
   EXPECT_EQ(town->units[2].x, (static_cast<float>(object122->x + 1) + 0.5f) / 5.0f);
   EXPECT_EQ(town->units[2].y, (static_cast<float>(object122->y) + 0.5f) / 5.0f);
@@ -203,17 +206,21 @@ TEST_F(SampleBuild, ObjectPassMarksTheCrateRoomAndTheLogLines) {
   const std::string text = out.finish();
   ASSERT_NE(hall, nullptr);
   // The crate's room, and only it, keeps object groups out.
-  const auto crate = std::find_if(hall->preset_units.begin(), hall->preset_units.end(),
-                                  [](const PresetUnit& u) { return u.id == test::kSampleNoGroupsObject; });
+  const auto crate =
+      std::find_if(hall->preset_units.begin(), hall->preset_units.end(),
+                   [](const PresetUnit& u) { return u.id == test::kSampleNoGroupsObject; });
   ASSERT_NE(crate, hall->preset_units.end());
-  const std::int32_t room = hall->preset_unit_rooms[static_cast<std::size_t>(crate - hall->preset_units.begin())];
+  const std::int32_t room =
+      hall->preset_unit_rooms[static_cast<std::size_t>(crate - hall->preset_units.begin())];
   ASSERT_GE(room, 0);
   for (std::size_t i = 0; i < hall->room_flags.size(); ++i) {
-    EXPECT_EQ((hall->room_flags[i] & kRoomNoObjectGroups) != 0, i == static_cast<std::size_t>(room)) << i;
+    EXPECT_EQ((hall->room_flags[i] & kRoomNoObjectGroups) != 0, i == static_cast<std::size_t>(room))
+        << i;
   }
   // The layout line, then the built line.
   const std::regex layout_line(
-      "Hall 39: 40x40 tiles, 25 rooms, 5 tilesets, [0-9]+ picked tiles, 1 warp tiles\n.*  Hall 39 built \\([0-9]+ "
+      "Hall 39: 40x40 tiles, 25 rooms, 5 tilesets, [0-9]+ picked tiles, 1 warp tiles\n.*  Hall 39 "
+      "built \\([0-9]+ "
       "ms\\)\n");
   EXPECT_TRUE(std::regex_search(text, layout_line)) << text;
 }
@@ -229,8 +236,9 @@ TEST_F(SampleBuild, OutdoorLevelsAndLevelsWithoutAMaze) {
   // No Levels row at all: silently none.
   EXPECT_EQ(build_level(game, *game.level_builder, 500), nullptr);
   EXPECT_EQ(build_level(game, *game.level_builder, -3), nullptr);
-  EXPECT_EQ(log.lines(), (std::vector<std::string>{"[WARNING] Field 2: outdoor levels are not built yet",
-                                                   "[WARNING] Field 2: no LvlMaze row"}));
+  EXPECT_EQ(log.lines(),
+            (std::vector<std::string>{"[WARNING] Field 2: outdoor levels are not built yet",
+                                      "[WARNING] Field 2: no LvlMaze row"}));
 }
 
 TEST(BuildLevelFiles, MissingTileFilesAreSkippedAndDamagedOnesWarn) {
@@ -238,9 +246,11 @@ TEST(BuildLevelFiles, MissingTileFilesAreSkippedAndDamagedOnesWarn) {
   const auto named = [](const std::string& name) {
     return [name](const test::MpqEntry& e) { return e.name == "data\\global\\tiles\\" + name; };
   };
-  files.data.erase(std::remove_if(files.data.begin(), files.data.end(), named("Act1\\Caves\\Wall.dt1")),
-                   files.data.end());
-  const auto floor = std::find_if(files.data.begin(), files.data.end(), named("Act1\\Caves\\Floor.dt1"));
+  files.data.erase(
+      std::remove_if(files.data.begin(), files.data.end(), named("Act1\\Caves\\Wall.dt1")),
+      files.data.end());
+  const auto floor =
+      std::find_if(files.data.begin(), files.data.end(), named("Act1\\Caves\\Floor.dt1"));
   ASSERT_NE(floor, files.data.end());
   floor->bytes.resize(10);
   test::TempDir dir;
@@ -249,8 +259,9 @@ TEST(BuildLevelFiles, MissingTileFilesAreSkippedAndDamagedOnesWarn) {
   test::LogCapture log;
   const auto level = build_level(game, *game.level_builder, 8);
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(log.lines(),
-            (std::vector<std::string>{"[WARNING] level 8: Act1/Caves/Floor.dt1: DT1: truncated header"}));
+  EXPECT_EQ(
+      log.lines(),
+      (std::vector<std::string>{"[WARNING] level 8: Act1/Caves/Floor.dt1: DT1: truncated header"}));
   // Blank, invisible wall and warp tiles are all that is left.
   EXPECT_EQ(level->tile_sets.size(), 3u);
   EXPECT_EQ(level->picked.size(), static_cast<std::size_t>(level->width() * level->height()));
