@@ -251,7 +251,7 @@ const std::vector<std::string> kLevelsHeader = {
 // Critters of a few levels; the other rows leave the columns out. The second monster id is
 // written in another letter case, the third cell is empty.
 std::vector<std::string> critter_cells(std::int32_t id) {
-  if (id != 2 && id != 8 && id != 38) return {};
+  if (id != 2 && id != 11 && id != 38) return {};
   return {"husk1", "SHAMBLER1", "", "imp1", "50", "25", "10", "5", "3", "2", "1", std::to_string(id)};
 }
 
@@ -495,17 +495,6 @@ void add_sample_level_tables(SampleFiles& files) {
                                            {"imp1", "2"}}));
   add_if_absent(files, "SuperUniques.txt",
                 make_tsv({"Superunique", "Class"}, {{"Gravel Jaw", "husk1"}}));
-  // Each Levels row names SoundEnv id % 10.
-  std::vector<std::vector<std::string>> sounds;
-  for (int i = 0; i < 10; ++i) {
-    sounds.push_back({"Env " + num(i), num(i), num(100 + i), num(10 + i), num(20 + i),
-                      num(30 + i), num(40 + i), num(500 + i), i % 2 == 0 ? "1" : "0",
-                      num(i % 4), "0"});
-  }
-  add_if_absent(files, "SoundEnviron.txt",
-                make_tsv({"Handle", "Index", "Song", "Day Ambience", "Night Ambience", "Day Event",
-                          "Night Event", "Event Delay", "Indoors", "Material 1", "Material 2"},
-                         sounds));
   // A crate whose SubClass keeps object groups out of its room.
   append_sample_table_rows(files.data, "objects.txt",
                            {{"Crate", num(kSampleNoGroupsObject), num(0x40 | 0x1)}});

@@ -108,50 +108,50 @@ INSTANTIATE_TEST_SUITE_P(Seeds, SampleSeeds, ::testing::Values(0u, 25u, 50u, 75u
 
 TEST_F(SampleBuild, SettingsFromTheLevelsAndSoundTables) {
   GameData game = test::make_world(folder(), 3);
-  const auto level = build_level(game, *game.level_builder, 8);
+  const auto level = build_level(game, *game.level_builder, 11);
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(level->name, "Deep 8");
+  EXPECT_EQ(level->name, "Deep 11");
   EXPECT_EQ(level->level_type, test::kSampleMazeType);
   EXPECT_EQ(level->palette, 0);
-  EXPECT_EQ(level->layer, 8);
+  EXPECT_EQ(level->layer, 11);
   EXPECT_EQ(level->teleport, 1);
   EXPECT_EQ(level->light_intensity, 64);  // the sample's mazes are lit
   EXPECT_FALSE(level->rain);
-  // SoundEnv 8.
-  EXPECT_EQ(level->song, 108);
-  EXPECT_EQ(level->day_ambience, 18);
-  EXPECT_EQ(level->night_ambience, 28);
-  EXPECT_EQ(level->day_event, 38);
-  EXPECT_EQ(level->night_event, 48);
-  EXPECT_EQ(level->event_delay, 508);
-  EXPECT_EQ(level->material_1, 0);
+  // SoundEnv 1, the sample's "Camp" row.
+  EXPECT_EQ(level->song, 8);
+  EXPECT_EQ(level->day_ambience, 6);
+  EXPECT_EQ(level->night_ambience, 5);
+  EXPECT_EQ(level->day_event, 4);
+  EXPECT_EQ(level->night_event, 5);
+  EXPECT_EQ(level->event_delay, 300);
+  EXPECT_EQ(level->material_1, 2);
   // Critters: an id in another letter case still finds its class; an empty cell gives -1 with
   // its percent and amount read all the same.
   const auto& ids = game.mon_stats_ids;
   const std::array<LevelCritter, 4> want = {
       LevelCritter{ids.at("husk1"), 50, 3}, LevelCritter{ids.at("shambler1"), 25, 2},
-      LevelCritter{-1, 10, 1}, LevelCritter{ids.at("imp1"), 5, 8}};
+      LevelCritter{-1, 10, 1}, LevelCritter{ids.at("imp1"), 5, 11}};
   EXPECT_EQ(level->critters, want);
   // The density record of the level is copied.
-  ASSERT_GT(game.level_monsters.size(), 8u);
-  EXPECT_EQ(level->density.mon_den, game.level_monsters[8].mon_den);
+  ASSERT_GT(game.level_monsters.size(), 11u);
+  EXPECT_EQ(level->density.mon_den, game.level_monsters[11].mon_den);
 
   // Two rows of one id in the builder's Levels table: the last one's values stand.
   GameData::LevelBuilder& builder = *game.level_builder;
   builder.levels =
       rules::TextTable(test::make_tsv({"Id", "Layer", "Intensity", "Red", "Green", "Blue", "Rain",
                                        "Mud", "Teleport", "SoundEnv"},
-                                      {{"8", "5", "9", "0", "0", "0", "1", "1", "0", "1"},
-                                       {" 8x", "6", "0", "0", "7", "0", "1 ", "1", "", "none"}}),
+                                      {{"11", "5", "9", "0", "0", "0", "1", "1", "0", "1"},
+                                       {" 11x", "6", "0", "0", "7", "0", "1 ", "1", "", "none"}}),
                        false);
-  const auto again = build_level(game, builder, 8);
+  const auto again = build_level(game, builder, 11);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->layer, 6);
   EXPECT_EQ(again->light_intensity, 0);  // the intensity itself, as a colour is set
   EXPECT_FALSE(again->rain);             // only the text "1" is rain
   EXPECT_TRUE(again->mud);
   EXPECT_EQ(again->teleport, 1);  // an empty cell keeps the default
-  EXPECT_EQ(again->song, 101);    // from the first row; no sound row is "none"
+  EXPECT_EQ(again->song, 8);      // from the first row; no sound row is "none"
   EXPECT_EQ(again->critters[0], LevelCritter{});
 }
 
