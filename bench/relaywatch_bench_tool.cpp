@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/log/log.hpp"
@@ -39,6 +42,12 @@ volatile std::uint8_t g_sink = 0;
   std::fprintf(stderr, "%s\n", what);
   if (g_proxy > 0) ::kill(g_proxy, SIGTERM);
   std::exit(3);
+}
+
+double thread_cpu_seconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 double seconds_since(Clock::time_point t) {
@@ -314,13 +323,16 @@ Recording record_session(std::size_t cycle_bytes) {
 struct InProcess {
   double input_mb = 0;
   double decode_mb_s = 0;
+  double decode_cpu_mb_s = 0;  // by the decoding thread's own processor time
   double memcpy_mb_s = 0;
   double log_mb = 0;
 };
 
 // Decodes and logs the recorded session as a relay hands it over (in reads of 64 KiB),
 // against a plain memcpy of the same bytes.
-InProcess in_process(const Recording& rec, const fs::path& dir, int cycles) {
+// The net log goes to a new file in dir, or to /dev/null when none is given (the file
+// system left out).
+InProcess in_process(const Recording& rec, const std::optional<fs::path>& dir, int cycles) {
   krv::relaywatch::GameTables tables;
   const krv::test::GameExeTables t = krv::test::sample_game_exe_tables();
   tables.code_lengths = t.code_lengths;
@@ -338,13 +350,14 @@ InProcess in_process(const Recording& rec, const fs::path& dir, int cycles) {
   r.input_mb = static_cast<double>(input) / 1e6;
 
   double best = 1e9;
+  double best_cpu = 1e9;
   for (int round = 0; round < 3; ++round) {
-    const fs::path log_path = dir / "in-process.log";
-    fs::remove(log_path);
+    const fs::path log_path = dir ? *dir / "in-process.log" : fs::path("/dev/null");
+    if (dir) fs::remove(log_path);
     const auto start = Clock::now();
+    const double cpu_start = thread_cpu_seconds();
     {
-      const char* to = std::getenv("RELAYWATCH_BENCH_NET_LOG");
-      krv::relaywatch::NetLog net_log(to ? fs::path(to) : log_path, {}, to != nullptr);
+      krv::relaywatch::NetLog net_log(log_path, {}, !dir);
       krv::relaywatch::Decoding decoding(tables, *code, net_log, std::size_t{1} << 30);
       for (std::size_t at = 0; at < std::max(server.size(), client.size()); at += kSendPiece) {
         if (at < server.size())
@@ -354,15 +367,18 @@ InProcess in_process(const Recording& rec, const fs::path& dir, int cycles) {
           decoding.add_client(
               std::span(client).subspan(at, std::min(kSendPiece, client.size() - at)));
         decoding.run(std::nullopt);
-        net_log.flush();
       }
       decoding.summarise();
     }
     best = std::min(best, seconds_since(start));
-    if (fs::exists(log_path)) r.log_mb = static_cast<double>(fs::file_size(log_path)) / 1e6;
-    fs::remove(log_path);
+    best_cpu = std::min(best_cpu, thread_cpu_seconds() - cpu_start);
+    if (dir) {
+      r.log_mb = static_cast<double>(fs::file_size(log_path)) / 1e6;
+      fs::remove(log_path);
+    }
   }
   r.decode_mb_s = r.input_mb / best;
+  r.decode_cpu_mb_s = r.input_mb / best_cpu;
 
   Bytes copy(input);
   std::memset(copy.data(), 1, copy.size());  // every page touched before the timing
@@ -393,11 +409,8 @@ class Pacer {
     const auto begin = Clock::now();
     for (;;) {
       const double elapsed = seconds_since(begin);
-      if (elapsed >= seconds && !done_) {
-        if (!c_.flush_for(30000)) return false;
-        done_ = true;
-        done_flag_ = true;
-      }
+      // Both sides keep reading while their last bytes go out.
+      if (elapsed >= seconds) done_ = true;
       if (!done_ && c_.pending_size() < kHighWater) {
         const double allowed = rate_ > 0 ? rate_ * elapsed : 1e18;
         while (static_cast<double>(sent_) < allowed && c_.pending_size() < kHighWater) {
@@ -414,7 +427,8 @@ class Pacer {
       if (!r.error.empty()) return false;
       received_ += r.bytes.size();
       if (!r.bytes.empty()) last_input_ = Clock::now();
-      if (done_ && other_done && received_ >= other_sent) return true;
+      if (done_ && c_.pending_size() == 0) done_flag_ = true;
+      if (done_flag_ && other_done && received_ >= other_sent) return true;
       if (done_ && seconds_since(last_input_) > 30) return false;
     }
   }
@@ -467,6 +481,77 @@ void remove_net_logs(const fs::path& dir) {
     if (e.path().filename().string().rfind("relaywatch-", 0) == 0) fs::remove(e.path(), ec);
 }
 
+// relaywatch in the background; stopped when this goes away.
+class Proxy {
+ public:
+  Proxy(const char* program, const fs::path& exe, std::uint16_t host_port, std::uint16_t listen,
+        const fs::path& dir, bool net_log_files)
+      : dir_(dir) {
+    fs::create_directories(dir);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      const int err = ::open(errors().c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ::dup2(err, 2);
+      const std::string port = std::to_string(host_port);
+      const std::string listen_text = std::to_string(listen);
+      const std::string logs_text = dir.string();
+      const std::string exe_text = exe.string();
+      const std::string program_log = (dir / "relaywatch.log").string();
+      // With --log the rows go to /dev/null and the program log only to the console.
+      const int log = ::open(program_log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (!net_log_files) ::dup2(log, 1);
+      ::execl(program, program, "--host", "127.0.0.1", "--port", port.c_str(), "--listen",
+              listen_text.c_str(), "--bind", "127.0.0.1", "--game-exe", exe_text.c_str(),
+              net_log_files ? "--log-dir" : "--log",
+              net_log_files ? logs_text.c_str() : "/dev/null", "--level", "info",
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    g_proxy = pid_;
+  }
+  ~Proxy() {
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+    g_proxy = -1;
+  }
+  fs::path errors() const { return dir_ / "proxy.err"; }
+  fs::path program_log() const { return dir_ / "relaywatch.log"; }
+  const fs::path& dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  pid_t pid_ = -1;
+};
+
+// The highest paced rate at which the proxy keeps decoding every packet for the whole run,
+// and the rate it achieved then.
+std::pair<double, double> highest_decoded_rate(const Proxy& proxy, krv::net::TcpListener& host,
+                                               std::uint16_t listen, const Recording& rec,
+                                               double seconds, double ceiling) {
+  std::pair<double, double> highest{0, 0};
+  for (const double rate : {25.0, 50.0, 75.0, 100.0, 125.0, 150.0, 200.0, 250.0, 300.0, 400.0}) {
+    if (rate > ceiling) break;
+    // Each session's end is in the program log before the next one starts.
+    const std::size_t ends_before = count_in(proxy.program_log(), "session over");
+    Pair paced = connect_pair(host, listen);
+    const double achieved = paced_session(paced, rec, rate, seconds);
+    paced = Pair{};
+    for (int i = 0; i < 200 && count_in(proxy.program_log(), "session over") == ends_before; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const bool behind = count_in(proxy.errors(), "not decoding") +
+                            count_in(proxy.errors(), "left undecoded") >
+                        0;
+    remove_net_logs(proxy.dir());
+    std::fprintf(stderr, "  paced %.0f MB/s for %.0f s: achieved %.1f MB/s, decoding %s\n", rate,
+                 seconds, achieved, behind ? "fell behind" : "kept up");
+    if (behind || achieved < 0.97 * rate) break;
+    highest = {rate, achieved};
+  }
+  return highest;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -484,14 +569,17 @@ int main(int argc, char** argv) {
       dir / "Game.exe", krv::test::game_exe_bytes(krv::test::sample_game_exe_tables()));
   const Recording rec = record_session(4 << 20);
 
-  const InProcess decoded = in_process(rec, dir.path(), 12);
-  std::fprintf(stderr, "  in-process decoding %.1f MB/s, memcpy %.1f MB/s\n", decoded.decode_mb_s,
-               decoded.memcpy_mb_s);
+  // The summary lines of the in-process sessions are not wanted here.
+  krv::set_log_level(krv::kLogWarning);
+  const InProcess to_file = in_process(rec, dir.path(), 12);
+  const InProcess to_null = in_process(rec, std::nullopt, 12);
+  krv::set_log_level(krv::kLogInfo);
+  std::fprintf(stderr, "  in-process decoding %.1f MB/s, to /dev/null %.1f MB/s, memcpy %.1f MB/s\n",
+               to_file.decode_mb_s, to_null.decode_mb_s, to_file.memcpy_mb_s);
   if (env_number("RELAYWATCH_BENCH_DECODE_ONLY", 0) != 0) return 0;
 
   krv::net::Listening host = krv::net::listen_on(0, "127.0.0.1");
-  std::uint16_t listen_port = 0;
-  { listen_port = krv::net::listen_on(0, "127.0.0.1").listener.port(); }
+  const auto free_port = [] { return krv::net::listen_on(0, "127.0.0.1").listener.port(); };
 
   Pair direct = connect_pair(host.listener, host.listener.port());
   const Result base = measure(direct, total, rounds);
@@ -501,76 +589,52 @@ int main(int argc, char** argv) {
   direct = Pair{};
   std::fprintf(stderr, "  direct recorded session, unpaced: %.1f MB/s\n", direct_session);
 
-  const fs::path logs = dir / "logs";
-  const fs::path proxy_err = dir / "proxy.err";
-  const pid_t pid = ::fork();
-  g_proxy = pid;
-  if (pid == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, 1);
-    const int err = ::open(proxy_err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(err, 2);
-    const std::string port = std::to_string(host.listener.port());
-    const std::string listen = std::to_string(listen_port);
-    const std::string logs_text = logs.string();
-    const std::string exe_text = exe.string();
-    ::execl(argv[1], argv[1], "--host", "127.0.0.1", "--port", port.c_str(), "--listen",
-            listen.c_str(), "--bind", "127.0.0.1", "--game-exe", exe_text.c_str(), "--log-dir",
-            logs_text.c_str(), "--level", "info", static_cast<char*>(nullptr));
-    ::_exit(127);
+  Result watched;
+  std::pair<double, double> files{0, 0};
+  std::pair<double, double> null{0, 0};
+  {
+    const std::uint16_t listen = free_port();
+    const Proxy proxy(argv[1], exe, host.listener.port(), listen, dir / "files", true);
+    Pair proxied = connect_pair(host.listener, listen);
+    watched = measure(proxied, total, rounds);
+    proxied = Pair{};
+    if (paced_s > 0)
+      files = highest_decoded_rate(proxy, host.listener, listen, rec, paced_s, direct_session);
   }
-  Pair proxied = connect_pair(host.listener, listen_port);
-  const Result watched = measure(proxied, total, rounds);
-  proxied = Pair{};
-
-  // The highest paced rate at which the proxy keeps decoding the whole time.
-  double highest = 0;
-  double highest_achieved = 0;
-  for (const double rate :
-       {paced_s > 0 ? 25.0 : 1e9, 50.0, 100.0, 125.0, 150.0, 200.0, 250.0, 300.0, 400.0, 500.0}) {
-    if (rate > direct_session) break;
-    // Each session's end is in the program log before the next one starts.
-    const std::size_t ends_before = count_in(logs / "relaywatch.log", "session over");
-    Pair paced = connect_pair(host.listener, listen_port);
-    const double achieved = paced_session(paced, rec, rate, paced_s);
-    paced = Pair{};
-    for (int i = 0; i < 200 && count_in(logs / "relaywatch.log", "session over") == ends_before;
-         ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const bool behind =
-        count_in(proxy_err, "not decoding") + count_in(proxy_err, "left undecoded") > 0;
-    remove_net_logs(logs);
-    std::fprintf(stderr, "  paced %.0f MB/s for %.0f s: achieved %.1f MB/s, decoding %s\n", rate,
-                 paced_s, achieved, behind ? "fell behind" : "kept up");
-    if (behind || achieved < 0.97 * rate) break;
-    highest = rate;
-    highest_achieved = achieved;
+  if (paced_s > 0) {
+    const std::uint16_t listen = free_port();
+    const Proxy proxy(argv[1], exe, host.listener.port(), listen, dir / "null", false);
+    null = highest_decoded_rate(proxy, host.listener, listen, rec, paced_s, direct_session);
   }
-  ::kill(pid, SIGTERM);
-  ::waitpid(pid, nullptr, 0);
 
   std::printf("%zu MiB each way, %d round trips of a 13-byte ping and a framed 33-byte pong\n", mb,
               rounds);
-  std::printf("%-30s %12s %12s %8s\n", "", "direct", "relaywatch", "ratio");
-  std::printf("%-30s %12.1f %12.1f %8.2f\n", "S>C frames, MB/s", base.s2c_mb_s, watched.s2c_mb_s,
+  std::printf("%-34s %12s %12s %8s\n", "", "direct", "relaywatch", "ratio");
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "S>C frames, MB/s", base.s2c_mb_s, watched.s2c_mb_s,
               watched.s2c_mb_s / base.s2c_mb_s);
-  std::printf("%-30s %12.1f %12.1f %8.2f\n", "C>S packets, MB/s", base.c2s_mb_s, watched.c2s_mb_s,
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "C>S packets, MB/s", base.c2s_mb_s, watched.c2s_mb_s,
               watched.c2s_mb_s / base.c2s_mb_s);
-  std::printf("%-30s %12.1f %12.1f %8.2f\n", "round trip (median), us", base.rtt_us, watched.rtt_us,
-              watched.rtt_us / base.rtt_us);
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "round trip (median), us", base.rtt_us,
+              watched.rtt_us, watched.rtt_us / base.rtt_us);
   std::printf("added round-trip latency: %.1f us\n", watched.rtt_us - base.rtt_us);
   std::printf(
       "\nrecorded session: %.1f MB of input (host frames and client packets), net log %.1f MB\n",
-      decoded.input_mb, decoded.log_mb);
-  std::printf("%-30s %12s %12s %8s\n", "", "memcpy", "decode+log", "ratio");
-  std::printf("%-30s %12.1f %12.1f %8.4f\n", "in-process, MB/s of input", decoded.memcpy_mb_s,
-              decoded.decode_mb_s, decoded.decode_mb_s / decoded.memcpy_mb_s);
-  std::printf("%-30s %12s %12s %8s\n", "", "direct", "relaywatch", "ratio");
-  std::printf("%-30s %12.1f %12.1f %8.2f\n", "decoding on for the run, MB/s", direct_session,
-              highest, highest / direct_session);
+      to_file.input_mb, to_file.log_mb);
+  std::printf("%-34s %12s %12s %8s\n", "in-process, MB/s of input", "memcpy", "decode+log",
+              "ratio");
+  std::printf("%-34s %12.1f %12.1f %8.4f\n", "  net log in a file", to_file.memcpy_mb_s,
+              to_file.decode_mb_s, to_file.decode_mb_s / to_file.memcpy_mb_s);
+  std::printf("%-34s %12.1f %12.1f %8.4f\n", "  net log to /dev/null", to_null.memcpy_mb_s,
+              to_null.decode_mb_s, to_null.decode_mb_s / to_null.memcpy_mb_s);
+  std::printf("%-34s %12s %12s %8s\n", "paced, decoding on for the run", "direct", "relaywatch",
+              "ratio");
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "  net log files, MB/s", direct_session,
+              files.first, files.first / direct_session);
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "  net log to /dev/null, MB/s", direct_session,
+              null.first, null.first / direct_session);
   std::printf(
       "(relaywatch: the highest paced rate tried at which it decoded every packet for %.0f s, "
-      "%.1f MB/s achieved; direct: the recorded session unpaced)\n",
-      paced_s, highest_achieved);
+      "achieved %.1f and %.1f MB/s; direct: the recorded session unpaced)\n",
+      paced_s, files.second, null.second);
   return 0;
 }

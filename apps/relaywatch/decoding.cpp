@@ -39,57 +39,132 @@ void Backlog::clear() {
 }
 
 Decoding::Decoding(const GameTables& tables, const HuffmanCode& code, NetLog& net_log,
-                   std::size_t max_backlog)
+                   std::size_t max_backlog, bool paused)
     : server_(code, tables.server_sizes),
       client_(tables.client_sizes),
       net_log_(net_log),
-      max_backlog_(max_backlog) {}
-
-void Decoding::add_client(std::span<const std::uint8_t> bytes) {
-  if (decode_client_) queue(client_backlog_, bytes, decode_client_, "C>S");
+      max_backlog_(max_backlog),
+      paused_(paused) {
+  thread_ = std::thread([this] { work(); });
 }
 
-void Decoding::add_server(std::span<const std::uint8_t> bytes) {
-  if (decode_server_) queue(server_backlog_, bytes, decode_server_, "S>C");
+Decoding::~Decoding() { stop(); }
+
+void Decoding::add_client(std::span<const std::uint8_t> bytes) { queue(client_side_, bytes); }
+
+void Decoding::add_server(std::span<const std::uint8_t> bytes) { queue(server_side_, bytes); }
+
+void Decoding::queue(Direction& d, std::span<const std::uint8_t> bytes) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!d.on || bytes.empty()) return;
+    if (d.backlog.size() + bytes.size() > max_backlog_) {
+      log_error("{} stream: {} (relaying on, not decoding)", d.name,
+                fmt::format("decoding fell more than {} bytes behind", max_backlog_));
+      d.on = false;
+      d.backlog.clear();
+      return;
+    }
+    d.backlog.add(bytes);
+  }
+  changed_.notify_all();
+}
+
+void Decoding::resume() {
+  {
+    std::lock_guard lock(mutex_);
+    paused_ = false;
+  }
+  changed_.notify_all();
+}
+
+bool Decoding::idle() const {
+  std::lock_guard lock(mutex_);
+  return client_side_.backlog.empty() && server_side_.backlog.empty() && !busy_;
+}
+
+std::size_t Decoding::backlog() const {
+  std::lock_guard lock(mutex_);
+  return client_side_.backlog.size() + server_side_.backlog.size();
 }
 
 void Decoding::run(std::optional<Clock::time_point> deadline) {
-  while (!idle() && (!deadline || Clock::now() < *deadline)) {
-    // A piece decodes well within a millisecond: its rows share one time stamp.
-    net_log_.hold_time(std::chrono::system_clock::now());
-    if (!client_backlog_.empty()) decode_client(client_backlog_.take(kDecodePiece));
-    if (!server_backlog_.empty()) decode_server(server_backlog_.take(kDecodePiece));
+  std::unique_lock lock(mutex_);
+  const auto done = [this] {
+    return client_side_.backlog.empty() && server_side_.backlog.empty() && !busy_;
+  };
+  if (deadline) {
+    changed_.wait_until(lock, *deadline, done);
+  } else {
+    changed_.wait(lock, done);
   }
+}
+
+void Decoding::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] {
+      return stop_ ||
+             (!paused_ && (!client_side_.backlog.empty() || !server_side_.backlog.empty()));
+    });
+    if (stop_) return;
+    // One piece of each direction, copied out so that the relay can queue meanwhile.
+    for (Direction* d : {&client_side_, &server_side_}) {
+      if (d->backlog.empty()) continue;
+      const std::span<const std::uint8_t> next = d->backlog.take(kDecodePiece);
+      piece_.assign(next.begin(), next.end());
+      busy_ = true;
+      lock.unlock();
+      // A piece decodes well within a millisecond: its rows share one time stamp.
+      net_log_.hold_time(std::chrono::system_clock::now());
+      if (d == &client_side_) {
+        decode_client(piece_);
+      } else {
+        decode_server(piece_);
+      }
+      lock.lock();
+      busy_ = false;
+    }
+    if (client_side_.backlog.empty() && server_side_.backlog.empty()) {
+      // Caught up: what was decoded goes on to the file.
+      lock.unlock();
+      net_log_.hand_over();
+      lock.lock();
+      changed_.notify_all();
+    }
+  }
+}
+
+void Decoding::stop() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
   net_log_.hold_time(std::nullopt);
 }
 
 void Decoding::summarise() {
+  stop();
   log_info("  session over; packets by id (? = unknown):");
   log_packet_counts(client_counts_);
   log_packet_counts(server_counts_);
   net_log_.write_statistics();
 }
 
-void Decoding::queue(Backlog& backlog, std::span<const std::uint8_t> bytes, bool& on,
-                     const char* direction) {
-  if (backlog.size() + bytes.size() > max_backlog_) {
-    log_error("{} stream: {} (relaying on, not decoding)", direction,
-              fmt::format("decoding fell more than {} bytes behind", max_backlog_));
-    on = false;
-    backlog.clear();
-    return;
-  }
-  backlog.add(bytes);
+void Decoding::fail(Direction& d, const std::string& error) {
+  log_error("{} stream: {} (relaying on, not decoding)", d.name, error);
+  std::lock_guard lock(mutex_);
+  d.on = false;
+  d.backlog.clear();
 }
 
 void Decoding::decode_client(std::span<const std::uint8_t> bytes) {
-  if (!decode_client_) return;
   client_.feed(bytes);
   while (auto next = client_.next_packet_view()) {
     if (!next->ok()) {
-      log_error("C>S stream: {} (relaying on, not decoding)", next->error());
-      decode_client_ = false;
-      client_backlog_.clear();
+      fail(client_side_, next->error());
       return;
     }
     const PacketView p = next->value();
@@ -100,18 +175,13 @@ void Decoding::decode_client(std::span<const std::uint8_t> bytes) {
 }
 
 void Decoding::decode_server(std::span<const std::uint8_t> bytes) {
-  if (!decode_server_) return;
   const Status error = server_.feed(bytes, [this](PacketView p) {
     if (p[0] == 0x04) log_info("  in the game");
     if (p[0] == 0xB4 && p.size() > 4)
       log_warning("the host refused the join: reason {:#x}", u32_at(p, 1));
     log_packet(server_counts_, p, net_log_, true);
   });
-  if (error) {
-    log_error("S>C stream: {} (relaying on, not decoding)", *error);
-    decode_server_ = false;
-    server_backlog_.clear();
-  }
+  if (error) fail(server_side_, *error);
 }
 
 std::string join_name(std::span<const std::uint8_t> packet) {

@@ -1,11 +1,15 @@
 // Decoding of a session's relayed bytes: a bounded backlog per direction, worked through
-// in the time the relay leaves, every packet named, counted and logged.
+// beside the relay, every packet named, counted and logged.
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "relaywatch/game_tables.hpp"
@@ -30,42 +34,66 @@ class Backlog {
   std::size_t consumed_ = 0;
 };
 
+// Decodes on a thread of its own: the relay only queues bytes and never waits for it.
 class Decoding {
  public:
   using Clock = std::chrono::steady_clock;
 
   // max_backlog: bytes per direction that may wait; beyond it that direction's decoding is
-  // switched off. The net log is borrowed for the decoder's life.
+  // switched off. The net log is the decoder's until summarise(). When paused, nothing is
+  // decoded until resume() (for tests that need a backlog).
   Decoding(const GameTables& tables, const HuffmanCode& code, NetLog& net_log,
-           std::size_t max_backlog);
+           std::size_t max_backlog, bool paused = false);
+  ~Decoding();
+  Decoding(const Decoding&) = delete;
+  Decoding& operator=(const Decoding&) = delete;
 
   void add_client(std::span<const std::uint8_t> bytes);
   void add_server(std::span<const std::uint8_t> bytes);
+  void resume();
   // True when nothing waits to be decoded.
-  bool idle() const { return client_backlog_.empty() && server_backlog_.empty(); }
+  bool idle() const;
   // The bytes of both directions that wait to be decoded.
-  std::size_t backlog() const { return client_backlog_.size() + server_backlog_.size(); }
-  // Decodes until the backlogs are empty or the deadline passed (none: no deadline).
+  std::size_t backlog() const;
+  // Waits until nothing waits to be decoded or the deadline passed (none: no deadline).
   void run(std::optional<Clock::time_point> deadline);
-  // The end-of-session summary lines and the net log's statistics.
+  // Ends decoding; what still waits is left (backlog() tells how much).
+  void stop();
+  // Ends decoding and logs the end-of-session summary lines and the net log's statistics.
   void summarise();
 
  private:
-  void queue(Backlog& backlog, std::span<const std::uint8_t> bytes, bool& on,
-             const char* direction);
+  struct Direction {
+    Backlog backlog;
+    bool on = true;
+    const char* name;
+  };
+
+  void queue(Direction& d, std::span<const std::uint8_t> bytes);
+  void work();
+  // Switches a direction off after its stream failed.
+  void fail(Direction& d, const std::string& error);
   void decode_client(std::span<const std::uint8_t> bytes);
   void decode_server(std::span<const std::uint8_t> bytes);
 
+  // The decoder thread's own.
   ServerStream server_;
   ClientStream client_;
   NetLog& net_log_;
-  std::size_t max_backlog_;
   PacketCounts client_counts_{"C>S", &client_packet_name, {}};
   PacketCounts server_counts_{"S>C", &server_packet_name, {}};
-  Backlog client_backlog_;
-  Backlog server_backlog_;
-  bool decode_client_ = true;
-  bool decode_server_ = true;
+  std::vector<std::uint8_t> piece_;
+
+  // Shared with the relay, under the mutex.
+  const std::size_t max_backlog_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  Direction client_side_{{}, true, "C>S"};
+  Direction server_side_{{}, true, "S>C"};
+  bool paused_;
+  bool busy_ = false;  // a piece is being decoded
+  bool stop_ = false;
+  std::thread thread_;
 };
 
 // The character name of a join packet (offset 21, up to a zero byte, at most 16 bytes),

@@ -87,33 +87,35 @@ std::size_t huffman_decode_room(const HuffmanCode& code, std::size_t byte_count)
   return byte_count * 8 / std::max<unsigned>(code.min_length, 1) + 2;
 }
 
+namespace {
+
+// A symbol whose code is longer than the lookup, at the top of the window: its length, or
+// 0 when no code matches (a code not built here) or its bits are not all there.
+unsigned long_symbol(const HuffmanCode& code, std::uint64_t window, unsigned count,
+                     std::uint8_t& symbol) {
+  for (unsigned len = kLookupBits + 1; len <= 15 && len <= count; ++len) {
+    const auto value = static_cast<std::uint32_t>(window >> (64 - len));
+    const std::uint32_t d = value - code.first_code[len];
+    if (d < code.count[len]) {
+      symbol = code.symbols[code.offset[len] + d];
+      return len;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
 std::size_t huffman_decode_into(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
                                 std::uint8_t* out) {
   const std::uint8_t* in = bytes.data();
   const std::uint8_t* const end = in + bytes.size();
   std::uint8_t* o = out;
+  const HuffmanCode::Lookup* const lookup = code.lookup.data();
   // The next bits, most significant first; bits below the count are either zero or the
   // true bits that follow, so refilling them again changes nothing.
   std::uint64_t window = 0;
   unsigned count = 0;
-
-  // One symbol longer than the lookup; its length, or 0 when no code matches (a code not
-  // built here) or its bits are not all there.
-  const auto long_symbol = [&]() -> unsigned {
-    for (unsigned len = kLookupBits + 1; len <= 15 && len <= count; ++len) {
-      const auto value = static_cast<std::uint32_t>(window >> (64 - len));
-      const std::uint32_t d = value - code.first_code[len];
-      if (d < code.count[len]) {
-        *o++ = code.symbols[code.offset[len] + d];
-        return len;
-      }
-    }
-    return 0;
-  };
-  const auto take = [&](unsigned bits) {
-    window <<= bits;
-    count -= bits;
-  };
 
   // Eight whole bytes at a time while they last: three codes of at most 15 bits fit in
   // the 56 or more bits that a refill leaves.
@@ -125,14 +127,17 @@ std::size_t huffman_decode_into(const HuffmanCode& code, std::span<const std::ui
     in += (63 - count) >> 3;
     count |= 56;
     for (int k = 0; k < 3; ++k) {
-      const HuffmanCode::Lookup& e = code.lookup[window >> (64 - kLookupBits)];
-      if (e.first_bits != 0) {
+      const HuffmanCode::Lookup e = lookup[window >> (64 - kLookupBits)];
+      if (e.first_bits != 0) [[likely]] {
         o[0] = e.symbols[0];
         o[1] = e.symbols[1];
         o += e.bits != e.first_bits ? 2 : 1;
-        take(e.bits);
-      } else if (const unsigned len = long_symbol()) {
-        take(len);
+        window <<= e.bits;
+        count -= e.bits;
+      } else if (const unsigned len = long_symbol(code, window, count, *o)) {
+        ++o;
+        window <<= len;
+        count -= len;
       } else {
         return static_cast<std::size_t>(o - out);
       }
@@ -145,16 +150,18 @@ std::size_t huffman_decode_into(const HuffmanCode& code, std::span<const std::ui
       count += 8;
     }
     if (count == 0) break;
-    const HuffmanCode::Lookup& e = code.lookup[window >> (64 - kLookupBits)];
-    if (e.first_bits != 0) {
-      if (e.first_bits > count) break;
-      *o++ = e.symbols[0];
-      take(e.first_bits);
-    } else if (const unsigned len = long_symbol()) {
-      take(len);
+    const HuffmanCode::Lookup e = lookup[window >> (64 - kLookupBits)];
+    unsigned len = e.first_bits;
+    if (len != 0) {
+      if (len > count) break;
+      *o = e.symbols[0];
     } else {
-      break;
+      len = long_symbol(code, window, count, *o);
+      if (len == 0) break;
     }
+    ++o;
+    window <<= len;
+    count -= len;
   }
   return static_cast<std::size_t>(o - out);
 }

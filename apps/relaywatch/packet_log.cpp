@@ -213,8 +213,11 @@ constexpr Entry kServerEntries[] = {
 constexpr Names kClientNames = make_names(kClientEntries);
 constexpr Names kServerNames = make_names(kServerEntries);
 
-// Rows are written in blocks this size (and after every pass of the relay).
-constexpr std::size_t kFlushAt = 0x40000;
+// Rows are handed on to the writer in blocks of about this size (and after every pass of
+// the relay).
+constexpr std::size_t kHandOverAt = 0x100000;
+constexpr std::uint8_t kServerTable = 0;
+constexpr std::uint8_t kClientTable = 1;
 // Names a new net log may take in one folder before it gives up.
 constexpr int kMaxNameTries = 1000;
 
@@ -230,36 +233,15 @@ std::string_view server_packet_name(std::uint8_t id) { return kServerNames[id]; 
 
 namespace {
 
-// Two lower-case hex digits for every byte value.
-constexpr std::array<char, 512> kHexPairs = [] {
-  constexpr char kDigits[] = "0123456789abcdef";
-  std::array<char, 512> pairs{};
-  for (std::size_t b = 0; b < 256; ++b) {
-    pairs[2 * b] = kDigits[b >> 4];
-    pairs[2 * b + 1] = kDigits[b & 0x0F];
-  }
-  return pairs;
-}();
-
 // " 0a ff 01" (a blank before every byte) at out, which has room for 3 bytes a byte.
 void write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
   for (const std::uint8_t b : bytes) {
     out[0] = ' ';
-    out[1] = kHexPairs[2 * std::size_t{b}];
-    out[2] = kHexPairs[2 * std::size_t{b} + 1];
+    out[1] = kDigits[b >> 4];
+    out[2] = kDigits[b & 0x0F];
     out += 3;
   }
-}
-
-// Copies the text and pads it with blanks to width; the end of what was written.
-char* put_padded(char* out, std::string_view text, std::size_t width) {
-  if (!text.empty()) std::memcpy(out, text.data(), text.size());
-  out += text.size();
-  if (text.size() < width) {
-    std::memset(out, ' ', width - text.size());
-    out += width - text.size();
-  }
-  return out;
 }
 
 }  // namespace
@@ -301,119 +283,94 @@ std::string row_start(std::string_view direction, std::uint8_t id, std::string_v
 
 }  // namespace
 
-void NetLog::RowStarts::add(std::string text) {
-  ends_[count_++] = static_cast<std::uint32_t>(text_.size() + text.size());
-  text_ += text;
-}
-
-std::string_view NetLog::RowStarts::start(std::uint8_t id) const {
-  const std::uint32_t from = id == 0 ? 0 : ends_[id - 1];
-  return std::string_view(text_).substr(from, ends_[id] - from);
-}
-
 NetLog::NetLog(const std::filesystem::path& path, const std::bitset<256>& used, bool append)
     : path_(path), used_(used) {
+  int fd = -1;
+  if (append) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND, 0600);
+  } else {
+    // O_EXCL also refuses a link planted on the name.
+    for (int n = 1; n <= kMaxNameTries; ++n) {
+      if (n > 1) {
+        path_ = path;
+        path_.replace_filename(
+            fmt::format("{}-{}{}", path.stem().string(), n, path.extension().string()));
+      }
+      fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+      if (fd >= 0 || errno != EEXIST) break;
+    }
+  }
+  if (fd < 0) return;
+  NetLogWriter::RowStarts starts;
   for (std::size_t id = 0; id < 256; ++id) {
     const auto i = static_cast<std::uint8_t>(id);
-    server_rows_.add(row_start("S>C", i, server_class(used_, i), kServerNames[id]));
-    client_rows_.add(
-        row_start("C>S", i, kClientNames[id].empty() ? "UNKNOWN" : "", kClientNames[id]));
+    starts[kServerTable][id] = row_start("S>C", i, server_class(used_, i), kServerNames[id]);
+    starts[kClientTable][id] =
+        row_start("C>S", i, kClientNames[id].empty() ? "UNKNOWN" : "", kClientNames[id]);
   }
-  if (append) {
-    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_APPEND, 0600);
-    return;
-  }
-  // O_EXCL also refuses a link planted on the name.
-  for (int n = 1; n <= kMaxNameTries; ++n) {
-    if (n > 1) {
-      path_ = path;
-      path_.replace_filename(
-          fmt::format("{}-{}{}", path.stem().string(), n, path.extension().string()));
-    }
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ >= 0 || errno != EEXIST) return;
-  }
+  writer_ = std::make_unique<NetLogWriter>(fd, std::move(starts));
 }
 
-NetLog::~NetLog() {
-  flush();
-  if (fd_ >= 0) ::close(fd_);
-}
+NetLog::~NetLog() { flush(); }
 
 void NetLog::flush() {
-  std::string_view text(buffer_.data(), buffer_.size());
-  while (fd_ >= 0 && !text.empty()) {
-    const ssize_t n = ::write(fd_, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      // A failed file stays failed, as a stream would: later rows are skipped.
-      ::close(fd_);
-      fd_ = -1;
-      break;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  buffer_.clear();
+  if (!writer_) return;
+  writer_->hand_over(records_);
+  writer_->wait_written();
+}
+
+void NetLog::hand_over() {
+  if (writer_) writer_->hand_over(records_);
 }
 
 void NetLog::write(std::string_view text) {
-  if (fd_ < 0) return;
-  buffer_.append(text);
-  // Rows are gathered within one pass of the relay; a long pass still writes in pieces.
-  if (buffer_.size() >= kFlushAt) flush();
+  if (!is_open()) return;
+  records_.add_text(text);
+  if (records_.size() >= kHandOverAt) writer_->hand_over(records_);
 }
 
 void NetLog::hold_time(std::optional<std::chrono::system_clock::time_point> time) {
   held_time_ = time;
 }
 
-const std::string& NetLog::time_stamp() {
-  const auto now = held_time_.value_or(std::chrono::system_clock::now());
-  const std::int64_t ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
-  if (ms != stamp_ms_) {
-    stamp_ms_ = ms;
-    stamp_ = log_time_text(now);  // ends with a blank, which the row needs anyway
-  }
-  return stamp_;
+std::chrono::system_clock::time_point NetLog::row_time() const {
+  return held_time_ ? *held_time_ : std::chrono::system_clock::now();
+}
+
+void NetLog::add_row(std::uint8_t table, std::span<const std::uint8_t> packet) {
+  if (!is_open()) return;
+  records_.set_time(std::chrono::duration_cast<std::chrono::milliseconds>(
+                        row_time().time_since_epoch())
+                        .count());
+  records_.add_row(table, packet);
+  // A long pass still hands its rows on in pieces.
+  if (records_.size() >= kHandOverAt) writer_->hand_over(records_);
 }
 
 void NetLog::write_packet_row(std::string_view direction, std::string_view packet_class,
                               std::span<const std::uint8_t> packet) {
-  if (fd_ < 0 || packet.empty()) return;
+  if (!is_open() || packet.empty()) return;
   const std::string_view name =
       direction == "S>C" ? kServerNames[packet[0]] : kClientNames[packet[0]];
-  write_row(row_start(direction, packet[0], packet_class, name), packet);
-}
-
-void NetLog::write_row(std::string_view start, std::span<const std::uint8_t> packet) {
-  if (fd_ < 0 || packet.empty()) return;
-  // Laid out straight into the block that the next flush writes.
-  const std::string& stamp = time_stamp();
-  const fmt::format_int size(packet.size());
-  const std::size_t size_width = std::max<std::size_t>(size.size(), 4);
-  const std::size_t at = buffer_.size();
-  buffer_.resize(at + stamp.size() + start.size() + size_width + 3 * packet.size() + 1);
-  char* out = buffer_.data() + at;
-  out = put_padded(out, stamp, 0);
-  out = put_padded(out, start, 0);
-  std::memset(out, ' ', size_width - size.size());
-  out = put_padded(out + size_width - size.size(), {size.data(), size.size()}, 0);
-  write_spaced_hex(out, packet);
-  out[3 * packet.size()] = '\n';
-  if (buffer_.size() >= kFlushAt) flush();
+  std::string row = log_time_text(row_time()) + row_start(direction, packet[0], packet_class, name);
+  row += fmt::format("{:>4}", packet.size());
+  const std::size_t at = row.size();
+  row.resize(at + 3 * packet.size());
+  write_spaced_hex(row.data() + at, packet);
+  row.push_back('\n');
+  write(row);
 }
 
 void NetLog::count_server_packet(std::span<const std::uint8_t> packet) {
   if (packet.empty()) return;
   ++server_counts_[packet[0]];
-  write_row(server_rows_.start(packet[0]), packet);
+  add_row(kServerTable, packet);
 }
 
 void NetLog::count_client_packet(std::span<const std::uint8_t> packet) {
   if (packet.empty()) return;
   ++client_counts_[packet[0]];
-  write_row(client_rows_.start(packet[0]), packet);
+  add_row(kClientTable, packet);
 }
 
 std::string NetLog::write_statistics() {

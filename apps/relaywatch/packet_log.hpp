@@ -1,17 +1,18 @@
 // Packet names, the console packet lines and the per-session net log.
 #pragma once
 
-#include <fmt/format.h>
-
 #include <array>
 #include <bitset>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "relaywatch/net_log_writer.hpp"
 
 namespace krv::relaywatch {
 
@@ -37,7 +38,7 @@ class NetLog {
   NetLog(const NetLog&) = delete;
   NetLog& operator=(const NetLog&) = delete;
 
-  bool is_open() const { return fd_ >= 0; }
+  bool is_open() const { return writer_ && !writer_->failed(); }
   // The file written to (the given path unless it was taken).
   const std::filesystem::path& path() const { return path_; }
   void count_server_packet(std::span<const std::uint8_t> packet);
@@ -48,37 +49,25 @@ class NetLog {
   std::string write_statistics();
   std::uint64_t unnamed_server_total() const;
   void write_note(std::string_view text);
-  // Writes the rows gathered so far; the session calls it after every pass of its loop.
+  // Writes the rows gathered so far and waits until they are in the file.
   void flush();
+  // Hands the rows gathered so far on to the file without waiting for it (only while an
+  // earlier block waits to be taken up); the session calls it after every pass of its loop.
+  void hand_over();
   // Stamps the rows that follow with this time instead of each taking the clock (none: each
   // row takes it again), for a batch of rows decoded at one moment.
   void hold_time(std::optional<std::chrono::system_clock::time_point> time);
 
  private:
-  // "S>C 8f docs    pong                   ": the part of a row fixed by the id, for each id.
-  class RowStarts {
-   public:
-    void add(std::string text);
-    std::string_view start(std::uint8_t id) const;
-
-   private:
-    std::string text_;
-    std::array<std::uint32_t, 256> ends_{};
-    std::size_t count_ = 0;
-  };
-
   void write(std::string_view text);
-  void write_row(std::string_view start, std::span<const std::uint8_t> packet);
-  const std::string& time_stamp();
+  void add_row(std::uint8_t table, std::span<const std::uint8_t> packet);
+  std::chrono::system_clock::time_point row_time() const;
 
   std::filesystem::path path_;
-  int fd_ = -1;
-  fmt::memory_buffer buffer_;  // rows not yet written
-  std::int64_t stamp_ms_ = -1;
-  std::string stamp_;
+  // Rows are laid out and written by the writer, in the order they are added here.
+  NetLogRecords records_;
+  std::unique_ptr<NetLogWriter> writer_;  // none when the file could not be opened
   std::optional<std::chrono::system_clock::time_point> held_time_;
-  RowStarts server_rows_;
-  RowStarts client_rows_;
   std::bitset<256> used_;
   std::array<std::uint64_t, 256> server_counts_{};
   std::array<std::uint64_t, 256> client_counts_{};

@@ -1,5 +1,5 @@
 // The relay loop: bytes are forwarded as soon as they are read; decoding works through a
-// bounded backlog in the time the relay leaves, so it never holds the relay up.
+// bounded backlog beside it, so it never holds the relay up.
 #include "relaywatch/session.hpp"
 
 #include <algorithm>
@@ -68,6 +68,7 @@ Step relay(const Side& side, Decoding& decoding, Clock::time_point& last_traffic
 void finish_session(net::TcpConnection& client, net::TcpConnection& upstream, Decoding& decoding,
                     std::chrono::milliseconds end_wait) {
   const Clock::time_point end = Clock::now() + end_wait;
+  decoding.resume();
   for (;;) {
     const bool client_done = !client.flush() || client.pending_size() == 0;
     const bool host_done = !upstream.flush() || upstream.pending_size() == 0;
@@ -81,6 +82,7 @@ void finish_session(net::TcpConnection& client, net::TcpConnection& upstream, De
                            static_cast<int>(std::min<long long>(left.count() + 1, 50)));
     }
   }
+  decoding.stop();
   if (!decoding.idle())
     log_warning("  {} relayed bytes left undecoded at the end of the session", decoding.backlog());
 }
@@ -102,7 +104,7 @@ void run_session(net::TcpConnection& client, const std::string& host, std::uint1
   log_info("  connected to {}:{}; net log {}", host, port, net_log.path().string());
   if (!net_log.is_open()) log_error("can't write the net log {}", net_log.path().string());
 
-  Decoding decoding(tables, code, net_log, tuning.max_backlog);
+  Decoding decoding(tables, code, net_log, tuning.max_backlog, !tuning.decode_while_relaying);
   Clock::time_point last_traffic = Clock::now();
   const auto idle_limit = std::chrono::seconds(idle_seconds);
   const Side from_client{client, upstream, "client", "host", "C>S", true};
@@ -113,16 +115,13 @@ void run_session(net::TcpConnection& client, const std::string& host, std::uint1
       log_warning("  no traffic for {} s: dropping the session", idle_seconds);
       break;
     }
-    // One wait for both sides, at most kPassWaitMs, and none while decoding has work: a
-    // side with input or room for queued output never waits on the other.
-    net::wait_for_traffic(client, upstream, decoding.idle() ? kPassWaitMs : 0);
+    // One wait for both sides, at most kPassWaitMs: a side with input or room for queued
+    // output never waits on the other.
+    net::wait_for_traffic(client, upstream, kPassWaitMs);
     if (relay(from_client, decoding, last_traffic) == Step::kEnd) break;
     if (relay(from_host, decoding, last_traffic) == Step::kEnd) break;
     // Both peers have ended their sides: the session is over.
     if (client.peer_closed() && upstream.peer_closed()) break;
-    decoding.run(Clock::now() + tuning.decode_budget);
-    // The file is complete up to the last decoded packet after every pass.
-    net_log.flush();
   }
 
   finish_session(client, upstream, decoding, tuning.end_wait);

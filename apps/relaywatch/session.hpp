@@ -18,10 +18,10 @@ inline constexpr int kPassWaitMs = 5;
 // decoders to finish their backlog.
 inline constexpr int kEndFlushMs = 2000;
 
-// How decoding shares a session's time with the relay.
+// How decoding goes along with the relay.
 struct SessionTuning {
-  // Decoding time per pass of the relay loop while bytes keep arriving.
-  std::chrono::microseconds decode_budget{1000};
+  // False: nothing is decoded until the relay has ended (tests that need a backlog).
+  bool decode_while_relaying = true;
   // Relayed bytes per direction that may wait to be decoded; beyond it that direction's
   // decoding is switched off.
   std::size_t max_backlog = 16u << 20;

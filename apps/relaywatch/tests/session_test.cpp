@@ -222,7 +222,7 @@ TEST(Session, DecodingThatFallsBehindIsSwitchedOffWhileRelayingGoesOn) {
   test::TempDir dir;
   test::LogCapture errors;
   SessionTuning no_time;
-  no_time.decode_budget = std::chrono::microseconds(0);
+  no_time.decode_while_relaying = false;
   no_time.max_backlog = 1000;
   SessionRig rig(dir / "net.log", 30, no_time);
   Bytes flags;
@@ -252,36 +252,40 @@ TEST(Session, EndOfSessionDecodingIsBoundedAndReportsWhatIsLeft) {
       {"the standard wait", std::chrono::milliseconds(kEndFlushMs), false},
       {"a short wait", std::chrono::milliseconds(50), true},
   };
-  // 16 MB of one-byte host packets, none decoded while the session runs.
+  // 16 MB of one-byte host packets, none decoded while the session runs. The net log cannot
+  // be opened, so that the rows of up to 16 million packets do not fill the disk.
   const std::size_t total = 16'000'000;
   const Bytes loads(total, 0x02);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     test::TempDir dir;
     test::LogCapture warnings;
+    test::StreamCapture out(1);
     SessionTuning tuning;
-    tuning.decode_budget = std::chrono::microseconds(0);
+    tuning.decode_while_relaying = false;
     tuning.end_wait = c.end_wait;
-    SessionRig rig(dir / "net.log", 30, tuning);
-    std::thread host_side([&] {
-      for (std::size_t at = 0; at < total; at += 1 << 20) {
-        rig.host.send(std::span(loads).subspan(at, std::min<std::size_t>(1 << 20, total - at)));
-        rig.host.flush_for(2000);
-      }
-      rig.host.close();
-    });
-    const std::optional<Bytes> relayed = read_to_end(rig.client, 2000);
-    host_side.join();
-    ASSERT_TRUE(relayed.has_value());
-    EXPECT_EQ(relayed->size(), total);
-    rig.client.close();
-    // The end waits at most end_wait for the decoders, then main closes the client.
-    EXPECT_TRUE(rig.wait_done(static_cast<int>(c.end_wait.count()) + 1000));
-    const std::string log = test::read_file(dir / "net.log");
-    const std::string stats = "  02 docs    load successful        x";
-    const std::size_t at = log.find(stats);
+    {
+      SessionRig rig(dir / "missing" / "net.log", 30, tuning);
+      std::thread host_side([&] {
+        for (std::size_t at = 0; at < total; at += 1 << 20) {
+          rig.host.send(std::span(loads).subspan(at, std::min<std::size_t>(1 << 20, total - at)));
+          rig.host.flush_for(2000);
+        }
+        rig.host.close();
+      });
+      const std::optional<Bytes> relayed = read_to_end(rig.client, 2000);
+      host_side.join();
+      ASSERT_TRUE(relayed.has_value());
+      EXPECT_EQ(relayed->size(), total);
+      rig.client.close();
+      // The end waits at most end_wait for the decoders, then main closes the client.
+      EXPECT_TRUE(rig.wait_done(static_cast<int>(c.end_wait.count()) + 1000));
+    }
+    const std::string console = out.finish();
+    const std::string summary = "   S>C: 02x";
+    const std::size_t at = console.find(summary);
     const std::uint64_t decoded =
-        at == std::string::npos ? 0 : std::stoull(log.substr(at + stats.size()));
+        at == std::string::npos ? 0 : std::stoull(console.substr(at + summary.size()));
     const std::vector<std::string> w = warnings.lines();
     const std::string left = fmt::format(
         "[WARNING]   {} relayed bytes left undecoded at the end of the session", total - decoded);

@@ -1,0 +1,146 @@
+// The net log's rows laid out and written on a thread of their own, so that a session's
+// decoding does not wait for the text or the file.
+#pragma once
+
+#include <fmt/format.h>
+
+#include <array>
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace krv::relaywatch {
+
+// Rows and texts in the order they are to appear, as records in a block of bytes.
+class NetLogRecords {
+ public:
+  // A packet row whose part between time stamp and size is starts[packet[0]] of a table.
+  void add_row(std::uint8_t table, std::span<const std::uint8_t> packet);
+  void add_text(std::string_view text);
+  // The time (milliseconds since the epoch) of the rows that follow.
+  void set_time(std::int64_t ms);
+  bool empty() const { return bytes_.empty(); }
+  std::size_t size() const { return bytes_.size(); }
+  std::vector<std::uint8_t>& bytes() { return bytes_; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+  std::int64_t time_ms_ = -1;
+};
+
+// A thread that works through the blocks handed to it, one at a time and in order.
+template <typename Block>
+class BlockStage {
+ public:
+  explicit BlockStage(std::function<void(Block&)> work)
+      : work_(std::move(work)), thread_([this] { run(); }) {}
+  ~BlockStage() { finish(); }
+  BlockStage(const BlockStage&) = delete;
+  BlockStage& operator=(const BlockStage&) = delete;
+
+  // Takes the block (leaving the caller an empty one); waits only while the block handed
+  // over before it has not been taken up.
+  void hand_over(Block& block) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !waiting_; });
+      std::swap(incoming_, block);
+      waiting_ = true;
+    }
+    block.clear();
+    changed_.notify_all();
+  }
+  // Waits until every block handed over has been worked through.
+  void wait_done() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !waiting_ && !busy_; });
+  }
+  // Works through what was handed over and ends the thread.
+  void finish() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  void run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return waiting_ || stop_; });
+      if (!waiting_) return;
+      std::swap(taken_, incoming_);
+      waiting_ = false;
+      busy_ = true;
+      lock.unlock();
+      changed_.notify_all();  // room for the next block
+      work_(taken_);
+      taken_.clear();
+      lock.lock();
+      busy_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  std::function<void(Block&)> work_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Block incoming_;
+  bool waiting_ = false;  // incoming_ holds a block
+  bool busy_ = false;
+  bool stop_ = false;
+  Block taken_;  // the thread's own
+  std::thread thread_;
+};
+
+// Lays the records out as text on one thread and writes the text on another, so that
+// neither the decoding nor each other wait for the file.
+class NetLogWriter {
+ public:
+  // The part of a row fixed by its id, for each id, in each table.
+  using RowStarts = std::array<std::array<std::string, 256>, 2>;
+
+  // Takes over the open file; starts the threads.
+  NetLogWriter(int fd, RowStarts starts);
+  // Writes what was handed over, then closes the file.
+  ~NetLogWriter();
+  NetLogWriter(const NetLogWriter&) = delete;
+  NetLogWriter& operator=(const NetLogWriter&) = delete;
+
+  // True once a write has failed: later rows are dropped, as a failed stream drops them.
+  bool failed() const { return failed_; }
+  // Hands the records over (leaving them empty); waits only while the block before has not
+  // been taken up.
+  void hand_over(NetLogRecords& records) {
+    if (!records.empty()) layout_.hand_over(records.bytes());
+  }
+  // Waits until everything handed over is in the file.
+  void wait_written();
+
+ private:
+  void lay_out(std::span<const std::uint8_t> records);
+  void write_out(const fmt::memory_buffer& text);
+
+  int fd_;
+  RowStarts starts_;
+  std::atomic<bool> failed_{false};
+  // The layout thread's own.
+  fmt::memory_buffer text_;
+  std::int64_t stamp_ms_ = -1;
+  std::string stamp_;
+  // Declared in the order the blocks flow backwards: the file stage outlives the layout.
+  BlockStage<fmt::memory_buffer> file_;
+  BlockStage<std::vector<std::uint8_t>> layout_;
+};
+
+}  // namespace krv::relaywatch
