@@ -294,6 +294,11 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   // Offered only where there is a Steam account to add it to.
   steamButton->setVisible(!find_steam_config_dirs(native_path(homeDir())).config_dirs.empty());
 
+  verifyButton = new QPushButton(tr("Verify files..."), this);
+  verifyButton->setObjectName(QStringLiteral("verifyButton"));
+  verifyButton->setToolTip(tr("Reads every file in the game's MPQs to check the install isn't damaged."));
+  connect(verifyButton, &QPushButton::clicked, this, &MainWindow::verifyFiles);
+
   launchButton = new QPushButton(tr("Launch"), this);
   launchButton->setObjectName(QStringLiteral("launchButton"));
   launchButton->setDefault(true);
@@ -337,6 +342,7 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   body->addLayout(options_row);
   auto* buttons_row = new QHBoxLayout;
   buttons_row->addWidget(steamButton);
+  buttons_row->addWidget(verifyButton);
   buttons_row->addStretch();
   buttons_row->addWidget(launchButton);
   body->addLayout(buttons_row);
@@ -360,6 +366,7 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
 
 MainWindow::~MainWindow() {
   searchStop->store(true);
+  if (cancelFlag) cancelFlag->store(true);
   QThreadPool::globalInstance()->waitForDone();
   saveSettings();
 }
@@ -614,6 +621,7 @@ void MainWindow::updateStatus() {
 
   launchButton->setEnabled(can_launch);
   launchButton->setToolTip(launch_tip);
+  verifyButton->setEnabled(found.has_value());
 }
 
 bool MainWindow::launchGame() {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
+#include <QStringList>
 #include <QString>
 #include <QWidget>
 
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/install/records.hpp"
@@ -22,6 +25,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMessageBox;
+class QProgressDialog;
 class QPushButton;
 
 namespace krv::launcher {
@@ -38,6 +42,17 @@ struct LauncherHooks {
   std::function<int(QMessageBox& box)> runBox;
   // The user's home folder, where Steam's accounts are looked for (default: the real one).
   QString home;
+  // Called on the verification's thread before each archive (tests hold a check there).
+  std::function<void(std::size_t index)> verifyStep;
+};
+
+// What a verification found, handed from its job to the result box.
+struct VerifyOutcome {
+  QString report;                                     // one line per archive, the library's first
+  QStringList problems;                               // the result box's details
+  QStringList missing;                                // archives not in the data folder
+  QStringList unopened;                               // archives that would not open
+  std::vector<std::pair<QString, std::size_t>> damaged;  // archive and its count of damaged files
 };
 
 class MainWindow : public QWidget {
@@ -67,6 +82,8 @@ class MainWindow : public QWidget {
   void runInstaller();
   // Puts the launcher into every Steam account's library (or updates its entry there).
   void addToSteam();
+  // Checks the data folder's archives on a pool thread behind a progress dialog.
+  void verifyFiles();
 
   void warn(const QString& title, const QString& text);
   // Shows the box through the hooks; the button pressed.
@@ -85,6 +102,9 @@ class MainWindow : public QWidget {
   QLabel* versionLabel = nullptr;
   QPushButton* installButton = nullptr;
   QPushButton* steamButton = nullptr;
+  QPushButton* verifyButton = nullptr;
+  // The stop request of the running verification; null before the first.
+  std::shared_ptr<std::atomic<bool>> cancelFlag;
   QPushButton* launchButton = nullptr;
   QCheckBox* fullscreenBox = nullptr;
   QCheckBox* widescreenBox = nullptr;
@@ -117,6 +137,13 @@ void store_check_box_setting(MainWindow* window, const QByteArray& key, const QB
 void store_scale_mode(MainWindow* window);
 void save_crash_report_choice(MainWindow* window, bool checked);
 void use_selected_install(MainWindow* window);
+
+// The verification's body on a pool thread; it reaches the window only through queued calls.
+void verify_files_job(MainWindow* window, std::vector<std::filesystem::path> paths, VerifyOutcome outcome,
+                      std::uint64_t total, std::shared_ptr<std::atomic<bool>> stop, QPointer<QProgressDialog> dialog,
+                      const std::function<void(std::size_t)>& step);
+// Closes the dialog and shows what the verification found.
+void show_verify_result(MainWindow* window, const VerifyOutcome& outcome, QPointer<QProgressDialog> dialog);
 
 // One picture for Steam's artwork folder and the end of its file name after the id.
 struct SteamArtwork {

@@ -47,20 +47,34 @@ std::vector<std::uint8_t> to_bytes(std::string_view text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-void write_mpq(const fs::path& path, const std::vector<MpqEntry>& entries) {
+void write_mpq(const fs::path& path, const std::vector<MpqEntry>& entries, const MpqChecks& checks) {
   std::error_code ec;
   fs::remove(path, ec);
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
   const DescriptorZeroGuard guard;
   HANDLE mpq = nullptr;
   const DWORD max_files = static_cast<DWORD>(entries.size() + 16);
-  if (!SFileCreateArchive(path.c_str(), MPQ_CREATE_ARCHIVE_V1 | MPQ_CREATE_LISTFILE, max_files, &mpq)) {
-    throw std::runtime_error("SFileCreateArchive failed: " + path.string());
+  bool created = false;
+  if (checks.attributes) {
+    SFILE_CREATE_MPQ info{};
+    info.cbSize = sizeof(info);
+    info.dwMpqVersion = MPQ_FORMAT_VERSION_1;
+    info.dwFileFlags1 = MPQ_FILE_DEFAULT_INTERNAL;
+    // Stored as it is, so a test can change one file's CRC-32 in place.
+    info.dwFileFlags2 = MPQ_FILE_EXISTS;
+    info.dwAttrFlags = MPQ_ATTRIBUTE_CRC32 | MPQ_ATTRIBUTE_MD5;
+    info.dwSectorSize = 0x1000;
+    info.dwMaxFileCount = max_files;
+    created = SFileCreateArchive2(path.c_str(), &info, &mpq);
+  } else {
+    created = SFileCreateArchive(path.c_str(), MPQ_CREATE_ARCHIVE_V1 | MPQ_CREATE_LISTFILE, max_files, &mpq);
   }
+  if (!created) throw std::runtime_error("SFileCreateArchive failed: " + path.string());
   for (const MpqEntry& e : entries) {
     HANDLE file = nullptr;
-    const DWORD flags = (e.compress ? MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING : MPQ_FILE_REPLACEEXISTING) |
-                        e.extra_flags;
+    DWORD flags = (e.compress ? MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING : MPQ_FILE_REPLACEEXISTING) |
+                  e.extra_flags;
+    if (checks.sector_crcs && e.compress) flags |= MPQ_FILE_SECTOR_CRC;
     const auto size = static_cast<DWORD>(e.bytes.size());
     if (!SFileCreateFile(mpq, e.name.c_str(), 0, size, 0, flags, &file)) {
       SFileCloseArchive(mpq);
@@ -186,6 +200,16 @@ MpqEntryPlace mpq_entry_place(const fs::path& path, const std::string& name) {
   place.data_offset = place.header_offset + byte_offset;
   place.key = (place.flags & MPQ_FILE_ENCRYPTED) ? key : 0;
   return place;
+}
+
+void set_mpq_attribute_crc(const fs::path& path, const std::string& name, std::uint32_t crc) {
+  const MpqEntryPlace attributes = mpq_entry_place(path, "(attributes)");
+  if (attributes.flags & (MPQ_FILE_COMPRESS_MASK | MPQ_FILE_ENCRYPTED)) {
+    throw std::runtime_error("(attributes) is not stored plainly: " + path.string());
+  }
+  const MpqEntryPlace file = mpq_entry_place(path, name);
+  // Version and flags words, then one CRC-32 per block.
+  patch_u32(path, attributes.data_offset + 8 + std::uint64_t{file.block_index} * 4, crc);
 }
 
 void patch_mpq_header(const fs::path& path, MpqHeaderField field, std::uint32_t value) {

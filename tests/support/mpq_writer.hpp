@@ -18,13 +18,24 @@ struct MpqEntry {
 
 std::vector<std::uint8_t> to_bytes(std::string_view text);
 
+// Checks an archive can carry for its files.
+struct MpqChecks {
+  bool attributes = false;   // "(attributes)" with each file's CRC-32 and MD5, stored uncompressed
+  bool sector_crcs = false;  // a CRC of each sector of compressed files
+};
+
 // Creates (or replaces) an MPQ holding the entries; throws std::runtime_error on failure.
-void write_mpq(const std::filesystem::path& path, const std::vector<MpqEntry>& entries);
+void write_mpq(const std::filesystem::path& path, const std::vector<MpqEntry>& entries,
+               const MpqChecks& checks = {});
 std::filesystem::path mpq_with(const std::filesystem::path& path, const std::vector<MpqEntry>& entries);
 
 // Overwrites the stored bytes of a compressed entry so that reading it fails; throws
 // std::runtime_error when the archive or the entry cannot be found.
 void damage_mpq_entry(const std::filesystem::path& path, const std::string& name);
+
+// Replaces the CRC-32 that "(attributes)" holds for the file, in an archive written with
+// attributes; the file's data and other checks stay right.
+void set_mpq_attribute_crc(const std::filesystem::path& path, const std::string& name, std::uint32_t crc);
 
 // Where an entry of a written archive lies, for patching it; offsets are from the file's start.
 struct MpqEntryPlace {

@@ -1,0 +1,203 @@
+// Verify files: the check of one archive, and whole runs from the window with their boxes.
+#include "verify_archive.hpp"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QThread>
+#include <QTest>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "launcher_fixture.hpp"
+#include "main_window.hpp"
+#include "support/mpq_writer.hpp"
+#include "support/sample_install.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using krv::launcher::MainWindow;
+using krv::launcher::test::IsolatedUser;
+using krv::launcher::test::qpath;
+using krv::launcher::test::save_screenshot;
+using krv::launcher::test::wait_until;
+using krv::test::MpqChecks;
+using krv::test::MpqEntry;
+using krv::test::to_bytes;
+
+const MpqChecks kAllChecks{true, true};
+
+std::vector<MpqEntry> files_of(const std::vector<std::string>& names) {
+  std::vector<MpqEntry> entries;
+  for (const std::string& name : names) entries.push_back({name, to_bytes(std::string(9000, 'x') + name)});
+  return entries;
+}
+
+TEST(VerifyArchive, JudgesEveryFileButTheArchivesOwn) {
+  krv::test::TempDir dir;
+  const fs::path mpq = dir / "k7data.mpq";
+  krv::test::write_mpq(mpq, files_of({"data\\a.txt", "data\\b.wav", "data\\c.Wav", "data\\d.WAV", "data\\e.txt"}),
+                       kAllChecks);
+  std::vector<std::uint64_t> sizes;
+  const auto sound = krv::launcher::verify_archive(mpq, [&](std::uint64_t n) {
+    sizes.push_back(n);
+    return true;
+  });
+  EXPECT_EQ(sound.count, 5u);  // "(listfile)" and "(attributes)" are not judged
+  EXPECT_TRUE(sound.damaged.empty());
+  EXPECT_EQ(sizes.size(), 5u);
+  for (std::uint64_t n : sizes) EXPECT_GT(n, 0u);
+
+  // A wrong CRC-32 alone: sound for ".wav" and ".WAV", damage for any other ending.
+  for (const char* name : {"data\\a.txt", "data\\b.wav", "data\\c.Wav", "data\\d.WAV"}) {
+    krv::test::set_mpq_attribute_crc(mpq, name, 0x12345678);
+  }
+  krv::test::damage_mpq_entry(mpq, "data\\e.txt");
+  const auto checked = krv::launcher::verify_archive(mpq, {});
+  EXPECT_EQ(checked.count, 5u);
+  std::vector<std::string> damaged = checked.damaged;
+  std::sort(damaged.begin(), damaged.end());
+  EXPECT_EQ(damaged, (std::vector<std::string>{"data\\a.txt", "data\\c.Wav", "data\\e.txt"}));
+
+  // A stop request ends the listing after the file that asked.
+  const auto stopped = krv::launcher::verify_archive(mpq, [](std::uint64_t) { return false; });
+  EXPECT_EQ(stopped.count, 1u);
+}
+
+TEST(VerifyArchive, SaysWhichArchiveWouldNotOpen) {
+  krv::test::TempDir dir;
+  const fs::path bad = krv::test::write_file(dir / "k7exp.mpq", std::string(4096, 'z'));
+  try {
+    krv::launcher::verify_archive(bad, {});
+    ADD_FAILURE() << "opened";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "MPQ open failed: " + bad.string());
+  }
+}
+
+struct Box {
+  QMessageBox::Icon icon;
+  std::string text, informative, details;
+};
+
+class VerifyFiles : public ::testing::Test {
+ protected:
+  fs::path data() const { return user_.root() / "data-folder"; }
+
+  std::unique_ptr<MainWindow> open_window(const std::string& shots = "") {
+    krv::launcher::LauncherHooks hooks;
+    hooks.search = [] { return std::vector<krv::install::Install>{}; };
+    hooks.launcherDir = qpath(user_.root() / "launcher");
+    hooks.home = qpath(user_.root() / "home");
+    hooks.runBox = [this, shots](QMessageBox& box) {
+      boxes_.push_back({box.icon(), box.text().toStdString(), box.informativeText().toStdString(),
+                        box.detailedText().toStdString()});
+      if (!shots.empty()) {
+        box.show();
+        QApplication::processEvents();
+        save_screenshot(box, shots);
+        box.hide();
+      }
+      return int(QMessageBox::Ok);
+    };
+    hooks.verifyStep = [this](std::size_t index) {
+      if (index != hold_at_) return;
+      held_.store(true);
+      for (int i = 0; i < 1000 && !release_.load(); ++i) QThread::msleep(10);
+    };
+    auto window = std::make_unique<MainWindow>(hooks);
+    window->useFolder(qpath(data()));
+    window->show();
+    return window;
+  }
+  void run_to_end(MainWindow& window) {
+    window.verifyButton->click();
+    ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }));
+    EXPECT_TRUE(wait_until([&] { return window.findChild<QProgressDialog*>("verifyDialog") == nullptr; }));
+  }
+
+  IsolatedUser user_;
+  std::vector<Box> boxes_;
+  std::size_t hold_at_ = 100;
+  std::atomic<bool> held_{false};
+  std::atomic<bool> release_{false};
+};
+
+TEST_F(VerifyFiles, AnIntactInstall) {
+  std::string lines = "StormLib " + std::string(krv::launcher::archive_library_version());
+  for (std::string_view name : krv::launcher::kVerifyArchives) {
+    krv::test::write_mpq(data() / std::string(name), files_of({"x\\one.txt", "x\\two.txt"}), kAllChecks);
+    lines += "\n" + std::string(name) + ": 2 files OK";
+  }
+  auto window = open_window("verify-intact");
+  ASSERT_TRUE(window->verifyButton->isEnabled());
+  run_to_end(*window);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Information);
+  EXPECT_EQ(boxes_[0].text, "The game files are intact.");
+  EXPECT_EQ(boxes_[0].informative, lines);
+  EXPECT_EQ(boxes_[0].details, "");
+}
+
+TEST_F(VerifyFiles, NamesTheDamagedArchiveOfTheSampleInstall) {
+  krv::test::write_sample_install(data());
+  const krv::test::SampleFiles sample = krv::test::sample_files();
+  krv::test::damage_mpq_entry(data() / "k7data.mpq", sample.data.front().name);
+  auto window = open_window("verify-damaged");
+  run_to_end(*window);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+  const std::string missing = "k7sfx.mpq, k7speech.mpq, k7music.mpq, k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq";
+  EXPECT_EQ(boxes_[0].text,
+            "Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.\n\n"
+            "Damaged: k7data.mpq (1 file)\nMissing: " + missing);
+  const std::string damaged_line =
+      "k7data.mpq: 1 of " + std::to_string(sample.data.size()) + " files damaged";
+  EXPECT_NE(boxes_[0].informative.find(damaged_line), std::string::npos) << boxes_[0].informative;
+  EXPECT_NE(boxes_[0].informative.find("\nk7exp.mpq: " + std::to_string(sample.exp.size()) + " files OK"),
+            std::string::npos);
+  EXPECT_NE(boxes_[0].informative.find("\npatch_k7.mpq: "), std::string::npos);
+  EXPECT_NE(boxes_[0].details.find("k7data.mpq: " + sample.data.front().name), std::string::npos);
+  EXPECT_TRUE(boxes_[0].details.starts_with("k7sfx.mpq\nk7speech.mpq\n"));
+}
+
+TEST_F(VerifyFiles, CancelInTheThirdArchiveShowsNothing) {
+  for (std::string_view name : krv::launcher::kVerifyArchives) {
+    krv::test::write_mpq(data() / std::string(name), files_of({"x\\one.txt", "x\\two.txt"}));
+  }
+  hold_at_ = 2;
+  auto window = open_window();
+  window->verifyButton->click();
+  ASSERT_TRUE(wait_until([&] { return held_.load(); }));
+  QProgressDialog* dialog = window->findChild<QProgressDialog*>("verifyDialog");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(wait_until([&] { return dialog->labelText() == "Verifying k7char.mpq (3 of 10)..."; }));
+  EXPECT_EQ(dialog->windowTitle(), "Verify files");
+  EXPECT_GT(dialog->value(), 0);
+  save_screenshot(*dialog, "verify-progress");
+  QPushButton* cancel = dialog->findChild<QPushButton*>();
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(cancel->text(), "Cancel");
+  cancel->click();
+  // The dialog is gone before the held check goes on.
+  EXPECT_TRUE(wait_until([&] { return window->findChild<QProgressDialog*>("verifyDialog") == nullptr; }));
+  release_.store(true);
+  QThreadPool::globalInstance()->waitForDone();
+  QTest::qWait(50);
+  EXPECT_TRUE(boxes_.empty());
+
+  // A new run goes to its end.
+  hold_at_ = 100;
+  run_to_end(*window);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "The game files are intact.");
+}
+
+}  // namespace
