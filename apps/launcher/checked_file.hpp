@@ -27,6 +27,8 @@ class CheckedFile {
   // Removes the temporary; the target is untouched.
   void discard();
   const std::string& error() const { return error_; }
+  // Where the bytes are until the commit; empty when it could not be made.
+  const std::filesystem::path& temporary() const { return temporary_; }
 
  private:
   bool fail(int code);

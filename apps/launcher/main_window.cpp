@@ -287,6 +287,11 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   crashNotesEdit->setPlaceholderText(tr("Optional context for this run; sent only if it crashes"));
   crashNotesEdit->setEnabled(crashReportBox->isChecked());
 
+  fetchPatchButton = new QPushButton(tr("Fetch patch..."), this);
+  fetchPatchButton->setObjectName(QStringLiteral("fetchPatchButton"));
+  fetchPatchButton->setVisible(!networkSettings().patchDownloadUrl.isEmpty());
+  connect(fetchPatchButton, &QPushButton::clicked, this, &MainWindow::downloadPatchInstaller);
+
   steamButton = new QPushButton(tr("Add to Steam"), this);
   steamButton->setObjectName(QStringLiteral("steamButton"));
   steamButton->setToolTip(tr("Adds Krvworks to Steam's library with its artwork, or updates it if it's already there."));
@@ -307,6 +312,11 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   versionLabel = new QLabel(QString::fromLatin1(kLauncherVersion), this);
   versionLabel->setObjectName(QStringLiteral("versionLabel"));
   versionLabel->setStyleSheet(QStringLiteral("color: gray;"));
+
+  updateButton = new QPushButton(tr("Update available"), this);
+  updateButton->setObjectName(QStringLiteral("updateButton"));
+  updateButton->hide();
+  connect(updateButton, &QPushButton::clicked, this, [this] { open_release_page(this); });
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -341,6 +351,7 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   options_row->addWidget(scaleBox);
   body->addLayout(options_row);
   auto* buttons_row = new QHBoxLayout;
+  buttons_row->addWidget(fetchPatchButton);
   buttons_row->addWidget(steamButton);
   buttons_row->addWidget(verifyButton);
   buttons_row->addStretch();
@@ -352,6 +363,7 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   auto* version_row = new QHBoxLayout;
   version_row->addWidget(versionLabel);
   version_row->addStretch();
+  version_row->addWidget(updateButton);
   body->addLayout(version_row);
   layout->addLayout(body);
 
@@ -362,6 +374,7 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   updateStatus();
   if (usable(examine_data_folder(dataPath, QStringLiteral("manual")))) writeDataConfig();
   startSearch();
+  checkForUpdate();
 }
 
 MainWindow::~MainWindow() {

@@ -25,10 +25,22 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QMessageBox;
+class QNetworkReply;
 class QProgressDialog;
+class QUrl;
 class QPushButton;
 
 namespace krv::launcher {
+
+// The addresses of the update check and the patch download, fixed when the launcher is built.
+struct NetworkSettings {
+  QString releaseInfoUrl;    // empty: no update check
+  QString patchDownloadUrl;  // empty: no "Fetch patch..."
+  QString patchSha256;       // the installer's SHA-256 in hex
+  bool allowPlainHttp = false;
+  qint64 downloadCap = 256 << 20;
+};
+NetworkSettings built_network_settings();
 
 // What the window takes from its surroundings; empty members take the real ones.
 struct LauncherHooks {
@@ -44,6 +56,12 @@ struct LauncherHooks {
   QString home;
   // Called on the verification's thread before each archive (tests hold a check there).
   std::function<void(std::size_t index)> verifyStep;
+  // Addresses, hash and limits instead of the built ones.
+  std::optional<NetworkSettings> network;
+  // The save dialog: the path chosen, empty when cancelled.
+  std::function<QString(QWidget* parent, const QString& caption, const QString& suggested)> saveFileName;
+  // Opens an address with the desktop's handler.
+  std::function<bool(const QUrl& url)> openUrl;
 };
 
 // What a verification found, handed from its job to the result box.
@@ -84,6 +102,13 @@ class MainWindow : public QWidget {
   void addToSteam();
   // Checks the data folder's archives on a pool thread behind a progress dialog.
   void verifyFiles();
+  // Asks the release service for the latest tag; a reply that names another shows updateButton.
+  void checkForUpdate();
+  void onUpdateReply(QNetworkReply* reply);
+  // Fetches the patch installer into a file the user picks; it is put there only once it is
+  // complete, within the size limit, of the expected SHA-256 and a patch installer.
+  void downloadPatchInstaller();
+  NetworkSettings networkSettings() const;
 
   void warn(const QString& title, const QString& text);
   // Shows the box through the hooks; the button pressed.
@@ -101,6 +126,7 @@ class MainWindow : public QWidget {
   QString source = QStringLiteral("manual");
   QLabel* versionLabel = nullptr;
   QPushButton* installButton = nullptr;
+  QPushButton* fetchPatchButton = nullptr;
   QPushButton* steamButton = nullptr;
   QPushButton* verifyButton = nullptr;
   // The stop request of the running verification; null before the first.
@@ -112,6 +138,8 @@ class MainWindow : public QWidget {
   QCheckBox* skipIntroBox = nullptr;
   QCheckBox* crashReportBox = nullptr;
   QLineEdit* crashNotesEdit = nullptr;
+  QPushButton* updateButton = nullptr;
+  QString releaseUrl;
   bool launchAfterSearch = false;
   // Set when the window goes away; a search still running then posts nothing.
   std::shared_ptr<std::atomic<bool>> searchStop = std::make_shared<std::atomic<bool>>(false);
@@ -144,6 +172,12 @@ void verify_files_job(MainWindow* window, std::vector<std::filesystem::path> pat
                       const std::function<void(std::size_t)>& step);
 // Closes the dialog and shows what the verification found.
 void show_verify_result(MainWindow* window, const VerifyOutcome& outcome, QPointer<QProgressDialog> dialog);
+
+// Opens releaseUrl when it is a web address (https; http only where the settings allow it).
+void open_release_page(MainWindow* window);
+struct Download;
+// The end of a download: the file is put in place, or the user is told why not.
+void download_finished(MainWindow* window, Download& download, const QString& sha256);
 
 // One picture for Steam's artwork folder and the end of its file name after the id.
 struct SteamArtwork {

@@ -1,0 +1,77 @@
+// The tests' loopback HTTP server.
+#include "http_server.hpp"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace krv::launcher::test {
+namespace {
+
+constexpr int kMaxRequests = 64;
+constexpr qint64 kMaxEndless = 64 << 20;
+constexpr int kPiece = 64 << 10;
+
+}  // namespace
+
+HttpServer::HttpServer() {
+  server_.listen(QHostAddress::LocalHost, 0);
+  connect(&server_, &QTcpServer::newConnection, this, &HttpServer::serve);
+}
+
+QString HttpServer::url(const QString& path) const {
+  return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+}
+
+void HttpServer::serve() {
+  while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    if (++requests_ > kMaxRequests) {
+      socket->abort();
+      continue;
+    }
+    auto request = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
+      *request += socket->readAll();
+      if (request->size() > 65536) {
+        socket->abort();
+        return;
+      }
+      if (!request->contains("\r\n\r\n")) return;
+      last_request_ = *request;
+      const QByteArray path = request->split(' ').value(1);
+      const auto it = answers_.find(path);
+      const HttpAnswer answer = it == answers_.end() ? HttpAnswer{404, "no such page"} : it->second;
+      QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Answer\r\nConnection: close\r\n";
+      if (!answer.location.isEmpty()) head += "Location: " + answer.location + "\r\n";
+      if (answer.claimed_length >= 0) {
+        head += "Content-Length: " + QByteArray::number(answer.claimed_length) + "\r\n";
+      } else if (answer.content_length && !answer.endless) {
+        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+      }
+      socket->write(head + "\r\n");
+      if (!answer.endless) {
+        socket->write(answer.body);
+        socket->disconnectFromHost();
+        return;
+      }
+      auto sent = std::make_shared<qint64>(0);
+      auto* timer = new QTimer(socket);
+      connect(timer, &QTimer::timeout, socket, [socket, sent, timer] {
+        if (socket->state() != QAbstractSocket::ConnectedState || *sent >= kMaxEndless) {
+          timer->stop();
+          socket->disconnectFromHost();
+          return;
+        }
+        if (socket->bytesToWrite() > 4 * kPiece) return;
+        socket->write(QByteArray(kPiece, 'e'));
+        *sent += kPiece;
+      });
+      timer->start(answer.piece_delay_ms);
+    });
+  }
+}
+
+}  // namespace krv::launcher::test

@@ -1,0 +1,259 @@
+// The update check and the patch download against the tests' own loopback server.
+#include <QApplication>
+#include <QDir>
+#include <QCryptographicHash>
+#include <QMessageBox>
+#include <QNetworkReply>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "http_server.hpp"
+#include "launcher_fixture.hpp"
+#include "main_window.hpp"
+#include "support/installer_writer.hpp"
+#include "support/temp_dir.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+using krv::launcher::MainWindow;
+using krv::launcher::test::HttpAnswer;
+using krv::launcher::test::HttpServer;
+using krv::launcher::test::IsolatedUser;
+using krv::launcher::test::qpath;
+using krv::launcher::test::save_screenshot;
+using krv::launcher::test::wait_until;
+using krv::test::read_file;
+using krv::test::write_file;
+
+struct Box {
+  QMessageBox::Icon icon;
+  std::string title, text;
+};
+
+class Network : public ::testing::Test {
+ protected:
+  std::unique_ptr<MainWindow> open_window(const QString& release, const QString& download, const QString& sha256,
+                                          const std::string& shots = "") {
+    krv::launcher::LauncherHooks hooks;
+    hooks.search = [] { return std::vector<krv::install::Install>{}; };
+    hooks.launcherDir = qpath(user_.root() / "launcher");
+    hooks.home = qpath(user_.root() / "home");
+    hooks.network = krv::launcher::NetworkSettings{release, download, sha256, true, 1 << 20};
+    hooks.saveFileName = [this](QWidget*, const QString& caption, const QString& suggested) {
+      captions_.push_back(caption.toStdString() + "|" + suggested.toStdString());
+      return save_as_;
+    };
+    hooks.openUrl = [this](const QUrl& url) {
+      opened_.push_back(url.toString().toStdString());
+      return true;
+    };
+    hooks.runBox = [this, shots](QMessageBox& box) {
+      boxes_.push_back({box.icon(), box.windowTitle().toStdString(), box.text().toStdString()});
+      if (!shots.empty()) {
+        box.show();
+        QApplication::processEvents();
+        save_screenshot(box, shots);
+        box.hide();
+      }
+      return int(QMessageBox::Ok);
+    };
+    return std::make_unique<MainWindow>(hooks);
+  }
+  // Until every reply of the window has finished and gone.
+  bool settled(MainWindow& window) {
+    return wait_until([&] { return server_.requests() > 0 && window.findChildren<QNetworkReply*>().isEmpty(); });
+  }
+  fs::path folder() const { return user_.root() / "downloads"; }
+  std::vector<std::string> folder_entries() const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  IsolatedUser user_;
+  HttpServer server_;
+  QString save_as_;
+  std::vector<std::string> captions_;
+  std::vector<std::string> opened_;
+  std::vector<Box> boxes_;
+};
+
+TEST_F(Network, UpdateCheckShowsOtherTags) {
+  struct Case {
+    const char* name;
+    HttpAnswer answer;
+    std::string button;  // empty: stays hidden
+  };
+  auto release = [](const char* tag) {
+    return HttpAnswer{200, QByteArray("{\"tag_name\": \"") + tag + "\", \"html_url\": \"https://example.org/r\"}"};
+  };
+  const Case kCases[] = {
+      {"own version", release("v0.16.0"), ""},
+      {"shorter tag", release("v0.16"), ""},
+      {"just v", release("v"), ""},
+      {"newer", release("v0.16.1"), "Update available: v0.16.1"},
+      {"capital V", release("V0.16.0"), "Update available: V0.16.0"},
+      {"longer than ours", release("v0.16.0.1"), "Update available: v0.16.0.1"},
+      {"control characters and length", release("v1\\u0007\\u001b[2J" "0123456789012345678901234567890123456789"),
+       "Update available: v1[2J01234567890123456789012345678901234"},
+      {"HTTP error", HttpAnswer{500, "{\"tag_name\": \"v9\"}"}, ""},
+      {"not JSON", HttpAnswer{200, "<html>v9</html>"}, ""},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    server_.answer("/release", c.answer);
+    const int before = server_.requests();
+    auto window = open_window(server_.url("/release"), "", "");
+    ASSERT_TRUE(wait_until([&] { return server_.requests() > before && window->findChildren<QNetworkReply*>().isEmpty(); }));
+    EXPECT_EQ(window->updateButton->isHidden(), c.button.empty());
+    if (!c.button.empty()) {
+      EXPECT_EQ(window->updateButton->text().toStdString(), c.button);
+    }
+  }
+  EXPECT_NE(server_.lastRequest().indexOf("Accept: application/vnd.github+json\r\n"), -1);
+  EXPECT_NE(server_.lastRequest().indexOf("User-Agent: gatehouse\r\n"), -1);
+}
+
+TEST_F(Network, ScreenshotOfAnUpdate) {
+  server_.answer("/release", HttpAnswer{200, "{\"tag_name\": \"v0.17.0\", \"html_url\": \"https://example.org/r\"}"});
+  auto window = open_window(server_.url("/release"), server_.url("/ASHPatch_114d.exe"), QString(64, '0'));
+  window->show();
+  ASSERT_TRUE(settled(*window));
+  EXPECT_EQ(window->updateButton->text(), "Update available: v0.17.0");
+  EXPECT_FALSE(window->fetchPatchButton->isHidden());
+  save_screenshot(*window, "update-available");
+  window->updateButton->click();
+  EXPECT_EQ(opened_, std::vector<std::string>{"https://example.org/r"});
+}
+
+TEST_F(Network, ReleasePageOpensOnlyWebAddresses) {
+  struct Case {
+    const char* url;
+    bool plain_allowed;
+    bool opened;
+  };
+  const Case kCases[] = {
+      {"https://example.org/r", false, true}, {"http://example.org/r", false, false},
+      {"http://example.org/r", true, true},   {"file:///etc/passwd", true, false},
+      {"javascript:alert(1)", true, false},   {"", true, false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.url);
+    opened_.clear();
+    auto window = open_window("", "", "");
+    krv::launcher::NetworkSettings settings = *window->hooks.network;
+    settings.allowPlainHttp = c.plain_allowed;
+    window->hooks.network = settings;
+    window->releaseUrl = c.url;
+    krv::launcher::open_release_page(window.get());
+    EXPECT_EQ(opened_.size(), c.opened ? 1u : 0u);
+  }
+}
+
+QString sha256_of(const std::string& bytes) {
+  return QString::fromLatin1(
+      QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Sha256).toHex());
+}
+
+TEST_F(Network, ADownloadIsUsedOnlyWhenItChecksOut) {
+  krv::test::TempDir dir;
+  const std::string installer = read_file(krv::test::installer_with(dir / "ASHPatch_114d.exe", {}));
+  const QByteArray good = QByteArray::fromStdString(installer);
+  const QString good_hash = sha256_of(installer);
+  struct Case {
+    const char* name;
+    HttpAnswer answer;
+    QString sha256;
+    bool taken;
+    std::string reason;  // in the failure's second line
+  };
+  const std::string not_installer = "MZ just a program";
+  const Case kCases[] = {
+      {"with Content-Length", HttpAnswer{200, good}, good_hash, true, ""},
+      {"without Content-Length", HttpAnswer{200, good, false}, good_hash, true, ""},
+      {"HTTP error", HttpAnswer{404, good}, good_hash, false, "Answer"},
+      {"cut body", HttpAnswer{200, good, true, good.size() + 100}, good_hash, false, ""},
+      {"redirect loop", HttpAnswer{302, "", true, -1, false, 0, "/dl"}, good_hash, false, "redirect"},
+      {"endless body", HttpAnswer{200, "", false, -1, true}, good_hash, false, "the server sent more than 1048576 bytes"},
+      {"Content-Length 2^40", HttpAnswer{200, "", true, qint64{1} << 40}, good_hash, false,
+       "the installer would be 1099511627776 bytes, more than the 1048576 allowed"},
+      {"wrong hash", HttpAnswer{200, good}, QString(64, 'a'), false, "the file is not the expected installer (its SHA-256 differs)"},
+      {"no patch installer", HttpAnswer{200, QByteArray::fromStdString(not_installer)}, sha256_of(not_installer),
+       false, "the file is not a patch installer"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder());
+    const fs::path target = write_file(folder() / "ASHPatch_114d.exe", "the earlier file");
+    save_as_ = qpath(target);
+    boxes_.clear();
+    server_.answer("/dl", c.answer);
+    const std::string name = c.name;
+    auto window = open_window("", server_.url("/dl"), c.sha256,
+                              name == "with Content-Length" ? "download-done" : name == "wrong hash" ? "download-failed" : "");
+    window->downloadPatchInstaller();
+    ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }));
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(folder_entries(), std::vector<std::string>{"ASHPatch_114d.exe"});  // no temporary left
+    if (c.taken) {
+      EXPECT_EQ(boxes_[0].title, "Download complete");
+      EXPECT_EQ(boxes_[0].text, "Saved to " + target.string() +
+                                    ".\n\nNow click \"Fix: use ASHPatch_114d.exe...\" and pick this file.");
+      EXPECT_EQ(read_file(target), installer);
+      continue;
+    }
+    EXPECT_EQ(boxes_[0].title, "Download failed");
+    EXPECT_TRUE(boxes_[0].text.starts_with("Could not download the installer. Try a manual download.\n")) << boxes_[0].text;
+    EXPECT_NE(boxes_[0].text.find(c.reason), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(read_file(target), "the earlier file");
+  }
+  EXPECT_NE(server_.lastRequest().indexOf("User-Agent: gatehouse\r\n"), -1);
+}
+
+TEST_F(Network, CancelEndsTheDownloadAndKeepsTheEarlierFile) {
+  const fs::path target = write_file(folder() / "ASHPatch_114d.exe", "the earlier file");
+  save_as_ = qpath(target);
+  server_.answer("/dl", HttpAnswer{200, "", false, qint64{900} << 10, true, 20});
+  auto window = open_window("", server_.url("/dl"), QString(64, '0'));
+  window->show();
+  window->downloadPatchInstaller();
+  QProgressDialog* dialog = nullptr;
+  ASSERT_TRUE(wait_until([&] {
+    dialog = window->findChild<QProgressDialog*>("downloadDialog");
+    return dialog != nullptr && dialog->value() > 0;
+  }));
+  EXPECT_EQ(dialog->labelText(), "Downloading patch installer...");
+  save_screenshot(*dialog, "download-progress");
+  dialog->findChild<QPushButton*>()->click();
+  ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }));
+  EXPECT_EQ(boxes_[0].text, "Could not download the installer. Try a manual download.\ncancelled");
+  EXPECT_EQ(folder_entries(), std::vector<std::string>{"ASHPatch_114d.exe"});
+  EXPECT_EQ(read_file(target), "the earlier file");
+}
+
+TEST_F(Network, NoAddressesNoRequests) {
+  auto window = open_window("", "", "");
+  EXPECT_TRUE(window->fetchPatchButton->isHidden());
+  window->downloadPatchInstaller();
+  EXPECT_TRUE(captions_.empty());
+  QApplication::processEvents();
+  EXPECT_EQ(server_.requests(), 0);
+}
+
+TEST_F(Network, SuggestsTheAddressesFileNameInHome) {
+  auto window = open_window("", "https://example.invalid/files/setup%20one.exe", QString(64, '0'));
+  save_as_.clear();  // the user cancels: nothing is asked of the network
+  window->downloadPatchInstaller();
+  window->hooks.network->patchDownloadUrl = "https://example.invalid/files/";
+  window->downloadPatchInstaller();
+  EXPECT_EQ(captions_, (std::vector<std::string>{"Save downloaded installer|" + QDir::homePath().toStdString() + "/setup one.exe",
+                                                 "Save downloaded installer|" + QDir::homePath().toStdString() + "/patch.exe"}));
+}
+
+}  // namespace
