@@ -8,27 +8,12 @@
 #include "game/vore/level_layout.hpp"
 #include "game/vore/room_tiles.hpp"
 #include "support/dt1_tiles.hpp"
-
-namespace {
-
-struct Input {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::size_t pos = 0;
-  std::uint8_t byte() { return pos < size ? data[pos++] : 0; }
-  std::uint32_t word() {
-    std::uint32_t w = 0;
-    for (int i = 0; i < 4; ++i) w |= std::uint32_t{byte()} << (8 * i);
-    return w;
-  }
-};
-
-}  // namespace
+#include "support/fuzz_input.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace krv::game;
   using krv::test::dt1_tile;
-  Input in{data, size};
+  krv::test::FuzzInput in{data, size};
   const int width = 1 + in.byte() % 20;
   const int height = 1 + in.byte() % 20;
   const std::uint8_t switches = in.byte();

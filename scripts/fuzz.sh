@@ -14,7 +14,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 # Longest input per target: what its parser or its structured reader takes, with room to spare.
 declare -A max_len=(
-  [fuzz_act_layout]=512 [fuzz_maze_level]=64 [fuzz_room_tiles]=9600
+  [fuzz_act_layout]=512 [fuzz_maze_level]=64 [fuzz_room_tiles]=9600 [fuzz_level_rooms]=8192
   [fuzz_mpq_archive]=65536 [fuzz_delta]=65536 [fuzz_installer]=8192 [fuzz_packspill]=8192
   [fuzz_ds1]=65536 [fuzz_dt1]=65536 [fuzz_tbl]=65536 [fuzz_text_table]=65536
   [fuzz_install_reg]=65536 [fuzz_install_product_db]=16384 [fuzz_install_version]=65536
@@ -22,7 +22,7 @@ declare -A max_len=(
   [fuzz_relaywatch_game_exe]=65536 [fuzz_cof]=65536 [fuzz_steam_vdf]=65536
 )
 # Targets that read fixed fields from the front start at their full length at once.
-declare -A fixed_fields=([fuzz_act_layout]=1 [fuzz_maze_level]=1 [fuzz_room_tiles]=1)
+declare -A fixed_fields=([fuzz_act_layout]=1 [fuzz_maze_level]=1 [fuzz_room_tiles]=1 [fuzz_level_rooms]=1)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DKRV_FUZZ=ON -DKRV_LAUNCHER=OFF -DKRV_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -298,23 +298,47 @@ SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_ma
     return grid.cells[i];
   };
   const auto blocks_walk = [](std::uint16_t v) { return v == kOutsideCell || (v & 0x801) != 0; };
+  // What a walk from a map cell found: every cell of one walk shares its end, so each map cell
+  // is walked once per search. A walk that comes back to a cell of its own never arrives.
+  enum Walk : std::uint8_t { kUnknown, kOnPath, kReached, kUnreached };
+  std::vector<std::uint8_t> walks;
+  std::vector<std::size_t> path;
+  const auto map_index = [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::size_t> {
+    const std::int64_t mx = cx - x + 128;
+    const std::int64_t my = cy - y + 128;
+    if (mx < 0 || my < 0 || mx >= 256 || my >= 256) return std::nullopt;
+    const auto mi = static_cast<std::size_t>(my * 256 + mx);
+    if (mi >= direction_map.size()) return std::nullopt;
+    return mi;
+  };
   const auto reachable = [&](std::int64_t cx, std::int64_t cy) {
     if (direction_map.empty()) return true;
+    if (walks.empty()) walks.assign(direction_map.size(), kUnknown);
+    path.clear();
+    std::uint8_t end = kUnreached;
     for (std::int32_t steps = 0; steps < kMaxWalkableSteps; ++steps) {
-      const std::int64_t mx = cx - x + 128;
-      const std::int64_t my = cy - y + 128;
-      if (mx < 0 || my < 0 || mx >= 256 || my >= 256) return false;
-      const auto mi = static_cast<std::size_t>(my * 256 + mx);
-      if (mi >= direction_map.size()) return false;
-      const std::uint8_t dir = direction_map[mi];
-      if (dir == 8) return true;
-      if (dir > 8) return false;
+      const auto mi = map_index(cx, cy);
+      if (!mi) break;
+      if (walks[*mi] == kReached || walks[*mi] == kUnreached) {
+        end = walks[*mi];
+        break;
+      }
+      if (walks[*mi] == kOnPath) break;
+      walks[*mi] = kOnPath;
+      path.push_back(*mi);
+      const std::uint8_t dir = direction_map[*mi];
+      if (dir == 8) {
+        end = kReached;
+        break;
+      }
+      if (dir > 8) break;
       cx += kStepX[dir];
       cy += kStepY[dir];
       const auto v = value(cx, cy);
-      if (!v || blocks_walk(*v)) return false;
+      if (!v || blocks_walk(*v)) break;
     }
-    return false;
+    for (const std::size_t mi : path) walks[mi] = end;
+    return end == kReached;
   };
   const auto acceptable = [&](std::int64_t cx, std::int64_t cy) {
     const auto v = value(cx, cy);

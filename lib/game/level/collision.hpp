@@ -19,7 +19,8 @@ struct CellGridView {
 
 inline constexpr std::uint16_t kOutsideCell = 39;
 
-// The walk from a cell toward the start ends after this many steps, unreached.
+// The walk from a cell toward the start ends after this many steps, unreached (a walk that comes
+// back to a cell of its own ends sooner, as it never arrives).
 inline constexpr std::int32_t kMaxWalkableSteps = 65536;
 
 // The nearest acceptable cell around (x + 2, y + 3) on rings up to 49; `direction_map` is
