@@ -24,12 +24,6 @@ using krv::launcher::test::save_screenshot;
 using krv::test::read_file;
 using krv::test::write_file;
 
-struct Box {
-  QMessageBox::Icon icon;
-  std::string title;
-  std::string text;
-};
-
 class AddToSteam : public ::testing::Test {
  protected:
   fs::path home() const { return user_.root() / "home"; }
@@ -37,20 +31,8 @@ class AddToSteam : public ::testing::Test {
 
   // A window over the test's home; each box is recorded, pictured once under the name, and answered.
   std::unique_ptr<MainWindow> open_window(QMessageBox::StandardButton answer, const std::string& shots = "") {
-    krv::launcher::LauncherHooks hooks;
-    hooks.search = [] { return std::vector<krv::install::Install>{}; };
-    hooks.launcherDir = qpath(user_.root() / "launcher");
-    hooks.home = qpath(home());
-    hooks.runBox = [this, answer, shots](QMessageBox& box) {
-      boxes_.push_back({box.icon(), box.windowTitle().toStdString(), box.text().toStdString()});
-      if (!shots.empty()) {
-        box.show();
-        QApplication::processEvents();
-        save_screenshot(box, shots + "-" + std::to_string(boxes_.size()));
-        box.hide();
-      }
-      return box.standardButtons().testFlag(answer) ? int(answer) : int(QMessageBox::Ok);
-    };
+    krv::launcher::LauncherHooks hooks = krv::launcher::test::quiet_hooks(user_);
+    hooks.runBox = krv::launcher::test::record_boxes(boxes_, shots, answer);
     return std::make_unique<MainWindow>(hooks);
   }
   std::uint32_t launcher_id() const {
@@ -60,7 +42,7 @@ class AddToSteam : public ::testing::Test {
   }
 
   IsolatedUser user_;
-  std::vector<Box> boxes_;
+  std::vector<krv::launcher::test::RecordedBox> boxes_;
 };
 
 const std::string kQuestion =

@@ -188,9 +188,7 @@ TEST(InstallerWizard, GoingAwayMidCopyStopsTheJobAndLeavesNoPartialFile) {
 class RunInstaller : public ::testing::Test {
  protected:
   std::unique_ptr<krv::launcher::MainWindow> open_window() {
-    krv::launcher::LauncherHooks hooks;
-    hooks.search = [] { return std::vector<krv::install::Install>{}; };
-    hooks.launcherDir = qpath(user_.root() / "launcher");
+    krv::launcher::LauncherHooks hooks = krv::launcher::test::quiet_hooks(user_);
     hooks.warn = [this](QWidget*, const QString& title, const QString& text) {
       warnings_.push_back(title.toStdString() + ": " + text.toStdString());
     };

@@ -1,7 +1,9 @@
 // Test set-up helpers of the launcher.
 #include "launcher_fixture.hpp"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QElapsedTimer>
 #include <QPixmap>
 #include <QSettings>
@@ -59,5 +61,28 @@ bool wait_until(const std::function<bool()>& condition, int limit_ms) {
 }
 
 QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
+
+krv::launcher::LauncherHooks quiet_hooks(const IsolatedUser& user) {
+  krv::launcher::LauncherHooks hooks;
+  hooks.search = [] { return std::vector<krv::install::Install>{}; };
+  hooks.launcherDir = qpath(user.root() / "launcher");
+  hooks.home = qpath(user.root() / "home");
+  return hooks;
+}
+
+std::function<int(QMessageBox&)> record_boxes(std::vector<RecordedBox>& boxes, const std::string& shots, int answer) {
+  return [&boxes, shots, answer](QMessageBox& box) {
+    boxes.push_back({box.icon(), box.windowTitle().toStdString(), box.text().toStdString(),
+                     box.informativeText().toStdString(), box.detailedText().toStdString()});
+    if (!shots.empty()) {
+      box.show();
+      QApplication::processEvents();
+      save_screenshot(box, shots + "-" + std::to_string(boxes.size()));
+      box.hide();
+    }
+    const auto button = static_cast<QMessageBox::StandardButton>(answer);
+    return box.standardButtons().testFlag(button) ? answer : int(QMessageBox::Ok);
+  };
+}
 
 }  // namespace krv::launcher::test

@@ -9,9 +9,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "main_window.hpp"
 #include "support/temp_dir.hpp"
 
+class QMessageBox;
 class QWidget;
 
 // Readable texts in test failure messages.
@@ -46,5 +49,19 @@ std::filesystem::path save_screenshot(QWidget& widget, const std::string& name);
 bool wait_until(const std::function<bool()>& condition, int limit_ms = 60000);
 
 QString qpath(const std::filesystem::path& path);
+
+// Hooks for a window of this user: no installs found, the launcher's folder and home inside
+// the user's folder.
+krv::launcher::LauncherHooks quiet_hooks(const IsolatedUser& user);
+
+// What a message box showed.
+struct RecordedBox {
+  int icon = 0;  // QMessageBox::Icon
+  std::string title, text, informative, details;
+};
+// A runBox hook that records each box into the list, pictures it as "<shots>-<n>" when shots is
+// not empty, and answers with the button when the box has it (else OK).
+std::function<int(QMessageBox&)> record_boxes(std::vector<RecordedBox>& boxes, const std::string& shots = "",
+                                              int answer = 0x00000400);
 
 }  // namespace krv::launcher::test

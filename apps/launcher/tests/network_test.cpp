@@ -30,19 +30,11 @@ using krv::launcher::test::wait_until;
 using krv::test::read_file;
 using krv::test::write_file;
 
-struct Box {
-  QMessageBox::Icon icon;
-  std::string title, text;
-};
-
 class Network : public ::testing::Test {
  protected:
   std::unique_ptr<MainWindow> open_window(const QString& release, const QString& download, const QString& sha256,
                                           const std::string& shots = "") {
-    krv::launcher::LauncherHooks hooks;
-    hooks.search = [] { return std::vector<krv::install::Install>{}; };
-    hooks.launcherDir = qpath(user_.root() / "launcher");
-    hooks.home = qpath(user_.root() / "home");
+    krv::launcher::LauncherHooks hooks = krv::launcher::test::quiet_hooks(user_);
     hooks.network = krv::launcher::NetworkSettings{release, download, sha256, true, 1 << 20};
     hooks.saveFileName = [this](QWidget*, const QString& caption, const QString& suggested) {
       captions_.push_back(caption.toStdString() + "|" + suggested.toStdString());
@@ -52,16 +44,7 @@ class Network : public ::testing::Test {
       opened_.push_back(url.toString().toStdString());
       return true;
     };
-    hooks.runBox = [this, shots](QMessageBox& box) {
-      boxes_.push_back({box.icon(), box.windowTitle().toStdString(), box.text().toStdString()});
-      if (!shots.empty()) {
-        box.show();
-        QApplication::processEvents();
-        save_screenshot(box, shots);
-        box.hide();
-      }
-      return int(QMessageBox::Ok);
-    };
+    hooks.runBox = krv::launcher::test::record_boxes(boxes_, shots);
     return std::make_unique<MainWindow>(hooks);
   }
   // Until every reply of the window has finished and gone.
@@ -81,7 +64,7 @@ class Network : public ::testing::Test {
   QString save_as_;
   std::vector<std::string> captions_;
   std::vector<std::string> opened_;
-  std::vector<Box> boxes_;
+  std::vector<krv::launcher::test::RecordedBox> boxes_;
 };
 
 TEST_F(Network, UpdateCheckShowsOtherTags) {

@@ -82,31 +82,13 @@ TEST(VerifyArchive, SaysWhichArchiveWouldNotOpen) {
   }
 }
 
-struct Box {
-  QMessageBox::Icon icon;
-  std::string text, informative, details;
-};
-
 class VerifyFiles : public ::testing::Test {
  protected:
   fs::path data() const { return user_.root() / "data-folder"; }
 
   std::unique_ptr<MainWindow> open_window(const std::string& shots = "") {
-    krv::launcher::LauncherHooks hooks;
-    hooks.search = [] { return std::vector<krv::install::Install>{}; };
-    hooks.launcherDir = qpath(user_.root() / "launcher");
-    hooks.home = qpath(user_.root() / "home");
-    hooks.runBox = [this, shots](QMessageBox& box) {
-      boxes_.push_back({box.icon(), box.text().toStdString(), box.informativeText().toStdString(),
-                        box.detailedText().toStdString()});
-      if (!shots.empty()) {
-        box.show();
-        QApplication::processEvents();
-        save_screenshot(box, shots);
-        box.hide();
-      }
-      return int(QMessageBox::Ok);
-    };
+    krv::launcher::LauncherHooks hooks = krv::launcher::test::quiet_hooks(user_);
+    hooks.runBox = krv::launcher::test::record_boxes(boxes_, shots);
     hooks.verifyStep = [this](std::size_t index) {
       if (index != hold_at_) return;
       held_.store(true);
@@ -124,7 +106,7 @@ class VerifyFiles : public ::testing::Test {
   }
 
   IsolatedUser user_;
-  std::vector<Box> boxes_;
+  std::vector<krv::launcher::test::RecordedBox> boxes_;
   std::size_t hold_at_ = 100;
   std::atomic<bool> held_{false};
   std::atomic<bool> release_{false};
