@@ -150,6 +150,36 @@ TEST_F(VerifyFiles, NamesTheDamagedArchiveOfTheSampleInstall) {
   EXPECT_TRUE(boxes_[0].details.starts_with("k7sfx.mpq\nk7speech.mpq\n"));
 }
 
+TEST_F(VerifyFiles, ChecksEachArchiveOnceByItsNameOnDisk) {
+  krv::test::write_mpq(data() / "K7DATA.MPQ", files_of({"x\\one.txt"}));
+  krv::test::write_mpq(data() / "k7exp.mpq", files_of({"x\\one.txt"}));
+  krv::test::write_mpq(data() / "patch_k7.mpq", files_of({"x\\one.txt"}));
+  const fs::path elsewhere = user_.root() / "ASHPatch_114d.mpq";
+  krv::test::write_mpq(elsewhere, files_of({"x\\one.txt"}));
+  struct Case {
+    const char* name;
+    fs::path patch_layer;
+    std::string last_lines;
+  };
+  const Case kCases[] = {
+      {"the install's own patch archive", data() / "patch_k7.mpq", "K7DATA.MPQ: 1 files OK\nk7exp.mpq: 1 files OK\npatch_k7.mpq: 1 files OK"},
+      {"a patch layer elsewhere", elsewhere,
+       "K7DATA.MPQ: 1 files OK\nk7exp.mpq: 1 files OK\npatch_k7.mpq: 1 files OK\nASHPatch_114d.mpq: 1 files OK"},
+      {"a patch layer that is gone", user_.root() / "gone.mpq",
+       "K7DATA.MPQ: 1 files OK\nk7exp.mpq: 1 files OK\npatch_k7.mpq: 1 files OK"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    auto window = open_window();
+    window->patchPath = qpath(c.patch_layer);
+    run_to_end(*window);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(boxes_[0].informative.ends_with(c.last_lines)) << boxes_[0].informative;
+    EXPECT_NE(boxes_[0].text.find("\n\nMissing: k7char.mpq, "), std::string::npos) << boxes_[0].text;
+  }
+}
+
 TEST_F(VerifyFiles, CancelInTheThirdArchiveShowsNothing) {
   for (std::string_view name : krv::launcher::kVerifyArchives) {
     krv::test::write_mpq(data() / std::string(name), files_of({"x\\one.txt", "x\\two.txt"}));
