@@ -62,6 +62,14 @@ T take(std::span<const std::uint8_t>& from) {
 
 }  // namespace
 
+char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
+  for (const std::uint8_t b : bytes) {
+    std::memcpy(out, &kSpacedHex[b], 4);
+    out += 3;
+  }
+  return out;
+}
+
 void NetLogRecords::add_row(std::uint8_t table, std::span<const std::uint8_t> packet) {
   const auto size = static_cast<std::uint32_t>(packet.size());
   put_record(bytes_, table == 0 ? kRowTable0 : kRowTable1, {bytes_of(size), packet});
@@ -135,11 +143,7 @@ void NetLogWriter::lay_out(std::span<const std::uint8_t> records) {
       out += width - digits.size();
       std::memcpy(out, digits.data(), digits.size());
       out += digits.size();
-      for (const std::uint8_t b : body) {
-        std::memcpy(out, &kSpacedHex[b], 4);
-        out += 3;
-      }
-      *out = '\n';
+      *write_spaced_hex(out, body) = '\n';
       text_.resize(at + length);
     }
     if (text_.size() >= kWriteAt) file_.hand_over(text_);

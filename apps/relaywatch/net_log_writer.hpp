@@ -19,6 +19,10 @@
 
 namespace krv::relaywatch {
 
+// " 0a ff 01" (a blank before every byte) at out, which has room for 3 bytes a byte and one
+// to spare; the end of the text.
+char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes);
+
 // Rows and texts in the order they are to appear, as records in a block of bytes.
 class NetLogRecords {
  public:

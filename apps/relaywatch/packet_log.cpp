@@ -5,10 +5,8 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <utility>
 
 #include "common/log/log.hpp"
@@ -231,25 +229,11 @@ std::string_view server_class(const std::bitset<256>& used, std::uint8_t id) {
 std::string_view client_packet_name(std::uint8_t id) { return kClientNames[id]; }
 std::string_view server_packet_name(std::uint8_t id) { return kServerNames[id]; }
 
-namespace {
-
-// " 0a ff 01" (a blank before every byte) at out, which has room for 3 bytes a byte.
-void write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
-  constexpr char kDigits[] = "0123456789abcdef";
-  for (const std::uint8_t b : bytes) {
-    out[0] = ' ';
-    out[1] = kDigits[b >> 4];
-    out[2] = kDigits[b & 0x0F];
-    out += 3;
-  }
-}
-
-}  // namespace
-
 std::string format_hex_bytes(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return {};
-  std::string out(bytes.size() * 3, ' ');
+  std::string out(bytes.size() * 3 + 1, ' ');
   write_spaced_hex(out.data(), bytes);
+  out.pop_back();
   out.erase(0, 1);
   return out;
 }
@@ -355,9 +339,8 @@ void NetLog::write_packet_row(std::string_view direction, std::string_view packe
   std::string row = log_time_text(row_time()) + row_start(direction, packet[0], packet_class, name);
   row += fmt::format("{:>4}", packet.size());
   const std::size_t at = row.size();
-  row.resize(at + 3 * packet.size());
-  write_spaced_hex(row.data() + at, packet);
-  row.push_back('\n');
+  row.resize(at + 3 * packet.size() + 1);
+  *write_spaced_hex(row.data() + at, packet) = '\n';
   write(row);
 }
 

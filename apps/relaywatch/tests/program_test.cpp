@@ -21,6 +21,8 @@ namespace {
 
 using net::TcpConnection;
 using testing_script::Bytes;
+using testing_script::read_n;
+using testing_script::read_to_end;
 namespace fs = std::filesystem;
 
 fs::path relaywatch_program() { return test::built_program("apps/relaywatch/relaywatch"); }
@@ -105,16 +107,6 @@ class Proxy {
   fs::path err_;
 };
 
-Bytes read_n(TcpConnection& c, std::size_t n) {
-  Bytes got;
-  for (int i = 0; i < 400 && got.size() < n; ++i) {
-    TcpConnection::Received r = c.receive(10);
-    got.insert(got.end(), r.bytes.begin(), r.bytes.end());
-    if (!r.error.empty()) break;
-  }
-  return got;
-}
-
 struct Rig {
   test::TempDir dir;
   fs::path exe;
@@ -188,18 +180,6 @@ TEST(RelaywatchProgram, RelaysAScriptedSessionAndWritesItsNetLog) {
   EXPECT_EQ(proxy.errors().find("[ERROR]"), std::string::npos) << proxy.errors();
   const std::string program_log = test::read_file(logs / "relaywatch.log");
   EXPECT_NE(program_log.find("  join as Mira (class 3)"), std::string::npos) << program_log;
-}
-
-// Reads until the peer's end arrives (within a bounded number of polls); what came before it.
-std::optional<Bytes> read_to_end(TcpConnection& c, int polls = 400) {
-  Bytes got;
-  for (int i = 0; i < polls; ++i) {
-    TcpConnection::Received r = c.receive(10);
-    got.insert(got.end(), r.bytes.begin(), r.bytes.end());
-    if (r.closed) return got;
-    if (!r.error.empty()) break;
-  }
-  return std::nullopt;
 }
 
 TEST(RelaywatchProgram, HalfCloseStillGetsTheWholeAnswer) {

@@ -100,4 +100,25 @@ Script make_script() {
   return s;
 }
 
+Bytes read_n(net::TcpConnection& c, std::size_t n, int polls) {
+  Bytes got;
+  for (int i = 0; i < polls && got.size() < n; ++i) {
+    net::TcpConnection::Received r = c.receive(10);
+    got.insert(got.end(), r.bytes.begin(), r.bytes.end());
+    if (!r.error.empty()) break;
+  }
+  return got;
+}
+
+std::optional<Bytes> read_to_end(net::TcpConnection& c, int polls) {
+  Bytes got;
+  for (int i = 0; i < polls; ++i) {
+    net::TcpConnection::Received r = c.receive(10);
+    got.insert(got.end(), r.bytes.begin(), r.bytes.end());
+    if (r.closed) return got;
+    if (!r.error.empty()) break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace krv::relaywatch::testing_script

@@ -17,6 +17,8 @@ namespace {
 
 using net::TcpConnection;
 using testing_script::Bytes;
+using testing_script::read_n;
+using testing_script::read_to_end;
 
 // Client, host and a session thread in between; everything is closed and joined on exit.
 class SessionRig {
@@ -68,29 +70,6 @@ class SessionRig {
   std::thread thread_;
   std::atomic<bool> done_{false};
 };
-
-// Reads until n bytes arrived, the peer closed, or the bounded number of polls ran out.
-Bytes read_n(TcpConnection& c, std::size_t n, int polls = 400) {
-  Bytes got;
-  for (int i = 0; i < polls && got.size() < n; ++i) {
-    TcpConnection::Received r = c.receive(10);
-    got.insert(got.end(), r.bytes.begin(), r.bytes.end());
-    if (!r.error.empty()) break;
-  }
-  return got;
-}
-
-// Reads until the peer's end arrives (within a bounded number of polls); what came before it.
-std::optional<Bytes> read_to_end(TcpConnection& c, int polls = 400) {
-  Bytes got;
-  for (int i = 0; i < polls; ++i) {
-    TcpConnection::Received r = c.receive(10);
-    got.insert(got.end(), r.bytes.begin(), r.bytes.end());
-    if (r.closed) return got;
-    if (!r.error.empty()) break;
-  }
-  return std::nullopt;
-}
 
 std::size_t count_of(const std::string& text, const std::string& what) {
   std::size_t n = 0;
