@@ -33,6 +33,36 @@ std::string flat_name(std::string name) {
   return name;
 }
 
+// The item tables target reads ItemTypes, weapons, TreasureClassEx, ItemStatCost and misc
+// joined by record separators, and the whole input as animation data.
+void write_item_table_seeds(const SampleFiles& files, const fs::path& dir) {
+  const auto excel = [&](const std::string& table) {
+    const std::string name = "data\\global\\excel\\" + table + ".txt";
+    for (const MpqEntry& e : files.data) {
+      if (e.name == name) return std::string(e.bytes.begin(), e.bytes.end());
+    }
+    return std::string();
+  };
+  const std::string sep = "\x1e";
+  write_file(dir / "sample", excel("ItemTypes") + sep + excel("weapons") + sep +
+                                 excel("TreasureClassEx") + sep + excel("ItemStatCost") + sep +
+                                 excel("misc"));
+  write_file(dir / "cyclic",
+             "Code\tEquiv1\tEquiv2\tTreasureClass\na\tb\tc\t1\nb\ta\t\t1\nc\tc\ta\t\n" + sep +
+                 "code\ttype\ttype2\tspawnable\tlevel\nx\ta\tb\t1\t3\ny\tc\t\t1\t6\n" + sep +
+                 "Treasure Class\tgroup\tItem1\tProb1\tItem2\tProb2\nt\t1\t\"named,x\"\t1\ta3\t2\n" +
+                 sep + "Stat\tID\tSave Bits\nbig\t2000000000\t1\nneg\t-1\t1\n" + sep);
+  ByteVec anim = {0xFF, 0xFF, 0xFF, 0xFF};
+  ByteVec record(160, 0);
+  record[0] = 'a';
+  record[8] = 0xFF;
+  record[9] = 0xFF;
+  record[16 + 5] = 1;
+  anim.insert(anim.end(), record.begin(), record.end());
+  anim.insert(anim.end(), {1, 0, 0, 0, 'b'});
+  write_file(dir / "animdata", anim);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +100,7 @@ int main(int argc, char** argv) {
                                  {vdf_map("0", {vdf_int("appid", 0x9234abcd), vdf_string("AppName", "Other"),
                                                 vdf_string("Exe", "\"/usr/bin/other\""), vdf_raw(3, "c", "rgba"),
                                                 vdf_raw(7, "t", "12345678"), vdf_map("tags", {vdf_string("0", "x")})})})}));
+    write_item_table_seeds(files, out / "fuzz_item_tables");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;
