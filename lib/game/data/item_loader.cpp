@@ -41,9 +41,6 @@ std::optional<TextTable> read_table(mpq::Stack& stack, std::string_view name, bo
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kClassNames = {"ama", "sor", "nec", "pal",
-                                                         "bar", "dru", "ass"};
-
 // "armo" 0, "weap" 1, "misc" 3; -1 otherwise.
 std::int32_t store_page_of(std::string_view cell) {
   if (cell == "armo") return 0;
@@ -52,11 +49,10 @@ std::int32_t store_page_of(std::string_view cell) {
   return -1;
 }
 
+// The class whose skills the type carries; 7 for none.
 std::int32_t staff_mods_of(std::string_view cell) {
-  for (std::size_t i = 0; i < kClassNames.size(); ++i) {
-    if (kClassNames[i] == cell) return static_cast<std::int32_t>(i);
-  }
-  return 7;
+  const std::int32_t klass = class_code_index(cell);
+  return klass < 0 ? 7 : klass;
 }
 
 BaseItem make_base_item(const TextTable& t, std::size_t r, std::int32_t kind) {

@@ -22,8 +22,6 @@ constexpr std::array<std::string_view, 10> kBodyLocations = {
     "head", "neck", "tors", "rarm", "larm", "rrin", "lrin", "belt", "feet", "glov"};
 constexpr std::array<std::string_view, 13> kWeaponSpeedClasses = {
     "hth", "1hss", "1hsl", "2hss", "2hsl", "1ht", "2ht", "club", "staf", "bow", "xbow", "claw", "over"};
-constexpr std::array<std::string_view, 7> kClassCodes = {"ama", "sor", "nec", "pal",
-                                                         "bar", "dru", "ass"};
 
 constexpr std::int32_t kMaxTypeDepth = 8;
 constexpr std::int32_t kAutoClassStep = 3;

@@ -523,7 +523,11 @@ std::int32_t weapon_speed_class_index(std::string_view code);
 // A copy with ASCII letters lowered.
 std::string to_lower_copy(std::string_view text);
 
-// The class index of "ama", "sor", "nec", "pal", "bar", "dru", "ass" (exact); -1 otherwise.
+// The character class codes, by class index.
+inline constexpr std::array<std::string_view, 7> kClassCodes = {"ama", "sor", "nec", "pal",
+                                                                "bar", "dru", "ass"};
+
+// The class index of a code of kClassCodes (exact); -1 otherwise.
 std::int32_t class_code_index(std::string_view code);
 
 // One TreasureClassEx item cell as the loader takes it; the flag and named index start at 0.

@@ -17,9 +17,6 @@ using rules::TextTable;
 
 namespace {
 
-constexpr std::array<std::string_view, 7> kClassCodes = {"ama", "sor", "nec", "pal",
-                                                         "bar", "dru", "ass"};
-
 struct MaskColumns {
   std::uint8_t bit;
   std::string_view red;
