@@ -13,6 +13,7 @@
 #include "common/log/log.hpp"
 #include "game/data/calc.hpp"
 #include "game/data/game_data.hpp"
+#include "game/data/item_tables.hpp"
 #include "game/data/text_table.hpp"
 
 namespace krv::game {
@@ -27,8 +28,6 @@ using rules::TextTable;
 // Ids above this are refused, so a bogus Id cannot size the rows vector.
 constexpr std::int32_t kMaxSkillId = 4095;
 
-constexpr std::array<std::string_view, 7> kClassCodes = {"ama", "sor", "nec", "pal",
-                                                         "bar", "dru", "ass"};
 constexpr std::array<std::string_view, 6> kElements = {"fire", "ltng", "cold",
                                                        "pois", "mag",  "stun"};
 // The SkillDesc damage columns know only the first five.
