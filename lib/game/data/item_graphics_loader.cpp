@@ -113,6 +113,13 @@ std::vector<GfxToken> build_gfx_tokens(const TextTable& item_types, const TextTa
   tokens[1].name = "lit";
   tokens[2].name = "med";
   tokens[3].name = "hvy";
+  // Which slots are meant for hand weapons and which for body armour, asked once.
+  std::array<bool, kTokenCount> hand_slot{};
+  std::array<bool, kTokenCount> body_slot{};
+  for (std::size_t i = 0; i < kTokenCount; ++i) {
+    hand_slot[i] = index.is_a(slot_rows[i], 45);
+    body_slot[i] = index.is_a(slot_rows[i], 50);
+  }
   std::int32_t next = 4;
   for (const TextTable* t : {&weapons, &armor, &misc}) {
     for (std::size_t r = 0; r < t->row_count(); ++r) {
@@ -137,9 +144,9 @@ std::vector<GfxToken> build_gfx_tokens(const TextTable& item_types, const TextTa
       const bool body = index.is_a(type, 50);
       std::int32_t i = next;
       while (i <= kLastSearchedSlot) {
-        const std::int32_t slot_row = slot_rows[static_cast<std::size_t>(i)];
-        const bool busy = (hand && index.is_a(slot_row, 45)) || (body && index.is_a(slot_row, 50)) ||
-                          !tokens[static_cast<std::size_t>(i)].name.empty();
+        const auto slot = static_cast<std::size_t>(i);
+        const bool busy = (hand && hand_slot[slot]) || (body && body_slot[slot]) ||
+                          !tokens[slot].name.empty();
         if (!busy) break;
         ++i;
       }

@@ -866,5 +866,25 @@ TEST(AnimData, RecordsBlocksAndTruncation) {
   EXPECT_TRUE(read_anim_data({}).empty());
 }
 
+TEST(NamedEntries, ClassesWithoutFlagSlotsAreLeftAlone) {
+  ItemTables items;
+  NamedItemRow unique;
+  unique.index = "longcode";
+  unique.code = "axe";
+  items.unique_items = {unique};
+  items.set_items = {unique};
+  TreasureClass automatic;
+  automatic.entries = {{"longcode", 1}, {"shrt", 2}};
+  TreasureClass loaded = automatic;
+  loaded.entry_flags = {0, 0};
+  loaded.entry_named_index = {0, 0};
+  items.treasure_classes = {{"auto3", automatic}, {"loaded", loaded}};
+  resolve_named_entries(items);
+  EXPECT_EQ(items.treasure_classes.at("auto3").entries[0].name, "longcode");
+  EXPECT_TRUE(items.treasure_classes.at("auto3").entry_flags.empty());
+  EXPECT_EQ(items.treasure_classes.at("loaded").entries[0].name, "axe");
+  EXPECT_EQ(items.treasure_classes.at("loaded").entry_flags, (std::vector<std::int32_t>{1, 0}));
+}
+
 }  // namespace
 }  // namespace krv::game
