@@ -157,7 +157,7 @@ CofFile load_char_cof(mpq::Stack& stack, std::span<const AppearanceCode> items,
   return load_cof(stack, path("hth"));
 }
 
-const CofInfo& unit_cof(GameData& data, const UnitGraphics& unit, std::string_view mode) {
+const CofInfo& unit_cof(const GameData& data, const UnitGraphics& unit, std::string_view mode) {
   std::string key =
       fmt::format("{}/{}/{}/{}", unit.folder, unit.token, mode, cof_weapon_class(unit, mode));
   for (const std::string& component : unit.components) {
@@ -169,8 +169,8 @@ const CofInfo& unit_cof(GameData& data, const UnitGraphics& unit, std::string_vi
   return data.cof_cache.emplace(std::move(key), make_info(data, file)).first->second;
 }
 
-const CofInfo& cached_char_cof(GameData& data, std::int32_t class_index, std::int32_t mode_index,
-                               const std::uint8_t components[16]) {
+const CofInfo& cached_char_cof(const GameData& data, std::int32_t class_index,
+                               std::int32_t mode_index, const std::uint8_t components[16]) {
   // A key byte would wrap an index past 255 onto a valid one, so those are never cached.
   if (!in_token_tables(class_index, mode_index)) {
     static const CofInfo kUnloaded = info_of(CofFile{});
@@ -189,7 +189,7 @@ const CofInfo& cached_char_cof(GameData& data, std::int32_t class_index, std::in
 }
 
 const CofInfo& GameData::char_cof(std::int32_t class_index, std::int32_t mode_index,
-                                  const std::uint8_t components[16]) {
+                                  const std::uint8_t components[16]) const {
   return cached_char_cof(*this, class_index, mode_index, components);
 }
 

@@ -80,17 +80,17 @@ CofFile load_cof(mpq::Stack& stack, const std::string& path);
 CofFile load_unit_cof(mpq::Stack& stack, const UnitGraphics& unit, std::string_view mode);
 
 // A character's COF for a mode and what it holds (the appearance codes of components 5 to 7),
-// falling back to its "hth" file. The weapon class is "hth" while there are no appearance codes. A class or mode outside the token tables
-// gives the defaults without a read.
+// falling back to its "hth" file. The weapon class is "hth" while there are no appearance codes. A
+// class or mode outside the token tables gives the defaults without a read.
 CofFile load_char_cof(mpq::Stack& stack, std::span<const AppearanceCode> items,
                       std::int32_t class_index, std::int32_t mode_index,
                       const std::uint8_t components[16]);
 
 // The cached COF summary of a unit in a mode; a file that cannot be loaded is cached too.
-const CofInfo& unit_cof(GameData& data, const UnitGraphics& unit, std::string_view mode);
+const CofInfo& unit_cof(const GameData& data, const UnitGraphics& unit, std::string_view mode);
 
 // The cached COF summary of a character; the body of GameData::char_cof.
-const CofInfo& cached_char_cof(GameData& data, std::int32_t class_index, std::int32_t mode_index,
-                               const std::uint8_t components[16]);
+const CofInfo& cached_char_cof(const GameData& data, std::int32_t class_index,
+                               std::int32_t mode_index, const std::uint8_t components[16]);
 
 }  // namespace krv::game

@@ -43,7 +43,7 @@ struct GameData {
 
   // The COF summary of a character class in a mode with its 16 component codes; cached.
   const CofInfo& char_cof(std::int32_t class_index, std::int32_t mode_index,
-                          const std::uint8_t components[16]);
+                          const std::uint8_t components[16]) const;
 
   mutable std::map<std::string, CofInfo> cof_cache;
   mutable std::map<CharCofKey, CofInfo> char_cof_cache;
