@@ -533,16 +533,19 @@ std::pair<double, double> highest_decoded_rate(const Proxy& proxy, krv::net::Tcp
   std::pair<double, double> highest{0, 0};
   for (const double rate : {25.0, 50.0, 75.0, 100.0, 125.0, 150.0, 200.0, 250.0, 300.0, 400.0}) {
     if (rate > ceiling) break;
-    // Each session's end is in the program log before the next one starts.
+    // Each session's end is in the program log before the next one starts; only this
+    // session's lines count.
     const std::size_t ends_before = count_in(proxy.program_log(), "session over");
+    const auto behind_lines = [&] {
+      return count_in(proxy.errors(), "not decoding") + count_in(proxy.errors(), "left undecoded");
+    };
+    const std::size_t behind_before = behind_lines();
     Pair paced = connect_pair(host, listen);
     const double achieved = paced_session(paced, rec, rate, seconds);
     paced = Pair{};
     for (int i = 0; i < 200 && count_in(proxy.program_log(), "session over") == ends_before; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const bool behind = count_in(proxy.errors(), "not decoding") +
-                            count_in(proxy.errors(), "left undecoded") >
-                        0;
+    const bool behind = behind_lines() > behind_before;
     remove_net_logs(proxy.dir());
     std::fprintf(stderr, "  paced %.0f MB/s for %.0f s: achieved %.1f MB/s, decoding %s\n", rate,
                  seconds, achieved, behind ? "fell behind" : "kept up");
