@@ -107,9 +107,8 @@ void place_town_characters(const GameData& game, Level& level) {
     }
   }
   if (level.id == 40) {
-    // Copied first: placing a character never changes the preset list, but keeps it readable.
-    const std::vector<PresetUnit> presets = level.preset_units;
-    for (const PresetUnit& u : presets) {
+    // Placing a character appends to the units only, so the preset list stays as it is.
+    for (const PresetUnit& u : level.preset_units) {
       if (u.type != 2) continue;
       // Offsets wrap in 32 bits like the positions they come from.
       const auto at = [&](std::int32_t dx) {
