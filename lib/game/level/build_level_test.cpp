@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -217,12 +216,27 @@ TEST_F(SampleBuild, ObjectPassMarksTheCrateRoomAndTheLogLines) {
     EXPECT_EQ((hall->room_flags[i] & kRoomNoObjectGroups) != 0, i == static_cast<std::size_t>(room))
         << i;
   }
-  // The layout line, then the built line.
-  const std::regex layout_line(
-      "Hall 39: 40x40 tiles, 25 rooms, 5 tilesets, [0-9]+ picked tiles, 1 warp tiles\n.*  Hall 39 "
-      "built \\([0-9]+ "
-      "ms\\)\n");
-  EXPECT_TRUE(std::regex_search(text, layout_line)) << text;
+  // The layout line, then the built line, each after its time stamp; numbers stand where the
+  // counts and the time vary.
+  const auto line_of = [&](std::string_view start, std::size_t from) {
+    const std::size_t at = text.find(start, from);
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+  };
+  const auto digits_between = [](const std::string& line, std::string_view head,
+                                 std::string_view tail) {
+    if (!line.starts_with(head) || !line.ends_with(tail) ||
+        line.size() <= head.size() + tail.size())
+      return false;
+    const std::string middle = line.substr(head.size(), line.size() - head.size() - tail.size());
+    return middle.find_first_not_of("0123456789") == std::string::npos;
+  };
+  const std::string layout = line_of("  Hall 39: ", 0);
+  EXPECT_TRUE(digits_between(layout, "  Hall 39: 40x40 tiles, 25 rooms, 5 tilesets, ",
+                             " picked tiles, 1 warp tiles"))
+      << text;
+  EXPECT_TRUE(
+      digits_between(line_of("  Hall 39 built", text.find(layout)), "  Hall 39 built (", " ms)"))
+      << text;
 }
 
 TEST_F(SampleBuild, OutdoorLevelsAndLevelsWithoutAMaze) {
