@@ -2,12 +2,14 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
 # Usage: scripts/fuzz.sh [seconds per target, default 30] [target name filter]
 # FUZZ_JOBS targets run at once (default 1); each starts from seeds made from the sample and the
-# test builders, and may grow inputs to a length that covers everything it reads.
+# test builders, and may grow inputs to a length that covers everything it reads. An input that
+# runs longer than FUZZ_TIMEOUT seconds (default 10) is a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 filter=${2:-}
 jobs=${FUZZ_JOBS:-1}
+timeout=${FUZZ_TIMEOUT:-10}
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 # Undefined behaviour counts as a finding, not just a printed report.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
@@ -21,6 +23,7 @@ declare -A max_len=(
   [fuzz_iso9660]=131072 [fuzz_relaywatch_server]=16384 [fuzz_relaywatch_client]=16384
   [fuzz_relaywatch_game_exe]=65536 [fuzz_cof]=65536 [fuzz_steam_vdf]=65536
   [fuzz_item_tables]=32768
+  [fuzz_calc]=4096
 )
 # Targets that read fixed fields from the front start at their full length at once.
 declare -A fixed_fields=([fuzz_act_layout]=1 [fuzz_maze_level]=1 [fuzz_room_tiles]=1 [fuzz_level_rooms]=1)
@@ -44,7 +47,7 @@ run_target() {
   corpus="$build/corpus/$t"
   artifacts="$build/artifacts/$t/"
   mkdir -p "$corpus" "$artifacts"
-  local args=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1
+  local args=(-max_total_time="$seconds" -rss_limit_mb=2048 -timeout="$timeout" -print_final_stats=1
     -max_len="${max_len[$t]:-4096}" -artifact_prefix="$artifacts")
   [ -n "${fixed_fields[$t]:-}" ] && args+=(-len_control=0)
   local dirs=("$corpus")

@@ -314,6 +314,7 @@ struct EvalBudget {
   std::uint32_t left = 0;
 };
 thread_local EvalBudget t_budget;
+constexpr std::int32_t kMaxRunsOnStack = 64;
 
 class BudgetScope {
  public:
@@ -325,20 +326,26 @@ class BudgetScope {
   BudgetScope& operator=(const BudgetScope&) = delete;
 };
 
+// Never deeper than the program is long; short programs, the usual ones, allocate nothing.
 class Stack {
  public:
-  explicit Stack(std::size_t size) { values_.reserve(size); }
-  void push(std::int32_t v) { values_.push_back(v); }
-  std::int32_t pop() {
-    if (values_.empty()) return 0;
-    const std::int32_t v = values_.back();
-    values_.pop_back();
-    return v;
+  explicit Stack(std::size_t size) {
+    if (size > small_.size()) {
+      large_.resize(size);
+      values_ = large_.data();
+    }
   }
-  std::int32_t top() const { return values_.empty() ? 0 : values_.back(); }
+  Stack(const Stack&) = delete;
+  Stack& operator=(const Stack&) = delete;
+  void push(std::int32_t v) { values_[size_++] = v; }
+  std::int32_t pop() { return size_ == 0 ? 0 : values_[--size_]; }
+  std::int32_t top() const { return size_ == 0 ? 0 : values_[size_ - 1]; }
 
  private:
-  std::vector<std::int32_t> values_;
+  std::array<std::int32_t, 32> small_;
+  std::vector<std::int32_t> large_;
+  std::int32_t* values_ = small_.data();
+  std::size_t size_ = 0;
 };
 
 std::int32_t binary(std::uint8_t op, std::int32_t a, std::int32_t b) {
@@ -399,8 +406,13 @@ std::int32_t eval_calc(const game::Skills& skills, const CalcProgram& program, c
                        std::int32_t skill_id, std::int32_t level, std::int32_t depth) {
   const Skill* current = skills.get(skill_id);
   if (program.empty() || current == nullptr || depth > 8) return 0;
+  // A hook that evaluates formulas again starts from its own depth; the count of runs on the
+  // stack bounds that recursion too.
+  if (t_budget.active >= kMaxRunsOnStack) return 0;
   const BudgetScope scope;
+  // Each run costs one unit besides its instructions.
   if (t_budget.left == 0) return 0;
+  --t_budget.left;
   Stack stack(program.size());
   for (const CalcInstruction& ins : program) {
     if (t_budget.left > 0) --t_budget.left;

@@ -68,7 +68,7 @@ inline constexpr std::string_view kCalcTooLong = "formula too long";
 // Longer cells are refused whole.
 inline constexpr std::size_t kCalcMaxText = 64 * 1024;
 // Instructions one outermost evaluation may run over all its nested runs; later runs give 0.
-inline constexpr std::uint32_t kCalcBudget = 1u << 20;
+inline constexpr std::uint32_t kCalcBudget = 1u << 18;
 
 // The names a formula can use, complete before the first formula compiles.
 struct CalcNames {

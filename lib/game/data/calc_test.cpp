@@ -233,6 +233,17 @@ TEST(CalcFormula, WorkIsBoundedPerOutermostEvaluation) {
   EXPECT_EQ(eval_calc(skills, compile_calc("2+3", names, nullptr), env, kFireBolt, 1, 0), 5);
 }
 
+TEST(CalcFormula, HooksThatEvaluateAgainEnd) {
+  const CalcNames names = test_names();
+  const Skills skills = test_skills(names, "k26+1");
+  CalcEnv env;
+  // The hook restarts at depth 0 each time, so depth alone would never stop it.
+  env.missile_code = [&](const Skill& skill, std::int32_t, std::int32_t level) {
+    return eval_calc(skills, skill.calc[0], env, skill.id, level, 0);
+  };
+  EXPECT_EQ(eval_calc(skills, skills.rows[0].calc[0], env, kFireBolt, 1, 0), 64);
+}
+
 TEST(CalcFormula, HostileSizesAreRefusedQuickly) {
   struct Case {
     const char* name;
