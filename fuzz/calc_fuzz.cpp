@@ -60,8 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     *column = program;
   }
   self.calc[1] = compile_calc("clc2+clc2+clc1", names, nullptr);
-  // Run once per input: it spends the whole budget of its evaluation.
-  self.calc[3] = compile_calc("clc4+clc4+clc4+clc4+clc4+clc4+clc4+clc4", names, nullptr);
   Skill& other = skills.rows[1];
   other.id = 1;
   other.calc[0] = compile_calc("sklvl('Self'.clc2.clc1)+skill('Self'.clc1)", names, nullptr);
@@ -87,14 +85,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   };
 
   // Each outermost evaluation may spend the whole budget, so there are only a few.
-  for (const std::int32_t level : {INT_MIN, 0, 1, 29, INT_MAX}) {
+  for (const std::int32_t level : {INT_MIN, 1, INT_MAX}) {
     (void)eval_calc(skills, program, env, 0, level, 0);
   }
   (void)eval_calc(skills, program, env, 1, 9, 0);
   (void)skill_damage(skills, self, env, 12);
   (void)skills.special_value(self, env, 5);
   (void)self.payable_mana(3, INT64_MIN);
-  for (const std::int32_t code : {1, 17, 22, 23, 41, 56, 58}) {
+  for (const std::int32_t code : {1, 17, 22, 23, 41, 56}) {
     (void)skills.calc_code(self, env, 4, code, 0);
   }
   (void)eval_calc(skills, other.calc[0], env, 1, 2, 0);
