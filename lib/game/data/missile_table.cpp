@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "game/data/game_data.hpp"
+#include "game/data/internal/monster_steps.hpp"
 #include "game/data/text_table.hpp"
 
 namespace krv::game {
@@ -49,27 +50,15 @@ constexpr std::array<std::string_view, 25> kFixedMissiles = {
 
 using NameSet = std::unordered_set<std::string>;
 
-// One Missiles row read through the column names.
-class RowReader {
- public:
-  RowReader(const TextTable& table, std::size_t row) : table_(table), row_(row) {}
+using internal::Cells;
 
-  std::string_view cell(std::string_view column) const { return table_.get(row_, column); }
-  std::string text(std::string_view column) const { return std::string(cell(column)); }
-  std::int32_t integer(std::string_view column) const { return cell_to_int(cell(column)); }
-  bool number_flag(std::string_view column) const { return integer(column) == 1; }
-
-  template <std::size_t N>
-  void integers(std::array<std::int32_t, N>& out, std::string_view prefix, int first = 1) const {
-    for (std::size_t i = 0; i < N; ++i) {
-      out[i] = integer(std::string(prefix) + std::to_string(static_cast<int>(i) + first));
-    }
+// The columns prefix + 1 to prefix + N.
+template <std::size_t N>
+void integers(std::array<std::int32_t, N>& out, const Cells& r, std::string_view prefix) {
+  for (std::size_t i = 0; i < N; ++i) {
+    out[i] = r.integer(internal::numbered(prefix, static_cast<int>(i) + 1));
   }
-
- private:
-  const TextTable& table_;
-  std::size_t row_;
-};
+}
 
 std::int32_t missile_element(std::string_view cell) {
   if (cell == "fire") return 0;
@@ -86,10 +75,10 @@ void set_sound(std::int32_t& field, std::string_view cell, const GameData& game)
   }
 }
 
-MissilesRow make_row(const RowReader& r, const GameData& game) {
+MissilesRow make_row(const Cells& r, const GameData& game) {
   MissilesRow m;
-  m.name = r.text("Missile");
-  m.cel_file = r.text("CelFile");
+  m.name = r.owned("Missile");
+  m.cel_file = r.owned("CelFile");
   m.id = r.integer("Id");
   m.vel = r.integer("Vel");
   m.range = r.integer("Range");
@@ -102,15 +91,15 @@ MissilesRow make_row(const RowReader& r, const GameData& game) {
   m.max_vel = r.integer("MaxVel");
   m.accel = r.integer("Accel");
   m.activate = r.integer("Activate");
-  m.skill = r.text("Skill");
+  m.skill = r.owned("Skill");
   m.lev_range = r.integer("LevRange");
   m.p_srv_hit_func = r.integer("pSrvHitFunc");
   m.s_hit_par1 = r.integer("sHitPar1");
   m.hit_class = r.integer("HitClass");
-  set_sound(m.travel_sound, r.cell("TravelSound"), game);
-  set_sound(m.hit_sound, r.cell("HitSound"), game);
-  set_sound(m.prog_sound, r.cell("ProgSound"), game);
-  m.prog_overlay = r.text("ProgOverlay");
+  set_sound(m.travel_sound, r.text("TravelSound"), game);
+  set_sound(m.hit_sound, r.text("HitSound"), game);
+  set_sound(m.prog_sound, r.text("ProgSound"), game);
+  m.prog_overlay = r.owned("ProgOverlay");
   m.to_hit = r.number_flag("ToHit");
   m.collide_kill = r.number_flag("CollideKill");
   m.pierce = r.number_flag("Pierce");
@@ -120,29 +109,29 @@ MissilesRow make_row(const RowReader& r, const GameData& game) {
   m.src_miss_dmg = r.integer("SrcMissDmg");
   m.can_slow = r.number_flag("CanSlow");
   m.client_col = r.number_flag("ClientCol");
-  m.e_type = missile_element(r.cell("EType"));
+  m.e_type = missile_element(r.text("EType"));
   m.e_min = r.integer("EMin");
   m.e_max = r.integer("Emax");
   m.hit_shift = r.integer("HitShift");
   m.e_len = r.integer("ELen");
-  r.integers(m.min_e_lev, "MinELev");
-  r.integers(m.max_e_lev, "MaxELev");
-  r.integers(m.e_lev_len, "ELevLen");
-  r.integers(m.min_lev_dam, "MinLevDam");
-  r.integers(m.max_lev_dam, "MaxLevDam");
-  m.dmg_sym_per_calc.text = r.text("DmgSymPerCalc");
-  m.e_dmg_sym_per_calc.text = r.text("EDmgSymPerCalc");
-  m.s_hit_calc1.text = r.text("SHitCalc1");
-  m.srv_calc1.text = r.text("SrvCalc1");
+  integers(m.min_e_lev, r, "MinELev");
+  integers(m.max_e_lev, r, "MaxELev");
+  integers(m.e_lev_len, r, "ELevLen");
+  integers(m.min_lev_dam, r, "MinLevDam");
+  integers(m.max_lev_dam, r, "MaxLevDam");
+  m.dmg_sym_per_calc.text = r.owned("DmgSymPerCalc");
+  m.e_dmg_sym_per_calc.text = r.owned("EDmgSymPerCalc");
+  m.s_hit_calc1.text = r.owned("SHitCalc1");
+  m.srv_calc1.text = r.owned("SrvCalc1");
   m.p_clt_do_func = r.integer("pCltDoFunc");
   m.p_clt_hit_func = r.integer("pCltHitFunc");
   m.p_srv_do_func = r.integer("pSrvDoFunc");
-  r.integers(m.param, "Param");
+  integers(m.param, r, "Param");
   m.s_hit_par2 = r.integer("sHitPar2");
   m.s_hit_par3 = r.integer("sHitPar3");
   m.param5 = r.integer("Param5");
-  r.integers(m.clt_param, "CltParam");
-  r.integers(m.c_hit_par, "cHitPar");
+  integers(m.clt_param, r, "CltParam");
+  integers(m.c_hit_par, r, "cHitPar");
   m.sub_loop = r.integer("SubLoop");
   m.sub_start = r.integer("SubStart");
   m.sub_stop = r.integer("SubStop");
@@ -151,20 +140,20 @@ MissilesRow make_row(const RowReader& r, const GameData& game) {
   m.p_srv_dmg_func = r.integer("pSrvDmgFunc");
   m.d_param1 = r.integer("dParam1");
   m.d_param2 = r.integer("dParam2");
-  m.dmg_calc1 = r.text("DmgCalc1");
+  m.dmg_calc1 = r.owned("DmgCalc1");
   m.next_hit = r.number_flag("NextHit");
   m.next_delay = r.integer("NextDelay");
   m.last_collide = r.number_flag("LastCollide");
   m.missile_skill = r.number_flag("MissileSkill");
-  m.sub_missile1 = r.text("SubMissile1");
-  m.sub_missile2 = r.text("SubMissile2");
-  m.hit_sub_missile1 = r.text("HitSubMissile1");
-  m.clt_sub_missile1 = r.text("CltSubMissile1");
+  m.sub_missile1 = r.owned("SubMissile1");
+  m.sub_missile2 = r.owned("SubMissile2");
+  m.hit_sub_missile1 = r.owned("HitSubMissile1");
+  m.clt_sub_missile1 = r.owned("CltSubMissile1");
   m.init_steps = r.integer("InitSteps");
-  m.clt_hit_sub_missile[0] = r.text("CltHitSubMissile1");
-  m.clt_hit_sub_missile[1] = r.text("CltHitSubMissile2");
-  m.clt_sub_missile2 = r.text("CltSubMissile2");
-  m.explosion_missile = r.text("ExplosionMissile");
+  m.clt_hit_sub_missile[0] = r.owned("CltHitSubMissile1");
+  m.clt_hit_sub_missile[1] = r.owned("CltHitSubMissile2");
+  m.clt_sub_missile2 = r.owned("CltSubMissile2");
+  m.explosion_missile = r.owned("ExplosionMissile");
   m.always_explode = r.number_flag("AlwaysExplode");
   m.light = r.integer("Light");
   m.size = r.integer("Size");
@@ -273,12 +262,12 @@ void load_missiles(GameData& game, mpq::Stack& stack) {
                                "CltHitSubMissile1", "CltHitSubMissile2"}) {
       add_if_set(client, missiles.get(row, column));
     }
-    if (!game.missiles.contains(name)) game.missiles.emplace(name, make_row({missiles, row}, game));
+    if (!game.missiles.contains(name)) game.missiles.emplace(name, make_row(Cells{missiles, row}, game));
   }
   for (std::size_t row = 0; row < missiles.row_count(); ++row) {
     const std::string name(missiles.cell(row, name_column));
     if (client.contains(name) && !game.missiles.contains(name)) {
-      game.missiles.emplace(name, make_row({missiles, row}, game));
+      game.missiles.emplace(name, make_row(Cells{missiles, row}, game));
     }
   }
 
