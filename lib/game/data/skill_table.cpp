@@ -13,6 +13,7 @@
 #include "common/log/log.hpp"
 #include "game/data/calc.hpp"
 #include "game/data/game_data.hpp"
+#include "game/data/internal/monster_steps.hpp"
 #include "game/data/item_tables.hpp"
 #include "game/data/text_table.hpp"
 
@@ -41,7 +42,7 @@ std::int32_t element_code(std::string_view cell, std::size_t known) {
 }
 
 std::string numbered(std::string_view stem, std::size_t n, std::string_view tail = {}) {
-  return std::string(stem) + std::to_string(n) + std::string(tail);
+  return internal::numbered(stem, static_cast<int>(n), tail);
 }
 
 // The formula count and the formulas that did not compile, in the order met.
@@ -63,17 +64,7 @@ struct CompileLog {
   }
 };
 
-// One row of a table read through column names.
-struct Cells {
-  const TextTable& table;
-  std::size_t row;
-
-  std::string_view cell(std::string_view column) const { return table.get(row, column); }
-  std::string text(std::string_view column) const { return std::string(cell(column)); }
-  std::int32_t integer(std::string_view column) const { return cell_to_int(cell(column)); }
-  bool flag(std::string_view column) const { return cell(column) == "1"; }
-  bool nonzero(std::string_view column) const { return integer(column) != 0; }
-};
+using internal::Cells;
 
 class SkillReader {
  public:
@@ -90,27 +81,27 @@ class SkillReader {
     s.list_row = d.integer("ListRow");
     s.list_pool = d.integer("ListPool");
     s.icon_cel = d.integer("IconCel");
-    s.str_name = d.text("str name");
-    s.str_alt = d.text("str alt");
+    s.str_name = d.owned("str name");
+    s.str_alt = d.owned("str alt");
     s.descdam = d.integer("descdam");
     s.descatt = d.integer("descatt");
     for (std::size_t n = 1; n <= 3; ++n) {
-      s.p_dm_elem[n - 1] = element_code(d.cell(numbered("p", n, "dmelem")), kDescElements);
+      s.p_dm_elem[n - 1] = element_code(d.text(numbered("p", n, "dmelem")), kDescElements);
     }
     s.has_desc = true;
-    s.str_long = d.text("str long");
-    s.str_short = d.text("str short");
-    s.str_mana = d.text("str mana");
-    for (std::size_t n = 1; n <= 3; ++n) s.descmissile[n - 1] = d.text(numbered("descmissile", n));
+    s.str_long = d.owned("str long");
+    s.str_short = d.owned("str short");
+    s.str_mana = d.owned("str mana");
+    for (std::size_t n = 1; n <= 3; ++n) s.descmissile[n - 1] = d.owned(numbered("descmissile", n));
 
     const std::string_view owner = s.skill;
-    log_.compile(s.ddam_calc1, d.cell("ddam calc1"), owner, "ddam calc1");
-    log_.compile(s.ddam_calc2, d.cell("ddam calc2"), owner, "ddam calc2");
+    log_.compile(s.ddam_calc1, d.text("ddam calc1"), owner, "ddam calc1");
+    log_.compile(s.ddam_calc2, d.text("ddam calc2"), owner, "ddam calc2");
     for (std::size_t n = 1; n <= 3; ++n) {
       const std::string min = numbered("p", n, "dmmin");
       const std::string max = numbered("p", n, "dmmax");
-      log_.compile(s.p_dm_min[n - 1], d.cell(min), owner, min);
-      log_.compile(s.p_dm_max[n - 1], d.cell(max), owner, max);
+      log_.compile(s.p_dm_min[n - 1], d.text(min), owner, min);
+      log_.compile(s.p_dm_max[n - 1], d.text(max), owner, max);
     }
     struct Group {
       std::string_view stem;
@@ -125,10 +116,10 @@ class SkillReader {
         rules::SkillDescLine line;
         line.line = d.integer(column("line"));
         if (line.line != 0) {
-          line.texta = d.text(column("texta"));
-          line.textb = d.text(column("textb"));
-          log_.compile(line.calca, d.cell(column("calca")), owner, column("calca"));
-          log_.compile(line.calcb, d.cell(column("calcb")), owner, column("calcb"));
+          line.texta = d.owned(column("texta"));
+          line.textb = d.owned(column("textb"));
+          log_.compile(line.calca, d.text(column("calca")), owner, column("calca"));
+          log_.compile(line.calcb, d.text(column("calcb")), owner, column("calcb"));
         }
         s.desc_lines[record] = std::move(line);
       }
@@ -149,7 +140,7 @@ class SkillReader {
 
   template <std::size_t N>
   static void texts(std::array<std::string, N>& out, const Cells& c, std::string_view stem) {
-    for (std::size_t i = 0; i < N; ++i) out[i] = c.text(numbered(stem, i + 1));
+    for (std::size_t i = 0; i < N; ++i) out[i] = c.owned(numbered(stem, i + 1));
   }
 
   template <std::size_t N>
@@ -158,20 +149,20 @@ class SkillReader {
   }
 
   void read_fields(Skill& s, const Cells& c) const {
-    s.skill = c.text("skill");
-    s.charclass = c.text("charclass");
-    s.skilldesc = c.text("skilldesc");
+    s.skill = c.owned("skill");
+    s.charclass = c.owned("charclass");
+    s.skilldesc = c.owned("skilldesc");
     s.srvstfunc = c.integer("srvstfunc");
     s.srvdofunc = c.integer("srvdofunc");
-    s.anim = c.text("anim");
-    s.range = c.text("range");
-    s.itypea1 = c.text("itypea1");
+    s.anim = c.owned("anim");
+    s.range = c.owned("range");
+    s.itypea1 = c.owned("itypea1");
     texts(s.itypea, c, "itypea");
     texts(s.itypeb, c, "itypeb");
     texts(s.etypea, c, "etypea");
     texts(s.etypeb, c, "etypeb");
-    s.monanim = c.text("monanim");
-    s.cltmissile = c.text("cltmissile");
+    s.monanim = c.owned("monanim");
+    s.cltmissile = c.owned("cltmissile");
     s.aitype = c.integer("aitype");
     s.aibonus = c.integer("aibonus");
     s.attackrank = c.integer("attackrank");
@@ -197,18 +188,18 @@ class SkillReader {
     s.lev_to_hit = c.integer("LevToHit");
     integers(s.param, c, "Param");
     s.hit_shift = c.integer("HitShift");
-    const std::string_view src_dam = c.cell("SrcDam");
+    const std::string_view src_dam = c.text("SrcDam");
     s.src_dam = src_dam.empty() ? 128 : cell_to_int(src_dam);
     s.hit_class = c.integer("HitClass");
-    s.stsound = sound(c.cell("stsound"));
-    s.stsoundclass = sound(c.cell("stsoundclass"));
-    s.item_cast_sound = sound(c.cell("ItemCastSound"));
-    s.dosound = sound(c.cell("dosound"));
-    s.tgtsound = sound(c.cell("tgtsound"));
-    s.prgsound = sound(c.cell("prgsound"));
+    s.stsound = sound(c.text("stsound"));
+    s.stsoundclass = sound(c.text("stsoundclass"));
+    s.item_cast_sound = sound(c.text("ItemCastSound"));
+    s.dosound = sound(c.text("dosound"));
+    s.tgtsound = sound(c.text("tgtsound"));
+    s.prgsound = sound(c.text("prgsound"));
     s.cltstfunc = c.integer("cltstfunc");
-    s.dosound_a = sound(c.cell("dosound a"));
-    s.dosound_b = sound(c.cell("dosound b"));
+    s.dosound_a = sound(c.text("dosound a"));
+    s.dosound_b = sound(c.text("dosound b"));
     s.cltdofunc = c.integer("cltdofunc");
     integers(s.cltprgfunc, c, "cltprgfunc");
     s.stsuccessonly = c.flag("stsuccessonly");
@@ -217,12 +208,12 @@ class SkillReader {
     s.interrupt = c.flag("interrupt");
     s.src_dam_raw = cell_to_int(src_dam);
     s.weapsel = c.integer("weapsel");
-    s.srvmissile = c.text("srvmissile");
-    s.srvmissilea = c.text("srvmissilea");
+    s.srvmissile = c.owned("srvmissile");
+    s.srvmissilea = c.owned("srvmissilea");
     s.perdelay = c.integer("perdelay");
-    s.summon = c.text("summon");
-    s.pettype = c.text("pettype");
-    s.summode = c.text("summode");
+    s.summon = c.owned("summon");
+    s.pettype = c.owned("pettype");
+    s.summode = c.owned("summode");
     s.sumumod = c.integer("sumumod");
     s.target_ally = c.flag("TargetAlly");
     s.target_corpse = c.flag("TargetCorpse");
@@ -234,7 +225,7 @@ class SkillReader {
     s.search_open_xy = c.flag("SearchOpenXY");
     texts(s.sumskill, c, "sumskill");
     s.result_flags = c.integer("ResultFlags");
-    s.e_type = element_code(c.cell("EType"), kElements.size());
+    s.e_type = element_code(c.text("EType"), kElements.size());
     s.e_min = c.integer("EMin");
     s.e_max = c.integer("EMax");
     integers(s.e_min_lev.steps, c, "EMinLev");
@@ -246,37 +237,37 @@ class SkillReader {
     integers(s.min_lev_dam.steps, c, "MinLevDam");
     integers(s.max_lev_dam.steps, c, "MaxLevDam");
     for (std::size_t n = 0; n < s.passivestat.size(); ++n) {
-      stat(s.passivestat[n], c.cell(numbered("passivestat", n + 1)));
+      stat(s.passivestat[n], c.text(numbered("passivestat", n + 1)));
     }
-    s.passiveitype = c.text("passiveitype");
+    s.passiveitype = c.owned("passiveitype");
     for (std::size_t n = 0; n < s.aurastat.size(); ++n) {
-      stat(s.aurastat[n], c.cell(numbered("aurastat", n + 1)));
+      stat(s.aurastat[n], c.text(numbered("aurastat", n + 1)));
     }
     s.aurafilter = c.integer("aurafilter");
-    s.aurastate = c.text("aurastate");
-    s.auratargetstate = c.text("auratargetstate");
+    s.aurastate = c.owned("aurastate");
+    s.auratargetstate = c.owned("auratargetstate");
     texts(s.auraevent, c, "auraevent");
     integers(s.auraeventfunc, c, "auraeventfunc");
-    s.srvoverlay = c.text("srvoverlay");
-    s.castoverlay = c.text("castoverlay");
-    s.item_cast_overlay = c.text("ItemCastOverlay");
-    s.prgoverlay = c.text("prgoverlay");
+    s.srvoverlay = c.owned("srvoverlay");
+    s.castoverlay = c.owned("castoverlay");
+    s.item_cast_overlay = c.owned("ItemCastOverlay");
+    s.prgoverlay = c.owned("prgoverlay");
     s.prgdam = c.integer("prgdam");
-    s.seqtrans = c.text("seqtrans");
+    s.seqtrans = c.owned("seqtrans");
     s.seqinput = c.integer("seqinput");
     s.seqnum = c.integer("seqnum");
     integers(s.srvprgfunc, c, "srvprgfunc");
     s.prgstack = c.flag("prgstack");
     s.finishing = c.flag("finishing");
-    s.srvmissileb = c.text("srvmissileb");
-    s.srvmissilec = c.text("srvmissilec");
+    s.srvmissileb = c.owned("srvmissileb");
+    s.srvmissilec = c.owned("srvmissilec");
   }
 
   // In the order the unreadable lines report them.
   void compile_formulas(Skill& s, const Cells& c) {
     const std::string_view owner = s.skill;
     const auto one = [&](CalcProgram& field, const std::string& column) {
-      log_.compile(field, c.cell(column), owner, column);
+      log_.compile(field, c.text(column), owner, column);
     };
     one(s.delay, "delay");
     one(s.to_hit_calc, "ToHitCalc");
