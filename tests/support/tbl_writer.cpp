@@ -31,4 +31,19 @@ std::vector<std::uint8_t> tbl_bytes(const std::vector<TblString>& strings) {
   return out;
 }
 
+std::vector<std::uint8_t> tbl_raw(const std::vector<TblNode>& nodes, const std::vector<std::uint8_t>& tail) {
+  std::vector<std::uint8_t> out(tbl_tail_offset(nodes.size()), 0);
+  put_le32(out, 4, static_cast<std::uint32_t>(nodes.size()));
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    const std::size_t node = tbl_tail_offset(i);
+    out[node] = 1;
+    put_le16(out, node + 1, nodes[i].index);
+    put_le32(out, node + 7, nodes[i].key_at);
+    put_le32(out, node + 11, nodes[i].text_at);
+    put_le16(out, node + 15, nodes[i].text_size);
+  }
+  out.insert(out.end(), tail.begin(), tail.end());
+  return out;
+}
+
 }  // namespace krv::test

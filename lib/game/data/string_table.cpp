@@ -1,6 +1,11 @@
 #include "game/data/string_table.hpp"
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "common/platform/error.hpp"
 #include "game/data/game_data.hpp"
@@ -26,7 +31,7 @@ std::uint32_t read_u32(std::span<const std::uint8_t> bytes, std::uint64_t at) {
 std::optional<std::u16string_view> find_in(const auto& map, const auto& key) {
   const auto it = map.find(key);
   if (it == map.end()) return std::nullopt;
-  return std::u16string_view(it->second);
+  return it->second.view();
 }
 
 }  // namespace
@@ -51,6 +56,15 @@ void read_tbl(StringTable& table, std::span<const std::uint8_t> bytes) {
   // The body check bounds the node count by the file size.
   table.by_key.reserve(table.by_key.size() + nodes);
   table.by_index_map.reserve(table.by_index_map.size() + nodes);
+  // Where each zero byte lies, so a key's end is found without walking the file for every node.
+  std::vector<std::uint32_t> zeros;
+  for (std::uint64_t i = 0; i < size; ++i) {
+    if (bytes[i] == 0) zeros.push_back(static_cast<std::uint32_t>(i));
+  }
+  // Nodes that name the same text bytes share one decoded text; a key offset seen before gives
+  // the same key, which the first node already holds.
+  std::map<std::pair<std::uint64_t, std::uint64_t>, TblText> texts;
+  std::unordered_set<std::uint64_t> keys_seen;
   for (std::uint64_t i = 0; i < nodes; ++i) {
     const std::uint64_t at = nodes_at + kNodeSize * i;
     if (bytes[at] == 0) continue;
@@ -59,13 +73,16 @@ void read_tbl(StringTable& table, std::span<const std::uint8_t> bytes) {
     const std::uint64_t text_at = read_u32(bytes, at + 11);
     const std::uint64_t text_size = read_u16(bytes, at + 15);
     if (key_at >= size || text_at >= size) continue;
-    std::uint64_t key_end = key_at;
-    while (key_end < size && bytes[key_end] != 0) ++key_end;
     if (text_size == 0 || text_at + text_size > size) continue;
-    std::string key(reinterpret_cast<const char*>(bytes.data() + key_at), key_end - key_at);
-    std::u16string text = decode_utf8(bytes.subspan(text_at, text_size - 1));
-    table.by_key.try_emplace(std::move(key), text);
-    table.by_index_map.try_emplace(index, std::move(text));
+    auto [text, fresh] = texts.try_emplace({text_at, text_size});
+    if (fresh) text->second = TblText(decode_utf8(bytes.subspan(text_at, text_size - 1)));
+    if (keys_seen.insert(key_at).second) {
+      const auto zero = std::lower_bound(zeros.begin(), zeros.end(), key_at);
+      const std::uint64_t key_end = zero == zeros.end() ? size : *zero;
+      std::string key(reinterpret_cast<const char*>(bytes.data() + key_at), key_end - key_at);
+      table.by_key.try_emplace(std::move(key), text->second);
+    }
+    table.by_index_map.try_emplace(index, text->second);
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,10 +16,25 @@ struct GameData;
 inline constexpr std::string_view kTblTruncatedHeader = "TBL: truncated header";
 inline constexpr std::string_view kTblTruncatedBody = "TBL: truncated body";
 
+// One decoded text, shared by every key and index whose node names the same bytes.
+class TblText {
+ public:
+  TblText() = default;
+  TblText(std::u16string text) : text_(std::make_shared<const std::u16string>(std::move(text))) {}
+  TblText(const char16_t* text) : TblText(std::u16string(text)) {}
+  explicit TblText(std::shared_ptr<const std::u16string> text) : text_(std::move(text)) {}
+  std::u16string_view view() const { return text_ ? std::u16string_view(*text_) : std::u16string_view(); }
+  operator std::u16string_view() const { return view(); }
+  bool empty() const { return view().empty(); }
+
+ private:
+  std::shared_ptr<const std::u16string> text_;
+};
+
 // Texts by key (bytes as stored, case-sensitive) and by 16-bit string index.
 struct StringTable {
-  std::unordered_map<std::string, std::u16string> by_key;
-  std::unordered_map<std::uint16_t, std::u16string> by_index_map;
+  std::unordered_map<std::string, TblText> by_key;
+  std::unordered_map<std::uint16_t, TblText> by_index_map;
 
   // The text of a key; absent when the table lacks it.
   std::optional<std::u16string_view> find(std::string_view key) const;

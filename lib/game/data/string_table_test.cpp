@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "game/data/game_data.hpp"
 #include "support/bytes.hpp"
+#include "support/peak_memory.hpp"
 #include "support/tbl_writer.hpp"
 
 namespace krv::game {
@@ -105,6 +109,54 @@ TEST(ReadTbl, KeyRunsToTheEndOfTheFile) {
   bytes.push_back('Z');
   test::put_le32(bytes, tbl_node_offset(strings, 0) + 7, static_cast<std::uint32_t>(bytes.size() - 1));
   EXPECT_EQ(parse(bytes).find("Z"), std::u16string_view(u"text"));
+}
+
+// A table of `nodes` nodes whose node i names key offset key_at(i) and a text offset in the tail.
+Bytes hostile_tbl(std::size_t nodes, const Bytes& tail, const std::function<std::size_t(std::size_t)>& key_at,
+                  std::size_t text_at, std::uint16_t text_size) {
+  const std::size_t tail_at = test::tbl_tail_offset(nodes);
+  std::vector<test::TblNode> list;
+  for (std::size_t i = 0; i < nodes; ++i) {
+    list.push_back({static_cast<std::uint16_t>(i), static_cast<std::uint32_t>(tail_at + key_at(i)),
+                    static_cast<std::uint32_t>(tail_at + text_at), text_size});
+  }
+  return test::tbl_raw(list, tail);
+}
+
+TEST(ReadTbl, SharedTextsAndLongKeysStayCheap) {
+  // Three-letter keys, each ended by a zero, then 64 KiB of text without a zero.
+  Bytes keyed;
+  for (std::size_t i = 0; i < 3000; ++i) {
+    keyed.insert(keyed.end(), {static_cast<std::uint8_t>('a' + i % 26), static_cast<std::uint8_t>('a' + i / 26 % 26),
+                               static_cast<std::uint8_t>('a' + i / 676), 0});
+  }
+  const std::size_t text_at = keyed.size();
+  keyed.resize(keyed.size() + 0x10000, 'k');
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    std::size_t keys;
+  };
+  const Case kCases[] = {
+      // Thousands of keys naming one 64 KiB text: one decoded copy, not one per key.
+      {"one text for every key", hostile_tbl(3000, keyed, [](std::size_t i) { return 4 * i; }, text_at, 0xFFFF),
+       3000},
+      // 1.4 MB whose keys have no ending zero and run to the file's end: the end is found once.
+      {"keys to the end of the file", hostile_tbl(80000, Bytes(40000, 'k'), [](std::size_t i) { return i % 8; }, 0, 2),
+       8},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t bound = test::memory_bound_mib(64);
+    const test::ChildRun run = test::run_in_child(
+        [&] {
+          const StringTable table = parse(c.bytes);
+          if (table.by_key.size() != c.keys) throw std::runtime_error("key count");
+        },
+        bound);
+    EXPECT_TRUE(run.ok);
+    EXPECT_LE(run.growth_mib, bound);
+  }
 }
 
 TEST(DecodeUtf8, EarlyFormWithStops) {

@@ -1,5 +1,6 @@
 #include "game/data/text_table.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "common/mpq/stack.hpp"
@@ -7,43 +8,64 @@
 
 namespace krv::rules {
 
-namespace {
+TextTable::Row::Row(const TextTable* table, std::size_t line)
+    : table_(table),
+      first_(table->line_first_cells_[line]),
+      count_((line + 1 < table->line_first_cells_.size() ? table->line_first_cells_[line + 1]
+                                                          : table->cell_starts_.size()) -
+             first_),
+      end_(table->line_ends_[line]) {}
 
-TextTable::Row split_cells(std::string_view line) {
-  TextTable::Row cells;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t tab = line.find('\t', start);
-    if (tab == std::string_view::npos) {
-      cells.emplace_back(line.substr(start));
-      return cells;
-    }
-    cells.emplace_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
+std::string_view TextTable::Row::operator[](std::size_t i) const {
+  const std::vector<std::uint32_t>& starts = table_->cell_starts_;
+  const std::size_t start = starts[first_ + i];
+  // A cell ends at the tab before the next cell, or at the line's end.
+  const std::size_t end = i + 1 < count_ ? starts[first_ + i + 1] - 1 : end_;
+  return std::string_view(*table_->text_).substr(start, end - start);
 }
 
-}  // namespace
+std::vector<std::string_view> TextTable::Row::cells() const {
+  std::vector<std::string_view> out;
+  out.reserve(count_);
+  for (std::size_t i = 0; i < count_; ++i) out.push_back((*this)[i]);
+  return out;
+}
 
 TextTable::TextTable(std::string_view bytes, bool keep_all_rows) {
-  bool have_header = false;
-  std::size_t start = 0;
-  while (start < bytes.size()) {
-    std::size_t end = bytes.find('\n', start);
-    if (end == std::string_view::npos) end = bytes.size();
-    std::string_view line = bytes.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty()) continue;
-    Row cells = split_cells(line);
-    if (!have_header) {
-      header_ = std::move(cells);
-      have_header = true;
-      continue;
-    }
-    if (!keep_all_rows && (cells.front().empty() || cells.front() == "Expansion")) continue;
-    rows_.push_back(std::move(cells));
+  // Offsets are kept in 32 bits; archive files are far smaller than 4 GiB.
+  if (bytes.size() > std::numeric_limits<std::uint32_t>::max()) {
+    bytes = bytes.substr(0, std::numeric_limits<std::uint32_t>::max());
   }
+  auto text = std::make_shared<std::string>(bytes);
+  const std::string_view all(*text);
+  // Room for every cell and line at once, so growing the lists never doubles them.
+  const auto lines = static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1;
+  cell_starts_.reserve(static_cast<std::size_t>(std::count(all.begin(), all.end(), '\t')) + lines);
+  line_first_cells_.reserve(lines);
+  line_ends_.reserve(lines);
+  std::size_t start = 0;
+  while (start < all.size()) {
+    std::size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    const std::size_t line_start = start;
+    std::size_t line_end = end;
+    start = end + 1;
+    if (line_end > line_start && all[line_end - 1] == '\r') --line_end;
+    if (line_end == line_start) continue;
+    const std::string_view line = all.substr(line_start, line_end - line_start);
+    if (!keep_all_rows && !line_ends_.empty()) {
+      const std::string_view first = line.substr(0, line.find('\t'));
+      if (first.empty() || first == "Expansion") continue;
+    }
+    line_first_cells_.push_back(static_cast<std::uint32_t>(cell_starts_.size()));
+    line_ends_.push_back(static_cast<std::uint32_t>(line_end));
+    cell_starts_.push_back(static_cast<std::uint32_t>(line_start));
+    for (std::size_t tab = line.find('\t'); tab != std::string_view::npos;
+         tab = line.find('\t', tab + 1)) {
+      cell_starts_.push_back(static_cast<std::uint32_t>(line_start + tab + 1));
+    }
+  }
+  text_ = std::move(text);
 }
 
 TextTable::TextTable(std::span<const std::uint8_t> bytes, bool keep_all_rows)
@@ -51,8 +73,9 @@ TextTable::TextTable(std::span<const std::uint8_t> bytes, bool keep_all_rows)
                 keep_all_rows) {}
 
 std::optional<std::size_t> TextTable::column(std::string_view name) const {
-  for (std::size_t i = 0; i < header_.size(); ++i) {
-    if (ascii_iequals(header_[i], name)) return i;
+  const Row head = header();
+  for (std::size_t i = 0; i < head.size(); ++i) {
+    if (ascii_iequals(head[i], name)) return i;
   }
   return std::nullopt;
 }
@@ -62,8 +85,8 @@ std::string_view TextTable::get(std::size_t row, std::string_view name) const {
 }
 
 std::string_view TextTable::cell(std::size_t row, std::optional<std::size_t> column) const {
-  if (!column || row >= rows_.size()) return {};
-  const Row& cells = rows_[row];
+  if (!column || row >= row_count()) return {};
+  const Row cells(this, row + 1);
   if (*column >= cells.size()) return {};
   return cells[*column];
 }

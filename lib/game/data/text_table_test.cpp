@@ -8,6 +8,7 @@
 
 #include "common/mpq/stack.hpp"
 #include "support/mpq_writer.hpp"
+#include "support/peak_memory.hpp"
 #include "support/tables.hpp"
 #include "support/temp_dir.hpp"
 
@@ -16,7 +17,7 @@ namespace {
 
 std::vector<std::string> first_cells(const TextTable& table) {
   std::vector<std::string> out;
-  for (const auto& row : table.rows()) out.push_back(row.front());
+  for (const auto& row : table.rows()) out.emplace_back(row.front());
   return out;
 }
 
@@ -33,10 +34,10 @@ TEST(TextTable, ParsesLinesAndCells) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const TextTable table(c.bytes, false);
-    EXPECT_EQ(table.header(), (TextTable::Row{"Id", "Name", ""}));
+    EXPECT_EQ(table.header().cells(), (std::vector<std::string_view>{"Id", "Name", ""}));
     ASSERT_EQ(table.row_count(), 2u);
-    EXPECT_EQ(table.rows()[0], (TextTable::Row{"a", "b", ""}));
-    EXPECT_EQ(table.rows()[1], (TextTable::Row{"c", "", "x"}));
+    EXPECT_EQ(table.rows()[0].cells(), (std::vector<std::string_view>{"a", "b", ""}));
+    EXPECT_EQ(table.rows()[1].cells(), (std::vector<std::string_view>{"c", "", "x"}));
   }
 }
 
@@ -143,6 +144,37 @@ TEST(LevelIds, TownsAndActs) {
     EXPECT_EQ(is_town_level(id), id == 1 || id == 40 || id == 75 || id == 103 || id == 109);
     const std::int32_t act = id < 40 ? 0 : id < 75 ? 1 : id < 103 ? 2 : id < 109 ? 3 : 4;
     EXPECT_EQ(act_of_level(id), act);
+  }
+}
+
+TEST(TextTable, LargeTablesCostFourBytesACell) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t cells;
+  };
+  // 20 MiB: one line of tabs, and short rows that all stay.
+  const std::size_t kSize = 20u << 20;
+  std::string rows = "Id\tv\n";
+  while (rows.size() < kSize) rows += "a\t\n";
+  const Case kCases[] = {
+      {"one line of tabs", std::string(kSize, '\t'), kSize + 1},
+      {"short rows", rows, 2 * ((kSize - 5 + 2) / 3 + 1)},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    // A copy of the text and four bytes a cell: about 100 MiB, never a string per cell.
+    const std::size_t bound = test::memory_bound_mib(160);
+    const test::ChildRun run = test::run_in_child(
+        [&] {
+          const TextTable table(c.bytes, false);
+          std::size_t cells = table.header().size();
+          for (const auto row : table.rows()) cells += row.size();
+          if (cells != c.cells) throw std::runtime_error("cell count " + std::to_string(cells));
+        },
+        bound);
+    EXPECT_TRUE(run.ok);
+    EXPECT_LE(run.growth_mib, bound);
   }
 }
 

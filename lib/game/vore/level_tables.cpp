@@ -57,7 +57,7 @@ void load_prest_defs(LevelTables& tables, mpq::Stack& stack) {
   for (std::size_t row = 0; row < t.row_count(); ++row) {
     const auto num = [&](std::string_view column) { return cell_int(t.get(row, column), 0); };
     const std::int32_t def = num("Def");
-    const auto& cells = t.rows()[row];
+    const auto cells = t.rows()[row];
     const std::string_view name = cells.empty() ? std::string_view() : cells[0];
     if (def <= 0 || name.substr(0, 4) != "Act ") continue;
     LvlPrestDef d;
