@@ -2,6 +2,7 @@
 #include "game/vore/ds1.hpp"
 
 #include <string>
+#include <unordered_map>
 
 #include "common/platform/error.hpp"
 #include "game/vore/internal/byte_reader.hpp"
@@ -171,6 +172,14 @@ Ds1::Ds1(std::span<const std::uint8_t> bytes) {
     const std::uint32_t path_count = p.word();
     if (path_count > kMaxPaths) fail(kDs1BogusPathCount);
     const std::uint64_t node_words = v >= 15 ? 3 : 2;
+    // A path belongs to the first object at its position; positions are indexed once.
+    std::unordered_map<std::uint64_t, std::size_t> first_at;
+    if (path_count > 0) {
+      first_at.reserve(objects.size());
+      for (std::size_t i = 0; i < objects.size(); ++i) {
+        first_at.try_emplace(std::uint64_t{objects[i].x} << 32 | objects[i].y, i);
+      }
+    }
     std::vector<Ds1PathPoint> nodes;
     for (std::uint32_t i = 0; i < path_count; ++i) {
       const std::uint32_t k = p.word();
@@ -184,12 +193,8 @@ Ds1::Ds1(std::span<const std::uint8_t> bytes) {
         node.y = p.word();
         if (v >= 15) node.action = p.word();
       }
-      for (Ds1Object& o : objects) {
-        if (o.x == x && o.y == y) {
-          o.path = nodes;
-          break;
-        }
-      }
+      const auto owner = first_at.find(std::uint64_t{x} << 32 | y);
+      if (owner != first_at.end()) objects[owner->second].path = nodes;
     }
   }
 }

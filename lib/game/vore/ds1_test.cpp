@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/platform/error.hpp"
 #include "support/ds1_writer.hpp"
+#include "support/peak_memory.hpp"
 
 namespace krv::game {
 namespace {
@@ -276,6 +279,29 @@ TEST(Ds1Reader, PathsGoToTheFirstObjectAtTheirSpot) {
     EXPECT_TRUE(got.objects[1].path.empty());
     EXPECT_EQ(got.objects[2].path, (std::vector<Ds1PathPoint>{{4, 4, c}}));
   }
+}
+
+TEST(Ds1Reader, ManyPathsAndObjectsIndexPositionsOnce) {
+  // 100,000 objects and 100,000 one-node paths: each path finds its object by position, without
+  // a walk over every object.
+  constexpr std::uint32_t kCount = 100000;
+  Ds1Fixture d = fixture(15);
+  for (std::uint32_t i = 0; i < kCount; ++i) {
+    d.objects.push_back({1, i, i % 1000, i / 1000, 0});
+    d.paths.push_back({(kCount - 1 - i) % 1000, (kCount - 1 - i) / 1000, {{i, i, 1}}, std::nullopt});
+  }
+  const std::vector<std::uint8_t> bytes = ds1_bytes(d);
+  const std::size_t bound = test::memory_bound_mib(64);
+  const test::ChildRun run = test::run_in_child(
+      [&] {
+        const Ds1 got(bytes);
+        if (got.objects.front().path != std::vector<Ds1PathPoint>{{kCount - 1, kCount - 1, 1}}) {
+          throw std::runtime_error("path");
+        }
+      },
+      bound);
+  EXPECT_TRUE(run.ok);
+  EXPECT_LE(run.growth_mib, bound);
 }
 
 TEST(Ds1Reader, NoPathsBefore14) {

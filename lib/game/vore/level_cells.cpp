@@ -59,19 +59,30 @@ std::unordered_map<std::int32_t, LevelDims> read_level_dims(const rules::TextTab
 
 LevelOffset level_offset(const rules::TextTable& levels, std::size_t row) {
   // Sums wrap in 32 bits rather than overflowing; the chain is walked, not recursed, so a
-  // table whose Depend links loop still ends.
+  // table whose Depend links loop still ends. Ids are indexed once (the first row of an id wins,
+  // as in find_row_by_id), so a long chain costs one pass over the table, not one per step.
+  const auto offset_x = levels.column("OffsetX");
+  const auto offset_y = levels.column("OffsetY");
+  const auto depend_column = levels.column("Depend");
   std::uint32_t x = 0;
   std::uint32_t y = 0;
-  std::vector<std::size_t> seen;
+  std::vector<bool> seen(levels.row_count(), false);
+  std::unordered_map<std::int32_t, std::size_t> rows_by_id;
   std::optional<std::size_t> current = row;
-  while (current && *current < levels.row_count() &&
-         std::find(seen.begin(), seen.end(), *current) == seen.end()) {
-    seen.push_back(*current);
-    x += static_cast<std::uint32_t>(cell_int(levels.get(*current, "OffsetX"), 0));
-    y += static_cast<std::uint32_t>(cell_int(levels.get(*current, "OffsetY"), 0));
-    const std::int32_t depend = cell_int(levels.get(*current, "Depend"), 0);
+  while (current && *current < levels.row_count() && !seen[*current]) {
+    seen[*current] = true;
+    x += static_cast<std::uint32_t>(cell_int(levels.cell(*current, offset_x), 0));
+    y += static_cast<std::uint32_t>(cell_int(levels.cell(*current, offset_y), 0));
+    const std::int32_t depend = cell_int(levels.cell(*current, depend_column), 0);
     if (depend == 0) break;
-    current = find_row_by_id(levels, depend);
+    if (rows_by_id.empty()) {
+      const auto id = levels.column("Id");
+      for (std::size_t r = 0; r < levels.row_count(); ++r) {
+        rows_by_id.try_emplace(cell_int(levels.cell(r, id), -1), r);
+      }
+    }
+    const auto it = rows_by_id.find(depend);
+    current = it == rows_by_id.end() ? std::nullopt : std::optional<std::size_t>(it->second);
   }
   return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 }

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "support/peak_memory.hpp"
 #include "support/tables.hpp"
 
 namespace krv::game {
@@ -92,6 +95,22 @@ TEST(LevelOffset, AddsTheDependChain) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(level_offset(t, c.row), c.want);
   }
+}
+
+TEST(LevelOffset, LongChainsIndexIdsOnce) {
+  // 100,000 rows, each depending on the one before: one pass over the ids, not one per step.
+  constexpr int kRows = 100000;
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < kRows; ++i) rows.push_back({std::to_string(i + 1), "1", "2", std::to_string(i)});
+  const auto t = table({"Id", "OffsetX", "OffsetY", "Depend"}, rows);
+  const std::size_t bound = test::memory_bound_mib(32);
+  const test::ChildRun run = test::run_in_child(
+      [&] {
+        if (level_offset(t, kRows - 1) != LevelOffset{kRows, 2 * kRows}) throw std::runtime_error("sum");
+      },
+      bound);
+  EXPECT_TRUE(run.ok);
+  EXPECT_LE(run.growth_mib, bound);
 }
 
 TEST(LevelOffset, OffsetsAreNotClamped) {

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 
 #include "common/mpq/stack.hpp"
 #include "common/platform/error.hpp"
@@ -28,6 +29,27 @@ std::string tiles_path(std::string_view name) {
 
 bool names_nothing(std::string_view name) { return name.empty() || name == "0"; }
 
+// One load reads and parses each archive path once, however many rows name it; the records
+// are shared. Keys are the normalised archive paths, so spellings of one file share too.
+using PresetCache = std::unordered_map<std::string, const Ds1*>;
+using TileCache = std::unordered_map<std::string, const Dt1*>;
+
+const Ds1* shared_preset_ds1(mpq::Stack& stack, LevelTables& tables, std::string_view name,
+                             PresetCache& cache) {
+  if (names_nothing(name)) return nullptr;
+  const auto [it, fresh] = cache.try_emplace(mpq::normalize_name(tiles_path(name)), nullptr);
+  if (fresh) it->second = read_preset_ds1(stack, tables, name);
+  return it->second;
+}
+
+const Dt1* shared_tile_file(mpq::Stack& stack, LevelTables& tables, std::string_view name,
+                            TileCache& cache) {
+  if (names_nothing(name)) return nullptr;
+  const auto [it, fresh] = cache.try_emplace(mpq::normalize_name(tiles_path(name)), nullptr);
+  if (fresh) it->second = load_tile_file(stack, tables, name);
+  return it->second;
+}
+
 void load_mon_presets(LevelTables& tables, mpq::Stack& stack) {
   const auto bytes = stack.read(kMonPresetPath, false);
   if (!bytes || bytes->size() <= 3) return;
@@ -52,7 +74,7 @@ std::int32_t data_row_count(const rules::TextTable& table) {
   return n;
 }
 
-void load_prest_defs(LevelTables& tables, mpq::Stack& stack) {
+void load_prest_defs(LevelTables& tables, mpq::Stack& stack, PresetCache& cache) {
   const rules::TextTable t = read_excel_file(stack, "LvlPrest.txt");
   for (std::size_t row = 0; row < t.row_count(); ++row) {
     const auto num = [&](std::string_view column) { return cell_int(t.get(row, column), 0); };
@@ -70,7 +92,7 @@ void load_prest_defs(LevelTables& tables, mpq::Stack& stack) {
     d.kill_edge = num("KillEdge");
     d.dt1_mask = read_dt1_mask(t.get(row, "Dt1Mask"));
     for (std::size_t k = 0; k < d.ds1.size(); ++k) {
-      d.ds1[k] = read_preset_ds1(stack, tables, t.get(row, "File" + std::to_string(k + 1)));
+      d.ds1[k] = shared_preset_ds1(stack, tables, t.get(row, "File" + std::to_string(k + 1)), cache);
     }
     d.populate = num("Populate");
     d.logicals = num("Logicals");
@@ -80,7 +102,7 @@ void load_prest_defs(LevelTables& tables, mpq::Stack& stack) {
   }
 }
 
-void load_lvl_subs(LevelTables& tables, mpq::Stack& stack) {
+void load_lvl_subs(LevelTables& tables, mpq::Stack& stack, PresetCache& cache) {
   const rules::TextTable t = read_excel_file(stack, "LvlSub.txt");
   tables.lvl_subs.reserve(t.row_count());
   for (std::size_t row = 0; row < t.row_count(); ++row) {
@@ -100,7 +122,7 @@ void load_lvl_subs(LevelTables& tables, mpq::Stack& stack) {
       s.trials[k] = num("Trials" + n, 0);
       s.max[k] = num("Max" + n, 0);
     }
-    if (s.type >= 0) s.ds1 = read_preset_ds1(stack, tables, t.get(row, "File"));
+    if (s.type >= 0) s.ds1 = shared_preset_ds1(stack, tables, t.get(row, "File"), cache);
     tables.lvl_subs.push_back(s);
   }
 }
@@ -165,23 +187,26 @@ void load_level_data(LevelTables& tables, mpq::Stack& stack) {
   load_mon_presets(tables, stack);
   tables.monstats_count = data_row_count(read_excel_file(stack, "MonStats.txt"));
   tables.superuniques_count = data_row_count(read_excel_file(stack, "SuperUniques.txt"));
-  load_prest_defs(tables, stack);
-  load_lvl_subs(tables, stack);
+  PresetCache presets;
+  load_prest_defs(tables, stack, presets);
+  load_lvl_subs(tables, stack, presets);
 }
 
 LevelTypeFiles load_tile_lists(LevelTables& tables, mpq::Stack& stack, int level_type) {
   LevelTypeFiles slots{};
+  TileCache cache;
   const auto id = tables.lvl_types.column("Id");
   for (std::size_t row = 0; row < tables.lvl_types.row_count(); ++row) {
     if (cell_int(tables.lvl_types.cell(row, id), -1) != level_type) continue;
     for (std::size_t j = 1; j <= kLevelTypeTableSlots; ++j) {
-      slots[j - 1] =
-          load_tile_file(stack, tables, tables.lvl_types.get(row, "File " + std::to_string(j)));
+      slots[j - 1] = shared_tile_file(
+          stack, tables, tables.lvl_types.get(row, "File " + std::to_string(j)), cache);
     }
   }
-  slots[kBlankTileSlot] = load_tile_file(stack, tables, "Act1/Outdoors/Blank.dt1");
-  slots[kInvisibleWallTileSlot] = load_tile_file(stack, tables, "Act1/Barracks/InvisWal.dt1");
-  slots[kWarpTileSlot] = load_tile_file(stack, tables, "Act1/Barracks/Warp.dt1");
+  slots[kBlankTileSlot] = shared_tile_file(stack, tables, "Act1/Outdoors/Blank.dt1", cache);
+  slots[kInvisibleWallTileSlot] =
+      shared_tile_file(stack, tables, "Act1/Barracks/InvisWal.dt1", cache);
+  slots[kWarpTileSlot] = shared_tile_file(stack, tables, "Act1/Barracks/Warp.dt1", cache);
   return slots;
 }
 

@@ -11,6 +11,7 @@
 #include "support/dt1_writer.hpp"
 #include "support/monpreset_writer.hpp"
 #include "support/mpq_writer.hpp"
+#include "support/peak_memory.hpp"
 #include "support/tables.hpp"
 #include "support/temp_dir.hpp"
 
@@ -153,11 +154,12 @@ TEST_F(LevelTablesTest, LvlPrestRowsKeptByNameAndDef) {
   EXPECT_EQ(d.logicals, 1);
   EXPECT_EQ(d.animate, 0);
   EXPECT_EQ(d.fill_blanks, 1);
-  // First row: a.ds1 and b.ds1; second row: b.ds1 again, a fresh record. The bad file is not kept.
-  ASSERT_EQ(tables.presets.size(), 3u);
+  // First row: a.ds1 and b.ds1; second row: b.ds1 again, the same record, as one load parses a
+  // file once. The bad file is not kept.
+  ASSERT_EQ(tables.presets.size(), 2u);
   EXPECT_EQ(tables.presets[0].width, 2);
   EXPECT_EQ(tables.presets[1].width, 4);
-  EXPECT_EQ(d.ds1[1], &tables.presets[2]);
+  EXPECT_EQ(d.ds1[1], &tables.presets[1]);
 }
 
 TEST_F(LevelTablesTest, LvlSubRows) {
@@ -276,9 +278,9 @@ TEST_F(LevelTablesTest, TileListsOfALevelType) {
   LevelTables tables;
   load_level_data(tables, stack);
 
-  // Both rows with Id 1 are read; the later one decides every slot.
+  // Both rows with Id 1 are read; the later one decides every slot. Each file is read once.
   const LevelTypeFiles town = load_tile_lists(tables, stack, 1);
-  EXPECT_EQ(tables.tile_files.size(), 2u + 2u + 2u);
+  EXPECT_EQ(tables.tile_files.size(), 2u + 2u);
   EXPECT_EQ(town[0], nullptr);
   ASSERT_NE(town[1], nullptr);
   EXPECT_EQ(town[1]->name, "a.dt1");
@@ -296,7 +298,7 @@ TEST_F(LevelTablesTest, TileListsOfALevelType) {
   for (std::size_t i = 0; i < kLevelTypeTableSlots; ++i) EXPECT_EQ(none[i], nullptr) << i;
   EXPECT_NE(none[kBlankTileSlot], nullptr);
   EXPECT_NE(none[kBlankTileSlot], town[kBlankTileSlot]);
-  EXPECT_EQ(tables.tile_files.size(), 8u);
+  EXPECT_EQ(tables.tile_files.size(), 6u);
   // Earlier records stay where they were.
   EXPECT_EQ(town[1]->name, "a.dt1");
 }
@@ -317,6 +319,42 @@ TEST(ArchivePath, Forms) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(archive_path(c.name), c.want);
   }
+}
+
+TEST_F(LevelTablesTest, RowsNamingTheSameFilesShareOneRecord) {
+  // 100,000 LvlPrest rows naming the same six presets, and as many LvlTypes rows of one type
+  // naming the same two tile files: one parse per file, however many rows.
+  constexpr int kRows = 100000;
+  std::vector<std::string> prest_header = {"Name", "Def"};
+  for (int k = 1; k <= 6; ++k) prest_header.push_back("File" + std::to_string(k));
+  std::vector<std::vector<std::string>> prest_rows;
+  for (int i = 0; i < kRows; ++i) {
+    prest_rows.push_back({"Act 1 row", std::to_string(i + 1), "Act1/p1.ds1", "Act1/p2.ds1", "Act1/p3.ds1",
+                          "Act1/P4.ds1", "act1\\p5.ds1", "Act1/p6.ds1"});
+  }
+  std::vector<std::vector<std::string>> type_rows(kRows, {"Town", "1", "Act1/a.dt1", "Act1/b.dt1"});
+  std::vector<MpqEntry> entries = {
+      table("LvlPrest.txt", prest_header, prest_rows),
+      table("LvlTypes.txt", {"Name", "Id", "File 1", "File 2"}, type_rows),
+      {kTiles + "Act1\\a.dt1", test::simple_dt1({{1, 0, 0, 1}})},
+      {kTiles + "Act1\\b.dt1", test::simple_dt1({{2, 0, 0, 1}})},
+  };
+  for (int k = 1; k <= 6; ++k) {
+    entries.push_back({kTiles + "Act1\\p" + std::to_string(k) + ".ds1", test::simple_ds1(64, 64, 2, 2)});
+  }
+  auto& stack = stack_with(entries);
+  const std::size_t bound = test::memory_bound_mib(128);
+  const test::ChildRun run = test::run_in_child(
+      [&] {
+        LevelTables tables;
+        load_level_data(tables, stack);
+        const LevelTypeFiles files = load_tile_lists(tables, stack, 1);
+        if (tables.prest_defs.size() != kRows || tables.presets.size() != 6) throw std::runtime_error("presets");
+        if (tables.tile_files.size() != 2 || files[0] == nullptr) throw std::runtime_error("tiles");
+      },
+      bound);
+  EXPECT_TRUE(run.ok);
+  EXPECT_LE(run.growth_mib, bound);
 }
 
 }  // namespace

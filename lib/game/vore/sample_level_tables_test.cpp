@@ -115,7 +115,18 @@ TEST_F(SampleLevelTables, PresetsAndMonsterPresets) {
   }
   const std::size_t maze_defs = test::kSampleMazeLastDef - test::kSampleMazeFirstDef + 1;
   EXPECT_EQ(t.prest_defs.size(), maze_defs + towns + halls);
-  EXPECT_EQ(t.presets.size(), 2 * maze_defs + 2 * towns + halls + t.lvl_subs.size());
+  // One record per file: rows naming the same file share it.
+  std::set<const Ds1*> named;
+  for (const auto& [def, row] : t.prest_defs) {
+    for (const Ds1* ds1 : row.ds1) {
+      if (ds1 != nullptr) named.insert(ds1);
+    }
+  }
+  for (const LvlSubRow& sub : t.lvl_subs) {
+    if (sub.ds1 != nullptr) named.insert(sub.ds1);
+  }
+  EXPECT_EQ(t.presets.size(), named.size());
+  EXPECT_LT(t.presets.size(), 2 * maze_defs + 2 * towns + halls + t.lvl_subs.size());
   const LvlPrestDef& town1 = t.prest_defs.at(test::kSamplePresetDefBase);
   EXPECT_EQ(town1.level_id, 1);
   ASSERT_NE(town1.ds1[1], nullptr);
