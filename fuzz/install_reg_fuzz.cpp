@@ -25,6 +25,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       },
       "", [](const std::filesystem::path&, std::string) {});
   (void)registry.list_subkeys(krv::install::Hive::current_user, "");
+  // The one-pass index answers as the line-by-line reader does.
+  const std::string_view user = rest.substr(0, cut);
+  for (const std::string_view key : {std::string_view(""), krv::install::kGameKey, std::string_view("a")}) {
+    for (const std::string_view name : {"InstallPath", "", "a"}) {
+      if (registry.read_value(krv::install::Hive::current_user, key, name) !=
+          krv::install::reg_file_value(user, key, name)) {
+        __builtin_trap();
+      }
+    }
+    if (registry.list_subkeys(krv::install::Hive::current_user, key) != krv::install::reg_file_subkeys(user, key)) {
+      __builtin_trap();
+    }
+  }
   (void)krv::install::reg_file_subkeys(rest, "Software");
   (void)krv::install::unescape_reg_string(rest);
   (void)krv::install::reg_quoted(rest);

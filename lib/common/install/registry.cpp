@@ -2,6 +2,7 @@
 #include "common/install/registry.hpp"
 
 #include <array>
+#include <unordered_set>
 
 #include "common/install/files.hpp"
 #include "common/install/internal/text_codes.hpp"
@@ -112,12 +113,14 @@ bool decoded_matches(std::string_view text, std::string_view want, bool longer) 
   return whole && at == want.size();
 }
 
+#ifdef _WIN32
 void append_unique_nocase(std::vector<std::string>& list, std::string name) {
   for (const std::string& have : list) {
     if (ascii_iequals(have, name)) return;
   }
   list.push_back(std::move(name));
 }
+#endif
 
 // A bounds-checked reader of protocol-buffer wire format fields.
 class WireReader {
@@ -308,33 +311,90 @@ std::optional<std::string> reg_file_value(std::string_view text, std::string_vie
   return std::nullopt;
 }
 
-std::vector<std::string> reg_file_subkeys(std::string_view text, std::string_view key) {
-  const std::string prefix = std::string(key) + "\\";
+namespace {
+
+// The direct children of the key among decoded key texts, in order of first appearance.
+std::vector<std::string> subkeys_among(const std::vector<std::string>& keys, std::string_view key) {
+  const std::string prefix = ascii_lower(std::string(key) + "\\");
   std::vector<std::string> out;
-  for (std::size_t pos = 0; pos <= text.size();) {
-    const std::string_view line = next_line(text, pos);
-    if (line.empty() || line.front() != '[') continue;
-    const std::string_view raw_key = raw_key_of_line(line);
-    if (!decoded_matches(raw_key, prefix, true)) continue;
-    const std::string line_key = unescape_reg_string(raw_key);
+  std::unordered_set<std::string> seen;
+  for (const std::string& line_key : keys) {
+    if (line_key.size() <= prefix.size() || ascii_lower(line_key.substr(0, prefix.size())) != prefix) {
+      continue;
+    }
     const std::string_view rest = std::string_view(line_key).substr(prefix.size());
-    append_unique_nocase(out, std::string(rest.substr(0, rest.find('\\'))));
+    std::string child(rest.substr(0, rest.find('\\')));
+    if (seen.insert(ascii_lower(child)).second) out.push_back(std::move(child));
   }
   return out;
 }
 
+// One pass over a registry file: the same answers as reg_file_value and reg_file_subkeys.
+WineRegistry::FileIndex index_reg_file(std::string_view text) {
+  WineRegistry::FileIndex index;
+  // Lines above the first key line belong to the empty key.
+  auto* current = &index.values[std::string()];
+  for (std::size_t pos = 0; pos <= text.size();) {
+    const std::string_view line = next_line(text, pos);
+    if (line.empty()) continue;
+    if (line.front() == '[') {
+      std::string key = unescape_reg_string(raw_key_of_line(line));
+      current = &index.values[ascii_lower(key)];
+      index.keys.push_back(std::move(key));
+      continue;
+    }
+    const auto quoted_name = reg_quoted(line);
+    if (!quoted_name) continue;
+    std::string_view rest = quoted_name->second;
+    if (rest.empty() || rest.front() != '=') continue;
+    rest.remove_prefix(1);
+    if (rest.size() >= 7 && rest.substr(0, 7) == "str(2):") rest.remove_prefix(7);
+    const auto value = reg_quoted(rest);
+    if (!value) continue;
+    current->try_emplace(ascii_lower(unescape_reg_string(quoted_name->first)), value->first);
+  }
+  return index;
+}
+
+std::optional<std::string> indexed_value(const WineRegistry::FileIndex& index, std::string_view key,
+                                         std::string_view name) {
+  const auto in_key = index.values.find(ascii_lower(key));
+  if (in_key == index.values.end()) return std::nullopt;
+  const auto value = in_key->second.find(ascii_lower(name));
+  if (value == in_key->second.end()) return std::nullopt;
+  return unescape_reg_string(value->second);
+}
+
+}  // namespace
+
+std::vector<std::string> reg_file_subkeys(std::string_view text, std::string_view key) {
+  std::vector<std::string> keys;
+  for (std::size_t pos = 0; pos <= text.size();) {
+    const std::string_view line = next_line(text, pos);
+    if (line.empty() || line.front() != '[') continue;
+    keys.push_back(unescape_reg_string(raw_key_of_line(line)));
+  }
+  return subkeys_among(keys, key);
+}
+
+WineRegistry::WineRegistry(std::string_view user_reg, std::string_view system_reg)
+    : user_(index_reg_file(user_reg)), system_(index_reg_file(system_reg)) {}
+
 std::optional<std::string> WineRegistry::read_value(Hive hive, std::string_view key,
                                                     std::string_view name) const {
-  if (hive == Hive::current_user) return reg_file_value(user_reg_, key, name);
-  if (auto value = reg_file_value(system_reg_, wow6432_key(key), name)) return value;
-  return reg_file_value(system_reg_, key, name);
+  if (hive == Hive::current_user) return indexed_value(user_, key, name);
+  if (auto value = indexed_value(system_, wow6432_key(key), name)) return value;
+  return indexed_value(system_, key, name);
 }
 
 std::vector<std::string> WineRegistry::list_subkeys(Hive hive, std::string_view key) const {
-  if (hive == Hive::current_user) return reg_file_subkeys(user_reg_, key);
-  std::vector<std::string> out = reg_file_subkeys(system_reg_, wow6432_key(key));
-  for (std::string& name : reg_file_subkeys(system_reg_, key))
-    append_unique_nocase(out, std::move(name));
+  if (hive == Hive::current_user) return subkeys_among(user_.keys, key);
+  std::vector<std::string> out = subkeys_among(system_.keys, wow6432_key(key));
+  std::unordered_set<std::string> seen;
+  for (const std::string& name : out) seen.insert(ascii_lower(name));
+  for (std::string& name : subkeys_among(system_.keys, key)) {
+    if (seen.insert(ascii_lower(name)).second) out.push_back(std::move(name));
+  }
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,18 +45,25 @@ std::vector<std::string> list_windows_registry_subkeys(Hive hive, std::string_vi
 #endif
 
 // Answers registry questions from a Wine prefix's "user.reg" and "system.reg" texts, which
-// must outlive it.
+// must outlive it. Each text is read once, on construction, into an index of its keys and
+// string values, so that questions about thousands of keys do not each walk the whole file.
 class WineRegistry {
  public:
-  WineRegistry(std::string_view user_reg, std::string_view system_reg)
-      : user_reg_(user_reg), system_reg_(system_reg) {}
+  WineRegistry(std::string_view user_reg, std::string_view system_reg);
   std::optional<std::string> read_value(Hive hive, std::string_view key,
                                         std::string_view name) const;
   std::vector<std::string> list_subkeys(Hive hive, std::string_view key) const;
 
+  // One registry file's keys in order of appearance and its first string value of each name.
+  struct FileIndex {
+    std::vector<std::string> keys;  // decoded, as written
+    // Lower-case decoded key -> lower-case decoded name -> the still-escaped value text.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string_view>> values;
+  };
+
  private:
-  std::string_view user_reg_;
-  std::string_view system_reg_;
+  FileIndex user_;
+  FileIndex system_;
 };
 
 // The first string value of that name under that key (both ASCII case-insensitive).

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
+#include <string>
 #include <tuple>
 
 #include "support/install_fixtures.hpp"
+#include "support/peak_memory.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -192,6 +195,32 @@ TEST(WineRegistry, SystemHiveLooksAtWow6432NodeFirst) {
   EXPECT_EQ(registry.list_subkeys(Hive::local_machine, kUninstall),
             (std::vector<std::string>{"B", "A"}));
   EXPECT_TRUE(registry.list_subkeys(Hive::current_user, kUninstall).empty());
+}
+
+TEST(WineRegistry, ThousandsOfUninstallEntriesReadTheFileOnce) {
+  // 10,000 matching entries, each asked up to four questions: answered from one pass.
+  constexpr int kEntries = 10000;
+  std::vector<krv::test::RegKey> keys;
+  for (int i = 0; i < kEntries; ++i) {
+    keys.push_back({kUninstall + "\\K" + std::to_string(i),
+                    {{"DisplayName", "Korvan II " + std::to_string(i)}, {"DisplayIcon", "C:\\G\\k.exe"}}});
+  }
+  const std::string user = krv::test::reg_file_text(keys);
+  const std::size_t bound = krv::test::memory_bound_mib(64);
+  const krv::test::ChildRun run = krv::test::run_in_child(
+      [&] {
+        const WineRegistry registry(user, "");
+        int offers = 0;
+        krv::install::search_registry(
+            [&](Hive h, std::string_view key, std::string_view name) { return registry.read_value(h, key, name); },
+            [&](Hive h, std::string_view key) { return registry.list_subkeys(h, key); },
+            [](std::string_view text) { return std::optional<fs::path>(std::string(text)); }, "",
+            [&](const fs::path&, std::string) { ++offers; });
+        if (offers != kEntries) throw std::runtime_error("offers " + std::to_string(offers));
+      },
+      bound);
+  EXPECT_TRUE(run.ok);
+  EXPECT_LE(run.growth_mib, bound);
 }
 
 TEST(SearchRegistry, GameKeyThenUninstallEntries) {
