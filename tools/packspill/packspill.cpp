@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <system_error>
+#include <unordered_set>
 #include <utility>
 
 #include <StormLib.h>
@@ -66,13 +67,32 @@ void remove_scratch(const fs::path& folder) {
   fs::remove_all(folder, ec);
 }
 
-// Creates or truncates the target and writes the bytes; false on any failure.
+// Writes the bytes to a new file beside the target and renames it into place, so that an
+// entry already there (a hard link to a file elsewhere, say) is replaced, never written
+// through, and a failed write leaves no half file; false on any failure.
 bool write_target(const fs::path& target, const std::uint8_t* data, std::size_t size) {
-  const int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = write_all(fd, data, size);
+  // mkostemp creates the file private to the owner; extracted files get the usual mode.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  const bool written = ::fchmod(fd, 0666 & ~mask) == 0 && write_all(fd, data, size);
   const bool closed = ::close(fd) == 0;
-  return written && closed;
+  if (written && closed && ::rename(temp.c_str(), target.c_str()) == 0) return true;
+  ::unlink(temp.c_str());
+  return false;
+}
+
+// The names in list order, each once: a name listed again would only replace its own copy.
+std::vector<std::string> unique_names(std::vector<std::string> names) {
+  std::vector<std::string> out;
+  std::unordered_set<std::string> seen;
+  for (std::string& name : names) {
+    if (seen.insert(mpq::normalize_name(name)).second) out.push_back(std::move(name));
+  }
+  return out;
 }
 
 }  // namespace
@@ -213,7 +233,8 @@ std::optional<Outcome> build_stack(mpq::Stack& stack, const Settings& settings,
   return std::nullopt;
 }
 
-Outcome write_archive(const fs::path& path, const std::vector<CollectedFile>& files) {
+Outcome write_archive(const fs::path& path, const std::vector<std::string>& names,
+                      const FileReader& read) {
   const std::string cant_create = fmt::format("packspill: can't create {}\n", path.string());
   // The new archive is made in a private folder beside the target and renamed over it only when
   // complete, so a failed build never costs the user the archive already there.
@@ -224,24 +245,29 @@ Outcome write_archive(const fs::path& path, const std::vector<CollectedFile>& fi
   const fs::path temp = scratch / "new.mpq";
 
   HANDLE mpq = nullptr;
-  const auto max_files = static_cast<DWORD>(files.size() + 16);
+  const auto max_files = static_cast<DWORD>(names.size() + 16);
   if (!SFileCreateArchive(temp.c_str(), kCreateFlags, max_files, &mpq)) {
     remove_scratch(scratch);
     return failure(kExitFailure, cant_create);
   }
-  for (const CollectedFile& file : files) {
-    const auto size = static_cast<DWORD>(file.bytes.size());
-    HANDLE handle = nullptr;
-    bool added = SFileCreateFile(mpq, file.name.c_str(), 0, size, 0, kFileFlags, &handle);
+  for (const std::string& name : names) {
+    // One file in memory at a time: each is read again as it is added.
+    const std::optional<mpq::Bytes> bytes = read(name);
+    bool added = bytes.has_value();
     if (added) {
-      added = SFileWriteFile(handle, file.bytes.data(), size, kCompression);
-      // Finishing also releases the file handle, so it runs after a failed write too.
-      added = SFileFinishFile(handle) && added;
+      const auto size = static_cast<DWORD>(bytes->size());
+      HANDLE handle = nullptr;
+      added = SFileCreateFile(mpq, name.c_str(), 0, size, 0, kFileFlags, &handle);
+      if (added) {
+        added = SFileWriteFile(handle, bytes->data(), size, kCompression);
+        // Finishing also releases the file handle, so it runs after a failed write too.
+        added = SFileFinishFile(handle) && added;
+      }
     }
     if (!added) {
       SFileCloseArchive(mpq);
       remove_scratch(scratch);
-      return failure(kExitFailure, fmt::format("packspill: can't add {}\n", file.name));
+      return failure(kExitFailure, fmt::format("packspill: can't add {}\n", name));
     }
   }
   if (!SFileCloseArchive(mpq)) {
@@ -249,6 +275,16 @@ Outcome write_archive(const fs::path& path, const std::vector<CollectedFile>& fi
     return failure(kExitFailure, fmt::format("packspill: can't finish {}\n", path.string()));
   }
   std::error_code ec;
+  // What stands at the path goes first, an empty folder included; a folder that still holds
+  // files is the standard file-system error.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    fs::remove(path, ec);
+    if (ec) {
+      remove_scratch(scratch);
+      return failure(kExitFailure, std::string(fs::filesystem_error("remove", path, ec).what()) + "\n");
+    }
+  }
   fs::rename(temp, path, ec);
   if (ec) {
     remove_scratch(scratch);
@@ -256,7 +292,7 @@ Outcome write_archive(const fs::path& path, const std::vector<CollectedFile>& fi
                    std::string(fs::filesystem_error("rename", temp, path, ec).what()) + "\n");
   }
   remove_scratch(scratch);
-  return Outcome{kExitOk, {}, fmt::format("{}: {} files\n", path.string(), files.size())};
+  return Outcome{kExitOk, {}, fmt::format("{}: {} files\n", path.string(), names.size())};
 }
 
 Outcome build_patch_archive(const Settings& settings, mpq::Stack& stack,
@@ -266,17 +302,17 @@ Outcome build_patch_archive(const Settings& settings, mpq::Stack& stack,
     const mpq::Archive plain(installer);
     list = plain.read_or_throw(kPatchList);
   }
-  std::vector<CollectedFile> files;
-  for (std::string& name : patch_list_names(list)) {
-    std::optional<mpq::Bytes> bytes = stack.read(name, true);
-    if (!bytes) {
+  const std::vector<std::string> names = unique_names(patch_list_names(list));
+  // Every file must read before anything is written; none is kept, so memory holds one file.
+  for (const std::string& name : names) {
+    if (!stack.read(name, true)) {
       return failure(kExitFailure, fmt::format("packspill: {} not readable from the installer or "
                                                "the MPQs below it\n",
                                                name));
     }
-    files.push_back({std::move(name), std::move(*bytes)});
   }
-  return write_archive(settings.output_archive, files);
+  return write_archive(settings.output_archive, names,
+                       [&stack](const std::string& name) { return stack.read(name, true); });
 }
 
 Outcome extract(const Settings& settings, mpq::Stack& stack, int out_fd) {

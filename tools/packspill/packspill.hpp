@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -48,11 +49,8 @@ struct Outcome {
   std::string output;
 };
 
-// One data file of the new archive: its name as "patch.lst" gives it, and its bytes.
-struct CollectedFile {
-  std::string name;
-  mpq::Bytes bytes;
-};
+// The bytes of one data file of the new archive by its name as "patch.lst" gives it.
+using FileReader = std::function<std::optional<mpq::Bytes>(const std::string& name)>;
 
 // The byte count as the C library's strtoul reads it (leading blanks and '+', digits up to the
 // first other character); throws krv::Error "not a 32-bit byte count: <text>" when no digit leads
@@ -81,11 +79,14 @@ std::vector<std::string> patch_list_names(std::span<const std::uint8_t> list);
 std::optional<Outcome> build_stack(mpq::Stack& stack, const Settings& settings,
                                    const std::optional<std::string>& installer);
 
-// Writes the files into a new MPQ; a file already at the path is replaced only once the new
-// archive is complete, and is left as it was on any failure.
-Outcome write_archive(const std::filesystem::path& path, const std::vector<CollectedFile>& files);
+// Writes the named files into a new MPQ, reading each as it is added; a file or empty folder
+// already at the path is replaced only once the new archive is complete, and is left as it was
+// on any failure.
+Outcome write_archive(const std::filesystem::path& path, const std::vector<std::string>& names,
+                      const FileReader& read);
 
-// Reads every data file of the installer's list through the stack and writes the new archive.
+// Reads every data file of the installer's list through the stack (a name listed again counts
+// once) and writes the new archive.
 Outcome build_patch_archive(const Settings& settings, mpq::Stack& stack,
                             const std::filesystem::path& installer);
 

@@ -6,13 +6,16 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "common/mpq/archive.hpp"
+#include "packspill/packspill.hpp"
 #include "support/delta_encoder.hpp"
 #include "support/installer_writer.hpp"
 #include "support/mpq_writer.hpp"
+#include "support/peak_memory.hpp"
 #include "support/run_program.hpp"
 #include "support/sample_install.hpp"
 #include "support/temp_dir.hpp"
@@ -549,6 +552,61 @@ TEST_F(PackspillProgram, BuildOntoAFolderFailsAndLeavesNothingBehind) {
   EXPECT_NE(r.err.find(built.string()), std::string::npos) << r.err;
   EXPECT_EQ(folder_entries(tmp_ / "out"), std::vector<std::string>{"new.mpq"});
   EXPECT_TRUE(fs::exists(built / "inside"));
+}
+
+TEST_F(PackspillProgram, ExtractionReplacesLinksToOutsideFilesInsteadOfWritingThrough) {
+  write_mpq(archive("k7data.mpq"), {{"linked", to_bytes("new")}});
+  const fs::path outside = test::write_file(tmp_ / "outside.txt", "keep me");
+  fs::create_directories(tmp_ / "out");
+  fs::create_hard_link(outside, tmp_ / "out" / "linked");
+  const RunResult r = run({"-d", out_dir(), mpq_dir(), "linked"});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file(outside), "keep me");
+  EXPECT_EQ(read_file(tmp_ / "out" / "linked"), "new");
+  // The temporary beside the target is gone.
+  EXPECT_EQ(folder_entries(tmp_ / "out"), std::vector<std::string>{"linked"});
+}
+
+TEST_F(PackspillProgram, BuildReplacesAnEmptyFolderAndAddsRepeatedNamesOnce) {
+  write_mpq(archive("k7data.mpq"), {{"data\\a", to_bytes("a")}});
+  write_installer_archive(tmp_ / "patch.exe", {{"patch.lst", to_bytes("data\\a;w\nData\\A;w\ndata\\a;w\n")},
+                                               {"w", whole_file_entry(to_bytes("whole"))}});
+  set_installer(tmp_ / "patch.exe");
+  const fs::path built = tmp_ / "out" / "new.mpq";
+  fs::create_directories(built);
+  const RunResult r = run({"-p", built.string(), mpq_dir()});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, built.string() + ": 1 files\n");
+  expect_archive_holds(built, {{"data\\a", to_bytes("whole")}});
+  EXPECT_EQ(folder_entries(tmp_ / "out"), std::vector<std::string>{"new.mpq"});
+}
+
+TEST_F(PackspillProgram, BuildHoldsOneFileInMemoryAtATime) {
+  // Eight 16 MiB files, listed twice each: collecting them all would take 128 MiB or more.
+  constexpr std::size_t kSize = 16u << 20;
+  std::vector<MpqEntry> files;
+  std::string list;
+  for (int i = 0; i < 8; ++i) {
+    std::vector<std::uint8_t> bytes(kSize, static_cast<std::uint8_t>('a' + i));
+    files.push_back({"data\\f" + std::to_string(i), std::move(bytes)});
+    list += "data\\f" + std::to_string(i) + "\n";
+  }
+  write_mpq(archive("k7data.mpq"), files);
+  files.clear();
+  write_installer_archive(tmp_ / "patch.exe", {{"patch.lst", to_bytes(list + list)}});
+  const fs::path built = tmp_ / "new.mpq";
+  const std::vector<std::string> args = {"packspill", "-p", built.string(), mpq_dir()};
+  const std::size_t bound = memory_bound_mib(96);
+  const ChildRun run = run_in_child(
+      [&] {
+        const packspill::Outcome out = packspill::run(args, (tmp_ / "patch.exe").string(), 1);
+        if (out.code != 0 || out.output != built.string() + ": 8 files\n") throw std::runtime_error(out.error);
+      },
+      bound);
+  EXPECT_TRUE(run.ok);
+  EXPECT_LE(run.growth_mib, bound);
 }
 
 }  // namespace
