@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <new>
 #include <string>
 
 #include "common/platform/error.hpp"
@@ -74,10 +75,13 @@ void write_seed_text(const std::optional<fs::path>& folder, std::uint32_t seed,
 }
 
 int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t level,
-               const std::optional<fs::path>& out_folder) {
+               const std::optional<fs::path>& out_folder, std::string& stage) {
+  stage = "the archives in " + folder.string();
   mpq::Stack stack = open_stack(folder);
   LevelTables tables;
+  stage = "the level tables";
   load_level_data(tables, stack);
+  stage = "the level sizes";
   const LevelDimsMap dims = read_level_dims(tables.levels);
   const SeedRange range = parse_seed_range(seed_text);
   if (range.last < range.first) {
@@ -97,24 +101,37 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
 
 // The default mode; "units", "seeds" and "tiles" (each with five arguments) add the room tiles.
 int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
-                   const std::string& seed_text, std::int32_t level) {
+                   const std::string& seed_text, std::int32_t level, std::string& stage) {
   const std::string_view word = argv[argc - 1];
   const bool variant = argc >= 5;
   dump_switches().units = variant && word == "units";
   dump_switches().seeds = variant && word == "seeds";
   const bool with_tiles = variant && (word == "tiles" || word == "units" || word == "seeds");
+  stage = "the archives in " + folder.string();
   mpq::Stack stack = open_stack(folder);
   LevelTables tables;
+  stage = "the level tables";
   load_level_data(tables, stack);
-  // Only maze and preset levels can be laid by this build.
   const auto row = find_row_by_id(tables.levels, level);
+  // Say what is missing rather than blame the kind of level.
+  if (tables.levels.header().empty()) {
+    std::fputs("levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives\n", stderr);
+    return 1;
+  }
+  if (!row) {
+    std::fprintf(stderr, "levelscope: level %d is not in the Levels table\n", static_cast<int>(level));
+    return 1;
+  }
+  // Only maze and preset levels can be laid by this build.
   const std::int32_t vore_type = row ? cell_int(tables.levels.get(*row, "VoreType"), 0) : 0;
   if (vore_type != 1 && vore_type != 2) {
     std::fputs("levelscope: the level dump of outdoor levels is not built yet\n", stderr);
     return 1;
   }
   std::optional<LevelTypeFiles> tiles;
+  stage = "the tile files";
   if (with_tiles) tiles = load_tile_lists(tables, stack, level_type_of(tables, level));
+  stage = "the level's preset files";
   const LevelTypeFiles* tile_list = tiles ? &*tiles : nullptr;
   if (seed_text.find('-') == std::string::npos || argc < 5) {
     const std::uint32_t seed = parse_seed(seed_text);
@@ -210,15 +227,17 @@ int levelscope_main(int argc, const char* const* argv) {
   const fs::path folder(argv[1]);
   const std::string seed_text(argv[2]);
   const std::int32_t level = argc >= 4 ? parse_level(argv[3]) : 2;
+  // What the run was reading when memory ran out, for the message at the edge.
+  std::string stage = "the command line";
   try {
     const Mode mode = select_mode(argc, argv[argc - 1]);
     int code = 0;
     if (mode == Mode::kLayout) {
       const std::optional<fs::path> out_folder =
           argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt;
-      code = run_layout(folder, seed_text, level, out_folder);
+      code = run_layout(folder, seed_text, level, out_folder, stage);
     } else if (mode == Mode::kLevelDump) {
-      code = run_level_dump(argc, argv, folder, seed_text, level);
+      code = run_level_dump(argc, argv, folder, seed_text, level, stage);
     } else {
       std::fprintf(stderr, "levelscope: the %s mode is not built yet\n", mode_word(mode).data());
       return 1;
@@ -228,6 +247,9 @@ int levelscope_main(int argc, const char* const* argv) {
       return 1;
     }
     return code;
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "levelscope: out of memory reading %s\n", stage.c_str());
+    return 1;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());
     return 1;

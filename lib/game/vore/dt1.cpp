@@ -107,12 +107,9 @@ Dt1 read_dt1_headers(std::string name, std::span<const std::uint8_t> bytes) {
   const std::int64_t table = size >= kFileHeaderSize ? i32_or_zero(bytes, kTableOffset) : 0;
   if (count <= 0) return out;
 
-  // Tile i's lowest field is its flags word at base + 6; past the last tile whose flags word fits,
-  // every field reads as zero, so those tiles are left out rather than allocated.
-  const std::int64_t span_left = size - 8 - table;
-  if (span_left < 0) return out;
-  const std::int64_t touching = span_left / kTileHeaderSize + 1;
-  const std::int64_t kept = std::min({count, touching, static_cast<std::int64_t>(kDt1MaxHeaderTiles)});
+  // Exactly `count` tiles, those past the bytes all zero (a truncated file offers zero-rarity
+  // tiles too); only the number allocated is bounded.
+  const std::int64_t kept = std::min(count, static_cast<std::int64_t>(kDt1MaxHeaderTiles));
 
   out.tiles.resize(static_cast<std::size_t>(kept));
   for (std::int64_t i = 0; i < kept; ++i) {

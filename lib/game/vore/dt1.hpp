@@ -65,8 +65,8 @@ struct Dt1TileImage {
   std::vector<Block> blocks;         // y already shifted by y_origin
 };
 
-// Never fails: fields outside the bytes read as 0. Tiles after the last one that touches the
-// bytes are all zero and are not kept; at most kDt1MaxHeaderTiles tiles.
+// Never fails: the header's count of tiles, fields outside the bytes read as 0; at most
+// kDt1MaxHeaderTiles tiles.
 Dt1 read_dt1_headers(std::string name, std::span<const std::uint8_t> bytes);
 
 // Checks the whole file and, unless headers_only, decodes every block; throws krv::Error with

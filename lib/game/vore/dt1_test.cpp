@@ -292,8 +292,9 @@ TEST(Dt1Headers, CountsAndOffsetsFromTheHeader) {
   const Case kCases[] = {
       {"count 0", 0, 276, 0, 0},
       {"count -1", -1, 276, 0, 0},
-      {"count past the file keeps the tiles that touch it", INT32_MAX, 276, 1, 9},
-      {"table past the file", 5, 100000, 0, 0},
+      {"count past the file: every tile, at most the bound", INT32_MAX, 276,
+       static_cast<std::size_t>(kDt1MaxHeaderTiles), 9},
+      {"table past the file: zero tiles of the count", 5, 100000, 5, 0},
       {"negative table reaches into the file", 2, 276 - 96, 2, 0},
       {"most negative table", INT32_MAX, INT32_MIN, static_cast<std::size_t>(kDt1MaxHeaderTiles), 0},
   };
@@ -315,6 +316,16 @@ TEST(Dt1Headers, CountsAndOffsetsFromTheHeader) {
   const auto early = read_dt1_headers("x", bytes);
   ASSERT_EQ(early.tiles.size(), 2u);
   EXPECT_EQ(early.tiles[1].rarity, 9);
+  // A truncated file: the tiles past its end are there, every field 0.
+  test::put_le32(bytes, 268, 4);
+  test::put_le32(bytes, 272, 276);
+  const auto cut = read_dt1_headers("x", bytes);
+  ASSERT_EQ(cut.tiles.size(), 4u);
+  EXPECT_EQ(cut.tiles[0].rarity, 9);
+  for (std::size_t i = 1; i < 4; ++i) {
+    EXPECT_EQ(cut.tiles[i].rarity, 0);
+    EXPECT_EQ(cut.tiles[i].flags, 0);
+  }
 }
 
 }  // namespace

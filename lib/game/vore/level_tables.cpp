@@ -136,7 +136,7 @@ std::uint32_t read_dt1_mask(std::string_view cell) {
   for (const char c : cell) {
     if (c < '0' || c > '9') break;
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > 0xFFFFFFFFull) throw std::out_of_range("stoul");
+    if (value > 0xFFFFFFFFull) throw std::out_of_range(std::string(kDt1MaskOutOfRange) + std::string(cell));
   }
   return static_cast<std::uint32_t>(value);
 }

@@ -88,7 +88,7 @@ inline constexpr std::string_view kTilesFolder = "data\\global\\tiles\\";
 inline constexpr std::string_view kMonPresetPath = "data\\global\\excel\\monpreset.bin";
 
 // Fills a default `tables`. Missing files give empty tables and lists; only a "Dt1Mask" cell
-// above 4294967295 throws (std::out_of_range).
+// above 4294967295 throws (std::out_of_range, naming the cell).
 void load_level_data(LevelTables& tables, mpq::Stack& stack);
 
 // Reads the DT1 files of one level type into tables.tile_files (fresh records on every call).
@@ -109,8 +109,10 @@ const Dt1* load_tile_file(mpq::Stack& stack, LevelTables& tables, std::string_vi
 // every '/' turned into '\'.
 std::string archive_path(std::string_view name);
 
+inline constexpr std::string_view kDt1MaskOutOfRange = "Dt1Mask above 4294967295: ";
+
 // A "Dt1Mask" cell: the value of its leading decimal digits, 0 when there are none; throws
-// std::out_of_range above 4294967295.
+// std::out_of_range "Dt1Mask above 4294967295: <cell>" above that.
 std::uint32_t read_dt1_mask(std::string_view cell);
 
 }  // namespace krv::game

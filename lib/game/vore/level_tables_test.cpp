@@ -226,6 +226,13 @@ TEST(ReadDt1Mask, LeadingDigits) {
   }
   EXPECT_THROW(read_dt1_mask("4294967296"), std::out_of_range);
   EXPECT_THROW(read_dt1_mask("99999999999999999999999"), std::out_of_range);
+  // The message names the cell, not the conversion.
+  try {
+    read_dt1_mask("4294967296x");
+    ADD_FAILURE() << "no error";
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "Dt1Mask above 4294967295: 4294967296x");
+  }
 }
 
 TEST_F(LevelTablesTest, PresetAndTileFileNames) {

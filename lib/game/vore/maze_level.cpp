@@ -825,7 +825,8 @@ LevelLayout MazeBuilder::lay_rooms() {
     } else if (base != 0 && r.def > base && r.def < base + 16) {
       auto mem = file_memory.find(r.def);
       if (mem == file_memory.end()) mem = file_memory.emplace(r.def, draw_file(files)).first;
-      file = files >= 1 ? (mem->second + 1) % files : 0;
+      // No second draw when F < 1, but a negative F still gives the remainder C++ computes.
+      file = files == 0 ? 0 : (mem->second + 1) % files;
       mem->second = file;
     }
     add_preset_rooms(tables_, it->second, r.def, file, r.x, r.y, r.width, r.height, rng_, layout);

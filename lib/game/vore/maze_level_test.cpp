@@ -171,6 +171,34 @@ TEST(MazeLevel, FileMemoryHandsOutFilesInTurn) {
   EXPECT_GT(pairs, 0);
 }
 
+TEST(MazeLevel, FileMemoryWithNoFilesOrANegativeCount) {
+  // F = 0 gives file 0; a negative F makes no second draw but still takes (memory + 1) % F.
+  LevelTables t;
+  for (int def = 0; def <= 1100; ++def) {
+    LvlPrestDef row;
+    row.files = def % 2 == 0 ? -3 : 0;
+    t.prest_defs[def] = row;
+  }
+  const std::int32_t base = maze_preset_base(3);
+  int negatives = 0;
+  for (std::uint32_t seed = 0; seed < 100; ++seed) {
+    Build b;
+    b.layout = build_maze_level(t, settings_for(3), 5, 40, 40, Rng(seed), 0, b.warnings, -1, &b.rect, &b.state);
+    ASSERT_EQ(b.layout.size(), b.state.placed.size());
+    std::map<std::int32_t, std::int32_t> memory;
+    for (std::size_t i = 0; i < b.state.placed.size(); ++i) {
+      const MazeRoom& r = b.state.store[static_cast<std::size_t>(b.state.placed[i])];
+      if (r.file != -1 || r.def <= base || r.def >= base + 16) continue;
+      const std::int32_t files = t.prest_defs.at(r.def).files;
+      const std::int32_t want = files == 0 ? 0 : (memory[r.def] + 1) % files;
+      EXPECT_EQ(b.layout[i].file, want) << "def " << r.def;
+      memory[r.def] = want;
+      negatives += files < 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(negatives, 0);
+}
+
 TEST(MazeLevel, MergeZeroKeepsATree) {
   bool merged_once = false;
   for (std::uint32_t seed = 0; seed < 50; ++seed) {

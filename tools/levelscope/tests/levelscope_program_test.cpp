@@ -136,9 +136,10 @@ TEST_F(LevelscopeProgram, ModesNotBuiltYetSayIt) {
       {{"1", "2", "crc"}, "levelscope: the crc mode is not built yet\n"},
       {{"1", "store"}, "levelscope: the store mode is not built yet\n"},
       {{"1", "monsters"}, "levelscope: the monsters mode is not built yet\n"},
-      // Level 2 of the fixture is an outdoor level; crc with four arguments is a dump of level 0.
+      // Level 2 of the fixture is an outdoor level; crc with four arguments is a dump of level 0,
+      // which the Levels table lacks.
       {{"1"}, "levelscope: the level dump of outdoor levels is not built yet\n"},
-      {{"1", "crc"}, "levelscope: the level dump of outdoor levels is not built yet\n"},
+      {{"1", "crc"}, "levelscope: level 0 is not in the Levels table\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.err);
@@ -147,6 +148,17 @@ TEST_F(LevelscopeProgram, ModesNotBuiltYetSayIt) {
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.out, "");
   }
+}
+
+TEST_F(LevelscopeProgram, MissingTablesAndLevelsSayWhatIsMissing) {
+  const RunResult absent = run({"1", "9999"});
+  EXPECT_EQ(absent.exit_code, 1);
+  EXPECT_EQ(absent.err, "levelscope: level 9999 is not in the Levels table\n");
+  write_mpq(dir_ / "k7data.mpq", {{"data\\global\\excel\\LvlTypes.txt", to_bytes("Name\tId\n")}});
+  const RunResult none = run({"1", "2"});
+  EXPECT_EQ(none.exit_code, 1);
+  EXPECT_EQ(none.err, "levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives\n");
+  EXPECT_EQ(none.out, "");
 }
 
 TEST_F(LevelscopeProgram, MissingPatchIsReportedAndTheFolderIsUsed) {
