@@ -22,6 +22,7 @@ void add_sample_game_data(SampleFiles& files);      // sample_game_data.cpp
 void add_sample_monsters(SampleFiles& files);       // sample_monsters.cpp
 void add_sample_level_tables(SampleFiles& files);   // sample_level_tables.cpp
 void add_sample_maze_files(SampleFiles& files);     // sample_mazes.cpp
+void add_sample_outdoor_files(SampleFiles& files);  // sample_outdoor.cpp
 void add_sample_tile_files(SampleFiles& files);     // sample_tiles.cpp
 void add_sample_item_tables(SampleFiles& files);    // sample_item_tables.cpp
 // Last: it adds ItemStatCost and weapons only when no one else did.

@@ -346,26 +346,15 @@ const std::vector<std::string> kPrestHeader = {
     "FillBlanks", "SizeX", "SizeY", "AutoMap", "Scan", "Pops", "PopPad", "Files", "File1",
     "File2", "File3", "File4", "File5", "File6", "Dt1Mask"};
 
-std::vector<std::string> prest_row(const std::string& name, std::int32_t def, std::int32_t level,
-                                   std::int32_t size_x, std::int32_t size_y,
-                                   const std::vector<std::string>& ds1_files) {
-  std::vector<std::string> r = {name, num(def), num(level), "1", "1", "0", "0", "0", "1",
-                                num(size_x), num(size_y), "0", "1", "1", "0",
-                                num(static_cast<std::int64_t>(ds1_files.size()))};
-  for (std::size_t k = 0; k < 6; ++k) r.push_back(k < ds1_files.size() ? ds1_files[k] : "0");
-  r.push_back("3");  // the level type's Floor.dt1 and Wall.dt1
-  return r;
-}
-
 void add_presets(SampleFiles& files) {
   std::vector<std::vector<std::string>> rows;
   // Maze rooms: two 8 x 8 maps, one with a monster and an object in it.
-  files.data.push_back({kTiles + "Act1\\Caves\\RoomA.ds1", room_ds1(8, 8, 0)});
+  files.data.push_back({kTiles + "Act1\\Caves\\RoomA.ds1", sample_room_ds1(8, 8, 0)});
   files.data.push_back({kTiles + "Act1\\Caves\\RoomB.ds1",
                         room_ds1(8, 8, 1, {{1, 3, 20, 20, 0}, {2, 5, 12, 25, 0}},
                                  {{3, 3, start_tile(0)}, {5, 5, hidden_warp(0)}})});
   for (std::int32_t def = kSampleMazeFirstDef; def <= kSampleMazeLastDef; ++def) {
-    rows.push_back(prest_row("Act 1 - Cave " + num(def), def, 0, 8, 8,
+    rows.push_back(sample_prest_row("Act 1 - Cave " + num(def), def, 0, 8, 8,
                              {"Act1/Caves/RoomA.ds1", "Act1/Caves/RoomB.ds1"}));
   }
   // Towns and halls: one map of the level's own size each, two variants for the towns.
@@ -389,12 +378,12 @@ void add_presets(SampleFiles& files) {
       if (l.kind == Kind::kPreset) marks.push_back({4, 4, hidden_warp(0)});
       std::string path = kTiles + file;
       std::replace(path.begin(), path.end(), '/', '\\');
-      files.data.push_back({path, room_ds1(static_cast<std::uint32_t>(l.size_x),
+      files.data.push_back({path, sample_room_ds1(static_cast<std::uint32_t>(l.size_x),
                                            static_cast<std::uint32_t>(l.size_y),
                                            static_cast<std::uint32_t>(v), objects, marks)});
       names.push_back(file);
     }
-    rows.push_back(prest_row("Act " + num(act_of(l.id) + 1) + " - " + kind_word(l.kind) + " " +
+    rows.push_back(sample_prest_row("Act " + num(act_of(l.id) + 1) + " - " + kind_word(l.kind) + " " +
                                  num(l.id),
                              def++, l.id, l.size_x, l.size_y, names));
   }
@@ -407,7 +396,7 @@ void add_lvlsubs(SampleFiles& files) {
   for (const auto& [type, n] : kSubs) {
     const std::string file = "Act1/Outdoors/Sub" + num(type) + char('a' + n) + ".ds1";
     files.data.push_back({kTiles + "Act1\\Outdoors\\Sub" + num(type) + char('a' + n) + ".ds1",
-                          room_ds1(8, 8, static_cast<std::uint32_t>(n))});
+                          sample_room_ds1(8, 8, static_cast<std::uint32_t>(n))});
     rows.push_back({"Sub " + num(type) + char('a' + n), num(type), file, "0", "0",
                     type == 12 ? "2" : "1", "0", "30", "20", "10", "5", "0", "2", "2", "1", "1",
                     "0", "1", "1", "1", "0", "0"});
@@ -456,6 +445,24 @@ void add_if_absent(SampleFiles& files, const std::string& table, const std::stri
 }
 
 }  // namespace
+
+// A map with floor everywhere, a wall along its top and left edges and the given objects.
+std::vector<std::uint8_t> sample_room_ds1(std::uint32_t width, std::uint32_t height,
+                                          std::uint32_t floor_sub,
+                                          std::vector<Ds1Fixture::Object> objects) {
+  return room_ds1(width, height, floor_sub, std::move(objects));
+}
+
+std::vector<std::string> sample_prest_row(const std::string& name, std::int32_t def, std::int32_t level,
+                                   std::int32_t size_x, std::int32_t size_y,
+                                   const std::vector<std::string>& ds1_files) {
+  std::vector<std::string> r = {name, num(def), num(level), "1", "1", "0", "0", "0", "1",
+                                num(size_x), num(size_y), "0", "1", "1", "0",
+                                num(static_cast<std::int64_t>(ds1_files.size()))};
+  for (std::size_t k = 0; k < 6; ++k) r.push_back(k < ds1_files.size() ? ds1_files[k] : "0");
+  r.push_back("3");  // the level type's Floor.dt1 and Wall.dt1
+  return r;
+}
 
 const std::vector<SampleLevel>& sample_levels() {
   static const std::vector<SampleLevel> levels = make_levels();

@@ -122,10 +122,8 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
     std::fprintf(stderr, "levelscope: level %d is not in the Levels table\n", static_cast<int>(level));
     return 1;
   }
-  // Only maze and preset levels can be laid by this build.
-  const std::int32_t vore_type = row ? cell_int(tables.levels.get(*row, "VoreType"), 0) : 0;
-  if (vore_type != 1 && vore_type != 2) {
-    std::fputs("levelscope: the level dump of outdoor levels is not built yet\n", stderr);
+  if (const std::string not_built = level_dump_not_built(tables, level, with_tiles); !not_built.empty()) {
+    std::fputs(not_built.c_str(), stderr);
     return 1;
   }
   std::optional<LevelTypeFiles> tiles;

@@ -2,6 +2,7 @@
 #include "levelscope/level_dump.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +12,7 @@
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_frame.hpp"
 #include "game/vore/maze_level.hpp"
+#include "game/vore/outdoor_level.hpp"
 #include "game/vore/preset_level.hpp"
 #include "game/vore/room_tiles.hpp"
 #include "game/vore/warps.hpp"
@@ -76,6 +78,62 @@ void room_tile_section(std::string& out, const LevelTables& tables, std::uint32_
   }
 }
 
+void print_grid(std::string& out, const char* name, std::int32_t columns, std::int32_t rows,
+                const std::vector<std::uint32_t>& cells) {
+  out += fmt::format("{} {}x{}\n", name, columns, rows);
+  for (std::int32_t y = 0; y < rows; ++y) {
+    for (std::int32_t x = 0; x < columns; ++x) {
+      out += fmt::format("{:x}{}", cells[static_cast<std::size_t>(y) * static_cast<std::size_t>(columns) +
+                                          static_cast<std::size_t>(x)],
+                         x + 1 < columns ? ' ' : '\n');
+    }
+  }
+}
+
+std::string dump_outdoor(const LevelTables& tables, std::uint32_t seed, int level, std::vector<std::string>& warnings) {
+  const auto dims = read_level_dims(tables.levels);
+  const Act3Layout act3 = lay_act3(dims, act_rng(seed));
+  ActLayout placements;
+  if (level < 40) {
+    placements = lay_act1(dims, act_rng(seed));
+  } else if (level <= 74) {
+    placements = lay_act2(dims, act_rng(seed));
+  } else if (level <= 102) {
+    placements = act3.placements;
+  } else if (level <= 108) {
+    placements = lay_act4(dims, act_rng(seed));
+  } else {
+    placements = lay_act5(dims, act_rng(seed));
+  }
+  if (std::getenv("VORE_LAYOUT") != nullptr) {
+    for (const ActPlacement& p : placements) {
+      std::fprintf(stderr, "layout %d at %d,%d %dx%d dir %d flip %d flags %x\n", p.level, p.x, p.y, p.width,
+                   p.height, p.dir, p.flip, static_cast<unsigned>(p.flags));
+    }
+  }
+  const auto act = std::count_if(act_first_levels.begin(), act_first_levels.end(),
+                                 [level](std::int32_t town) { return town <= level; }) - 1;
+  const OutdoorLevelDef def = act == 2 ? act3_outdoor_level_def(tables.levels, act3, level)
+                                       : outdoor_level_def(tables.levels, placements, level);
+  const rules::Rng rng = level_rng(seed, level);
+  OutdoorLayout build = build_outdoor_level(tables, def, std::uint64_t{rng.high} << 32 | rng.low);
+
+  const ActPlacement& at = def.placement;
+  std::string out = fmt::format("level {} at {},{} size {}x{}\n", level, at.x, at.y, at.width, at.height);
+  out += fmt::format("flags {:x}\n", build.level_flags);
+  print_grid(out, "g04", build.cells_x, build.cells_y, build.defs);
+  print_grid(out, "g18", build.cells_x, build.cells_y, build.links);
+  print_grid(out, "g2c", build.cells_x, build.cells_y, build.flags);
+  LevelLayout sorted = build.rooms;
+  sort_by_position(sorted);
+  out += fmt::format("rooms {}\n", sorted.size());
+  for (const LayoutRoom& r : sorted) {
+    out += fmt::format("{},{} {}x{} kind {} seed {:08x}\n", r.x, r.y, r.width, r.height, r.kind, r.seed);
+  }
+  warnings.insert(warnings.end(), build.warnings.begin(), build.warnings.end());
+  return out;
+}
+
 std::string dump_maze_or_preset(const LevelTables& tables, std::uint32_t seed, int level, std::size_t row,
                                 const LevelTypeFiles* tiles, std::vector<std::string>& warnings) {
   const rules::TextTable& levels = tables.levels;
@@ -132,6 +190,22 @@ int difficulty() {
   return text != nullptr ? rules::cell_to_int(text) : 0;
 }
 
+std::string level_dump_not_built(const LevelTables& tables, int level, bool with_tiles) {
+  const auto row = find_row_by_id(tables.levels, level);
+  const int vore_type = row ? cell_of(tables.levels, *row, "VoreType", 0) : 0;
+  if (vore_type == 1 || vore_type == 2) return {};
+  if (with_tiles) return "levelscope: the tile forms of the outdoor level dump are not built yet\n";
+  // The outdoor levels of acts 2 to 5 whose stages are still to come.
+  static constexpr std::array<std::array<int, 2>, 7> kToCome = {
+      {{41, 46}, {76, 83}, {104, 106}, {108, 108}, {110, 112}, {117, 117}, {134, 134}}};
+  for (const auto& [first, last] : kToCome) {
+    if (level >= first && level <= last) {
+      return fmt::format("levelscope: the level dump of outdoor level {} is not built yet\n", level);
+    }
+  }
+  return {};
+}
+
 int level_type_of(const LevelTables& tables, int level) {
   const auto row = find_row_by_id(tables.levels, level);
   return row ? cell_of(tables.levels, *row, "LevelType", 0) : 0;
@@ -145,9 +219,8 @@ std::string dump_level(const LevelTables& tables, std::uint32_t seed, int level,
   if (row && (vore_type == 1 || vore_type == 2)) {
     out = dump_maze_or_preset(tables, seed, level, *row, tiles, warnings);
   } else {
-    // Outdoor levels need the outdoor generator, which this build does not have yet.
-    out = fmt::format("level {}: outdoor levels are not built yet\n", level);
-    warnings.push_back(fmt::format("vore: level {} is an outdoor level; the outdoor generator is not built yet", level));
+    // The room-tile section of outdoor levels waits for the outdoor cell tiles.
+    out = dump_outdoor(tables, seed, level, warnings);
   }
   for (const std::string& w : warnings) std::fprintf(stderr, "not implemented: %s\n", w.c_str());
   return out;

@@ -77,6 +77,11 @@ std::uint8_t unpack_ds1_cell(std::uint32_t word, Ds1Cell& out) {
   return out.bits26_30;
 }
 
+std::uint32_t pack_ds1_cell(const Ds1Cell& c) {
+  return std::uint32_t{c.bits0_7} | std::uint32_t{c.bits8_13} << 8 | std::uint32_t{c.bits14_19} << 14 |
+         std::uint32_t{c.bits20_25} << 20 | std::uint32_t{c.bits26_30} << 26 | std::uint32_t{c.bit31 != 0} << 31;
+}
+
 Ds1::Ds1(std::span<const std::uint8_t> bytes) {
   Ds1Parser p(bytes);
 

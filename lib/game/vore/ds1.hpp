@@ -90,5 +90,7 @@ struct Ds1 {
 
 // Splits one layer word into out (orientation fields untouched); returns bits26_30.
 std::uint8_t unpack_ds1_cell(std::uint32_t word, Ds1Cell& out);
+// The layer word of a cell's bit fields (orientation fields left out).
+std::uint32_t pack_ds1_cell(const Ds1Cell& cell);
 
 }  // namespace krv::game

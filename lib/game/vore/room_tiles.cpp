@@ -111,11 +111,6 @@ void sort_near(const std::vector<LevelRoom>& rooms, std::vector<std::size_t>& li
   }
 }
 
-std::uint32_t pack_ds1_word(const Ds1Cell& c) {
-  return std::uint32_t{c.bits0_7} | std::uint32_t{c.bits8_13} << 8 | std::uint32_t{c.bits14_19} << 14 |
-         std::uint32_t{c.bits20_25} << 20 | std::uint32_t{c.bits26_30} << 26 | (c.bit31 != 0 ? kCellHidden : 0u);
-}
-
 std::uint32_t pack_ds1_orientation(const Ds1Cell& c) {
   return std::uint32_t{c.orientation} | c.orientation_high << 8;
 }
@@ -381,7 +376,7 @@ void RoomFiller::fill_preset(const LvlPrestDef& def, const Ds1& ds1, std::size_t
         if (dx < 0 || dy < 0 || dx >= ds1.width || dy >= ds1.height) continue;
         const std::size_t k = static_cast<std::size_t>(dy) * static_cast<std::size_t>(ds1.width) + static_cast<std::size_t>(dx);
         if (k >= layer->size()) continue;
-        g.at(cx, cy) = orientation ? pack_ds1_orientation((*layer)[k]) : pack_ds1_word((*layer)[k]);
+        g.at(cx, cy) = orientation ? pack_ds1_orientation((*layer)[k]) : pack_ds1_cell((*layer)[k]);
       }
     }
     return g;

@@ -9,6 +9,7 @@
 #include "support/act_levels.hpp"
 #include "support/sample_install.hpp"
 #include "support/sample_level_tables.hpp"
+#include "support/sample_outdoor.hpp"
 #include "support/temp_dir.hpp"
 
 namespace krv::game {
@@ -114,7 +115,11 @@ TEST_F(SampleLevelTables, PresetsAndMonsterPresets) {
     halls += l.kind == SampleLevelKind::kPreset;
   }
   const std::size_t maze_defs = test::kSampleMazeLastDef - test::kSampleMazeFirstDef + 1;
-  EXPECT_EQ(t.prest_defs.size(), maze_defs + towns + halls);
+  // The act-1 outdoor pieces add one Def each and a map per file.
+  std::size_t outdoor_maps = 0;
+  for (const auto& p : test::sample_outdoor_pieces()) outdoor_maps += static_cast<std::size_t>(p.files);
+  const std::size_t outdoor_defs = test::sample_outdoor_pieces().size();
+  EXPECT_EQ(t.prest_defs.size(), maze_defs + towns + halls + outdoor_defs);
   // One record per file: rows naming the same file share it.
   std::set<const Ds1*> named;
   for (const auto& [def, row] : t.prest_defs) {
@@ -126,14 +131,14 @@ TEST_F(SampleLevelTables, PresetsAndMonsterPresets) {
     if (sub.ds1 != nullptr) named.insert(sub.ds1);
   }
   EXPECT_EQ(t.presets.size(), named.size());
-  EXPECT_LT(t.presets.size(), 2 * maze_defs + 2 * towns + halls + t.lvl_subs.size());
+  EXPECT_LT(t.presets.size(), 2 * maze_defs + 2 * towns + halls + outdoor_maps + t.lvl_subs.size());
   const LvlPrestDef& town1 = t.prest_defs.at(test::kSamplePresetDefBase);
   EXPECT_EQ(town1.level_id, 1);
   ASSERT_NE(town1.ds1[1], nullptr);
   EXPECT_EQ(town1.ds1[1]->width, 56);
   EXPECT_EQ(town1.ds1[1]->height, 40);
 
-  ASSERT_EQ(t.lvl_subs.size(), 6u);
+  ASSERT_EQ(t.lvl_subs.size(), 6u + test::kSampleOutdoorSubRows);
   for (const LvlSubRow& s : t.lvl_subs) EXPECT_NE(s.ds1, nullptr);
 
   const std::array<std::vector<MonPresetEntry>, 5> mon = {{
