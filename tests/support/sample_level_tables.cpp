@@ -349,7 +349,7 @@ const std::vector<std::string> kPrestHeader = {
 void add_presets(SampleFiles& files) {
   std::vector<std::vector<std::string>> rows;
   // Maze rooms: two 8 x 8 maps, one with a monster and an object in it.
-  files.data.push_back({kTiles + "Act1\\Caves\\RoomA.ds1", sample_room_ds1(8, 8, 0)});
+  files.data.push_back({kTiles + "Act1\\Caves\\RoomA.ds1", room_ds1(8, 8, 0)});
   files.data.push_back({kTiles + "Act1\\Caves\\RoomB.ds1",
                         room_ds1(8, 8, 1, {{1, 3, 20, 20, 0}, {2, 5, 12, 25, 0}},
                                  {{3, 3, start_tile(0)}, {5, 5, hidden_warp(0)}})});
@@ -378,7 +378,7 @@ void add_presets(SampleFiles& files) {
       if (l.kind == Kind::kPreset) marks.push_back({4, 4, hidden_warp(0)});
       std::string path = kTiles + file;
       std::replace(path.begin(), path.end(), '/', '\\');
-      files.data.push_back({path, sample_room_ds1(static_cast<std::uint32_t>(l.size_x),
+      files.data.push_back({path, room_ds1(static_cast<std::uint32_t>(l.size_x),
                                            static_cast<std::uint32_t>(l.size_y),
                                            static_cast<std::uint32_t>(v), objects, marks)});
       names.push_back(file);
@@ -396,7 +396,7 @@ void add_lvlsubs(SampleFiles& files) {
   for (const auto& [type, n] : kSubs) {
     const std::string file = "Act1/Outdoors/Sub" + num(type) + char('a' + n) + ".ds1";
     files.data.push_back({kTiles + "Act1\\Outdoors\\Sub" + num(type) + char('a' + n) + ".ds1",
-                          sample_room_ds1(8, 8, static_cast<std::uint32_t>(n))});
+                          room_ds1(8, 8, static_cast<std::uint32_t>(n))});
     rows.push_back({"Sub " + num(type) + char('a' + n), num(type), file, "0", "0",
                     type == 12 ? "2" : "1", "0", "30", "20", "10", "5", "0", "2", "2", "1", "1",
                     "0", "1", "1", "1", "0", "0"});
