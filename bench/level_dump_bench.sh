@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# Level dumps per second of "levelscope <sample> 0-999 <level> <out> tiles" for one maze level,
-# against the same dumps made in-process.
-# usage: bench/level_dump_bench.sh [build dir] [level]   (defaults: build, 8)
+# Level dumps per second of "levelscope <sample> 0-999 <level> <out> [form]" for one level and one
+# form word, against the same dumps made in-process.
+# usage: bench/level_dump_bench.sh [build dir] [level] [form]   (defaults: build, 8, tiles)
+#   form: tiles, units, seeds, or plain for the dump without tiles (bench/level_dump_bench.sh build 4 plain)
 set -euo pipefail
 build=${1:-${BUILD_DIR:-build}}
 level=${2:-8}
+form=${3:-tiles}
+case "$form" in
+  tiles | units | seeds) form_word=$form ;;
+  plain) form_word= ;;
+  *) echo "unknown form $form (tiles, units, seeds or plain)" >&2; exit 2 ;;
+esac
 levelscope="$build/tools/levelscope/levelscope"
 tool="$build/bench/layout_bench_tool"
 make_sample="$build/tests/support/make_sample"
@@ -19,11 +26,11 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/out"
 
 now() { date +%s.%N; }
-read -r _ inproc _ < <("$tool" dump "$work/sample" "$level" "$seeds")
+read -r _ inproc _ < <("$tool" dump "$work/sample" "$level" "$seeds" "$form" 2>/dev/null)
 start=$(now)
-"$levelscope" "$work/sample" "0-$((seeds - 1))" "$level" "$work/out" tiles
+"$levelscope" "$work/sample" "0-$((seeds - 1))" "$level" "$work/out" $form_word 2>/dev/null
 finish=$(now)
-awk -v l="$level" -v n="$seeds" -v a="$start" -v b="$finish" -v c="$inproc" 'BEGIN {
+awk -v l="$level" -v f="$form" -v n="$seeds" -v a="$start" -v b="$finish" -v c="$inproc" 'BEGIN {
   t = b - a
-  printf "level %d with tiles: levelscope %8.0f dumps/s, in-process %8.0f dumps/s, time ratio %.2f\n", l, n / t, n / c, t / c
+  printf "level %d %s: levelscope %8.0f dumps/s, in-process %8.0f dumps/s, time ratio %.2f\n", l, f, n / t, n / c, t / c
 }'

@@ -16,7 +16,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 
 # Longest input per target: what its parser or its structured reader takes, with room to spare.
 declare -A max_len=(
-  [fuzz_act_layout]=512 [fuzz_maze_level]=64 [fuzz_room_tiles]=9600 [fuzz_level_rooms]=8192
+  [fuzz_act_layout]=512 [fuzz_maze_level]=64 [fuzz_room_tiles]=9600 [fuzz_level_rooms]=8192 [fuzz_outdoor_level]=4096
   [fuzz_mpq_archive]=65536 [fuzz_delta]=65536 [fuzz_installer]=8192 [fuzz_packspill]=8192
   [fuzz_ds1]=65536 [fuzz_dt1]=65536 [fuzz_tbl]=65536 [fuzz_text_table]=65536
   [fuzz_install_reg]=65536 [fuzz_install_product_db]=16384 [fuzz_install_version]=65536
