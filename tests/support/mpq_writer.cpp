@@ -98,34 +98,6 @@ fs::path mpq_with(const fs::path& path, const std::vector<MpqEntry>& entries) {
   return path;
 }
 
-void damage_mpq_entry(const fs::path& path, const std::string& name) {
-  HANDLE mpq = nullptr;
-  if (!SFileOpenArchive(path.c_str(), 0, STREAM_FLAG_READ_ONLY, &mpq)) {
-    throw std::runtime_error("SFileOpenArchive failed: " + path.string());
-  }
-  HANDLE file = nullptr;
-  if (!SFileOpenFileEx(mpq, name.c_str(), SFILE_OPEN_FROM_MPQ, &file)) {
-    SFileCloseArchive(mpq);
-    throw std::runtime_error("no such entry: " + name);
-  }
-  ULONGLONG header_offset = 0;
-  ULONGLONG byte_offset = 0;
-  DWORD stored_size = 0;
-  const bool ok =
-      SFileGetFileInfo(mpq, SFileMpqHeaderOffset, &header_offset, sizeof(header_offset), nullptr) &&
-      SFileGetFileInfo(file, SFileInfoByteOffset, &byte_offset, sizeof(byte_offset), nullptr) &&
-      SFileGetFileInfo(file, SFileInfoCompressedSize, &stored_size, sizeof(stored_size), nullptr);
-  SFileCloseFile(file);
-  SFileCloseArchive(mpq);
-  if (!ok) throw std::runtime_error("SFileGetFileInfo failed: " + name);
-  // The entry starts with its sector offset table; garbage there fails the read.
-  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
-  out.seekp(static_cast<std::streamoff>(header_offset + byte_offset));
-  const std::string junk(stored_size, '\xA5');
-  out.write(junk.data(), static_cast<std::streamsize>(junk.size()));
-  if (!out) throw std::runtime_error("cannot damage entry: " + name);
-}
-
 namespace {
 
 std::uint32_t read_u32(const fs::path& path, std::uint64_t offset) {
@@ -200,6 +172,13 @@ MpqEntryPlace mpq_entry_place(const fs::path& path, const std::string& name) {
   place.data_offset = place.header_offset + byte_offset;
   place.key = (place.flags & MPQ_FILE_ENCRYPTED) ? key : 0;
   return place;
+}
+
+void damage_mpq_entry(const fs::path& path, const std::string& name) {
+  const MpqEntryPlace place = mpq_entry_place(path, name);
+  // The entry starts with its sector offset table; garbage there fails the read.
+  const std::string junk(place.stored_size, '\xA5');
+  patch_bytes(path, place.data_offset, reinterpret_cast<const unsigned char*>(junk.data()), junk.size());
 }
 
 void set_mpq_attribute_crc(const fs::path& path, const std::string& name, std::uint32_t crc) {
