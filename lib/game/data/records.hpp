@@ -12,14 +12,43 @@
 
 #include "game/data/calc.hpp"
 #include "game/data/skill_values.hpp"
+#include "game/data/unit_graphics.hpp"
 
 namespace krv::game {
 
-// Placeholder row records.
-struct ShrineRow {};
-struct LevelMonsterLevels {};
-struct SequenceFrame {};
-struct HirelingLook {};
+// One Shrines row.
+struct ShrineRow {
+  std::int32_t code = 0;
+  std::int32_t arg0 = 0;
+  std::int32_t arg1 = 0;
+  std::int32_t duration_in_frames = 0;
+  std::int32_t reset_time_in_minutes = 0;
+  std::int32_t effectclass = 0;
+  std::int32_t level_min = 0;
+};
+
+// The monster level columns of one Levels row.
+struct LevelMonsterLevels {
+  std::int32_t mon_lvl1_ex = 0;
+  std::int32_t mon_lvl2_ex = 0;
+  std::int32_t mon_lvl3_ex = 0;
+  std::int32_t mon_lvl1 = 0;
+};
+
+// One MonSeq row.
+struct SequenceFrame {
+  std::string mode;
+  std::int32_t frame = 0;
+  std::int32_t event = 0;
+};
+
+// The look of one hireling class.
+struct HirelingLook {
+  UnitGraphics look;
+  std::string name_first;
+  // Row of the hireling's HireDesc code in the hiredesc table; 0 when not found.
+  std::int32_t hiredesc = 0;
+};
 
 // One record of the animation data file.
 struct AnimData {
