@@ -18,6 +18,7 @@
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_frame.hpp"
 #include "game/vore/maze_level.hpp"
+#include "game/vore/outdoor_level.hpp"
 #include "game/vore/preset_level.hpp"
 #include "game/vore/warps.hpp"
 
@@ -252,12 +253,63 @@ bool layout_maze_or_preset_level(const GameData& game, mpq::Stack& stack, LevelT
   return true;
 }
 
-bool layout_outdoor_level(const GameData& /*game*/, mpq::Stack& /*stack*/, LevelTables& /*tables*/,
+bool layout_outdoor_level(const GameData& game, mpq::Stack& stack, LevelTables& tables,
                           Level& level) {
-  // The outdoor generator joins the level generator separately; until then an outdoor level
-  // that its act placed is refused.
-  log_warning("{}: outdoor levels are not built yet", level.name);
-  return false;
+  const ActLayouts& acts = *game.act_layouts;
+  const OutdoorLevelDef def =
+      rules::act_of_level(level.id) == 2
+          ? act3_outdoor_level_def(tables.levels, acts.act3, level.id)
+          : outdoor_level_def(tables.levels, act_layout_of(acts, level.id), level.id);
+  if (def.placement.width == 0) {
+    log_warning("{}: the layout didn't place it", level.name);
+    return false;
+  }
+  LevelTileSets tiles =
+      level_tile_sets(level, stack, tables, level.level_type, !game.load_tile_graphics);
+  OutdoorLayout built;
+  {
+    const BuildTileFilesScope scope(tables, &tiles);
+    const rules::Rng rng = rules::level_rng(game.map_seed, level.id);
+    built = build_outdoor_level(tables, def, std::uint64_t{rng.high} << 32 | rng.low);
+  }
+  std::vector<std::string> warnings = built.warnings;
+  level.map = std::move(built.map);
+  level.origin_x = def.placement.x;
+  level.origin_y = def.placement.y;
+  const std::int64_t picked =
+      lay_rooms_and_warps(level, tables, tiles, built.rooms, built.cells, warnings);
+
+  // The grid word of the cell holding tile (x, y); 0 off the grid.
+  const auto cell_word = [&built](const std::vector<std::uint32_t>& words, std::int32_t x,
+                                  std::int32_t y) -> std::uint32_t {
+    const std::int64_t index = std::int64_t{y / 8} * built.cells_x + x / 8;
+    return index >= 0 && static_cast<std::uint64_t>(index) < words.size()
+               ? words[static_cast<std::size_t>(index)]
+               : 0;
+  };
+  const std::uint32_t vis_links = vis_link_flags(tables, game, level.id);
+  level.room_flags.resize(built.rooms.size(), 0);
+  level.room_bits.clear();
+  for (std::size_t i = 0; i < built.rooms.size(); ++i) {
+    const LayoutRoom& room = built.rooms[i];
+    if (room.kind == kPlainRoom) {
+      level.room_flags[i] |= cell_word(built.links, room.x, room.y) & 0x30FF0u;
+    } else if (room.kind == kPresetRoom) {
+      level.room_flags[i] |=
+          vis_links | (cell_word(built.links, room.origin_x, room.origin_y) & 0xFF0u);
+    }
+    level.room_bits.push_back(room.kind == kPlainRoom &&
+                              (cell_word(built.flags, room.x, room.y) & 0x80u) != 0);
+  }
+  level.layout = std::move(built.rooms);
+
+  log_warnings(warnings);
+  log_info(
+      "  {}: {}x{} tiles at ({}, {}), {} roads, {} tilesets, {} picked tiles, {} warp tiles, "
+      "map seed {}",
+      level.name, level.map.width, level.map.height, level.origin_x, level.origin_y,
+      built.roads.size(), level.tile_sets.size(), picked, level.warps.size(), game.map_seed);
+  return true;
 }
 
 std::unique_ptr<Level> build_level(const GameData& game, GameData::LevelBuilder& builder,

@@ -3,6 +3,7 @@
 // archives.
 #include "game/level/build_level.hpp"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 #include "game/level/level_builder.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/level/rooms.hpp"
+#include "game/vore/outdoor_level.hpp"
+#include "game/vore/warps.hpp"
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/sample_install.hpp"
@@ -241,18 +244,110 @@ TEST_F(SampleBuild, ObjectPassMarksTheCrateRoomAndTheLogLines) {
 
 TEST_F(SampleBuild, OutdoorLevelsAndLevelsWithoutAMaze) {
   GameData game = test::make_world(folder(), 2);
+  // Placed by act 1: the outdoor generator lays it.
+  EXPECT_NE(build_level(game, *game.level_builder, 2), nullptr);
   test::LogCapture log;
-  // Placed by act 1: the outdoor generator's turn.
-  EXPECT_EQ(build_level(game, *game.level_builder, 2), nullptr);
-  // Not placed: the maze road, which has no LvlMaze row for it.
+  // Not placed: the maze road, which has no LvlMaze row for it; the outdoor layout itself
+  // refuses it.
   game.act_layouts->act1.clear();
   EXPECT_EQ(build_level(game, *game.level_builder, 2), nullptr);
+  Level unplaced;
+  unplaced.id = 2;
+  unplaced.name = "Field 2";
+  EXPECT_FALSE(layout_outdoor_level(game, *game.level_builder->stack, *game.level_builder->tables,
+                                    unplaced));
   // No Levels row at all: silently none.
   EXPECT_EQ(build_level(game, *game.level_builder, 500), nullptr);
   EXPECT_EQ(build_level(game, *game.level_builder, -3), nullptr);
   EXPECT_EQ(log.lines(),
-            (std::vector<std::string>{"[WARNING] Field 2: outdoor levels are not built yet",
-                                      "[WARNING] Field 2: no LvlMaze row"}));
+            (std::vector<std::string>{"[WARNING] Field 2: no LvlMaze row",
+                                      "[WARNING] Field 2: the layout didn't place it"}));
+}
+
+std::vector<std::int32_t> act1_outdoor_ids() {
+  std::vector<std::int32_t> ids;
+  for (const test::SampleLevel& l : test::sample_levels()) {
+    if (l.kind == SampleLevelKind::kOutdoor && l.id < 40) ids.push_back(l.id);
+  }
+  return ids;
+}
+
+// The outdoor generator's own result for an act-1 level of the game's map seed.
+OutdoorLayout own_outdoor_layout(const GameData& game, std::int32_t id) {
+  const LevelTables& tables = *game.level_builder->tables;
+  const OutdoorLevelDef def = outdoor_level_def(tables.levels, game.act_layouts->act1, id);
+  const rules::Rng rng = rules::level_rng(game.map_seed, id);
+  return build_outdoor_level(tables, def, std::uint64_t{rng.high} << 32 | rng.low);
+}
+
+// Every act-1 outdoor level that the act's layout places, over a few seeds: built twice alike,
+// at its placement, with the generator's own rooms and one flag word and bit per room.
+TEST_F(SampleBuild, PlacedActOneOutdoorLevelsBuildAlikeTwice) {
+  std::size_t built = 0;
+  for (std::uint32_t seed = 0; seed < 6; ++seed) {
+    SCOPED_TRACE(seed);
+    GameData game = test::make_world(folder(), seed);
+    LevelTables& tables = *game.level_builder->tables;
+    for (const std::int32_t id : act1_outdoor_ids()) {
+      SCOPED_TRACE(id);
+      const ActLayout& act = game.act_layouts->act1;
+      const auto at = std::find_if(act.begin(), act.end(),
+                                   [id](const ActPlacement& p) { return p.level == id; });
+      if (at == act.end()) continue;
+      const auto a = build_level(game, *game.level_builder, id);
+      EXPECT_EQ(tables.build_tile_files, nullptr);
+      const auto b = build_level(game, *game.level_builder, id);
+      ASSERT_NE(a, nullptr);
+      ASSERT_NE(b, nullptr);
+      ++built;
+      EXPECT_EQ(test::level_digest(*a), test::level_digest(*b));
+      EXPECT_EQ(a->origin_x, at->x);
+      EXPECT_EQ(a->origin_y, at->y);
+      EXPECT_EQ(a->width(), at->width);
+      EXPECT_EQ(a->height(), at->height);
+
+      const OutdoorLayout own = own_outdoor_layout(game, id);
+      ASSERT_GT(own.rooms.size(), 0u);
+      EXPECT_EQ(a->layout, own.rooms);
+      EXPECT_EQ(a->room_flags.size(), own.rooms.size());
+      EXPECT_EQ(a->room_bits.size(), own.rooms.size());
+      EXPECT_EQ(a->room_seeds.size(), own.rooms.size());
+      EXPECT_EQ(a->picked.size(),
+                static_cast<std::size_t>(a->width()) * static_cast<std::size_t>(a->height()));
+      // A preset room carries the level's walk-through borders; only plain rooms have a bit.
+      const std::uint32_t links = vis_link_flags(tables, game, id);
+      for (std::size_t i = 0; i < own.rooms.size(); ++i) {
+        if (own.rooms[i].kind == kPresetRoom) {
+          EXPECT_EQ(a->room_flags[i] & links, links) << i;
+        }
+        if (own.rooms[i].kind != kPlainRoom) {
+          EXPECT_FALSE(a->room_bits[i]) << i;
+        }
+      }
+    }
+  }
+  EXPECT_GT(built, 6u);
+}
+
+TEST_F(SampleBuild, OutdoorLayoutLogLine) {
+  GameData game = test::make_world(folder(), 7);
+  test::StreamCapture out(1);
+  const auto level = build_level(game, *game.level_builder, 4);
+  const std::string text = out.finish();
+  ASSERT_NE(level, nullptr);
+  const OutdoorLayout own = own_outdoor_layout(game, 4);
+  const std::string head = fmt::format(
+      "  {}: {}x{} tiles at ({}, {}), {} roads, {} tilesets, ", level->name, level->width(),
+      level->height(), level->origin_x, level->origin_y, own.roads.size(), level->tile_sets.size());
+  const std::string tail =
+      fmt::format(" picked tiles, {} warp tiles, map seed 7", level->warps.size());
+  const std::size_t at = text.find(head);
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::string line = text.substr(at, text.find('\n', at) - at);
+  ASSERT_TRUE(line.ends_with(tail)) << line;
+  const std::string picked = line.substr(head.size(), line.size() - head.size() - tail.size());
+  EXPECT_FALSE(picked.empty()) << line;
+  EXPECT_EQ(picked.find_first_not_of("0123456789"), std::string::npos) << line;
 }
 
 TEST(BuildLevelFiles, MissingTileFilesAreSkippedAndDamagedOnesWarn) {
