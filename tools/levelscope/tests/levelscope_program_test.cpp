@@ -239,5 +239,122 @@ TEST(LevelscopeSample, LayoutIsTheSameAcrossRunsAndOutputs) {
   }
 }
 
+// The act-1 outdoor levels, an act-1 and an act-5 level without stages of their own, and
+// level 0, which has a Levels row but no placement.
+class LevelscopeOutdoorSeeds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelscopeOutdoorSeeds, DumpsAreTheSameAcrossRunsAndOutputs) {
+  const std::string level = GetParam();
+  TempDir dir;
+  write_sample_install(dir / "sample");
+  const std::string sample = (dir / "sample").string();
+  const fs::path first = dir / "first";
+  const fs::path second = dir / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  const RunResult a = run_program(levelscope(), {sample, "0-999", level, first.string()});
+  const RunResult b = run_program(levelscope(), {sample, "0-999", level, second.string()});
+  EXPECT_EQ(a.exit_code, 0);
+  EXPECT_EQ(b.exit_code, 0);
+  EXPECT_EQ(a.out, "");
+  EXPECT_EQ(a.err, b.err);
+  EXPECT_EQ(std::distance(fs::directory_iterator(first), fs::directory_iterator()), 1000);
+  for (int seed = 0; seed <= 999; ++seed) {
+    const std::string name = std::to_string(seed) + ".txt";
+    const std::string text = read_file(first / name);
+    ASSERT_EQ(text, read_file(second / name)) << name;
+    ASSERT_EQ(text.rfind("level " + level + " at ", 0), 0u) << name;
+  }
+  // Standard output of single dumps, spread over the range; their warnings joined are a part
+  // of the range's.
+  for (int seed = 0; seed <= 999; seed += seed == 950 ? 49 : 50) {
+    SCOPED_TRACE(seed);
+    const RunResult one = run_program(levelscope(), {sample, std::to_string(seed), level});
+    EXPECT_EQ(one.exit_code, 0);
+    EXPECT_EQ(one.out, read_file(first / (std::to_string(seed) + ".txt")));
+    EXPECT_NE(a.err.find(one.err), std::string::npos) << one.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelscopeOutdoorSeeds,
+                         ::testing::Values("2", "3", "4", "5", "6", "7", "17", "26", "136", "0"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string("level") + p.param;
+                         });
+
+TEST(LevelscopeSample, OutdoorDumpsMatchTheExpectedText) {
+  TempDir dir;
+  write_sample_install(dir / "sample");
+  const std::string sample = (dir / "sample").string();
+  struct Case {
+    const char* level;
+    const char* err;
+  };
+  const Case kCases[] = {
+      {"2", ""},
+      {"4", "not implemented: vore: more than 6 road ends\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.level);
+    const RunResult r = run_program(levelscope(), {sample, "7", c.level});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.err, c.err);
+    expect_expected_text(std::string("dump_7_") + c.level + ".txt", r.out);
+  }
+}
+
+TEST(LevelscopeSample, ActLayoutOfTheOutdoorDumpGoesToStandardErrorOnly) {
+  TempDir dir;
+  write_sample_install(dir / "sample");
+  const std::string sample = (dir / "sample").string();
+  RunOptions layout;
+  layout.env = {{"VORE_LAYOUT", std::string("1")}};
+  for (const char* level : {"4", "17", "8"}) {
+    SCOPED_TRACE(level);
+    const RunResult plain = run_program(levelscope(), {sample, "7", level});
+    const RunResult shown = run_program(levelscope(), {sample, "7", level}, layout);
+    EXPECT_EQ(shown.exit_code, 0);
+    EXPECT_EQ(shown.out, plain.out);
+    // The placements first, then the generator's warnings as without the variable.
+    ASSERT_TRUE(shown.err.ends_with(plain.err)) << shown.err;
+    const std::string placements = shown.err.substr(0, shown.err.size() - plain.err.size());
+    for (std::size_t at = 0; at < placements.size(); at = placements.find('\n', at) + 1) {
+      EXPECT_EQ(placements.compare(at, 7, "layout "), 0) << placements.substr(at);
+    }
+    if (std::string(level) == "8") {
+      EXPECT_EQ(placements, "");  // a maze level lays no act
+    } else {
+      EXPECT_NE(placements.find(std::string("layout ") + level + " at "), std::string::npos)
+          << placements;
+      EXPECT_NE(placements.find("layout 2 at "), std::string::npos) << placements;
+    }
+  }
+}
+
+TEST(LevelscopeSample, BrokenBorderMapIsReportedOnce) {
+  // The patch layer's copy of one border map does not read, so the tables go without it.
+  SampleFiles files = sample_files();
+  files.patch.push_back({"data\\global\\tiles\\Act1\\Outdoors\\Piece5c.ds1", {0x12, 0x00}});
+  TempDir dir;
+  write_sample_install(dir / "broken", files);
+  write_sample_install(dir / "sample");
+  const std::string line = "not implemented: vore: preset 5 file 2 not loaded\n";
+  int seen = 0;
+  for (int seed = 0; seed < 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const RunResult r =
+        run_program(levelscope(), {(dir / "broken").string(), std::to_string(seed), "3"});
+    EXPECT_EQ(r.exit_code, 0);
+    const RunResult whole =
+        run_program(levelscope(), {(dir / "sample").string(), std::to_string(seed), "3"});
+    EXPECT_EQ(whole.err.find(line), std::string::npos);
+    const std::size_t at = r.err.find(line);
+    if (at == std::string::npos) continue;
+    ++seen;
+    EXPECT_EQ(r.err.find(line, at + 1), std::string::npos) << r.err;
+  }
+  EXPECT_GT(seen, 0);
+}
+
 }  // namespace
 }  // namespace krv::test
