@@ -179,14 +179,7 @@ void add_monster_side_tables(SampleFiles& files) {
   add_table(files.data, "UniquePrefix", {"Name"}, {{"Grim"}, {"Ashen Moor"}});
   add_table(files.data, "UniqueSuffix", {"Name"}, {{"Maw"}, {"Expansion"}, {"Shade"}});
   add_table(files.data, "UniqueAppellation", {"Name"}, {{"the Cold"}});
-  add_table(files.data, "MonUMod",
-            {"uniquemod", "id", "enabled", "champion", "fPick", "exclude1", "exclude2", "cpick",
-             "cpick (N)", "cpick (H)", "upick", "upick (N)", "upick (H)", "constants"},
-            {{"none", "0", "0", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "0"},
-             {"rndname", "1", "1", "0", "1", "", "", "0", "0", "0", "1", "1", "1", "0"},
-             {"hpmultiply", "2", "1", "1", "1", "", "", "3", "3", "3", "1", "1", "1", "4"},
-             {"Expansion", "3", "1", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "77"},
-             {"cold", "33", "01", "0", "2", "fire", "ltng", "1", "2", "3", "4", "5", "6", "9"}});
+  files.data.push_back(sample_mon_umod_table());
   std::vector<std::string> group_header = {"Name", "Offset"};
   for (const char* word : {"ID", "DENSITY", "PROB"}) {
     for (int m = 0; m < 8; ++m) group_header.push_back(word + std::to_string(m));
@@ -231,6 +224,26 @@ void add_cof_files(SampleFiles& files) {
 }
 
 }  // namespace
+
+// Champion and unique weights by difficulty, a disabled row, MonType exclusions and each fPick
+// rule (1 mA1, 2 ranged and multishot, 3 mWL, others anyone); constants[0] is the champion chance.
+MpqEntry sample_mon_umod_table() {
+  const std::vector<std::string> header = {
+      "uniquemod", "id",        "enabled",   "champion", "fPick",     "exclude1",  "exclude2",
+      "cpick",     "cpick (N)", "cpick (H)", "upick",    "upick (N)", "upick (H)", "constants"};
+  const std::vector<std::vector<std::string>> rows = {
+      {"none", "0", "1", "0", "3", "", "", "0", "0", "0", "5", "5", "5", "50"},
+      {"rndname", "1", "1", "0", "1", "", "", "0", "0", "0", "1", "1", "1", "0"},
+      {"hpmultiply", "2", "1", "1", "1", "", "", "3", "3", "3", "1", "1", "1", "4"},
+      {"Expansion", "3", "1", "0", "0", "", "", "0", "0", "0", "0", "0", "0", "77"},
+      {"strong", "4", "1", "0", "1", "", "", "0", "0", "0", "2", "2", "2", "0"},
+      {"fast", "5", "1", "0", "1", "undead", "", "0", "0", "0", "0", "3", "3", "0"},
+      {"curse", "6", "0", "0", "0", "", "", "9", "9", "9", "9", "9", "9", "0"},
+      {"firechamp", "7", "1", "1", "2", "", "", "0", "0", "4", "0", "0", "0", "0"},
+      {"magicres", "8", "1", "1", "7", "", "", "0", "0", "1", "0", "0", "0", "0"},
+      {"cold", "33", "01", "0", "2", "fire", "ltng", "1", "2", "3", "4", "5", "6", "9"}};
+  return {kExcel + "MonUMod.txt", to_bytes(make_tsv(header, rows))};
+}
 
 void add_sample_monsters(SampleFiles& files) {
   add_mon_stats(files);
