@@ -9,11 +9,13 @@
 
 #include "game/data/monster_tables.hpp"
 #include "game/data/rng.hpp"
+#include "game/level/build_level.hpp"
 #include "game/level/level.hpp"
 #include "game/level/level_builder.hpp"
 #include "game/vore/act_layouts.hpp"
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_tables.hpp"
+#include "game/vore/preset_level.hpp"
 #include "game/world/open_game_data.hpp"
 
 namespace krv::test {
@@ -49,6 +51,27 @@ game::GameData make_world(const std::filesystem::path& folder, std::uint32_t map
   game::read_builder_tables(*builder, *game.stack);
   game.level_builder = std::move(builder);
   return game;
+}
+
+void set_sample_town(game::GameData& game) {
+  if (!game.level_builder || !game.level_builder->tables)
+    throw std::runtime_error("the world has no level tables");
+  game::LevelTables& tables = *game.level_builder->tables;
+  const auto row = game::find_row_by_id(tables.levels, 1);
+  const game::LvlPrestDef* preset = game::find_level_preset(tables, 1);
+  if (!row || preset == nullptr) throw std::runtime_error("the sample has no town");
+  const std::int32_t file = game.act_layouts->act1_town;
+  const auto index = static_cast<std::size_t>(file > 0 && file < preset->files ? file : 0);
+  if (index >= preset->ds1.size() || preset->ds1[index] == nullptr)
+    throw std::runtime_error("the sample has no town map");
+
+  game::Level& town = *game.current_level;
+  town.id = 1;
+  town.name = std::string(tables.levels.get(*row, "LevelName"));
+  town.level_type = game::cell_int(tables.levels.get(*row, "LevelType"), 0);
+  town.map = *preset->ds1[index];
+  town.tile_sets.clear();
+  game::level_tile_sets(town, *game.stack, tables, town.level_type, !game.load_tile_graphics);
 }
 
 namespace {

@@ -14,6 +14,12 @@ namespace krv::test {
 // Throws std::runtime_error when the folder does not open. The monster tables are loaded too.
 game::GameData make_world(const std::filesystem::path& folder, std::uint32_t map_seed);
 
+// Makes the current level the sample's act-1 town as the world loader leaves it before the town
+// is laid: id 1, its Levels row's name and type, the preset map of its LvlPrest definition (the
+// act layout's town file) and the tile sets of its level type. Throws std::runtime_error when
+// the sample lacks them.
+void set_sample_town(game::GameData& game);
+
 // A 64-bit digest of every field of a built level that a build sets: equal levels give equal
 // digests. Tile pointers count by the tile they name.
 std::uint64_t level_digest(const game::Level& level);

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "common/mpq/stack.hpp"
@@ -30,12 +31,38 @@ struct GameData {
   // The state shared by level builds; made by the table loader.
   struct LevelBuilder;
 
+  // The builder's shared pointer. Moving one first waits for the source's pending builds; as the
+  // record's first member it does so before any other member is moved out under a build.
+  struct BuilderPtr : std::shared_ptr<LevelBuilder> {
+    using std::shared_ptr<LevelBuilder>::operator=;
+    BuilderPtr() = default;
+    // Implicit, so a shared pointer converts as it would to another shared pointer.
+    BuilderPtr(std::shared_ptr<LevelBuilder> builder) noexcept
+        : std::shared_ptr<LevelBuilder>(std::move(builder)) {}
+    BuilderPtr(BuilderPtr&& other) noexcept;  // game/world
+    BuilderPtr(const BuilderPtr&) = delete;
+    BuilderPtr& operator=(const BuilderPtr&) = delete;
+    BuilderPtr& operator=(BuilderPtr&&) = delete;
+    ~BuilderPtr() = default;
+  };
+
   GameData();
   GameData(GameData&&) noexcept;
   GameData(const GameData&) = delete;
   GameData& operator=(const GameData&) = delete;
   GameData& operator=(GameData&&) = delete;
+  // Waits for every pending build first.
   ~GameData();
+
+  // Starts the background build of a buildable level (2 to 136) not yet current, built or
+  // pending; nothing without a builder holding its tables. Never blocks.
+  void want_level(int level_id) const;
+  // The level from the cache, waiting for its build when needed; null when it cannot be had.
+  // The game data keeps owning it.
+  Level* level(int level_id) const;
+
+  // First, see BuilderPtr. Released last: the destructor has waited for the builds already.
+  BuilderPtr level_builder;
 
   // Length in milliseconds of a sound's WAV file; 0 for an unknown index or a missing or bad file.
   // Fills the sound length cache.
@@ -114,7 +141,9 @@ struct GameData {
   StringTable expansion_strings;
   std::unique_ptr<Level> owned_current_level;  // a default Level, made by the constructor
   Level* current_level = nullptr;
-  std::map<std::int32_t, std::unique_ptr<Level>> built_levels;
+  // Finished builds by level id; an entry without a level is a failed build. Filled by the
+  // level queries, like the other caches.
+  mutable std::map<std::int32_t, std::unique_ptr<Level>> built_levels;
   std::vector<SuperUniquesRow> super_uniques;
   std::vector<CubeMainRow> cube_recipes;
   std::vector<MonUModRow> mon_umods;
@@ -156,9 +185,6 @@ struct GameData {
   std::vector<bool> monster_is_npc;
   std::vector<MonEquipRow> mon_equip;
   std::vector<std::int32_t> mon_equip_first;
-  // Last, so it is released first: the builder waits for its pending builds while every table
-  // they read still exists.
-  std::shared_ptr<LevelBuilder> level_builder;
 };
 
 }  // namespace krv::game

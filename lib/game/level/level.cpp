@@ -2,6 +2,7 @@
 #include "game/level/level.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #include "game/level/internal/cells.hpp"
@@ -13,9 +14,12 @@ namespace {
 constexpr std::string_view kObjectFolder = "objects";
 constexpr std::int32_t kVirtualRoomSide = 8;
 
+// Levels are made on build threads too.
+std::atomic<std::uint64_t> next_level_serial{1};
+
 }  // namespace
 
-Level::Level() {
+Level::Level() : serial(next_level_serial.fetch_add(1, std::memory_order_relaxed)) {
   tile_index.max_load_factor(1.0f);
   tile_index.rehash(8);
 }

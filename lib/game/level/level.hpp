@@ -205,6 +205,9 @@ struct Level {
   std::uint64_t room_order_count = 0;
   std::vector<std::uint16_t> base_collision;
   std::uint64_t build_unit_count = 0;
+  // Unique in the process, new with every constructed level and carried by moves: state kept
+  // about a level elsewhere knows a new level at a freed level's address from the old one.
+  std::uint64_t serial = 0;
 };
 
 // The tile index key of a tile: (main << 40) | (sub << 16) | (orientation & 0xFFFF).

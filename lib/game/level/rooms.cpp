@@ -185,6 +185,48 @@ std::vector<LevelRoom>& stamp_level_rooms(std::vector<LevelRoom>& out, Level& le
   return out;
 }
 
+StampedOrder stamped_room_order(std::span<const std::uint64_t> order, std::uint64_t n,
+                                bool rest_only_when_taken) {
+  StampedOrder out;
+  std::vector<bool> taken(static_cast<std::size_t>(n), false);
+  for (const std::uint64_t h : order) {
+    if (h >= n) continue;
+    const std::uint64_t i = n - 1 - h;
+    if (taken[static_cast<std::size_t>(i)]) continue;
+    taken[static_cast<std::size_t>(i)] = true;
+    out.order.push_back(i);
+  }
+  out.taken = out.order.size();
+  if (rest_only_when_taken && out.taken == 0) return out;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    if (!taken[static_cast<std::size_t>(i)]) out.order.push_back(i);
+  }
+  return out;
+}
+
+std::optional<std::size_t> layout_index_of(const LevelLayout& layout, const LevelRoom& room) {
+  if (room.layout_room == nullptr || layout.empty()) return std::nullopt;
+  if (room.layout_room < layout.data() || room.layout_room >= layout.data() + layout.size())
+    return std::nullopt;
+  return static_cast<std::size_t>(room.layout_room - layout.data());
+}
+
+void add_preset_units(Level& level, const LevelLayout& layout, const std::vector<LevelRoom>& rooms) {
+  for (const LevelRoom& r : rooms) {
+    const auto i = layout_index_of(layout, r);
+    for (const PresetUnit& u : r.units) {
+      PresetUnit placed = u;
+      // Positions from the user's files wrap as the game's 32-bit arithmetic does.
+      placed.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(r.x) * 5u +
+                                           static_cast<std::uint32_t>(u.x));
+      placed.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(r.y) * 5u +
+                                           static_cast<std::uint32_t>(u.y));
+      level.preset_units.push_back(std::move(placed));
+      level.preset_unit_rooms.push_back(i ? static_cast<std::int32_t>(*i) : -1);
+    }
+  }
+}
+
 std::vector<RoomRegion> room_regions_of(const LevelRoom& room) {
   if (!room.regions.empty()) return room.regions;
   RoomRegion whole;
@@ -225,12 +267,7 @@ std::int64_t lay_rooms_and_warps(Level& level, const LevelTables& tables,
   for (const auto& list : level.picked) picked_count += static_cast<std::int64_t>(list.size());
 
   const std::size_t n = layout.size();
-  const auto layout_index = [&](const LevelRoom& r) -> std::optional<std::size_t> {
-    if (r.layout_room == nullptr || layout.empty()) return std::nullopt;
-    if (r.layout_room < layout.data() || r.layout_room >= layout.data() + layout.size())
-      return std::nullopt;
-    return static_cast<std::size_t>(r.layout_room - layout.data());
-  };
+  const auto layout_index = [&](const LevelRoom& r) { return layout_index_of(layout, r); };
   level.room_seeds.assign(n, 0);
   level.unpopulated.assign(n, false);
   level.room_regions.assign(n, {});
@@ -280,19 +317,7 @@ std::int64_t lay_rooms_and_warps(Level& level, const LevelTables& tables,
     }
   }
 
-  for (const LevelRoom& r : rooms) {
-    const auto i = layout_index(r);
-    for (const PresetUnit& u : r.units) {
-      PresetUnit placed = u;
-      // Positions from the user's files wrap as the game's 32-bit arithmetic does.
-      placed.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(r.x) * 5u +
-                                           static_cast<std::uint32_t>(u.x));
-      placed.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(r.y) * 5u +
-                                           static_cast<std::uint32_t>(u.y));
-      level.preset_units.push_back(std::move(placed));
-      level.preset_unit_rooms.push_back(i ? static_cast<std::int32_t>(*i) : -1);
-    }
-  }
+  add_preset_units(level, layout, rooms);
 
   level.room_flags.assign(n, 0);
   for (std::size_t i = 0; i < n; ++i) {

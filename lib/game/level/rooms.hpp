@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,24 @@ std::int64_t lay_rooms_and_warps(Level& level, const LevelTables& tables,
                                  const LevelTileSets& tiles, const LevelLayout& layout,
                                  const std::vector<OutdoorCell>& outdoor_cells,
                                  std::vector<std::string>& warnings);
+
+// A caller's room order in layout indices as the stamped-room order of n rooms.
+struct StampedOrder {
+  std::vector<std::uint64_t> order;
+  std::uint64_t taken = 0;  // how many entries came from the caller's order
+};
+
+// n - 1 - h for each h of `order` below n, repeats dropped, then every index not yet taken in
+// ascending order; with `rest_only_when_taken`, an order that took nothing stays empty.
+StampedOrder stamped_room_order(std::span<const std::uint64_t> order, std::uint64_t n,
+                                bool rest_only_when_taken);
+
+// Appends the stamped rooms' preset units to the level's, in level sub-tiles, each with the
+// index of its room in `layout` (-1 for none).
+void add_preset_units(Level& level, const LevelLayout& layout, const std::vector<LevelRoom>& rooms);
+
+// The position in `layout` of the room a stamped record was made from; none for an extra room.
+std::optional<std::size_t> layout_index_of(const LevelLayout& layout, const LevelRoom& room);
 
 // The room's regions, or one region of label 1 over the whole room.
 std::vector<RoomRegion> room_regions_of(const LevelRoom& room);

@@ -251,3 +251,37 @@ TEST(PlaceLevelObjects, SubClassMarksAndRepeatedPasses) {
 
 }  // namespace
 }  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(StampedRoomOrder, CallerIndicesCountFromTheLastRoom) {
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> order;
+    std::uint64_t n;
+    bool rest_only_when_taken;
+    std::vector<std::uint64_t> stamped;
+    std::uint64_t taken;
+  };
+  const Case kCases[] = {
+      {"first room first", {0}, 4, false, {3, 0, 1, 2}, 1},
+      {"reverse of the layout", {3, 2, 1, 0}, 4, false, {0, 1, 2, 3}, 4},
+      {"repeats and out of range dropped", {1, 1, 9, 4, 0}, 4, false, {2, 3, 0, 1}, 2},
+      {"empty order: every room ascending", {}, 3, false, {0, 1, 2}, 0},
+      {"empty order, the rest only when taken", {}, 3, true, {}, 0},
+      {"only out of range, the rest only when taken", {5, 7}, 3, true, {}, 0},
+      {"the rest after a taken index", {2}, 3, true, {0, 1, 2}, 1},
+      {"no rooms", {0, 1}, 0, false, {}, 0},
+      {"the largest index", {UINT64_MAX}, 2, false, {0, 1}, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const StampedOrder got = stamped_room_order(c.order, c.n, c.rest_only_when_taken);
+    EXPECT_EQ(got.order, c.stamped);
+    EXPECT_EQ(got.taken, c.taken);
+  }
+}
+
+}  // namespace
+}  // namespace krv::game

@@ -2,9 +2,17 @@
 #include "game/data/game_data.hpp"
 
 #include "game/level/level.hpp"
+#include "game/level/level_builder.hpp"
 #include "game/vore/act_layouts.hpp"
+#include "game/world/level_cache.hpp"
 
 namespace krv::game {
+
+GameData::BuilderPtr::BuilderPtr(BuilderPtr&& other) noexcept {
+  // Builds started by the source read the source record: they end before any of it moves.
+  if (other) wait_for_pending_builds(*other);
+  std::shared_ptr<LevelBuilder>::operator=(std::move(other));
+}
 
 GameData::GameData()
     : owned_current_level(std::make_unique<Level>()),
@@ -14,6 +22,6 @@ GameData::GameData()
 
 GameData::GameData(GameData&&) noexcept = default;
 
-GameData::~GameData() = default;
+GameData::~GameData() { wait_for_pending_builds(*this); }
 
 }  // namespace krv::game
