@@ -122,10 +122,6 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
     std::fprintf(stderr, "levelscope: level %d is not in the Levels table\n", static_cast<int>(level));
     return 1;
   }
-  if (const std::string not_built = level_dump_not_built(tables, level, with_tiles); !not_built.empty()) {
-    std::fputs(not_built.c_str(), stderr);
-    return 1;
-  }
   std::optional<LevelTypeFiles> tiles;
   stage = "the tile files";
   if (with_tiles) tiles = load_tile_lists(tables, stack, level_type_of(tables, level));

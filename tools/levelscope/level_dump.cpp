@@ -1,8 +1,7 @@
-// The level dump of maze and preset levels, with its room seed, unit and tile sections.
+// The level dump of every kind of level, with its room seed, unit and tile sections.
 #include "levelscope/level_dump.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstdlib>
 
@@ -11,6 +10,7 @@
 #include "game/vore/act_layouts.hpp"
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_frame.hpp"
+#include "game/vore/level_tile_sets.hpp"
 #include "game/vore/maze_level.hpp"
 #include "game/vore/outdoor_level.hpp"
 #include "game/vore/preset_level.hpp"
@@ -36,10 +36,11 @@ void sort_by_position(std::vector<Room>& rooms) {
 }
 
 void room_tile_section(std::string& out, const LevelTables& tables, std::uint32_t seed, int level,
-                       const LevelTypeFiles& tiles, const LevelLayout& layout, std::vector<std::string>& warnings) {
+                       const LevelTypeFiles& tiles, const LevelLayout& layout, const std::vector<OutdoorCell>& cells,
+                       std::vector<std::string>& warnings) {
   const RoomOrder order = env_room_order(layout.size(), seed);
   const std::vector<std::uint64_t> steps(order.begin(), order.end());
-  std::vector<LevelRoom> rooms = fill_room_tiles(layout, {}, tables, tiles, level, read_lvlwarp(tables, level),
+  std::vector<LevelRoom> rooms = fill_room_tiles(layout, cells, tables, tiles, level, read_lvlwarp(tables, level),
                                                  warnings, steps, {}, kLinkEveryStep, {});
   sort_by_position(rooms);
   const DumpSwitches& switches = dump_switches();
@@ -61,7 +62,9 @@ void room_tile_section(std::string& out, const LevelTables& tables, std::uint32_
   static constexpr const char* kKindNames[] = {"wall", "floor", "shadow"};
   for (const LevelRoom& room : rooms) {
     std::uint32_t mask = 0;
-    if (room.layout_room != nullptr) {
+    if (room.outdoor_cell != nullptr) {
+      mask = room.outdoor_cell->dt1_mask;
+    } else if (room.layout_room != nullptr) {
       const auto it = tables.prest_defs.find(room.layout_room->def);
       if (it != tables.prest_defs.end()) mask = it->second.dt1_mask;
     }
@@ -90,7 +93,8 @@ void print_grid(std::string& out, const char* name, std::int32_t columns, std::i
   }
 }
 
-std::string dump_outdoor(const LevelTables& tables, std::uint32_t seed, int level, std::vector<std::string>& warnings) {
+std::string dump_outdoor(LevelTables& tables, std::uint32_t seed, int level, const LevelTypeFiles* tiles,
+                         std::vector<std::string>& warnings) {
   const auto dims = read_level_dims(tables.levels);
   const Act3Layout act3 = lay_act3(dims, act_rng(seed));
   ActLayout placements;
@@ -116,7 +120,14 @@ std::string dump_outdoor(const LevelTables& tables, std::uint32_t seed, int leve
   const OutdoorLevelDef def = act == 2 ? act3_outdoor_level_def(tables.levels, act3, level)
                                        : outdoor_level_def(tables.levels, placements, level);
   const rules::Rng rng = level_rng(seed, level);
-  OutdoorLayout build = build_outdoor_level(tables, def, std::uint64_t{rng.high} << 32 | rng.low);
+  // The game's build points the tables at its tile sets, which the cells' shadow picks read.
+  LevelTileSets sets;
+  if (tiles != nullptr) sets.files = *tiles;
+  OutdoorLayout build;
+  {
+    const BuildTileFilesScope scope(tables, tiles != nullptr ? &sets : nullptr);
+    build = build_outdoor_level(tables, def, std::uint64_t{rng.high} << 32 | rng.low);
+  }
 
   const ActPlacement& at = def.placement;
   std::string out = fmt::format("level {} at {},{} size {}x{}\n", level, at.x, at.y, at.width, at.height);
@@ -131,6 +142,7 @@ std::string dump_outdoor(const LevelTables& tables, std::uint32_t seed, int leve
     out += fmt::format("{},{} {}x{} kind {} seed {:08x}\n", r.x, r.y, r.width, r.height, r.kind, r.seed);
   }
   warnings.insert(warnings.end(), build.warnings.begin(), build.warnings.end());
+  if (tiles != nullptr) room_tile_section(out, tables, seed, level, *tiles, build.rooms, build.cells, warnings);
   return out;
 }
 
@@ -179,7 +191,7 @@ std::string dump_maze_or_preset(const LevelTables& tables, std::uint32_t seed, i
     out += fmt::format("{},{} {}x{} kind {} seed {:08x} def {} file {} at {},{}\n", r.x, r.y, r.width, r.height,
                        r.kind, r.seed, r.def, r.file, r.origin_x, r.origin_y);
   }
-  if (tiles != nullptr) room_tile_section(out, tables, seed, level, *tiles, layout, warnings);
+  if (tiles != nullptr) room_tile_section(out, tables, seed, level, *tiles, layout, {}, warnings);
   return out;
 }
 
@@ -190,28 +202,12 @@ int difficulty() {
   return text != nullptr ? rules::cell_to_int(text) : 0;
 }
 
-std::string level_dump_not_built(const LevelTables& tables, int level, bool with_tiles) {
-  const auto row = find_row_by_id(tables.levels, level);
-  const int vore_type = row ? cell_of(tables.levels, *row, "VoreType", 0) : 0;
-  if (vore_type == 1 || vore_type == 2) return {};
-  if (with_tiles) return "levelscope: the tile forms of the outdoor level dump are not built yet\n";
-  // The outdoor levels of acts 2 to 5 whose stages are still to come.
-  static constexpr std::array<std::array<int, 2>, 7> kToCome = {
-      {{41, 46}, {76, 83}, {104, 106}, {108, 108}, {110, 112}, {117, 117}, {134, 134}}};
-  for (const auto& [first, last] : kToCome) {
-    if (level >= first && level <= last) {
-      return fmt::format("levelscope: the level dump of outdoor level {} is not built yet\n", level);
-    }
-  }
-  return {};
-}
-
 int level_type_of(const LevelTables& tables, int level) {
   const auto row = find_row_by_id(tables.levels, level);
   return row ? cell_of(tables.levels, *row, "LevelType", 0) : 0;
 }
 
-std::string dump_level(const LevelTables& tables, std::uint32_t seed, int level, const LevelTypeFiles* tiles) {
+std::string dump_level(LevelTables& tables, std::uint32_t seed, int level, const LevelTypeFiles* tiles) {
   std::vector<std::string> warnings;
   std::string out;
   const auto row = find_row_by_id(tables.levels, level);
@@ -219,8 +215,7 @@ std::string dump_level(const LevelTables& tables, std::uint32_t seed, int level,
   if (row && (vore_type == 1 || vore_type == 2)) {
     out = dump_maze_or_preset(tables, seed, level, *row, tiles, warnings);
   } else {
-    // The room-tile section of outdoor levels waits for the outdoor cell tiles.
-    out = dump_outdoor(tables, seed, level, warnings);
+    out = dump_outdoor(tables, seed, level, tiles, warnings);
   }
   for (const std::string& w : warnings) std::fprintf(stderr, "not implemented: %s\n", w.c_str());
   return out;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "game/vore/level_cells.hpp"
 
@@ -100,6 +101,10 @@ RandomKind random_kind(const PresetUnit& unit, const LevelTables& tables) {
 }
 
 }  // namespace
+
+void add_warning_once(std::vector<std::string>& warnings, std::string text) {
+  if (std::find(warnings.begin(), warnings.end(), text) == warnings.end()) warnings.push_back(std::move(text));
+}
 
 std::uint16_t act_object_id(int act_index, int ds1_id) {
   if (act_index < 0 || act_index > 4 || ds1_id < 0 || ds1_id >= 150) return 0;

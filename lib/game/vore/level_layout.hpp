@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/data/rng.hpp"
@@ -9,6 +10,12 @@
 #include "game/vore/level_tables.hpp"
 
 namespace krv::game {
+
+// The low 32 bits of a sum, as the game's unit positions keep them.
+constexpr std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+
+// Adds the text unless the list already holds it.
+void add_warning_once(std::vector<std::string>& warnings, std::string text);
 
 struct PresetPathStep {
   std::int32_t dx = 0;

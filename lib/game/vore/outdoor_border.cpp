@@ -10,11 +10,6 @@
 namespace krv::game {
 namespace {
 
-std::int32_t sign(std::int64_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
-
-// The ring's links come from this build only, but a walk is still bounded by the vector.
-std::size_t ring_bound(const OutdoorBuild& build) { return build.border.size() + 2; }
-
 BorderPoint& point(OutdoorBuild& build, std::int32_t i) { return build.border[static_cast<std::size_t>(i)]; }
 
 enum class Family { kAct1, kDesert, kAct4 };
@@ -69,6 +64,8 @@ void put_piece(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t
 constexpr std::array<std::array<std::int32_t, 2>, 5> kDesertGaps = {{{373, 372}, {372, 375}, {0, 0}, {373, 374}, {374, 375}}};
 
 }  // namespace
+
+std::size_t ring_bound(const OutdoorBuild& build) { return build.border.size() + 2; }
 
 bool neighbour_order(const LevelNeighbour& a, const LevelNeighbour& b) {
   if (a.side != b.side) return a.side < b.side;
@@ -286,9 +283,9 @@ void place_border_presets(OutdoorBuild& build) {
     const std::int32_t f_index = vp.next;
     const BorderPoint fp = point(build, f_index);
     const BorderPoint gp = point(build, fp.next);
-    const std::int32_t i = sign(std::int64_t{fp.x} - vp.x);
-    const std::int32_t j = sign(std::int64_t{fp.y} - vp.y);
-    const std::int32_t d = i == -1 ? 0 : j == -1 ? 1 : i == 1 ? 2 : 3;
+    const std::int32_t i = sign_of(std::int64_t{fp.x} - vp.x);
+    const std::int32_t j = sign_of(std::int64_t{fp.y} - vp.y);
+    const std::int32_t d = ring_direction(i, j);
     const std::int64_t len = i != 0 ? std::abs(std::int64_t{vp.x} - fp.x) : std::abs(std::int64_t{vp.y} - fp.y);
     const std::uint32_t mark = vp.marked != 0 ? 3u : 1u;
     const std::int32_t straight = family == Family::kDesert ? 364 + d
@@ -321,8 +318,8 @@ void place_border_presets(OutdoorBuild& build) {
         build.flags.set(mx, my, (build.flags.at(mx, my) & ~kFileBits) | kBorderGap | file << 16);
       }
     }
-    const std::int32_t i2 = sign(std::int64_t{gp.x} - fp.x);
-    const std::int32_t j2 = sign(std::int64_t{gp.y} - fp.y);
+    const std::int32_t i2 = sign_of(std::int64_t{gp.x} - fp.x);
+    const std::int32_t j2 = sign_of(std::int64_t{gp.y} - fp.y);
     const std::int32_t a = (vp.flags & 2u) != 0 ? j + 3 * i : 2 * (j + 2 * i);
     const std::int32_t b = (fp.flags & 2u) != 0 ? 9 * (j2 + 3 * i2) : 18 * (j2 + 2 * i2);
     const std::int32_t code = border_corner_code(a + b);

@@ -1,6 +1,7 @@
 // The rim of an outdoor level: its neighbours, the border ring and the border pieces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/vore/outdoor_grid.hpp"
@@ -13,6 +14,8 @@ void collect_neighbours(OutdoorBuild& build);
 bool neighbour_order(const LevelNeighbour& a, const LevelNeighbour& b);
 // Makes build.border and build.border_head from the level's corners and its neighbours, in cells.
 void build_border_ring(OutdoorBuild& build);
+// The ring's links come from this build only, but a walk is still bounded by the vector.
+std::size_t ring_bound(const OutdoorBuild& build);
 // Links a new point in after `after`; returns its index.
 std::int32_t push_border_point(OutdoorBuild& build, std::int32_t after, std::int32_t x, std::int32_t y);
 // Marks one stretch of the ring where a cliff replaces the fence, and level bit 0x20.

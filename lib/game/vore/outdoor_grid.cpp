@@ -30,6 +30,10 @@ OutdoorBuild::OutdoorBuild(const LevelTables& level_tables, const OutdoorLevelDe
 
 std::vector<std::pair<std::int32_t, std::int32_t>> candidate_cells(OutdoorBuild& build, std::int32_t w,
                                                                    std::int32_t h) {
+  return shuffled_cells(build.rng, w, h);
+}
+
+std::vector<std::pair<std::int32_t, std::int32_t>> shuffled_cells(rules::Rng& rng, std::int32_t w, std::int32_t h) {
   std::vector<std::pair<std::int32_t, std::int32_t>> out;
   if (w <= 0 || h <= 0) return out;
   const std::int64_t n = std::int64_t{w} * h;
@@ -37,8 +41,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> candidate_cells(OutdoorBuild&
   for (std::int64_t i = 0; i < n; ++i) out.emplace_back(static_cast<std::int32_t>(i % w), static_cast<std::int32_t>(i / w));
   const auto count = static_cast<std::uint32_t>(n);
   for (std::int64_t i = 0; i < n; ++i) {
-    const std::uint32_t a = build.rng.next();
-    const std::uint32_t b = build.rng.next();
+    const std::uint32_t a = rng.next();
+    const std::uint32_t b = rng.next();
     std::swap(out[rules::reduce_draw(a, count)], out[rules::reduce_draw(b, count)]);
   }
   return out;
@@ -78,21 +82,23 @@ void place_preset(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int3
   }
   // The file word is shifted in whole, as the game does for every value it is handed.
   const std::uint32_t cover = static_cast<std::uint32_t>(file) << 16 | kPresetCell;
-  const bool border = mark_border && is_border_def(def);
+  cover_cells(build, x, y, w, h, cover | (mark_border && is_border_def(def) ? kBorderCell : 0u));
+  build.defs.set(x, y, static_cast<std::uint32_t>(def));
+}
+
+void cover_cells(OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                 std::uint32_t cover) {
   // Only cells inside the grid change, so the footprint is clipped to it.
   const std::int64_t x0 = std::max<std::int64_t>(x, 0);
   const std::int64_t y0 = std::max<std::int64_t>(y, 0);
-  const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{x} + w, build.flags.width);
-  const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{y} + h, build.flags.height);
+  const std::int64_t x1 = std::min<std::int64_t>(x + w, build.flags.width);
+  const std::int64_t y1 = std::min<std::int64_t>(y + h, build.flags.height);
   for (std::int64_t cy = y0; cy < y1; ++cy) {
     for (std::int64_t cx = x0; cx < x1; ++cx) {
-      std::uint32_t word = (build.flags.at(cx, cy) & ~kFileBits) | cover;
-      if (border) word |= kBorderCell;
-      build.flags.set(cx, cy, word);
+      build.flags.set(cx, cy, (build.flags.at(cx, cy) & ~kFileBits) | cover);
       build.defs.set(cx, cy, 0);
     }
   }
-  build.defs.set(x, y, static_cast<std::uint32_t>(def));
 }
 
 bool area_is_free(const OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def, std::int32_t margin,
@@ -157,9 +163,6 @@ bool place_preset_far(OutdoorBuild& build, const ActPlacement& other, std::int32
   return true;
 }
 
-void add_warning(OutdoorBuild& build, std::string text) {
-  std::vector<std::string>& list = *build.warnings;
-  if (std::find(list.begin(), list.end(), text) == list.end()) list.push_back(std::move(text));
-}
+void add_warning(OutdoorBuild& build, std::string text) { add_warning_once(*build.warnings, std::move(text)); }
 
 }  // namespace krv::game

@@ -34,6 +34,11 @@ inline constexpr std::uint32_t kTakenCell = 0x1B81;
 inline constexpr std::uint32_t kLevelCliff = 0x20;
 inline constexpr std::uint32_t kLevelCave = 0x40;
 
+// -1, 0 or 1.
+constexpr std::int32_t sign_of(std::int64_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
+// The direction of a ring segment's step (i, j): 0 -x, 1 -y, 2 +x, 3 +y.
+constexpr std::int32_t ring_direction(std::int32_t i, std::int32_t j) { return i == -1 ? 0 : j == -1 ? 1 : i == 1 ? 2 : 3; }
+
 // The file index kept in a flag word.
 constexpr std::int32_t cell_file(std::uint32_t flags) { return static_cast<std::int32_t>((flags >> 16) & 15); }
 
@@ -143,6 +148,8 @@ struct OutdoorBuild {
 // for an empty area.
 std::vector<std::pair<std::int32_t, std::int32_t>> candidate_cells(OutdoorBuild& build, std::int32_t w,
                                                                    std::int32_t h);
+// The same shuffle on another generator.
+std::vector<std::pair<std::int32_t, std::int32_t>> shuffled_cells(rules::Rng& rng, std::int32_t w, std::int32_t h);
 // The LvlPrest definition of `def`; null when absent.
 const LvlPrestDef* find_prest_def(const OutdoorBuild& build, std::int32_t def);
 // The footprint in cells: {1, 1} for def 0, {0, 0} for a missing definition.
@@ -150,6 +157,9 @@ std::pair<std::int32_t, std::int32_t> preset_cells(const OutdoorBuild& build, st
 // Places `def` with its top-left corner on cell (x, y); file -1 takes the def's next file.
 void place_preset(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def, std::int32_t file = -1,
                   bool mark_border = false);
+// Over the w x h cells from (x, y) inside the grid: the file bits give way to `cover`, defs to 0.
+void cover_cells(OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
+                 std::uint32_t cover);
 // Whether the footprint, widened by margin on the sides chosen by bits 1 up, 2 right, 4 down,
 // 8 left, lies in the grid on free cells.
 bool area_is_free(const OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def, std::int32_t margin,

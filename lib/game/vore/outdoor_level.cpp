@@ -7,7 +7,9 @@
 #include <fmt/core.h>
 
 #include "game/vore/level_cells.hpp"
+#include "game/vore/outdoor_acts.hpp"
 #include "game/vore/outdoor_border.hpp"
+#include "game/vore/outdoor_cell_tiles.hpp"
 #include "game/vore/outdoor_roads.hpp"
 #include "game/vore/outdoor_stamps.hpp"
 
@@ -60,6 +62,49 @@ void act1_stages(OutdoorBuild& build, OutdoorLayout& out) {
   place_fills(build);
 }
 
+void siege_stages(OutdoorBuild& build, OutdoorLayout&) { place_siege_strips(build); }
+
+void highland_stages(OutdoorBuild& build, OutdoorLayout&) {
+  const bool level_111 = build.level() == 111;
+  mark_neighbour_borders(build);
+  place_barricade_border(build);
+  line_barricade(build);
+  place_barricade_gates(build);
+  place_barricade_ends(build);
+  if (level_111) place_highland_corner(build);
+  stamp_lvlsub_type(build, 12);
+  if (level_111) place_highland_doors(build);
+  place_barricade_fills(build);
+}
+
+void jungle_stages(OutdoorBuild& build, OutdoorLayout&) {
+  mark_neighbour_borders(build);
+  place_jungle(build);
+  place_velmoor(build);
+}
+
+void velmoor_stages(OutdoorBuild& build, OutdoorLayout&) {
+  mark_neighbour_borders(build);
+  place_velmoor(build);
+}
+
+void sanctum_stages(OutdoorBuild& build, OutdoorLayout&) {
+  mark_neighbour_borders(build);
+  place_sanctum(build);
+}
+
+void plains_stages(OutdoorBuild& build, OutdoorLayout&) {
+  mark_neighbour_borders(build);
+  place_border_presets(build);
+  place_act4_plains(build);
+}
+
+void desert_stages(OutdoorBuild& build, OutdoorLayout&) {
+  mark_neighbour_borders(build);
+  place_border_presets(build);
+  place_desert(build);
+}
+
 struct IdRange {
   std::int32_t first = 0;
   std::int32_t last = -1;
@@ -72,8 +117,15 @@ struct StageRow {
   Stages stages;
 };
 
-// One row per group of levels with stages of their own; acts 2 to 5 join with rows of theirs.
+// One row per group of levels with stages of their own.
 constexpr StageRow kStageRows[] = {
+    {{{{110, 110}}}, siege_stages},
+    {{{{111, 112}, {117, 117}}}, highland_stages},
+    {{{{76, 78}}}, jungle_stages},
+    {{{{79, 83}}}, velmoor_stages},
+    {{{{108, 108}}}, sanctum_stages},
+    {{{{104, 106}}}, plains_stages},
+    {{{{41, 46}, {134, 134}}}, desert_stages},
     {{{{2, 7}, {17, 17}, {39, 39}}}, act1_stages},
 };
 
@@ -234,6 +286,11 @@ OutdoorLayout build_outdoor_level(const LevelTables& tables, const OutdoorLevelD
   const ActPlacement& l = level_def.placement;
   out.map = Ds1::blank(l.width, l.height, 4, 2);
   cell_pass(build, out);
+  // Every room seed is drawn before the first cell's tiles.
+  for (OutdoorCell& cell : out.cells) {
+    fill_outdoor_cell(cell, tables, level_def, out.roads, out.warnings);
+    copy_cell_tiles(out.map, cell);
+  }
 
   out.cells_x = build.cells_x;
   out.cells_y = build.cells_y;

@@ -79,9 +79,6 @@ constexpr std::uint32_t kLabelled = 0x10000000;
 constexpr std::uint32_t kVoidLabel = 0x20000000;
 constexpr std::uint32_t kLabelMask = 0xFFFFFFF;
 
-// Positions built from file and table values wrap in 32 bits instead of overflowing.
-std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-
 std::int64_t hgap(const LevelRoom& a, const LevelRoom& b) {
   return a.x < b.x ? std::int64_t{b.x} - a.width - a.x : std::int64_t{a.x} - b.width - b.x;
 }
@@ -109,14 +106,6 @@ void sort_near(const std::vector<LevelRoom>& rooms, std::vector<std::size_t>& li
       }
     }
   }
-}
-
-std::uint32_t pack_ds1_orientation(const Ds1Cell& c) {
-  return std::uint32_t{c.orientation} | c.orientation_high << 8;
-}
-
-void add_warning_once(std::vector<std::string>& warnings, std::string text) {
-  if (std::find(warnings.begin(), warnings.end(), text) == warnings.end()) warnings.push_back(std::move(text));
 }
 
 // A (width + 1) x (height + 1) corner grid of one layer.

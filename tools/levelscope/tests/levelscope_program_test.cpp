@@ -138,11 +138,6 @@ TEST_F(LevelscopeProgram, ModesNotBuiltYetSayIt) {
       {{"1", "monsters"}, "levelscope: the monsters mode is not built yet\n"},
       // crc with four arguments is a dump of level 0, which the Levels table lacks.
       {{"1", "crc"}, "levelscope: level 0 is not in the Levels table\n"},
-      // The outdoor levels of acts 2 to 5, and outdoor dumps with tiles.
-      {{"1", "41"}, "levelscope: the level dump of outdoor level 41 is not built yet\n"},
-      {{"1", "134"}, "levelscope: the level dump of outdoor level 134 is not built yet\n"},
-      {{"1", "2", "-", "tiles"}, "levelscope: the tile forms of the outdoor level dump are not built yet\n"},
-      {{"1", "3", "-", "units"}, "levelscope: the tile forms of the outdoor level dump are not built yet\n"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.err);
