@@ -1,0 +1,160 @@
+#include "support/item_fixture.hpp"
+
+#include <utility>
+
+namespace krv::test {
+
+using game::AffixRow;
+using game::BaseItem;
+using game::BaseItemStats;
+using game::ItemMod;
+using game::ItemTables;
+using game::ItemType;
+using game::NamedItemRow;
+
+namespace {
+
+ItemType type_of(const std::string& equiv, int sockets = 0) {
+  ItemType t;
+  t.equiv1 = equiv;
+  t.max_sock1 = t.max_sock25 = t.max_sock40 = sockets;
+  t.rare = true;
+  return t;
+}
+
+AffixRow affix(const std::string& name, int group, std::vector<std::string> itypes,
+               std::vector<ItemMod> mods) {
+  AffixRow r;
+  r.name = name;
+  r.level = 1;
+  r.frequency = 2;
+  r.group = group;
+  r.spawnable = true;
+  r.rare = true;
+  r.itypes = std::move(itypes);
+  r.mods = std::move(mods);
+  return r;
+}
+
+}  // namespace
+
+void add_base(ItemTables& items, const std::string& code, const std::string& type, int kind,
+              const BaseItemStats& stats, int width, int height) {
+  BaseItem base;
+  base.type = type;
+  base.kind = kind;
+  base.invwidth = width;
+  base.invheight = height;
+  base.namestr = code;
+  items.base_items[code] = base;
+  items.base_item_stats[code] = stats;
+}
+
+ItemTables make_item_tables() {
+  ItemTables items;
+  items.item_types["weap"] = ItemType{};
+  items.item_types["armo"] = ItemType{};
+  items.item_types["misc"] = ItemType{};
+  items.item_types["swor"] = type_of("weap", 3);
+  items.item_types["axe"] = type_of("weap", 3);
+  items.item_types["tors"] = type_of("armo", 2);
+  items.item_types["staf"] = type_of("weap", 2);
+  items.item_types["staf"].staff_mods = 1;
+  items.item_types["jave"] = type_of("weap");
+  items.item_types["jave"].throwable = true;
+  items.item_types["ring"] = type_of("misc");
+  items.item_types["ring"].always_magic = true;
+  items.item_types["scro"] = type_of("misc");
+  items.item_types["book"] = type_of("misc");
+
+  BaseItemStats sword;
+  sword.level = 1;
+  sword.durability = 250;
+  sword.hasinv = true;
+  sword.gemsockets = 2;
+  sword.mindam = sword.mindam_1h = 2;
+  sword.maxdam = sword.maxdam_1h = 7;
+  add_base(items, "ssd", "swor", 2, sword, 1, 3);
+  BaseItemStats auto_sword = sword;
+  auto_sword.auto_prefix = 1;
+  add_base(items, "asd", "swor", 2, auto_sword, 1, 3);
+  BaseItemStats axe = sword;
+  axe.unique = true;
+  add_base(items, "uax", "axe", 2, axe, 2, 3);
+  BaseItemStats armour;
+  armour.level = 1;
+  armour.minac = 8;
+  armour.maxac = 11;
+  armour.durability = 20;
+  armour.hasinv = true;
+  armour.gemsockets = 2;
+  add_base(items, "qui", "tors", 1, armour, 2, 3);
+  BaseItemStats staff = sword;
+  staff.durability = 20;
+  add_base(items, "stf", "staf", 2, staff, 1, 4);
+  BaseItemStats ring;
+  ring.level = 1;
+  ring.nodurability = true;
+  add_base(items, "rin", "ring", 0, ring);
+  BaseItemStats scroll;
+  add_base(items, "tsc", "scro", 0, scroll);
+  BaseItemStats book;
+  book.stackable = true;
+  book.minstack = 5;
+  book.maxstack = 20;
+  add_base(items, "tbk", "book", 0, book);
+  BaseItemStats javelin = sword;
+  javelin.stackable = true;
+  javelin.minstack = 20;
+  javelin.maxstack = 40;
+  javelin.durability = 2;
+  add_base(items, "jav", "jave", 2, javelin, 1, 3);
+  BaseItemStats key;
+  key.quest = true;
+  key.questdiffcheck = true;
+  key.nodurability = true;
+  add_base(items, "key", "misc", 0, key);
+  items.books = {{"tsc", "tbk"}, {"isc", "ibk"}};
+
+  items.properties["str"] = {{1, 0, 0}};
+  items.properties["dmg%"] = {{7, -1, 0}};
+  items.properties["sock"] = {{14, 194, 0}};
+  const ItemMod strength{"str", "", 1, 3};
+  // Row 0 is never an affix: id 0 means none.
+  items.magic_prefixes = {AffixRow{}, affix("Sharp", 101, {"weap"}, {strength}),
+                          affix("Sturdy", 102, {"armo"}, {strength})};
+  items.magic_suffixes = {AffixRow{}, affix("of Might", 201, {"weap", "armo"}, {strength}),
+                          affix("of Holes", 202, {"weap"}, {{"sock", "", 2, 2}})};
+  items.auto_magic = {affix("Edged", 1, {"swor"}, {{"str", "", 1, 1}})};
+  items.rare_prefixes = {{{"weap"}, {}}};
+  items.rare_suffixes = {{{"weap", "armo"}, {}}, {{"ring"}, {}}};
+  items.rare_prefix_count = 1;
+  items.rare_suffix_count = 2;
+  game::QualityItemsRow superior;
+  superior.allowed[1] = true;
+  superior.mods = {{"dmg%", "", 15, 15}};
+  items.quality_items = {superior};
+
+  NamedItemRow unique;
+  unique.code = "ssd";
+  unique.lvl = 1;
+  unique.rarity = 1;
+  unique.enabled = true;
+  unique.props = {{"str", "", 5, 5}};
+  NamedItemRow unique_axe = unique;
+  unique_axe.code = "uax";
+  unique_axe.enabled = false;
+  items.unique_items = {unique, unique_axe};
+  NamedItemRow set_item = unique;
+  set_item.set = 0;
+  set_item.set_position = 0;
+  set_item.add_func = 2;
+  set_item.aprops = {{"str", "", 2, 2}, {"str", "", 3, 3}, {"str", "", 4, 4}};
+  items.set_items = {set_item};
+  items.sets = {game::SetRow{}};
+  items.first_class_skill = {0, 5, 10, 15, 20, 25, 30};
+  items.skill_itype.assign(40, "");
+  return items;
+}
+
+}  // namespace krv::test

@@ -1,0 +1,22 @@
+// Small item tables built in memory for the item rules: a sword family, an armour, a staff of
+// one class, a ring, scrolls and books, one row of each affix kind, a unique, a set and a
+// treasure class tree.
+#pragma once
+
+#include <string>
+
+#include "game/data/item_tables.hpp"
+
+namespace krv::test {
+
+// Codes: "ssd" sword (durability 250, 1 x 3 cells, 2 gem sockets), "asd" the same with an
+// automatic affix group, "qui" body armour (defence 8 to 11, durability 20), "stf" staff of the
+// second class, "rin" ring (always magic), "tsc" scroll, "tbk" book, "jav" throwing javelins,
+// "uax" a unique-only axe, "key" a quest key.
+game::ItemTables make_item_tables();
+
+// A base row of the given kind (1 armour, 2 weapon, 0 misc) and type, with its stats row.
+void add_base(game::ItemTables& items, const std::string& code, const std::string& type,
+              int kind, const game::BaseItemStats& stats, int width = 1, int height = 1);
+
+}  // namespace krv::test
