@@ -117,6 +117,7 @@ void Decoding::work() {
       lock.unlock();
       // A piece decodes well within a millisecond: its rows share one time stamp.
       net_log_.hold_time(std::chrono::system_clock::now());
+      lines_ = PacketLines::now();
       if (d == &client_side_) {
         decode_client(piece_);
       } else {
@@ -170,7 +171,7 @@ void Decoding::decode_client(std::span<const std::uint8_t> bytes) {
     const PacketView p = next->value();
     if (p[0] == 0x68 && p.size() > 36) log_info("  join as {} (class {})", join_name(p), p[7]);
     if (p[0] == 0x69) log_info("  the client leaves");
-    log_packet(client_counts_, p, net_log_, false);
+    log_packet(client_counts_, p, net_log_, false, lines_);
   }
 }
 
@@ -179,7 +180,7 @@ void Decoding::decode_server(std::span<const std::uint8_t> bytes) {
     if (p[0] == 0x04) log_info("  in the game");
     if (p[0] == 0xB4 && p.size() > 4)
       log_warning("the host refused the join: reason {:#x}", u32_at(p, 1));
-    log_packet(server_counts_, p, net_log_, true);
+    log_packet(server_counts_, p, net_log_, true, lines_);
   });
   if (error) fail(server_side_, *error);
 }

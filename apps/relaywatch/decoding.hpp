@@ -83,9 +83,10 @@ class Decoding {
   PacketCounts client_counts_{"C>S", &client_packet_name, {}};
   PacketCounts server_counts_{"S>C", &server_packet_name, {}};
   std::vector<std::uint8_t> piece_;
+  PacketLines lines_;
 
-  // Shared with the relay, under the mutex.
-  const std::size_t max_backlog_;
+  // Shared with the relay, under the mutex (on lines of its own, away from the decoder's).
+  alignas(64) const std::size_t max_backlog_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   Direction client_side_{{}, true, "C>S"};

@@ -11,32 +11,46 @@
 namespace krv::relaywatch {
 namespace {
 
-// Fills the lookup from the codes: first every code of at most kLookupBits bits over the
-// entries that start with it, then a second code behind the first where it fits whole.
+constexpr unsigned kMostPerLookup = 3;
+
+// Bits in the low six bits of the low byte (so that a shift by the entry takes them as it
+// is), the count in its top two bits, the byte values above.
+std::uint32_t lookup_entry(const std::array<std::uint8_t, kMostPerLookup>& symbols,
+                           unsigned count, unsigned bits) {
+  std::uint32_t e = count << 6 | bits;
+  for (unsigned k = 0; k < count; ++k) e |= std::uint32_t{symbols[k]} << (8 * k + 8);
+  return e;
+}
+
+// Fills the lookup from the codes: first the one code of at most kLookupBits bits that each
+// entry starts with, then the codes behind it that fit whole.
 void build_lookup(HuffmanCode& c) {
   constexpr unsigned kBits = kLookupBits;
   constexpr std::size_t kMask = (std::size_t{1} << kBits) - 1;
   c.min_length = 15;
+  std::array<std::uint16_t, std::size_t{1} << kBits> first{};  // symbol | length << 8
   for (std::size_t s = 0; s < 256; ++s) {
     const unsigned len = c.lengths[s];
     c.min_length = static_cast<std::uint8_t>(std::min<unsigned>(c.min_length, len));
     if (len > kBits) continue;
-    const std::size_t first = std::size_t{c.codes[s]} << (kBits - len);
-    for (std::size_t i = first; i < first + (std::size_t{1} << (kBits - len)); ++i) {
-      HuffmanCode::Lookup& e = c.lookup[i];
-      e.symbols = {static_cast<std::uint8_t>(s), 0};
-      e.first_bits = static_cast<std::uint8_t>(len);
-      e.bits = static_cast<std::uint8_t>(len);
-    }
+    const std::size_t from = std::size_t{c.codes[s]} << (kBits - len);
+    for (std::size_t i = from; i < from + (std::size_t{1} << (kBits - len)); ++i)
+      first[i] = static_cast<std::uint16_t>(s | len << 8);
   }
-  // Only symbols[1] and bits change below; what is read is the first code of an entry.
   for (std::size_t i = 0; i <= kMask; ++i) {
-    HuffmanCode::Lookup& e = c.lookup[i];
-    if (e.first_bits == 0 || e.first_bits == kBits) continue;
-    const HuffmanCode::Lookup& then = c.lookup[(i << e.first_bits) & kMask];
-    if (then.first_bits == 0 || then.first_bits > kBits - e.first_bits) continue;
-    e.symbols[1] = then.symbols[0];
-    e.bits = static_cast<std::uint8_t>(e.first_bits + then.first_bits);
+    std::array<std::uint8_t, kMostPerLookup> symbols{};
+    unsigned count = 0;
+    unsigned bits = 0;
+    while (count < kMostPerLookup) {
+      // The bits behind the codes so far, zeros after them: a code counts only when it
+      // lies within the entry's bits.
+      const std::uint16_t next = first[(i << bits) & kMask];
+      const unsigned len = next >> 8;
+      if (len == 0 || len > kBits - bits) break;
+      symbols[count++] = static_cast<std::uint8_t>(next);
+      bits += len;
+    }
+    c.lookup[i] = count == 0 ? 0 : lookup_entry(symbols, count, bits);
   }
 }
 
@@ -83,8 +97,8 @@ Result<HuffmanCode> build_huffman_code(std::span<const std::uint8_t> lengths) {
 }
 
 std::size_t huffman_decode_room(const HuffmanCode& code, std::size_t byte_count) {
-  // Every code takes at least min_length bits; a lookup may write one byte past the end.
-  return byte_count * 8 / std::max<unsigned>(code.min_length, 1) + 2;
+  // Every code takes at least min_length bits; a lookup writes four bytes at once.
+  return byte_count * 8 / std::max<unsigned>(code.min_length, 1) + 4;
 }
 
 namespace {
@@ -106,64 +120,135 @@ unsigned long_symbol(const HuffmanCode& code, std::uint64_t window, unsigned cou
 
 }  // namespace
 
-std::size_t huffman_decode_into(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
-                                std::uint8_t* out) {
-  const std::uint8_t* in = bytes.data();
-  const std::uint8_t* const end = in + bytes.size();
-  std::uint8_t* o = out;
-  const HuffmanCode::Lookup* const lookup = code.lookup.data();
-  // The next bits, most significant first; bits below the count are either zero or the
-  // true bits that follow, so refilling them again changes nothing.
+namespace {
+
+// One bit stream being decoded. window holds the next bits, most significant first; bits
+// below the count are either zero or the true bits that follow, so refilling them again
+// changes nothing.
+struct Lane {
+  const std::uint8_t* in;
+  const std::uint8_t* end;
+  std::uint8_t* out;
   std::uint64_t window = 0;
   unsigned count = 0;
+  bool stopped = false;  // a code that the table does not know
 
-  // Eight whole bytes at a time while they last: three codes of at most 15 bits fit in
-  // the 56 or more bits that a refill leaves.
-  while (end - in >= 8) {
+  Lane(std::span<const std::uint8_t> bytes, std::uint8_t* o)
+      : in(bytes.data()), end(bytes.data() + bytes.size()), out(o) {}
+
+  bool refillable() const { return end - in >= 8; }
+  // Eight whole bytes: 56 bits or more are in the window afterwards.
+  void refill() {
     std::uint64_t next = 0;
     std::memcpy(&next, in, 8);
     if constexpr (std::endian::native == std::endian::little) next = __builtin_bswap64(next);
     window |= next >> count;
     in += (63 - count) >> 3;
     count |= 56;
-    for (int k = 0; k < 3; ++k) {
-      const HuffmanCode::Lookup e = lookup[window >> (64 - kLookupBits)];
-      if (e.first_bits != 0) [[likely]] {
-        o[0] = e.symbols[0];
-        o[1] = e.symbols[1];
-        o += e.bits != e.first_bits ? 2 : 1;
-        window <<= e.bits;
-        count -= e.bits;
-      } else if (const unsigned len = long_symbol(code, window, count, *o)) {
-        ++o;
-        window <<= len;
-        count -= len;
-      } else {
-        return static_cast<std::size_t>(o - out);
+  }
+  // The entry's codes, all within the bits there are.
+  void take(std::uint32_t e) {
+    const std::uint32_t symbols = e >> 8;
+    std::memcpy(out, &symbols, 4);
+    out += e >> 6 & 3;
+    window <<= e & 63;
+    count -= e & 63;
+  }
+  // A code longer than the lookup; false when none matches.
+  bool take_long(const HuffmanCode& code) {
+    const unsigned len = long_symbol(code, window, count, *out);
+    if (len == 0) {
+      stopped = true;
+      return false;
+    }
+    ++out;
+    window <<= len;
+    count -= len;
+    return true;
+  }
+};
+
+// Whole bytes at a time while they last: a refill leaves enough bits for four lookups, or
+// for a long code while 15 bits are left.
+void decode_refilled(const HuffmanCode& code, Lane& l) {
+  const std::uint32_t* const lookup = code.lookup.data();
+  while (!l.stopped && l.refillable()) {
+    l.refill();
+    for (int k = 0; k < 4; ++k) {
+      const std::uint32_t e = lookup[l.window >> (64 - kLookupBits)];
+      if (e != 0) [[likely]] {
+        l.take(e);
+      } else if (l.count < 15 || !l.take_long(code)) {
+        break;
       }
     }
   }
-  // The last bytes one by one; trailing bits that do not complete a code are dropped.
-  for (;;) {
-    while (count <= 56 && in < end) {
-      window |= std::uint64_t{*in++} << (56 - count);
-      count += 8;
+}
+
+// The last bytes one by one; trailing bits that do not complete a code are dropped.
+void decode_rest(const HuffmanCode& code, Lane& l) {
+  while (!l.stopped) {
+    while (l.count <= 56 && l.in < l.end) {
+      l.window |= std::uint64_t{*l.in++} << (56 - l.count);
+      l.count += 8;
     }
-    if (count == 0) break;
-    const HuffmanCode::Lookup e = lookup[window >> (64 - kLookupBits)];
-    unsigned len = e.first_bits;
-    if (len != 0) {
-      if (len > count) break;
-      *o = e.symbols[0];
+    if (l.count == 0) break;
+    const std::uint32_t e = code.lookup[l.window >> (64 - kLookupBits)];
+    unsigned len = 0;
+    if (e != 0) {
+      *l.out = static_cast<std::uint8_t>(e >> 8);
+      len = code.lengths[*l.out];
+      if (len > l.count) break;
     } else {
-      len = long_symbol(code, window, count, *o);
+      len = long_symbol(code, l.window, l.count, *l.out);
       if (len == 0) break;
     }
-    ++o;
-    window <<= len;
-    count -= len;
+    ++l.out;
+    l.window <<= len;
+    l.count -= len;
   }
-  return static_cast<std::size_t>(o - out);
+}
+
+// Two independent streams step by step together, so that the wait for one's table entry
+// overlaps the other's; either goes on alone at a long code.
+void decode_refilled_two(const HuffmanCode& code, Lane& a, Lane& b) {
+  const std::uint32_t* const lookup = code.lookup.data();
+  while (a.refillable() && b.refillable()) {
+    a.refill();
+    b.refill();
+    for (int k = 0; k < 4; ++k) {
+      const std::uint32_t ea = lookup[a.window >> (64 - kLookupBits)];
+      const std::uint32_t eb = lookup[b.window >> (64 - kLookupBits)];
+      if (ea == 0 || eb == 0) return;
+      a.take(ea);
+      b.take(eb);
+    }
+  }
+}
+
+std::size_t decode_lane(const HuffmanCode& code, Lane& l, const std::uint8_t* start) {
+  decode_refilled(code, l);
+  decode_rest(code, l);
+  return static_cast<std::size_t>(l.out - start);
+}
+
+}  // namespace
+
+std::size_t huffman_decode_into(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
+                                std::uint8_t* out) {
+  Lane l(bytes, out);
+  return decode_lane(code, l, out);
+}
+
+std::pair<std::size_t, std::size_t> huffman_decode_two_into(const HuffmanCode& code,
+                                                            std::span<const std::uint8_t> a,
+                                                            std::uint8_t* out_a,
+                                                            std::span<const std::uint8_t> b,
+                                                            std::uint8_t* out_b) {
+  Lane la(a, out_a);
+  Lane lb(b, out_b);
+  decode_refilled_two(code, la, lb);
+  return {decode_lane(code, la, out_a), decode_lane(code, lb, out_b)};
 }
 
 void huffman_decode(const HuffmanCode& code, std::span<const std::uint8_t> bytes,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "relaywatch/result.hpp"
@@ -23,14 +24,10 @@ struct HuffmanCode {
   std::array<std::uint16_t, 16> offset{};
   std::array<std::uint8_t, 256> symbols{};  // byte values, longest code first
 
-  // What the next kLookupBits bits start with: one or two whole codes (bits > first_bits
-  // when there are two), or first_bits 0 when the first code is longer.
-  struct Lookup {
-    std::array<std::uint8_t, 2> symbols{};
-    std::uint8_t first_bits = 0;
-    std::uint8_t bits = 0;
-  };
-  std::array<Lookup, std::size_t{1} << kLookupBits> lookup{};
+  // The whole codes, up to three, that the next kLookupBits bits start with: their bits in
+  // the low six bits of byte 0, how many in its top two, their byte values in bytes 1 to 3;
+  // 0 when the first code is longer than the lookup. 16 KiB: it stays in the first-level cache.
+  std::array<std::uint32_t, std::size_t{1} << kLookupBits> lookup{};
   std::uint8_t min_length = 0;
 };
 
@@ -45,6 +42,12 @@ std::size_t huffman_decode_room(const HuffmanCode& code, std::size_t byte_count)
 // Decodes into out, which has huffman_decode_room bytes; returns how many were decoded.
 std::size_t huffman_decode_into(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
                                 std::uint8_t* out);
+// The same for two independent encodings at once (faster than one after the other).
+std::pair<std::size_t, std::size_t> huffman_decode_two_into(const HuffmanCode& code,
+                                                            std::span<const std::uint8_t> a,
+                                                            std::uint8_t* out_a,
+                                                            std::span<const std::uint8_t> b,
+                                                            std::uint8_t* out_b);
 // Appends the encoded bytes, the last one padded with zero bits.
 void huffman_encode(const HuffmanCode& code, std::span<const std::uint8_t> bytes,
                     std::vector<std::uint8_t>& out);

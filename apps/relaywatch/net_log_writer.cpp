@@ -8,17 +8,17 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <initializer_list>
 
 #include "common/log/log.hpp"
 
 namespace krv::relaywatch {
 namespace {
 
-enum Kind : std::uint8_t { kRowTable0 = 0, kRowTable1 = 1, kText = 2, kTime = 3 };
-
 // The text is written in blocks about this size.
 constexpr std::size_t kWriteAt = 0x40000;
+// Fixed parts of a row are copied in pieces of this size, whole: their buffers have room
+// for the piece that runs past their end.
+constexpr std::size_t kPiece = 16;
 
 // " 0a" for every byte value, padded to four bytes so that each is one store.
 constexpr std::array<std::uint32_t, 256> kSpacedHex = [] {
@@ -33,31 +33,27 @@ constexpr std::array<std::uint32_t, 256> kSpacedHex = [] {
   return t;
 }();
 
-// Appends a record: its kind, then each piece as it lies in memory.
-void put_record(std::vector<std::uint8_t>& out, Kind kind,
-                std::initializer_list<std::span<const std::uint8_t>> pieces) {
-  std::size_t size = 1;
-  for (const auto& piece : pieces) size += piece.size();
-  std::size_t at = out.size();
-  out.resize(at + size);
-  out[at++] = kind;
-  for (const auto& piece : pieces) {
-    if (!piece.empty()) std::memcpy(out.data() + at, piece.data(), piece.size());
-    at += piece.size();
+// A row's size field, "{:>4}", for the sizes that packets have.
+constexpr std::size_t kSizeTexts = 1024;
+constexpr std::array<std::array<char, 4>, kSizeTexts> kSizeText = [] {
+  std::array<std::array<char, 4>, kSizeTexts> t{};
+  for (std::size_t n = 0; n < kSizeTexts; ++n) {
+    std::size_t v = n;
+    for (int i = 3; i >= 0; --i) {
+      t[n][static_cast<std::size_t>(i)] = v == 0 && i < 3 ? ' ' : static_cast<char>('0' + v % 10);
+      v /= 10;
+    }
   }
-}
+  return t;
+}();
 
-template <typename T>
-std::span<const std::uint8_t> bytes_of(const T& value) {
-  return {reinterpret_cast<const std::uint8_t*>(&value), sizeof value};
-}
+constexpr std::size_t round_up(std::size_t n) { return (n + kPiece - 1) / kPiece * kPiece; }
 
-template <typename T>
-T take(std::span<const std::uint8_t>& from) {
-  T value{};
-  std::memcpy(&value, from.data(), sizeof value);
-  from = from.subspan(sizeof value);
-  return value;
+// Copies size bytes in whole pieces: writes up to kPiece - 1 bytes past out + size and
+// reads as far past from + size.
+char* copy_pieces(char* out, const char* from, std::size_t size) {
+  for (std::size_t i = 0; i < size; i += kPiece) std::memcpy(out + i, from + i, kPiece);
+  return out + size;
 }
 
 }  // namespace
@@ -70,32 +66,26 @@ char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-void NetLogRecords::add_row(std::uint8_t table, std::span<const std::uint8_t> packet) {
-  const auto size = static_cast<std::uint32_t>(packet.size());
-  put_record(bytes_, table == 0 ? kRowTable0 : kRowTable1, {bytes_of(size), packet});
-}
-
-void NetLogRecords::add_text(std::string_view text) {
-  const auto size = static_cast<std::uint32_t>(text.size());
-  put_record(bytes_, kText,
-             {bytes_of(size), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}});
-}
-
-void NetLogRecords::set_time(std::int64_t ms) {
-  if (ms == time_ms_) return;
-  time_ms_ = ms;
-  put_record(bytes_, kTime, {bytes_of(ms)});
-}
-
 NetLogWriter::NetLogWriter(int fd, RowStarts starts)
     : fd_(fd),
-      starts_(std::move(starts)),
       file_([this](fmt::memory_buffer& text) { write_out(text); }),
-      layout_([this](std::vector<std::uint8_t>& records) {
-        if (!failed_) lay_out(records);
+      layout_([this](RecordBlock& records) {
+        if (!failed_) lay_out({records.data(), records.size()});
         // Each block's rows go on to the file as a whole, so a pass's rows are not held back.
         if (text_.size() > 0) file_.hand_over(text_);
-      }) {}
+      }) {
+  // Before any block comes: hand_over orders these writes before the layout thread's reads.
+  for (const auto& table : starts)
+    for (const std::string& start : table) slot_ = std::max(slot_, round_up(start.size()));
+  start_slots_.assign(starts.size() * 256 * slot_, ' ');
+  for (std::size_t t = 0; t < starts.size(); ++t) {
+    for (std::size_t id = 0; id < 256; ++id) {
+      const std::string& start = starts[t][id];
+      std::copy(start.begin(), start.end(), start_slots_.begin() + static_cast<std::ptrdiff_t>((t * 256 + id) * slot_));
+      start_sizes_[t * 256 + id] = start.size();
+    }
+  }
+}
 
 NetLogWriter::~NetLogWriter() {
   layout_.finish();
@@ -108,43 +98,51 @@ void NetLogWriter::wait_written() {
   file_.wait_done();
 }
 
+void NetLogWriter::set_stamp(std::int64_t ms) {
+  if (ms == stamp_ms_) return;
+  stamp_ms_ = ms;
+  // Ends with a blank, which the row needs anyway.
+  stamp_ = log_time_text(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+  stamp_size_ = stamp_.size();
+  stamp_.resize(round_up(stamp_size_));
+}
+
 void NetLogWriter::lay_out(std::span<const std::uint8_t> records) {
-  while (!records.empty()) {
-    const auto kind = take<std::uint8_t>(records);
-    if (kind == kTime) {
-      const auto ms = take<std::int64_t>(records);
-      if (ms != stamp_ms_) {
-        stamp_ms_ = ms;
-        // Ends with a blank, which the row needs anyway.
-        stamp_ = log_time_text(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
-      }
+  const std::uint8_t* in = records.data();
+  const std::uint8_t* const end = in + records.size();
+  while (in < end) {
+    std::uint64_t head = 0;
+    std::memcpy(&head, in, 8);
+    in += 8;
+    const auto kind = static_cast<NetLogRecords::Kind>(head & 0xFF);
+    if (kind == NetLogRecords::kTime) {
+      set_stamp(static_cast<std::int64_t>(head) >> 8);
       continue;
     }
-    const auto size = take<std::uint32_t>(records);
-    const std::span<const std::uint8_t> body = records.first(size);
-    records = records.subspan(size);
-    if (kind == kText) {
-      const char* chars = reinterpret_cast<const char*>(body.data());
+    const std::size_t size = head >> 8;
+    const std::uint8_t* const body = in;
+    in += size;
+    if (kind == NetLogRecords::kText) {
+      const char* chars = reinterpret_cast<const char*>(body);
       text_.append(chars, chars + size);
-    } else if (!body.empty()) {
+    } else if (size != 0) {
       // "{time} {start}{size:>4}{ hex}\n"
-      const std::string& start = starts_[kind][body[0]];
-      const fmt::format_int digits(size);
-      const std::size_t width = std::max<std::size_t>(digits.size(), 4);
+      const std::size_t start = kind * 256 + body[0];
       const std::size_t at = text_.size();
-      const std::size_t length = stamp_.size() + start.size() + width + 3 * std::size_t{size} + 1;
-      text_.resize(at + length + 1);  // one byte to spare for the last hex store
+      text_.reserve(at + stamp_.size() + slot_ + 20 + 3 * size + kPiece);
       char* out = text_.data() + at;
-      std::memcpy(out, stamp_.data(), stamp_.size());
-      out += stamp_.size();
-      std::memcpy(out, start.data(), start.size());
-      out += start.size();
-      std::memset(out, ' ', width - digits.size());
-      out += width - digits.size();
-      std::memcpy(out, digits.data(), digits.size());
-      out += digits.size();
-      *write_spaced_hex(out, body) = '\n';
-      text_.resize(at + length);
+      out = copy_pieces(out, stamp_.data(), stamp_size_);
+      out = copy_pieces(out, &start_slots_[start * slot_], start_sizes_[start]);
+      if (size < kSizeTexts) {
+        std::memcpy(out, kSizeText[size].data(), 4);
+        out += 4;
+      } else {
+        const fmt::format_int digits(size);
+        out = std::copy(digits.data(), digits.data() + digits.size(), out);
+      }
+      out = write_spaced_hex(out, {body, size});
+      *out++ = '\n';
+      text_.resize(static_cast<std::size_t>(out - text_.data()));
     }
     if (text_.size() >= kWriteAt) file_.hand_over(text_);
   }

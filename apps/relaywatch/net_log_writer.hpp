@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <cstring>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -23,20 +24,44 @@ namespace krv::relaywatch {
 // to spare; the end of the text.
 char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes);
 
-// Rows and texts in the order they are to appear, as records in a block of bytes.
+// A block of records; grows without clearing the bytes it adds.
+using RecordBlock = fmt::basic_memory_buffer<std::uint8_t, 0x1000>;
+
+// Rows and texts in the order they are to appear, as records in a block of bytes: each an
+// 8-byte head (kind in the low byte, size or time above it), then its bytes.
 class NetLogRecords {
  public:
+  enum Kind : std::uint8_t { kRowTable0 = 0, kRowTable1 = 1, kText = 2, kTime = 3 };
+
   // A packet row whose part between time stamp and size is starts[packet[0]] of a table.
-  void add_row(std::uint8_t table, std::span<const std::uint8_t> packet);
-  void add_text(std::string_view text);
+  void add_row(std::uint8_t table, std::span<const std::uint8_t> packet) {
+    add(table == 0 ? kRowTable0 : kRowTable1, packet.size(), packet);
+  }
+  void add_text(std::string_view text) {
+    add(kText, text.size(), {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+  }
   // The time (milliseconds since the epoch) of the rows that follow.
-  void set_time(std::int64_t ms);
-  bool empty() const { return bytes_.empty(); }
+  void set_time(std::int64_t ms) {
+    if (ms == time_ms_) return;
+    time_ms_ = ms;
+    add(kTime, static_cast<std::uint64_t>(ms), {});
+  }
+  bool empty() const { return bytes_.size() == 0; }
   std::size_t size() const { return bytes_.size(); }
-  std::vector<std::uint8_t>& bytes() { return bytes_; }
+  RecordBlock& bytes() { return bytes_; }
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  // value: the size of the bytes, or a time record's time.
+  void add(Kind kind, std::uint64_t value, std::span<const std::uint8_t> bytes) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + 8 + bytes.size());
+    std::uint8_t* out = bytes_.data() + at;
+    const std::uint64_t head = value << 8 | kind;
+    std::memcpy(out, &head, 8);
+    if (!bytes.empty()) std::memcpy(out + 8, bytes.data(), bytes.size());
+  }
+
+  RecordBlock bytes_;
   std::int64_t time_ms_ = -1;
 };
 
@@ -133,18 +158,24 @@ class NetLogWriter {
 
  private:
   void lay_out(std::span<const std::uint8_t> records);
+  void set_stamp(std::int64_t ms);
   void write_out(const fmt::memory_buffer& text);
 
   int fd_;
-  RowStarts starts_;
-  std::atomic<bool> failed_{false};
+  // Lines of its own: the decoder reads the flag while the layout thread writes beside it.
+  alignas(64) std::atomic<bool> failed_{false};
   // The layout thread's own.
-  fmt::memory_buffer text_;
+  alignas(64) fmt::memory_buffer text_;
   std::int64_t stamp_ms_ = -1;
-  std::string stamp_;
+  std::string stamp_;  // padded to whole copy pieces
+  std::size_t stamp_size_ = 0;
+  // The row starts, table by table and id by id, in slots of slot_ bytes (whole copy pieces).
+  std::vector<char> start_slots_;
+  std::size_t slot_ = 0;
+  std::array<std::size_t, 2 * 256> start_sizes_{};
   // Declared in the order the blocks flow backwards: the file stage outlives the layout.
   BlockStage<fmt::memory_buffer> file_;
-  BlockStage<std::vector<std::uint8_t>> layout_;
+  BlockStage<RecordBlock> layout_;
 };
 
 }  // namespace krv::relaywatch

@@ -219,6 +219,10 @@ constexpr std::uint8_t kClientTable = 1;
 // Names a new net log may take in one folder before it gives up.
 constexpr int kMaxNameTries = 1000;
 
+std::int64_t milliseconds_of(std::chrono::system_clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+
 std::string_view server_class(const std::bitset<256>& used, std::uint8_t id) {
   if (used.test(id)) return "used";
   return kServerNames[id].empty() ? "UNKNOWN" : "docs";
@@ -315,6 +319,7 @@ void NetLog::write(std::string_view text) {
 
 void NetLog::hold_time(std::optional<std::chrono::system_clock::time_point> time) {
   held_time_ = time;
+  if (time) held_ms_ = milliseconds_of(*time);
 }
 
 std::chrono::system_clock::time_point NetLog::row_time() const {
@@ -322,10 +327,9 @@ std::chrono::system_clock::time_point NetLog::row_time() const {
 }
 
 void NetLog::add_row(std::uint8_t table, std::span<const std::uint8_t> packet) {
-  if (!is_open()) return;
-  records_.set_time(std::chrono::duration_cast<std::chrono::milliseconds>(
-                        row_time().time_since_epoch())
-                        .count());
+  // After a failed write the writer drops the rows itself; its flag is not read per row.
+  if (!writer_) return;
+  records_.set_time(held_time_ ? held_ms_ : milliseconds_of(std::chrono::system_clock::now()));
   records_.add_row(table, packet);
   // A long pass still hands its rows on in pieces.
   if (records_.size() >= kHandOverAt) writer_->hand_over(records_);
@@ -387,8 +391,12 @@ void NetLog::write_note(std::string_view text) {
   flush();
 }
 
+PacketLines PacketLines::now() {
+  return {log_enabled(kLogDebug), log_enabled(kLogWarning), log_enabled(kLogTrace)};
+}
+
 void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet, NetLog& net_log,
-                bool from_host) {
+                bool from_host, const PacketLines& lines) {
   if (packet.empty()) return;
   const std::uint8_t id = packet[0];
   ++counts.counts[id];
@@ -400,13 +408,12 @@ void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet, NetL
   const std::string_view name = counts.name ? counts.name(id) : std::string_view{};
   // The hex text is built only for a line that the logger will write.
   if (!name.empty()) {
-    log_debug("{} {:02x} {} ({} bytes)", counts.direction, id, name, packet.size());
-  } else if (log_enabled(kLogWarning)) {
+    if (lines.named) log_debug("{} {:02x} {} ({} bytes)", counts.direction, id, name, packet.size());
+  } else if (lines.unknown) {
     log_warning("{} {:02x} unknown ({} bytes): {}", counts.direction, id, packet.size(),
                 format_hex_bytes(packet));
   }
-  if (log_enabled(kLogTrace))
-    log_trace("{} {:02x} {}", counts.direction, id, format_hex_bytes(packet));
+  if (lines.hex) log_trace("{} {:02x} {}", counts.direction, id, format_hex_bytes(packet));
 }
 
 void log_packet_counts(const PacketCounts& counts) {

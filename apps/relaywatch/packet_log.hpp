@@ -68,14 +68,23 @@ class NetLog {
   NetLogRecords records_;
   std::unique_ptr<NetLogWriter> writer_;  // none when the file could not be opened
   std::optional<std::chrono::system_clock::time_point> held_time_;
+  std::int64_t held_ms_ = 0;
   std::bitset<256> used_;
   std::array<std::uint64_t, 256> server_counts_{};
   std::array<std::uint64_t, 256> client_counts_{};
 };
 
+// Which console packet lines the logger writes: taken once for a batch of packets.
+struct PacketLines {
+  bool named = false;    // debug
+  bool unknown = false;  // warning
+  bool hex = false;      // trace
+  static PacketLines now();
+};
+
 // Counts the packet, writes its net-log row and its console lines.
 void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet, NetLog& net_log,
-                bool from_host);
+                bool from_host, const PacketLines& lines = PacketLines::now());
 // "0a ff 01": lower-case hex, one blank between bytes.
 std::string format_hex_bytes(std::span<const std::uint8_t> bytes);
 // The summary line of one direction's counts.

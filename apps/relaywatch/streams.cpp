@@ -3,6 +3,8 @@
 
 #include <fmt/core.h>
 
+#include <cstring>
+
 namespace krv::relaywatch {
 namespace {
 
@@ -151,6 +153,27 @@ SizeResult next_server_packet_size(std::span<const std::uint8_t> b, const Server
   return size_error(fmt::format("S->C id {:#04x}: no length in {} bytes", id, b.size()));
 }
 
+FixedSizes client_fixed_sizes(const ClientSizes& sizes) {
+  FixedSizes fixed{};
+  for (std::size_t id = 0; id < fixed.size(); ++id) {
+    const auto i = static_cast<std::uint8_t>(id);
+    if (id > 0x70 || i == 0x6C || i == 0x66 || i == 0x14 || i == 0x15) continue;
+    if (sizes[id] > 0 && static_cast<std::size_t>(sizes[id]) <= kMaxPacket)
+      fixed[id] = static_cast<std::uint16_t>(sizes[id]);
+  }
+  fixed[0xFF] = 16;
+  return fixed;
+}
+
+FixedSizes server_fixed_sizes(const ServerSizes& sizes) {
+  FixedSizes fixed{};
+  for (std::size_t id = 0; id < sizes.size(); ++id) {
+    if (sizes[id] > 0 && static_cast<std::size_t>(sizes[id]) <= kMaxPacket)
+      fixed[id] = static_cast<std::uint16_t>(sizes[id]);
+  }
+  return fixed;
+}
+
 void ClientStream::feed(std::span<const std::uint8_t> bytes) {
   if (consumed_ == buffer_.size()) {
     buffer_.clear();
@@ -165,6 +188,11 @@ void ClientStream::feed(std::span<const std::uint8_t> bytes) {
 
 std::optional<Result<PacketView>> ClientStream::next_packet_view() {
   const std::span<const std::uint8_t> rest = std::span(buffer_).subspan(consumed_);
+  if (rest.empty()) return std::nullopt;
+  if (const std::size_t n = fixed_[rest[0]]; n != 0 && n <= rest.size()) {
+    consumed_ += n;
+    return Result<PacketView>(rest.first(n));
+  }
   SizeResult size = next_client_packet_size(rest, sizes_);
   if (!size) return std::nullopt;
   if (!size->ok()) return Result<PacketView>(fail(size->error()));
@@ -208,6 +236,11 @@ void ServerStream::append_frame(std::span<const std::uint8_t> coded) {
 std::optional<Result<PacketView>> ServerStream::next_packet() {
   const std::span<const std::uint8_t> rest =
       std::span(buffer_).subspan(consumed_, filled_ - consumed_);
+  if (rest.empty()) return std::nullopt;
+  if (const std::size_t n = fixed_[rest[0]]; n != 0 && n <= rest.size()) {
+    consumed_ += n;
+    return Result<PacketView>(rest.first(n));
+  }
   SizeResult size = next_server_packet_size(rest, sizes_);
   if (!size) return std::nullopt;
   if (!size->ok()) return Result<PacketView>(fail(size->error()));
@@ -233,6 +266,7 @@ Status ServerStream::split_packets(const PacketSink& on_packet) {
         Result<HuffmanCode> code = build_huffman_code(*lengths);
         if (!code) return "AF 81 table: " + code.error();
         code_ = std::move(*code);
+        ++code_generation_;
       }
     }
     on_packet(p);
@@ -258,7 +292,33 @@ Status ServerStream::feed(std::span<const std::uint8_t> bytes, const PacketSink&
     std::optional<Result<std::span<const std::uint8_t>>> frame = frames_.next_coded_frame();
     if (!frame) return std::nullopt;
     if (!frame->ok()) return keep_first_error(frame->error());
-    append_frame(frame->value());
+    // Two frames decode faster together; the second is cut only after the first, whose
+    // packets may bring a new code for it.
+    std::optional<Result<std::span<const std::uint8_t>>> second = frames_.next_coded_frame();
+    if (second && second->ok()) {
+      const std::uint64_t generation = code_generation_;
+      const std::size_t first_room = huffman_decode_room(code_, frame->value().size());
+      std::uint8_t* at =
+          room_for(first_room + huffman_decode_room(code_, second->value().size()));
+      const std::size_t second_at = filled_ + first_room;
+      const auto [first_size, second_size] = huffman_decode_two_into(
+          code_, frame->value(), at, second->value(), at + first_room);
+      filled_ += first_size;
+      if (Status error = split_packets(on_packet)) return keep_first_error(*error);
+      if (code_generation_ == generation) {
+        // Cutting only moved consumed_: the second frame's bytes are where they were put.
+        std::memmove(buffer_.data() + filled_, buffer_.data() + second_at, second_size);
+        filled_ += second_size;
+      } else {
+        append_frame(second->value());
+      }
+    } else {
+      append_frame(frame->value());
+      if (second) {
+        if (Status error = split_packets(on_packet)) return keep_first_error(*error);
+        return keep_first_error(second->error());
+      }
+    }
     if (Status error = split_packets(on_packet)) return keep_first_error(*error);
   }
 }

@@ -35,9 +35,16 @@ bool has_server_split_rule(std::uint8_t id);
 // Distance from start to the first zero byte at or after it; none when there is none.
 std::optional<std::size_t> find_nul(std::span<const std::uint8_t> bytes, std::size_t start);
 
+// Packet sizes by id where the id alone gives them (0 where it does not), so that most
+// packets are cut by one look-up.
+using FixedSizes = std::array<std::uint16_t, 256>;
+FixedSizes client_fixed_sizes(const ClientSizes& sizes);
+FixedSizes server_fixed_sizes(const ServerSizes& sizes);
+
 class ClientStream {
  public:
-  explicit ClientStream(const ClientSizes& sizes) : sizes_(sizes) {}
+  explicit ClientStream(const ClientSizes& sizes)
+      : sizes_(sizes), fixed_(client_fixed_sizes(sizes)) {}
   void feed(std::span<const std::uint8_t> bytes);
   // None while the next packet is incomplete.
   std::optional<Result<Packet>> next_packet();
@@ -46,6 +53,7 @@ class ClientStream {
 
  private:
   ClientSizes sizes_;
+  FixedSizes fixed_;
   std::vector<std::uint8_t> buffer_;
   std::size_t consumed_ = 0;
 };
@@ -59,7 +67,8 @@ struct ServerFeed {
 
 class ServerStream {
  public:
-  ServerStream(const HuffmanCode& code, const ServerSizes& sizes) : code_(code), sizes_(sizes) {}
+  ServerStream(const HuffmanCode& code, const ServerSizes& sizes)
+      : code_(code), sizes_(sizes), fixed_(server_fixed_sizes(sizes)) {}
   // Hands every packet that these bytes complete to on_packet, in stream order, as it is
   // cut; then the error that stopped decoding, if any. After an error the stream only
   // returns that error.
@@ -82,10 +91,12 @@ class ServerStream {
   HuffmanCode code_;
   FrameStream frames_;
   ServerSizes sizes_;
+  FixedSizes fixed_;
   // Plain or decoded bytes: [consumed_, filled_) wait to be cut; the vector only grows.
   std::vector<std::uint8_t> buffer_;
   std::size_t consumed_ = 0;
   std::size_t filled_ = 0;
+  std::uint64_t code_generation_ = 0;  // counts the codes that replaced the first
   bool compressed_ = false;
   bool compression_requested_ = false;
   std::optional<std::string> first_error_;

@@ -137,29 +137,38 @@ TEST(HuffmanCode, DecodesEveryCutOfAnIndependentEncodingToItsWholeCodes) {
       {"all 8", eights},
       {"lengths 1 to 15", long_code_lengths()},
   };
-  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint8_t> mixed;
   for (int i = 0; i < 300; ++i) {
-    bytes.push_back(static_cast<std::uint8_t>(255 - (i * 7) % 256));  // long codes first
-    bytes.push_back(static_cast<std::uint8_t>(i % 3));
+    mixed.push_back(static_cast<std::uint8_t>(255 - (i * 7) % 256));  // long codes first
+    mixed.push_back(static_cast<std::uint8_t>(i % 3));
   }
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    const Result<HuffmanCode> code = build_huffman_code(c.lengths);
-    ASSERT_TRUE(code.ok());
-    const std::vector<std::uint8_t> encoded = test::FrameEncoder(c.lengths).encode(bytes);
-    // The bit at which each symbol's code ends.
-    std::vector<std::size_t> ends;
-    std::size_t bit = 0;
-    for (const std::uint8_t b : bytes) ends.push_back(bit += c.lengths[b]);
-    for (std::size_t cut = 0; cut < encoded.size(); ++cut) {
-      SCOPED_TRACE(cut);
-      std::vector<std::uint8_t> decoded = {0xEE};  // decoding appends
-      huffman_decode(*code, std::span(encoded).first(cut), decoded);
-      const auto whole = static_cast<std::size_t>(
-          std::upper_bound(ends.begin(), ends.end(), cut * 8) - ends.begin());
-      ASSERT_EQ(decoded.size(), whole + 1);
-      ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole),
-                             decoded.begin() + 1));
+  // Runs of the shortest codes, so that one lookup yields several codes.
+  std::vector<std::uint8_t> runs;
+  for (int i = 0; i < 200; ++i) {
+    runs.insert(runs.end(), static_cast<std::size_t>(i % 9), static_cast<std::uint8_t>(i % 2));
+    runs.push_back(static_cast<std::uint8_t>(200 + i % 56));
+  }
+  for (const auto& [input, bytes] : {std::pair{"mixed", mixed}, std::pair{"runs", runs}}) {
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.name);
+      SCOPED_TRACE(input);
+      const Result<HuffmanCode> code = build_huffman_code(c.lengths);
+      ASSERT_TRUE(code.ok());
+      const std::vector<std::uint8_t> encoded = test::FrameEncoder(c.lengths).encode(bytes);
+      // The bit at which each symbol's code ends.
+      std::vector<std::size_t> ends;
+      std::size_t bit = 0;
+      for (const std::uint8_t b : bytes) ends.push_back(bit += c.lengths[b]);
+      for (std::size_t cut = 0; cut < encoded.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        std::vector<std::uint8_t> decoded = {0xEE};  // decoding appends
+        huffman_decode(*code, std::span(encoded).first(cut), decoded);
+        const auto whole = static_cast<std::size_t>(
+            std::upper_bound(ends.begin(), ends.end(), cut * 8) - ends.begin());
+        ASSERT_EQ(decoded.size(), whole + 1);
+        ASSERT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(whole),
+                               decoded.begin() + 1));
+      }
     }
   }
 }
@@ -258,6 +267,51 @@ TEST(Af81Table, ReadsTheLengthsFromOffsetOne) {
   std::vector<std::uint8_t> wrong = packet;
   wrong[1] = 0x82;
   EXPECT_EQ(parse_af81_table(wrong).error(), "not an AF 81 table packet (130 bytes)");
+}
+
+TEST(HuffmanCode, TwoAtOnceDecodeAsEachAlone) {
+  struct Case {
+    const char* name;
+    std::array<std::uint8_t, 256> lengths;
+  };
+  const Case kCases[] = {
+      {"lengths 2 to 10", test::sample_game_exe_tables().code_lengths},
+      {"lengths 1 to 15", long_code_lengths()},
+  };
+  std::vector<std::uint8_t> a;
+  std::vector<std::uint8_t> b;
+  for (int i = 0; i < 400; ++i) {
+    a.push_back(static_cast<std::uint8_t>(i % 5 == 0 ? 255 - i % 4 : i % 3));
+    b.push_back(static_cast<std::uint8_t>((i * 29) % 256));
+  }
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Result<HuffmanCode> code = build_huffman_code(c.lengths);
+    ASSERT_TRUE(code.ok());
+    const test::FrameEncoder encoder(c.lengths);
+    const std::vector<std::uint8_t> ea = encoder.encode(a);
+    const std::vector<std::uint8_t> eb = encoder.encode(b);
+    // Either may run out first, at a long code or at its end.
+    for (const std::size_t cut_a : {ea.size(), ea.size() / 3, std::size_t{9}, std::size_t{0}}) {
+      for (const std::size_t cut_b : {eb.size(), eb.size() / 2, std::size_t{5}}) {
+        SCOPED_TRACE(cut_a);
+        SCOPED_TRACE(cut_b);
+        const auto sa = std::span(ea).first(cut_a);
+        const auto sb = std::span(eb).first(cut_b);
+        std::vector<std::uint8_t> alone_a;
+        std::vector<std::uint8_t> alone_b;
+        huffman_decode(*code, sa, alone_a);
+        huffman_decode(*code, sb, alone_b);
+        std::vector<std::uint8_t> out_a(huffman_decode_room(*code, sa.size()));
+        std::vector<std::uint8_t> out_b(huffman_decode_room(*code, sb.size()));
+        const auto [na, nb] = huffman_decode_two_into(*code, sa, out_a.data(), sb, out_b.data());
+        out_a.resize(na);
+        out_b.resize(nb);
+        EXPECT_EQ(out_a, alone_a);
+        EXPECT_EQ(out_b, alone_b);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -194,11 +194,18 @@ TEST(ServerStream, ErrorsAreFinalAndKeepEarlierPackets) {
   Bytes split_in_frame = {0xAF, 0x01};
   const Bytes f = enc.frame(Bytes{0x04, 0xB5});
   split_in_frame.insert(split_in_frame.end(), f.begin(), f.end());
+  Bytes good_then_bad_frame = {0xAF, 0x01};
+  const Bytes good = enc.frame(Bytes{0x04, 0x04});
+  good_then_bad_frame.insert(good_then_bad_frame.end(), good.begin(), good.end());
+  good_then_bad_frame.push_back(0x00);
+  good_then_bad_frame.push_back(0x04);
   const Case kCases[] = {
       {"bad id", {0x04, 0xB7}, 1, "S->C id 0xb7 is past 0xb4"},
       {"bad table", bad_table, 0, "AF 81 table: code lengths' Kraft sum is 4169792/32768, not 1"},
       {"bad frame", bad_frame, 2, "frame size 0 is shorter than its 1-byte header"},
       {"bad id inside a frame", split_in_frame, 2, "S->C id 0xb5 is past 0xb4"},
+      {"bad frame behind a good one", good_then_bad_frame, 3,
+       "frame size 0 is shorter than its 1-byte header"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -221,6 +228,59 @@ TEST(ServerStream, TablePacketChangesTheCodeForTheNextFrames) {
   ASSERT_FALSE(fed.error.has_value()) << *fed.error;
   EXPECT_TRUE(s.compressed());
   EXPECT_EQ(s.code().lengths, test::alternate_code_lengths());
+}
+
+// Frames decode two at a time: a table packet in either frame of a pair, or in a packet
+// that runs on into the next frame, changes the code from the next frame on.
+TEST(ServerStream, TablePacketInEitherFrameOfAPairChangesTheNextFrames) {
+  const auto t = testing_script::script_tables();
+  const test::FrameEncoder first(t.code_lengths);
+  const test::FrameEncoder second(test::alternate_code_lengths());
+  const Bytes table = test::af81_table_packet(test::alternate_code_lengths());
+  Bytes pong(33, 0x00);
+  pong[0] = 0x8F;
+  for (std::size_t i = 1; i < pong.size(); ++i) pong[i] = static_cast<std::uint8_t>(i * 37);
+  struct Case {
+    const char* name;
+    std::size_t frames_before;  // frames of plain pongs before the table's frame
+    bool table_split;           // the table packet runs on into the frame after it
+  };
+  const Case kCases[] = {
+      {"first of a pair", 0, false}, {"second of a pair", 1, false},
+      {"third", 2, false},           {"split over first and second", 0, true},
+      {"split over second and third", 1, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Bytes bytes = {0xAF, 0x01};
+    std::vector<Bytes> expected = {{0xAF, 0x01}};
+    const auto add = [&](const Bytes& frame) { bytes.insert(bytes.end(), frame.begin(), frame.end()); };
+    for (std::size_t f = 0; f < c.frames_before; ++f) {
+      add(first.frame(pong));
+      expected.push_back(pong);
+    }
+    Bytes with_table = pong;
+    with_table.insert(with_table.end(), table.begin(), table.end());
+    expected.push_back(pong);
+    expected.push_back(table);
+    if (c.table_split) {
+      // The table's last bytes come in the next frame, still in the old code.
+      add(first.frame(std::span(with_table).first(with_table.size() - 20)));
+      add(first.frame(std::span(with_table).last(20)));
+    } else {
+      add(first.frame(with_table));
+    }
+    for (int f = 0; f < 3; ++f) {
+      add(second.frame(pong));
+      expected.push_back(pong);
+    }
+    for (const std::vector<std::size_t>& chunks :
+         {std::vector<std::size_t>{bytes.size()}, std::vector<std::size_t>{7}}) {
+      std::optional<std::string> error;
+      EXPECT_EQ(feed_server(bytes, chunks, &error), expected);
+      EXPECT_EQ(error, std::nullopt);
+    }
+  }
 }
 
 TEST(FindNul, DistanceFromStart) {
