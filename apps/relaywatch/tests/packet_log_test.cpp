@@ -1,6 +1,7 @@
 // Name tables, console packet lines, net-log rows and statistics.
 #include "relaywatch/packet_log.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -93,6 +94,53 @@ TEST(NetLog, RowsStatisticsAndPrivateFile) {
       "  70 x1\n";
   EXPECT_EQ(stats, expected_stats);
   EXPECT_EQ(lines[5], "S>C packets by id (unknown, then docs, then used):");
+}
+
+// Every row as one formatting of its fields would give it: sizes of every field width, names
+// longer than their column, unknown ids, both directions.
+TEST(NetLog, RowsHaveTheirFieldsAtEverySize) {
+  struct Case {
+    bool from_host;
+    std::uint8_t id;
+    std::size_t size;
+    const char* start;  // the row between time stamp and size
+  };
+  const Case kCases[] = {
+      {true, 0x8F, 1, "S>C 8f docs    pong                   "},
+      {true, 0x6B, 2, "S>C 6b docs    monster act at x, y (where it is) "},
+      {true, 0x6C, 33, "S>C 6c docs    monster act on a unit (where it is) "},
+      {true, 0x12, 0x204, "S>C 12 UNKNOWN                        "},
+      {true, 0xFF, 999, "S>C ff UNKNOWN                        "},
+      {false, 0x01, 1000, "C>S 01         walk to x, y           "},
+      {false, 0x34, 1023, "C>S 34         Edrik identifies       "},
+      {false, 0x70, 1024, "C>S 70 UNKNOWN                        "},
+      {false, 0x6D, 12345, "C>S 6d         ping                   "},
+  };
+  test::TempDir dir;
+  const auto path = dir / "rows.log";
+  std::vector<std::string> expected;
+  {
+    NetLog log(path, {}, false);
+    for (const Case& c : kCases) {
+      Bytes packet(c.size);
+      packet[0] = c.id;
+      for (std::size_t i = 1; i < packet.size(); ++i) packet[i] = static_cast<std::uint8_t>(i * 7);
+      if (c.from_host) {
+        log.count_server_packet(packet);
+      } else {
+        log.count_client_packet(packet);
+      }
+      std::string row = fmt::format("{}{:>4}", c.start, c.size);
+      for (const std::uint8_t b : packet) row += fmt::format(" {:02x}", b);
+      expected.push_back(row);
+    }
+  }
+  const std::vector<std::string> lines = lines_of(test::read_file(path));
+  ASSERT_EQ(lines.size(), expected.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    SCOPED_TRACE(kCases[i].size);
+    EXPECT_EQ(row_body(lines[i]), expected[i]);
+  }
 }
 
 TEST(NetLog, AppendKeepsEarlierSessions) {
