@@ -211,17 +211,8 @@ constexpr Entry kServerEntries[] = {
 constexpr Names kClientNames = make_names(kClientEntries);
 constexpr Names kServerNames = make_names(kServerEntries);
 
-// Rows are handed on to the writer in blocks of about this size (and after every pass of
-// the relay).
-constexpr std::size_t kHandOverAt = 0x100000;
-constexpr std::uint8_t kServerTable = 0;
-constexpr std::uint8_t kClientTable = 1;
 // Names a new net log may take in one folder before it gives up.
 constexpr int kMaxNameTries = 1000;
-
-std::int64_t milliseconds_of(std::chrono::system_clock::time_point t) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-}
 
 std::string_view server_class(const std::bitset<256>& used, std::uint8_t id) {
   if (used.test(id)) return "used";
@@ -314,50 +305,12 @@ void NetLog::hand_over() {
 void NetLog::write(std::string_view text) {
   if (!is_open()) return;
   records_.add_text(text);
-  if (records_.size() >= kHandOverAt) writer_->hand_over(records_);
+  if (records_.size() >= kHandOverAt) hand_over();
 }
 
 void NetLog::hold_time(std::optional<std::chrono::system_clock::time_point> time) {
   held_time_ = time;
   if (time) held_ms_ = milliseconds_of(*time);
-}
-
-std::chrono::system_clock::time_point NetLog::row_time() const {
-  return held_time_ ? *held_time_ : std::chrono::system_clock::now();
-}
-
-void NetLog::add_row(std::uint8_t table, std::span<const std::uint8_t> packet) {
-  // After a failed write the writer drops the rows itself; its flag is not read per row.
-  if (!writer_) return;
-  records_.set_time(held_time_ ? held_ms_ : milliseconds_of(std::chrono::system_clock::now()));
-  records_.add_row(table, packet);
-  // A long pass still hands its rows on in pieces.
-  if (records_.size() >= kHandOverAt) writer_->hand_over(records_);
-}
-
-void NetLog::write_packet_row(std::string_view direction, std::string_view packet_class,
-                              std::span<const std::uint8_t> packet) {
-  if (!is_open() || packet.empty()) return;
-  const std::string_view name =
-      direction == "S>C" ? kServerNames[packet[0]] : kClientNames[packet[0]];
-  std::string row = log_time_text(row_time()) + row_start(direction, packet[0], packet_class, name);
-  row += fmt::format("{:>4}", packet.size());
-  const std::size_t at = row.size();
-  row.resize(at + 3 * packet.size() + 1);
-  *write_spaced_hex(row.data() + at, packet) = '\n';
-  write(row);
-}
-
-void NetLog::count_server_packet(std::span<const std::uint8_t> packet) {
-  if (packet.empty()) return;
-  ++server_counts_[packet[0]];
-  add_row(kServerTable, packet);
-}
-
-void NetLog::count_client_packet(std::span<const std::uint8_t> packet) {
-  if (packet.empty()) return;
-  ++client_counts_[packet[0]];
-  add_row(kClientTable, packet);
 }
 
 std::string NetLog::write_statistics() {
@@ -395,16 +348,9 @@ PacketLines PacketLines::now() {
   return {log_enabled(kLogDebug), log_enabled(kLogWarning), log_enabled(kLogTrace)};
 }
 
-void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet, NetLog& net_log,
-                bool from_host, const PacketLines& lines) {
-  if (packet.empty()) return;
+void log_packet_lines(const PacketCounts& counts, std::span<const std::uint8_t> packet,
+                      const PacketLines& lines) {
   const std::uint8_t id = packet[0];
-  ++counts.counts[id];
-  if (from_host) {
-    net_log.count_server_packet(packet);
-  } else {
-    net_log.count_client_packet(packet);
-  }
   const std::string_view name = counts.name ? counts.name(id) : std::string_view{};
   // The hex text is built only for a line that the logger will write.
   if (!name.empty()) {

@@ -41,10 +41,17 @@ class NetLog {
   bool is_open() const { return writer_ && !writer_->failed(); }
   // The file written to (the given path unless it was taken).
   const std::filesystem::path& path() const { return path_; }
-  void count_server_packet(std::span<const std::uint8_t> packet);
-  void count_client_packet(std::span<const std::uint8_t> packet);
-  void write_packet_row(std::string_view direction, std::string_view packet_class,
-                        std::span<const std::uint8_t> packet);
+  // Counts the packet and adds its row (once per packet: kept inline).
+  void count_server_packet(std::span<const std::uint8_t> packet) {
+    if (packet.empty()) return;
+    ++server_counts_[packet[0]];
+    add_row(kServerTable, packet);
+  }
+  void count_client_packet(std::span<const std::uint8_t> packet) {
+    if (packet.empty()) return;
+    ++client_counts_[packet[0]];
+    add_row(kClientTable, packet);
+  }
   // The statistics block; written to the file when it is open.
   std::string write_statistics();
   std::uint64_t unnamed_server_total() const;
@@ -60,8 +67,23 @@ class NetLog {
 
  private:
   void write(std::string_view text);
-  void add_row(std::uint8_t table, std::span<const std::uint8_t> packet);
-  std::chrono::system_clock::time_point row_time() const;
+  static constexpr std::uint8_t kServerTable = 0;
+  static constexpr std::uint8_t kClientTable = 1;
+  // Rows are handed on to the writer in blocks of about this size (and whenever the
+  // decoder has caught up).
+  static constexpr std::size_t kHandOverAt = 0x100000;
+
+  static std::int64_t milliseconds_of(std::chrono::system_clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  }
+  void add_row(std::uint8_t table, std::span<const std::uint8_t> packet) {
+    // After a failed write the writer drops the rows itself; its flag is not read per row.
+    if (!writer_) return;
+    records_.set_time(held_time_ ? held_ms_ : milliseconds_of(std::chrono::system_clock::now()));
+    records_.add_row(table, packet);
+    // A long pass still hands its rows on in pieces.
+    if (records_.size() >= kHandOverAt) hand_over();
+  }
 
   std::filesystem::path path_;
   // Rows are laid out and written by the writer, in the order they are added here.
@@ -82,9 +104,24 @@ struct PacketLines {
   static PacketLines now();
 };
 
+// The packet's console lines, those that the logger writes.
+void log_packet_lines(const PacketCounts& counts, std::span<const std::uint8_t> packet,
+                      const PacketLines& lines);
+
 // Counts the packet, writes its net-log row and its console lines.
-void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet, NetLog& net_log,
-                bool from_host, const PacketLines& lines = PacketLines::now());
+inline void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet,
+                       NetLog& net_log, bool from_host,
+                       const PacketLines& lines = PacketLines::now()) {
+  if (packet.empty()) return;
+  ++counts.counts[packet[0]];
+  if (from_host) {
+    net_log.count_server_packet(packet);
+  } else {
+    net_log.count_client_packet(packet);
+  }
+  if (lines.named || lines.hex || (lines.unknown && counts.name && counts.name(packet[0]).empty()))
+    log_packet_lines(counts, packet, lines);
+}
 // "0a ff 01": lower-case hex, one blank between bytes.
 std::string format_hex_bytes(std::span<const std::uint8_t> bytes);
 // The summary line of one direction's counts.

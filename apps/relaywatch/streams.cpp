@@ -237,14 +237,15 @@ std::optional<Result<PacketView>> ServerStream::next_packet() {
   const std::span<const std::uint8_t> rest =
       std::span(buffer_).subspan(consumed_, filled_ - consumed_);
   if (rest.empty()) return std::nullopt;
-  if (const std::size_t n = fixed_[rest[0]]; n != 0 && n <= rest.size()) {
+  std::size_t n = fixed_[rest[0]];
+  if (n != 0 && n <= rest.size()) {
     consumed_ += n;
     return Result<PacketView>(rest.first(n));
   }
   SizeResult size = next_server_packet_size(rest, sizes_);
   if (!size) return std::nullopt;
   if (!size->ok()) return Result<PacketView>(fail(size->error()));
-  const std::size_t n = size->value();
+  n = size->value();
   if (rest.size() < n) return std::nullopt;
   consumed_ += n;
   return Result<PacketView>(rest.first(n));
