@@ -3,14 +3,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "common/platform/error.hpp"
 #include "game/data/text_table.hpp"
@@ -61,21 +63,43 @@ int digit_value(char c) {
   return 99;
 }
 
-// One seed's text, to standard output or to "<seed>.txt" in the folder; an output file that
-// cannot be opened is skipped without a message.
-void write_seed_text(const std::optional<fs::path>& folder, std::uint32_t seed,
-                     const std::string& text) {
-  if (!folder) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return;
+// Seed texts go to standard output, or to "<seed>.txt" in the folder. A file that cannot be
+// written is reported and skipped; the run goes on and ends with exit code 1.
+class SeedWriter {
+ public:
+  explicit SeedWriter(std::optional<fs::path> folder) : folder_(std::move(folder)) {}
+
+  void write(std::uint32_t seed, const std::string& text) {
+    if (!folder_) {
+      std::fwrite(text.data(), 1, text.size(), stdout);
+      return;
+    }
+    const fs::path path = *folder_ / (std::to_string(seed) + ".txt");
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+      report(path, errno);
+      return;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    const int write_error = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) report(path, written ? errno : write_error);
   }
-  std::ofstream file(*folder / (std::to_string(seed) + ".txt"), std::ios::binary | std::ios::trunc);
-  if (!file) return;
-  file.write(text.data(), static_cast<std::streamsize>(text.size()));
-}
+
+  bool failed() const { return failed_; }
+
+ private:
+  void report(const fs::path& path, int error) {
+    std::fprintf(stderr, "levelscope: cannot write %s: %s\n", path.c_str(), std::strerror(error));
+    failed_ = true;
+  }
+
+  std::optional<fs::path> folder_;
+  bool failed_ = false;
+};
 
 int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t level,
-               const std::optional<fs::path>& out_folder, std::string& stage) {
+               SeedWriter& writer, std::string& stage) {
   stage = "the archives in " + folder.string();
   mpq::Stack stack = open_stack(folder);
   LevelTables tables;
@@ -94,14 +118,15 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
     const LayoutDump dump = dump_layout(dims, s, level);
     if (!dump.stats.empty() && std::getenv("LAYOUT_STATS") != nullptr)
       std::fputs(dump.stats.c_str(), stderr);
-    write_seed_text(out_folder, s, dump.text);
+    writer.write(s, dump.text);
   }
   return 0;
 }
 
 // The default mode; "units", "seeds" and "tiles" (each with five arguments) add the room tiles.
 int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
-                   const std::string& seed_text, std::int32_t level, std::string& stage) {
+                   const std::string& seed_text, std::int32_t level, std::string& stage,
+                   std::optional<SeedWriter>& writer) {
   const std::string_view word = argv[argc - 1];
   const bool variant = argc >= 5;
   dump_switches().units = variant && word == "units";
@@ -129,7 +154,8 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
   const LevelTypeFiles* tile_list = tiles ? &*tiles : nullptr;
   if (seed_text.find('-') == std::string::npos || argc < 5) {
     const std::uint32_t seed = parse_seed(seed_text);
-    write_seed_text(std::nullopt, seed, dump_level(tables, seed, level, tile_list));
+    writer.emplace(std::nullopt);
+    writer->write(seed, dump_level(tables, seed, level, tile_list));
     return 0;
   }
   const SeedRange range = parse_seed_range(seed_text);
@@ -137,10 +163,10 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
     std::fprintf(stderr, "levelscope: seeds %s run backwards\n", seed_text.c_str());
     return 2;
   }
-  const fs::path out_folder(argv[4]);
+  writer.emplace(fs::path(argv[4]));
   for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
     const auto s = static_cast<std::uint32_t>(seed);
-    write_seed_text(out_folder, s, dump_level(tables, s, level, tile_list));
+    writer->write(s, dump_level(tables, s, level, tile_list));
   }
   return 0;
 }
@@ -226,12 +252,12 @@ int levelscope_main(int argc, const char* const* argv) {
   try {
     const Mode mode = select_mode(argc, argv[argc - 1]);
     int code = 0;
+    std::optional<SeedWriter> writer;
     if (mode == Mode::kLayout) {
-      const std::optional<fs::path> out_folder =
-          argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt;
-      code = run_layout(folder, seed_text, level, out_folder, stage);
+      writer.emplace(argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt);
+      code = run_layout(folder, seed_text, level, *writer, stage);
     } else if (mode == Mode::kLevelDump) {
-      code = run_level_dump(argc, argv, folder, seed_text, level, stage);
+      code = run_level_dump(argc, argv, folder, seed_text, level, stage, writer);
     } else {
       std::fprintf(stderr, "levelscope: the %s mode is not built yet\n", mode_word(mode).data());
       return 1;
@@ -240,6 +266,7 @@ int levelscope_main(int argc, const char* const* argv) {
       std::fputs("levelscope: cannot write to standard output\n", stderr);
       return 1;
     }
+    if (code == 0 && writer && writer->failed()) return 1;
     return code;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "levelscope: out of memory reading %s\n", stage.c_str());

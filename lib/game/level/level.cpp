@@ -49,6 +49,19 @@ std::vector<RoomRect> room_rects(const Level& level) {
   return out;
 }
 
+std::optional<LayoutRoom> room_state_of(const Level& level, std::uint64_t room) {
+  const std::vector<RoomRect> rects = room_rects(level);
+  if (room >= rects.size()) return std::nullopt;
+  const RoomRect& r = rects[static_cast<std::size_t>(room)];
+  LayoutRoom state;
+  state.x = r.x - level.origin_x;
+  state.y = r.y - level.origin_y;
+  state.width = r.w;
+  state.height = r.h;
+  state.kind = kPlainRoom;
+  return state;
+}
+
 std::int64_t room_count(const Level& level) {
   if (!level.layout.empty()) return static_cast<std::int64_t>(level.layout.size());
   return ((std::int64_t{level.height()} + 6) / 8) * ((std::int64_t{level.width()} + 6) / 8);

@@ -64,6 +64,41 @@ TEST(RoomQueries, VirtualRoomsOfALevelWithoutLayout) {
   }
 }
 
+TEST(RoomQueries, RoomStatesInLevelTiles) {
+  struct Case {
+    const char* name;
+    bool with_layout;
+    std::uint64_t room;
+    bool present;
+    std::int32_t x, y, w, h;
+  };
+  const Case kCases[] = {
+      {"virtual room", false, 3, true, 8, 8, 1, 1},
+      {"first virtual room", false, 0, true, 0, 0, 8, 8},
+      {"past the virtual rooms", false, 4, false, 0, 0, 0, 0},
+      {"layout room", true, 1, true, 3, -4, 6, 2},
+      {"past the layout", true, 2, false, 0, 0, 0, 0},
+      {"huge index", true, ~std::uint64_t{0}, false, 0, 0, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Level level = sized(10, 10, 100, 50);
+    if (c.with_layout) {
+      level.layout = {LayoutRoom{}, LayoutRoom{}};
+      level.layout[1] = {3, -4, 77, 6, 2, 2, 5, 1, 9, 9, true, {}, 4};
+    }
+    const std::optional<LayoutRoom> state = room_state_of(level, c.room);
+    ASSERT_EQ(state.has_value(), c.present);
+    if (!state) continue;
+    LayoutRoom want;
+    want.x = c.x;
+    want.y = c.y;
+    want.width = c.w;
+    want.height = c.h;
+    EXPECT_EQ(*state, want);  // seed 0, kind 1, no def, file, origin or units, high word 666
+  }
+}
+
 TEST(RoomQueries, RoomIndexAtFloorsAndRejectsNonNumbers) {
   Level level = sized(40, 40, 10, 20);
   level.layout = {LayoutRoom{}, LayoutRoom{}};

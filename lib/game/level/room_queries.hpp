@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/level/level.hpp"
@@ -26,6 +27,9 @@ struct RoomRect {
 std::vector<RoomRect> room_rects(const Level& level);
 
 std::int64_t room_count(const Level& level);
+
+// Room `room` of room_rects as a plain room record in level tiles; none past the last room.
+std::optional<LayoutRoom> room_state_of(const Level& level, std::uint64_t room);
 
 // The first room holding (x, y) (level tiles); -1 for none.
 std::int32_t room_index_at(const Level& level, float x, float y);

@@ -71,19 +71,24 @@ LevelTypeFiles level_type_files_of(const GameData& game, const Level& level) {
   return it == files.end() ? LevelTypeFiles{} : it->second;
 }
 
-LevelLayout town_layout_from_rects(const GameData& game, const Level& level,
-                                   const LevelTables& tables) {
-  if (!level.layout.empty()) return {};
+std::int32_t town_prest_def(const LevelTables& tables, std::int32_t level_id) {
   // The definitions by ascending Def, so the result never depends on the map's order.
   std::vector<std::int32_t> defs;
   for (const auto& [def, prest] : tables.prest_defs) {
-    if (prest.level_id == level.id) defs.push_back(def);
+    if (prest.level_id == level_id) defs.push_back(def);
   }
   std::sort(defs.begin(), defs.end());
-  std::int32_t def = 0;
+  std::int32_t smallest = 0;
   for (const std::int32_t d : defs) {
-    if (def == 0 || d < def) def = d;
+    if (smallest == 0 || d < smallest) smallest = d;
   }
+  return smallest;
+}
+
+LevelLayout town_layout_from_rects(const GameData& game, const Level& level,
+                                   const LevelTables& tables) {
+  if (!level.layout.empty()) return {};
+  const std::int32_t def = town_prest_def(tables, level.id);
   if (def == 0) return {};
 
   std::int32_t file = 0;

@@ -34,6 +34,10 @@ std::optional<std::vector<std::uint32_t>> try_town_room_seeds(
 // The town's preset layout on the same terms as try_town_room_seeds.
 std::optional<LevelLayout> try_town_preset(const GameData& game);
 
+// The smallest LvlPrest Def of the level, a Def of 0 counting only when no other is found; 0
+// for none.
+std::int32_t town_prest_def(const LevelTables& tables, std::int32_t level_id);
+
 // The level's 8 x 8-tile blocks as preset rooms of its lowest LvlPrest Def; empty for a level
 // with room records or without a definition.
 LevelLayout town_layout_from_rects(const GameData& game, const Level& level,

@@ -79,11 +79,18 @@ TEST_F(LevelscopeProgram, SeedRangeWritesOneFilePerSeedLikeStandardOutput) {
   }
   EXPECT_EQ(all.out, joined);
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
-  // A folder that does not exist: nothing written, no message, still done.
-  const RunResult missing = run({"3-5", "75", (dir_ / "nowhere").string(), "layout"});
-  EXPECT_EQ(missing.exit_code, 0);
-  EXPECT_EQ(missing.err, "");
-  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  // A folder that does not exist: each seed's file is reported, the run goes on and fails.
+  const fs::path nowhere = dir_ / "nowhere";
+  const RunResult missing = run({"3-5", "75", nowhere.string(), "layout"});
+  EXPECT_EQ(missing.exit_code, 1);
+  std::string want_err;
+  for (const char* seed : {"3", "4", "5"}) {
+    want_err += "levelscope: cannot write " + (nowhere / (std::string(seed) + ".txt")).string() +
+                ": No such file or directory\n";
+  }
+  EXPECT_EQ(missing.err, want_err);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_FALSE(fs::exists(nowhere));
 }
 
 TEST_F(LevelscopeProgram, SeedTextsAndExitCodes) {
