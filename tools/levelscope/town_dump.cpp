@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
 #include <fmt/core.h>
 
 #include "common/platform/error.hpp"
+#include "game/level/level_builder.hpp"
+#include "game/level/room_queries.hpp"
 #include "game/level/town_layout.hpp"
+#include "game/vore/act_layouts.hpp"
+#include "game/vore/level_cells.hpp"
+#include "levelscope/room_order.hpp"
 
 namespace krv::game {
 
@@ -40,6 +46,12 @@ std::unordered_map<const Dt1TileImage*, TileSource> tile_sources(const Level& to
     }
   }
   return sources;
+}
+
+// The builder holding its tables, or null.
+GameData::LevelBuilder* builder_with_tables(const GameData& game) {
+  GameData::LevelBuilder* builder = game.level_builder.get();
+  return builder != nullptr && builder->tables ? builder : nullptr;
 }
 
 }  // namespace
@@ -100,6 +112,42 @@ std::string camptiles_text(const Level& town, const TileFileList& files) {
     out += '\n';
   }
   return out;
+}
+
+std::optional<std::string> dump_camp(const GameData& game, std::uint32_t seed,
+                                     std::string_view order_word) {
+  GameData::LevelBuilder* builder = builder_with_tables(game);
+  if (builder == nullptr) return std::nullopt;
+  const Level& town = *game.current_level;
+  const std::vector<CampCell> cells = camp_cells(town.width(), town.height());
+  // Builds of the neighbours started by the re-seed may still be reading the tables.
+  const std::lock_guard lock(builder->mutex);
+  const LevelTables& tables = *builder->tables;
+  if (!find_row_by_id(tables.levels, 1)) return std::nullopt;
+  const LevelLayout preset = town_preset_layout(game, tables);
+  const std::vector<std::uint32_t> seeds =
+      town_room_seeds(game, town, tables, preset, room_order(cells.size(), seed, order_word));
+  return camp_text(cells, seeds);
+}
+
+std::optional<std::string> dump_camptiles(GameData& game, std::uint32_t seed,
+                                          const std::optional<std::string>& order_word) {
+  GameData::LevelBuilder* builder = builder_with_tables(game);
+  if (builder == nullptr) return std::nullopt;
+  const std::lock_guard lock(builder->mutex);
+  const LevelTables& tables = *builder->tables;
+  const Level& town = *game.current_level;
+  if (order_word) {
+    // Every index below the room count has a room state, so the count is the number of
+    // consecutive states from 0.
+    const std::size_t rooms = room_rects(town).size();
+    lay_town(game, tables, room_order(rooms, seed, *order_word));
+  }
+  const auto& slot_map = game.act_layouts->level_type_files;
+  const auto slots = slot_map.find(town.id);
+  if (slots == slot_map.end()) return std::nullopt;
+  const TileFileList files = level_type_tile_files(town_tile_mask(tables, town.id), slots->second);
+  return camptiles_text(town, files);
 }
 
 }  // namespace krv::game

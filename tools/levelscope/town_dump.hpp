@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "game/data/game_data.hpp"
 #include "game/level/level.hpp"
 #include "game/vore/level_tables.hpp"
 #include "game/vore/tile_choice.hpp"
@@ -35,5 +38,15 @@ std::uint32_t town_tile_mask(const LevelTables& tables, std::int32_t town_id);
 // byte order without repeats. A tile found in none of the town's tile sets (as far as `files`
 // goes) prints "?" and -1.
 std::string camptiles_text(const Level& town, const TileFileList& files);
+
+// The camp mode's text of the current town for the seed the game data holds, rooms laid in the
+// word's order; none without the builder's tables or their Levels row of level 1.
+std::optional<std::string> dump_camp(const GameData& game, std::uint32_t seed,
+                                     std::string_view order_word);
+
+// The camptiles mode's text; with an order word the town is laid again in that order first.
+// None without the builder's tables or the town's tile-file list.
+std::optional<std::string> dump_camptiles(GameData& game, std::uint32_t seed,
+                                          const std::optional<std::string>& order_word);
 
 }  // namespace krv::game

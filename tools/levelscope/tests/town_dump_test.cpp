@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -192,6 +194,65 @@ TEST_F(SampleTownDump, OneSeedPerCampCell) {
   const std::string text = camp_text(cells, seeds);
   EXPECT_EQ(text.substr(0, 10), "room1 0,0 ");
   EXPECT_NE(text.find("room1 48,32 seed "), std::string::npos);
+}
+
+TEST_F(SampleTownDump, CampOfTheTown) {
+  const GameData game = town(3);
+  const std::optional<std::string> text = dump_camp(game, 3, "shuffle");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(std::count(text->begin(), text->end(), '\n'), 35);
+  EXPECT_EQ(text->find("seed 00000000"), std::string::npos);
+  // The seeds follow the order the rooms are laid in, which the word and the seed pick.
+  EXPECT_EQ(*dump_camp(game, 3, "shuffle"), *text);
+  EXPECT_NE(*dump_camp(game, 3, "list"), *text);
+}
+
+TEST_F(SampleTownDump, CampWithoutTheTablesItNeeds) {
+  GameData game = town(3);
+  std::erase_if(game.level_builder->tables->prest_defs,
+                [](const auto& entry) { return entry.second.level_id == 1; });
+  // No LvlPrest Def of the town: cells but no seeds.
+  const std::optional<std::string> no_def = dump_camp(game, 3, "shuffle");
+  ASSERT_TRUE(no_def);
+  EXPECT_EQ(std::count(no_def->begin(), no_def->end(), '\n'), 35);
+  for (std::size_t at = no_def->find("seed "); at != std::string::npos;
+       at = no_def->find("seed ", at + 1)) {
+    EXPECT_EQ(no_def->compare(at, 14, "seed 00000000\n"), 0);
+  }
+  // No Levels table: no row for level 1.
+  game.level_builder->tables->levels = rules::TextTable();
+  EXPECT_FALSE(dump_camp(game, 3, "shuffle"));
+  game.level_builder->tables.reset();
+  EXPECT_FALSE(dump_camp(game, 3, "shuffle"));
+  game.level_builder.reset();
+  EXPECT_FALSE(dump_camp(game, 3, "shuffle"));
+}
+
+TEST_F(SampleTownDump, CamptilesLaysAgainOnlyWithAnOrder) {
+  GameData game = town(3);
+  const std::string as_laid = *dump_camptiles(game, 3, std::nullopt);
+  const std::string reversed = *dump_camptiles(game, 3, std::string("reverse"));
+  EXPECT_EQ(*dump_camptiles(game, 3, std::nullopt), reversed);  // kept as last laid
+  EXPECT_EQ(*dump_camptiles(game, 3, std::string("list")),
+            *dump_camptiles(game, 3, std::string("list")));
+  EXPECT_FALSE(as_laid.empty());
+}
+
+TEST_F(SampleTownDump, CamptilesWithoutTheTablesItNeeds) {
+  GameData game = town(3);
+  game.act_layouts->level_type_files.erase(1);
+  EXPECT_FALSE(dump_camptiles(game, 3, std::nullopt));
+  GameData other = town(3);
+  std::erase_if(other.level_builder->tables->prest_defs,
+                [](const auto& entry) { return entry.second.level_id == 1; });
+  try {
+    dump_camptiles(other, 3, std::nullopt);
+    ADD_FAILURE() << "no exception";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(), "invalid unordered_map<K, T> key");
+  }
+  other.level_builder->tables.reset();
+  EXPECT_FALSE(dump_camptiles(other, 3, std::string("list")));
 }
 
 }  // namespace
