@@ -108,6 +108,8 @@ struct Item {
   // Below 0: stat 356 of stats counts.
   std::int32_t quest_difficulty = -1;
   std::vector<std::int32_t> reserved_list;
+
+  bool operator==(const Item&) const = default;
 };
 
 // The sum of one stat's values over a stat list, wrapping like the game's 32-bit sums.
