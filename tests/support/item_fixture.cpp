@@ -1,6 +1,13 @@
 #include "support/item_fixture.hpp"
 
+#include <stdexcept>
 #include <utility>
+
+#include "game/data/item_loader.hpp"
+#include "game/items/create_item.hpp"
+#include "game/world/open_game_data.hpp"
+#include "game/world/town_level_fields.hpp"
+#include "support/sample_install.hpp"
 
 namespace krv::test {
 
@@ -155,6 +162,25 @@ ItemTables make_item_tables() {
   items.first_class_skill = {0, 5, 10, 15, 20, 25, 30};
   items.skill_itype.assign(40, "");
   return items;
+}
+
+game::GameData load_sample_items(const std::filesystem::path& dir) {
+  write_sample_install(dir);
+  auto game = game::open_game_data(dir, {}, false);
+  if (!game) throw std::runtime_error("the sample installation does not open");
+  game::load_item_tables(*game, *game->stack, game::set_town_level_fields);
+  return std::move(*game);
+}
+
+DroppedItem create_dropped_item(const game::ItemTables& items, const rules::Drop& pick,
+                                std::int32_t level, rules::Rng& rng,
+                                std::vector<bool>* uniques_made) {
+  DroppedItem out{{}, rules::Rng(rng.next()), rules::Rng(rng.next())};
+  const std::int32_t quality =
+      pick.quality != 0 ? pick.quality : game::roll_quality(items, pick.code, level, out.item_rng, false, true);
+  game::create_item(out.item, items, pick.code, level, quality, out.item_rng, &out.seed_rng,
+                    uniques_made, false, 0, pick.named_index, false);
+  return out;
 }
 
 }  // namespace krv::test
