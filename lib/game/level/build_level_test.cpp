@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/platform/error.hpp"
@@ -201,11 +202,32 @@ TEST_F(SampleBuild, TownCharactersOfLevels38And40) {
   EXPECT_EQ(build_level(game, *game.level_builder, 40)->units.size(), 3u);
 }
 
-TEST_F(SampleBuild, ObjectPassMarksTheCrateRoomAndTheLogLines) {
-  GameData game = test::make_world(folder(), 11);
+// The log line that begins with `start`, found from `from` on; empty when there is none.
+std::string line_of(const std::string& text, std::string_view start, std::size_t from) {
+  const std::size_t at = text.find(start, from);
+  return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+}
+
+// Whether the line is `head`, a number, then `tail`.
+bool digits_between(const std::string& line, std::string_view head, std::string_view tail) {
+  if (!line.starts_with(head) || !line.ends_with(tail) || line.size() <= head.size() + tail.size())
+    return false;
+  const std::string middle = line.substr(head.size(), line.size() - head.size() - tail.size());
+  return middle.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// Builds the level with its log lines caught in `text`.
+std::unique_ptr<Level> build_logged(const GameData& game, int id, std::string& text) {
   test::StreamCapture out(1);
-  const auto hall = build_level(game, *game.level_builder, 39);
-  const std::string text = out.finish();
+  auto level = build_level(game, *game.level_builder, id);
+  text = out.finish();
+  return level;
+}
+
+TEST_F(SampleBuild, ObjectPassMarksTheCrateRoomAndTheLogLines) {
+  const GameData game = test::make_world(folder(), 11);
+  std::string text;
+  const auto hall = build_logged(game, 39, text);
   ASSERT_NE(hall, nullptr);
   // The crate's room, and only it, keeps object groups out.
   const auto crate =
@@ -221,24 +243,12 @@ TEST_F(SampleBuild, ObjectPassMarksTheCrateRoomAndTheLogLines) {
   }
   // The layout line, then the built line, each after its time stamp; numbers stand where the
   // counts and the time vary.
-  const auto line_of = [&](std::string_view start, std::size_t from) {
-    const std::size_t at = text.find(start, from);
-    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
-  };
-  const auto digits_between = [](const std::string& line, std::string_view head,
-                                 std::string_view tail) {
-    if (!line.starts_with(head) || !line.ends_with(tail) ||
-        line.size() <= head.size() + tail.size())
-      return false;
-    const std::string middle = line.substr(head.size(), line.size() - head.size() - tail.size());
-    return middle.find_first_not_of("0123456789") == std::string::npos;
-  };
-  const std::string layout = line_of("  Hall 39: ", 0);
+  const std::string layout = line_of(text, "  Hall 39: ", 0);
   EXPECT_TRUE(digits_between(layout, "  Hall 39: 40x40 tiles, 25 rooms, 5 tilesets, ",
                              " picked tiles, 1 warp tiles"))
       << text;
-  EXPECT_TRUE(
-      digits_between(line_of("  Hall 39 built", text.find(layout)), "  Hall 39 built (", " ms)"))
+  EXPECT_TRUE(digits_between(line_of(text, "  Hall 39 built", text.find(layout)),
+                             "  Hall 39 built (", " ms)"))
       << text;
 }
 
@@ -330,10 +340,9 @@ TEST_F(SampleBuild, PlacedActOneOutdoorLevelsBuildAlikeTwice) {
 }
 
 TEST_F(SampleBuild, OutdoorLayoutLogLine) {
-  GameData game = test::make_world(folder(), 7);
-  test::StreamCapture out(1);
-  const auto level = build_level(game, *game.level_builder, 4);
-  const std::string text = out.finish();
+  const GameData game = test::make_world(folder(), 7);
+  std::string text;
+  const auto level = build_logged(game, 4, text);
   ASSERT_NE(level, nullptr);
   const OutdoorLayout own = own_outdoor_layout(game, 4);
   const std::string head = fmt::format(
@@ -341,13 +350,7 @@ TEST_F(SampleBuild, OutdoorLayoutLogLine) {
       level->height(), level->origin_x, level->origin_y, own.roads.size(), level->tile_sets.size());
   const std::string tail =
       fmt::format(" picked tiles, {} warp tiles, map seed 7", level->warps.size());
-  const std::size_t at = text.find(head);
-  ASSERT_NE(at, std::string::npos) << text;
-  const std::string line = text.substr(at, text.find('\n', at) - at);
-  ASSERT_TRUE(line.ends_with(tail)) << line;
-  const std::string picked = line.substr(head.size(), line.size() - head.size() - tail.size());
-  EXPECT_FALSE(picked.empty()) << line;
-  EXPECT_EQ(picked.find_first_not_of("0123456789"), std::string::npos) << line;
+  EXPECT_TRUE(digits_between(line_of(text, head, 0), head, tail)) << text;
 }
 
 TEST(BuildLevelFiles, MissingTileFilesAreSkippedAndDamagedOnesWarn) {
