@@ -44,43 +44,7 @@ krv::game::Ds1 group_map(Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace krv::game;
   Input in{{data, size, 0}};
-  LevelTables tables;
-  const int maps = 1 + in.small(4);
-  for (int i = 0; i < maps; ++i) {
-    Ds1 d = Ds1::blank(1 + in.small(24), 1 + in.small(24), in.small(3), 1 + in.small(2));
-    tables.presets.push_back(std::move(d));
-  }
-  static constexpr std::int32_t kDefs[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  14,  15,  16,  17,  18,
-                                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,  31,  38,  39,  40,  41,
-                                           42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 108, 160, 161, 162, 163, 372,
-                                           373, 374, 375};
-  for (std::int32_t def : kDefs) {
-    if ((in.byte() & 7) == 0) continue;  // now and then a Def is missing
-    LvlPrestDef row;
-    const std::uint8_t shape = in.byte();
-    row.size_x = shape == 0xFF ? static_cast<std::int32_t>(in.word()) : 8 * (shape % 3) + (shape & 0x8 ? 5 : 0);
-    row.size_y = shape == 0xFE ? static_cast<std::int32_t>(in.word()) : 8 * ((shape >> 4) % 3);
-    row.files = in.small(8) - 1;
-    row.scan = in.byte() & 1;
-    for (auto& slot : row.ds1) {
-      const std::uint8_t pick = in.byte();
-      slot = pick % 4 == 0 ? nullptr : &tables.presets[pick % tables.presets.size()];
-    }
-    tables.prest_defs[def] = row;
-  }
-  const int subs = in.small(6);
-  for (int i = 0; i < subs; ++i) {
-    tables.presets.push_back(group_map(in));
-    LvlSubRow row;
-    static constexpr std::int32_t kTypes[] = {0, 1, 2, 3, 12, -1};
-    row.type = kTypes[in.small(6)];
-    row.bord_type = in.small(4) - 1;
-    row.grid_size = 1 + in.small(3);
-    for (auto& p : row.prob) p = in.small(120);
-    row.ds1 = &tables.presets.back();
-    tables.lvl_subs.push_back(row);
-  }
-
+  // The level first, so that even a short input lays a grid.
   OutdoorLevelDef def;
   static constexpr std::int32_t kLevels[] = {2, 3, 4, 5, 6, 7, 17, 39, 1, 26, 41, 104, 136};
   ActPlacement& p = def.placement;
@@ -115,6 +79,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   def.town = def.neighbours.empty() ? ActPlacement{} : def.neighbours.front().placement;
   const std::uint64_t seed = std::uint64_t{in.word()} << 32 | in.word();
+  LevelTables tables;
+  const int maps = 1 + in.small(4);
+  for (int i = 0; i < maps; ++i) {
+    Ds1 d = Ds1::blank(1 + in.small(24), 1 + in.small(24), in.small(3), 1 + in.small(2));
+    tables.presets.push_back(std::move(d));
+  }
+  static constexpr std::int32_t kDefs[] = {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  14,  15,  16,  17,  18,
+                                           19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,  31,  38,  39,  40,  41,
+                                           42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 108, 160, 161, 162, 163, 372,
+                                           373, 374, 375};
+  for (std::int32_t id : kDefs) {
+    if ((in.byte() & 7) == 7) continue;  // now and then a Def is missing
+    LvlPrestDef row;
+    const std::uint8_t shape = in.byte();
+    row.size_x = shape == 0xFF ? static_cast<std::int32_t>(in.word()) : 8 * (shape % 3) + (shape & 0x8 ? 5 : 0);
+    row.size_y = shape == 0xFE ? static_cast<std::int32_t>(in.word()) : 8 * ((shape >> 4) % 3);
+    row.files = in.small(8) - 1;
+    row.scan = in.byte() & 1;
+    for (auto& slot : row.ds1) {
+      const std::uint8_t pick = in.byte();
+      slot = pick % 4 == 0 ? nullptr : &tables.presets[pick % tables.presets.size()];
+    }
+    tables.prest_defs[id] = row;
+  }
+  const int subs = in.small(6);
+  for (int i = 0; i < subs; ++i) {
+    tables.presets.push_back(group_map(in));
+    LvlSubRow row;
+    static constexpr std::int32_t kTypes[] = {0, 1, 2, 3, 12, -1};
+    row.type = kTypes[in.small(6)];
+    row.bord_type = in.small(4) - 1;
+    row.grid_size = 1 + in.small(3);
+    for (auto& p : row.prob) p = in.small(120);
+    row.ds1 = &tables.presets.back();
+    tables.lvl_subs.push_back(row);
+  }
+
   const OutdoorLayout out = build_outdoor_level(tables, def, seed);
   (void)out;
   return 0;

@@ -26,7 +26,8 @@ declare -A max_len=(
   [fuzz_calc]=4096
 )
 # Targets that read fixed fields from the front start at their full length at once.
-declare -A fixed_fields=([fuzz_act_layout]=1 [fuzz_maze_level]=1 [fuzz_room_tiles]=1 [fuzz_level_rooms]=1)
+declare -A fixed_fields=([fuzz_act_layout]=1 [fuzz_maze_level]=1 [fuzz_room_tiles]=1 [fuzz_level_rooms]=1
+  [fuzz_outdoor_level]=1)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DKRV_FUZZ=ON -DKRV_LAUNCHER=OFF -DKRV_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
