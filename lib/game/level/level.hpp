@@ -22,6 +22,9 @@
 
 namespace krv::game {
 
+struct GameData;
+struct Spawning;
+
 // One tile picked for a cell.
 struct PickedTile {
   std::uint8_t kind = 0;  // 0 wall, 1 floor, 2 shadow
@@ -138,6 +141,12 @@ struct Level {
   std::optional<SubtilePoint> find_free_spot(
       std::int32_t x, std::int32_t y, std::int32_t size, std::uint32_t mask, std::int32_t limit,
       const std::function<std::uint16_t(const int& sx, const int& sy)>& extra) const;
+
+  // Lays the rooms again in the order given (layout indices; the rest follow), with the active
+  // rooms of the linked levels when both `game` and `spawning` are given; nothing when the
+  // order and the populated rooms are those of the last laying.
+  void lay_rooms_again(const std::vector<std::uint64_t>& order, const GameData* game,
+                       Spawning* spawning);
 
   // Gives every unbound object unit the next seed of its room's generator.
   void bind_objects_to_rooms();

@@ -12,8 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "game/level/lay_rooms_again.hpp"
 #include "game/level/level_builder.hpp"
+#include "game/level/town_layout.hpp"
 #include "game/vore/act_layouts.hpp"
+#include "game/world/room_neighbourhood.hpp"
 #include "support/log_capture.hpp"
 #include "support/sample_install.hpp"
 #include "support/sample_world.hpp"
@@ -308,6 +311,41 @@ TEST_F(LevelCache, AnActBuiltIdByIdOrAllAtOnceGivesEqualLevels) {
       }
     }
   }
+}
+
+// The main thread's work while builds run on workers: laying rooms again reads the builder's
+// tables without its mutex, the town's queries only try it.
+TEST_F(LevelCache, MainThreadWorkWhileBuildsRun) {
+  GameData game = world(13);
+  lay_town(game, *game.level_builder->tables, {});
+  Level* hall = game.level(38);
+  ASSERT_NE(hall, nullptr);
+  Spawning spawning;
+  Level& town = *game.current_level;
+  spawning.state_of(town).active_rooms = {4, 1};
+  spawning.state_of(*hall).active_rooms = {0};
+  spawning.active_rooms = {RoomRef::of(town, 4), RoomRef::of(*hall, 0)};
+  hall->links.push_back({&town, town.origin_x - hall->origin_x, town.origin_y - hall->origin_y});
+
+  for (int id = 2; id < 40; ++id) game.want_level(id);
+  std::vector<std::uint64_t> order(hall->layout.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = order.size() - 1 - i;
+  hall->lay_rooms_again(order, &game, &spawning);
+  town.lay_rooms_again({4, 1}, &game, &spawning);
+  EXPECT_EQ(town.relaid_count, 1);
+  for (int pass = 0; pass < 20; ++pass) {
+    (void)try_town_room_seeds(game, {0, 3});
+    (void)try_town_preset(game);
+    Spawning::LevelState state;
+    state.active_rooms = {static_cast<std::uint64_t>(pass)};
+    (void)seed_room_rngs(game, town, state);
+    collect_built_levels(game);
+  }
+  EXPECT_EQ(hall->relaid_count, 1);
+  // Neighbour queries take the builds they need.
+  (void)room_neighbourhood(game, *hall, 0);
+  for (int id = 2; id < 40; ++id) (void)game.level(id);
+  EXPECT_TRUE(game.level_builder->pending.empty());
 }
 
 }  // namespace
