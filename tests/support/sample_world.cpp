@@ -74,6 +74,12 @@ void set_sample_town(game::GameData& game) {
   game::level_tile_sets(town, *game.stack, tables, town.level_type, !game.load_tile_graphics);
 }
 
+game::GameData make_town_world(const std::filesystem::path& folder, std::uint32_t map_seed) {
+  game::GameData game = make_world(folder, map_seed);
+  set_sample_town(game);
+  return game;
+}
+
 namespace {
 
 // FNV-1a over the values fed to it.

@@ -20,6 +20,9 @@ game::GameData make_world(const std::filesystem::path& folder, std::uint32_t map
 // the sample lacks them.
 void set_sample_town(game::GameData& game);
 
+// make_world, then set_sample_town.
+game::GameData make_town_world(const std::filesystem::path& folder, std::uint32_t map_seed);
+
 // A 64-bit digest of every field of a built level that a build sets: equal levels give equal
 // digests. Tile pointers count by the tile they name.
 std::uint64_t level_digest(const game::Level& level);

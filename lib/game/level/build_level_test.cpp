@@ -23,6 +23,7 @@
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/sample_install.hpp"
+#include "support/sample_suite.hpp"
 #include "support/sample_level_tables.hpp"
 #include "support/sample_world.hpp"
 #include "support/tables.hpp"
@@ -34,22 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::SampleLevelKind;
 
-class SampleBuild : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    dir_ = new test::TempDir();
-    test::write_sample_install(dir_->path());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static fs::path folder() { return dir_->path(); }
-
- private:
-  static test::TempDir* dir_;
-};
-test::TempDir* SampleBuild::dir_ = nullptr;
+class SampleBuild : public test::SampleSuite {};
 
 std::vector<std::int32_t> maze_and_preset_ids() {
   std::vector<std::int32_t> ids;

@@ -18,6 +18,7 @@
 #include "game/level/town_layout.hpp"
 #include "support/log_capture.hpp"
 #include "support/sample_install.hpp"
+#include "support/sample_suite.hpp"
 #include "support/sample_world.hpp"
 #include "support/temp_dir.hpp"
 
@@ -26,19 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LayAgain : public ::testing::Test {
+class LayAgain : public test::SampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new test::TempDir();
-    test::write_sample_install(dir_->path());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
   void SetUp() override {
-    game_ = std::make_unique<GameData>(test::make_world(dir_->path(), 3));
-    test::set_sample_town(*game_);
+    game_ = std::make_unique<GameData>(test::make_town_world(folder(), 3));
   }
   GameData& game() { return *game_; }
   std::unique_ptr<Level> build(int id) {
@@ -48,10 +40,8 @@ class LayAgain : public ::testing::Test {
   }
 
  private:
-  static test::TempDir* dir_;
   std::unique_ptr<GameData> game_;
 };
-test::TempDir* LayAgain::dir_ = nullptr;
 
 std::vector<std::uint64_t> reversed_rooms(std::uint64_t n) {
   std::vector<std::uint64_t> order(n);

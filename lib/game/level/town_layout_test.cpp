@@ -18,6 +18,7 @@
 #include "game/vore/warps.hpp"
 #include "support/held_mutex.hpp"
 #include "support/sample_install.hpp"
+#include "support/sample_suite.hpp"
 #include "support/sample_world.hpp"
 #include "support/temp_dir.hpp"
 
@@ -26,26 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SampleTown : public ::testing::Test {
+class SampleTown : public test::SampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new test::TempDir();
-    test::write_sample_install(dir_->path());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static GameData world(std::uint32_t seed) {
-    GameData game = test::make_world(dir_->path(), seed);
-    test::set_sample_town(game);
-    return game;
-  }
-
- private:
-  static test::TempDir* dir_;
+  static GameData world(std::uint32_t seed) { return test::make_town_world(folder(), seed); }
 };
-test::TempDir* SampleTown::dir_ = nullptr;
 
 const LevelTables& tables_of(const GameData& game) { return *game.level_builder->tables; }
 

@@ -19,6 +19,7 @@
 #include "game/world/room_neighbourhood.hpp"
 #include "support/log_capture.hpp"
 #include "support/sample_install.hpp"
+#include "support/sample_suite.hpp"
 #include "support/sample_world.hpp"
 #include "support/temp_dir.hpp"
 
@@ -27,29 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class LevelCache : public ::testing::Test {
+class LevelCache : public test::SampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new test::TempDir();
-    test::write_sample_install(dir_->path());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
-  static fs::path folder() { return dir_->path(); }
-
-  // The sample world with its town as the current level.
-  static GameData world(std::uint32_t seed) {
-    GameData game = test::make_world(folder(), seed);
-    test::set_sample_town(game);
-    return game;
-  }
-
- private:
-  static test::TempDir* dir_;
+  static GameData world(std::uint32_t seed) { return test::make_town_world(folder(), seed); }
 };
-test::TempDir* LevelCache::dir_ = nullptr;
 
 std::vector<std::int32_t> pending_ids(const GameData& game) {
   std::vector<std::int32_t> ids;
