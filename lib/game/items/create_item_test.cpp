@@ -285,5 +285,164 @@ TEST(ItemRoll, ClassicSetPickGivesBackTheLowWord) {
   EXPECT_EQ(rng, before);
 }
 
+// Three weapon prefixes of weight 1 after the unused row 0.
+ItemTables three_prefixes() {
+  ItemTables items = test::make_item_tables();
+  AffixRow row = items.magic_prefixes[1];
+  row.frequency = 1;
+  items.magic_prefixes.resize(1);
+  for (const std::int32_t group : {301, 302, 303}) {
+    row.group = group;
+    items.magic_prefixes.push_back(row);
+  }
+  return items;
+}
+
+ItemRoll roll_for(const ItemTables& items, Rng& rng, const char* code, bool classic = false) {
+  ItemRoll roll{.items = items, .rng = rng, .classic = classic};
+  roll.item.code = code;
+  roll.item.item_level = 10;
+  roll.find_rows();
+  return roll;
+}
+
+TEST(ItemRoll, PickAffixDrawsOverZeroToTheTotal) {
+  const ItemTables items = three_prefixes();
+  {
+    SCOPED_TRACE("seed 1: gate odd, the pick draw is 3 of 0..3 (0 of 0..2): the last candidate");
+    Rng rng(1);
+    ItemRoll roll = roll_for(items, rng, "ssd");
+    EXPECT_EQ(pick_affix(roll, items.magic_prefixes, false, 0), 3);
+    EXPECT_EQ(roll.groups, std::vector<std::int32_t>{303});
+    EXPECT_EQ(rng, advanced(1, 2));
+  }
+  {
+    SCOPED_TRACE("forced: the gate draw is still made, the forced row needs no second draw");
+    Rng rng(2);
+    ItemRoll roll = roll_for(items, rng, "ssd");
+    EXPECT_EQ(pick_affix(roll, items.magic_prefixes, true, 2), 2);
+    EXPECT_EQ(rng, advanced(2, 1));
+  }
+  {
+    SCOPED_TRACE("forced without a candidate: only the gate draw, no affix");
+    Rng rng(2);
+    ItemRoll roll = roll_for(items, rng, "qui");
+    EXPECT_EQ(pick_affix(roll, items.magic_prefixes, true, 0), 0);
+    EXPECT_EQ(rng, advanced(2, 1));
+  }
+  {
+    SCOPED_TRACE("a taken group is skipped");
+    Rng rng(1);
+    ItemRoll roll = roll_for(items, rng, "ssd");
+    roll.groups = {301, 302, 303};
+    EXPECT_EQ(pick_affix(roll, items.magic_prefixes, true, 0), 0);
+  }
+}
+
+TEST(ItemRoll, PickAffixRowSkipsRowZeroAndDrawsBelowTheTotal) {
+  ItemTables items = three_prefixes();
+  items.magic_prefixes.resize(3);
+  items.magic_prefixes[0] = items.magic_prefixes[1];
+  std::vector<std::int32_t> groups;
+  // Seed 6 draws 1 of 0..1 (it would be 2 of 0..2).
+  Rng rng(6);
+  EXPECT_EQ(pick_affix_row(items, items.magic_prefixes, "swor", 10, false, groups, rng, false), 1);
+  EXPECT_EQ(rng, advanced(6, 1));
+  Rng none(6);
+  EXPECT_EQ(pick_affix_row(items, items.magic_prefixes, "tors", 10, false, groups, none, false), 0);
+  EXPECT_EQ(none, Rng(6));
+}
+
+TEST(ItemRoll, ClassicAffixPicks) {
+  ItemTables items = three_prefixes();
+  {
+    SCOPED_TRACE("a stackable base: one draw, no affix");
+    Rng rng(1);
+    ItemRoll roll = roll_for(items, rng, "jav", true);
+    EXPECT_EQ(pick_classic_affix(roll, items.magic_prefixes, true), 0);
+    EXPECT_EQ(rng, advanced(1, 1));
+  }
+  {
+    SCOPED_TRACE("only the first 511 candidates take part");
+    AffixRow row = items.magic_prefixes[1];
+    items.magic_prefixes.assign(600, row);
+    Rng rng(1);
+    ItemRoll roll = roll_for(items, rng, "ssd", true);
+    const std::int32_t id = pick_classic_affix(roll, items.magic_prefixes, true);
+    Rng probe(1);
+    probe.next();
+    EXPECT_EQ(id, static_cast<std::int32_t>(probe.next() % 511));
+  }
+  {
+    SCOPED_TRACE("the classic unique pick makes no draw");
+    Rng rng(1);
+    ItemRoll roll = roll_for(items, rng, "ssd", true);
+    EXPECT_EQ(pick_classic_named_row(roll, kUnique, items.unique_items), 0);
+    EXPECT_EQ(rng, Rng(1));
+  }
+}
+
+TEST(CreateItem, ForcedAffixesOfAMagicItem) {
+  const ItemTables items = test::make_item_tables();
+  const ForcedAffixes forced = {1, 0, 0, 1, 0, 0};
+  for (const std::uint32_t seed : {1U, 2U, 3U, 4U}) {
+    SCOPED_TRACE(seed);
+    Item item;
+    Rng rng(seed);
+    Rng extra(9);
+    create_item(item, items, "ssd", 10, kMagic, rng, &extra, nullptr, false, 0, 0, false, 2,
+                &forced);
+    EXPECT_EQ(item.prefix, 1);
+    EXPECT_EQ(item.suffix, 1);
+    // Two gates and two strength rolls; no pick draws, no ethereal draw (flag 2).
+    EXPECT_EQ(rng, advanced(seed, 4));
+    EXPECT_EQ(item.stats.size(), 2U);
+  }
+}
+
+TEST(CreateItem, RareCraftedAndClassSkills) {
+  const ItemTables items = test::make_item_tables();
+  for (std::uint32_t seed = 0; seed < 200; ++seed) {
+    SCOPED_TRACE(seed);
+    for (const std::int32_t quality : {kRare, kCrafted}) {
+      Item item;
+      Rng rng(seed);
+      Rng extra(seed + 1);
+      create_item(item, items, "ssd", 40, quality, rng, &extra, nullptr, false, 0, 0, false);
+      if (item.quality != quality) {
+        // Every affix pick failed: magic, with the names cleared.
+        EXPECT_EQ(item.rare_prefix_name, 0);
+        continue;
+      }
+      // The only names: prefix row 0 after the two suffix rows, suffix row 0.
+      EXPECT_EQ(item.rare_prefix_name, 3);
+      EXPECT_EQ(item.rare_suffix_name, 1);
+      std::int32_t placed = 0;
+      for (std::size_t i = 0; i < 6; ++i) {
+        const std::int32_t id = item.rare_affixes[i];
+        EXPECT_LE(id, 2);
+        placed += id != 0 ? 1 : 0;
+      }
+      // A crafted item keeps the passes whose pick gave nothing.
+      if (quality == kRare) {
+        EXPECT_GE(placed, 1);
+      }
+    }
+    Item staff;
+    Rng rng(seed);
+    Rng extra(seed + 1);
+    create_item(staff, items, "stf", 40, kNormal, rng, &extra, nullptr, false, 0, 0, false);
+    for (const StatEntry& e : staff.stats) {
+      if (e.stat != 107) continue;
+      // Second class, first skill 5; item level 40 gives tiers 3 to 6.
+      EXPECT_GE(e.param, 5 + 2 * 5);
+      EXPECT_LT(e.param, 5 + 6 * 5);
+      EXPECT_GE(e.value, 1);
+      EXPECT_LE(e.value, 3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace krv::game
+
