@@ -154,15 +154,19 @@ std::int32_t pick_classic_set_row(ItemRoll& roll) {
   std::int32_t result = -1;
   if (n >= 1) {
     const std::uint32_t d = rules::reduce_draw(roll.rng.next(), n);
+    // The first row of each set for the code, found in one walk.
+    std::vector<std::int32_t> first(n, -1);
+    const auto& rows = roll.items.set_items;
+    for (std::size_t i = rows.size(); i-- > 0;) {
+      const NamedItemRow& r = rows[i];
+      if (r.set >= 0 && static_cast<std::uint32_t>(r.set) < n && r.set_position >= 0 &&
+          r.code == roll.item.code)
+        first[static_cast<std::size_t>(r.set)] = static_cast<std::int32_t>(i);
+    }
+    // A later set that has one replaces an earlier one.
     for (std::uint32_t j = 0; j < n; ++j) {
-      const std::int32_t e = static_cast<std::int32_t>((d + j) % n);
-      const auto& rows = roll.items.set_items;
-      for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].set == e && rows[i].set_position >= 0 && rows[i].code == roll.item.code) {
-          result = static_cast<std::int32_t>(i);
-          break;
-        }
-      }
+      const std::int32_t found = first[(d + j) % n];
+      if (found >= 0) result = found;
     }
   }
   if (result < 0) roll.rng = rules::Rng(low);

@@ -129,6 +129,7 @@ bool roll_treasure_class_row(const ItemTables& items, const TreasureClass& tc, C
   if (total > kDrawRange || e > kDrawRange) return true;
   const std::int64_t picks = std::max<std::int64_t>(1, std::abs(std::int64_t{tc.picks}));
   for (std::int64_t k = 0; k < picks; ++k) {
+    if (++count.visits > kMaxClassVisits) return false;
     std::int64_t position = 0;
     if (tc.picks >= 0) {
       const std::int64_t v = total < 1 ? 0 : rng.below(static_cast<std::int32_t>(total));

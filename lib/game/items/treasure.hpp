@@ -42,11 +42,12 @@ using ClassRatios = std::array<std::int32_t, 4>;
 struct TreasureRollCount {
   // Picks accepted so far.
   std::int32_t accepted = 0;
-  // Class visits so far; a roll ends after kMaxClassVisits.
+  // Class visits and picks so far; a roll ends after kMaxClassVisits.
   std::int32_t visits = 0;
 };
 
-// Far beyond the game's own tables; ends rolls of classes that name themselves.
+// Far beyond the game's own tables; ends rolls of classes that name themselves, and of classes
+// with billions of picks.
 inline constexpr std::int32_t kMaxClassVisits = 65536;
 
 // The class name moved up its group while the next class's level is at most the given level.

@@ -118,6 +118,7 @@ TEST(TreasureClassRoll, BadDataEndsTheRoll) {
   items.treasure_classes["wide"] =
       make_class(1, {{"ssd", 0x7FFFFFFF}, {"qui", 0x7FFFFFFF}}, 0x7FFFFFFF);
   items.treasure_classes["unknown"] = make_class(1, {{"nothing", 1}});
+  items.treasure_classes["billions"] = make_class(0x7FFFFFFF, {{"nothing", 1}});
   for (const char* name : {"self", "a"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(roll(items, name).drops.empty());
@@ -134,6 +135,13 @@ TEST(TreasureClassRoll, BadDataEndsTheRoll) {
     EXPECT_TRUE(r.drops.empty());
     Rng want(9);
     want.next();
+    EXPECT_EQ(r.rng, want);
+  }
+  {
+    SCOPED_TRACE("billions of picks end with the budget: one visit and 65,535 picks");
+    const Rolled r = roll(items, "billions");
+    Rng want(9);
+    for (std::int32_t i = 1; i < kMaxClassVisits; ++i) want.next();
     EXPECT_EQ(r.rng, want);
   }
   {
