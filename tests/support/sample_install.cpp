@@ -14,6 +14,7 @@ SampleFiles sample_files() {
   add_sample_level_tables(files);
   add_sample_maze_files(files);
   add_sample_outdoor_files(files);
+  add_sample_outdoor_act_files(files);
   add_sample_tile_files(files);
   // Before the skills, which add ItemStatCost and weapons only when these are absent.
   add_sample_item_tables(files);

@@ -25,6 +25,7 @@ MpqEntry sample_mon_umod_table();                   // sample_monsters.cpp
 void add_sample_level_tables(SampleFiles& files);   // sample_level_tables.cpp
 void add_sample_maze_files(SampleFiles& files);     // sample_mazes.cpp
 void add_sample_outdoor_files(SampleFiles& files);  // sample_outdoor.cpp
+void add_sample_outdoor_act_files(SampleFiles& files);  // sample_outdoor_acts.cpp
 void add_sample_tile_files(SampleFiles& files);     // sample_tiles.cpp
 void add_sample_item_tables(SampleFiles& files);    // sample_item_tables.cpp
 // Last: it adds ItemStatCost and weapons only when no one else did.

@@ -11,6 +11,7 @@
 #include "support/dt1_writer.hpp"
 #include "support/monpreset_writer.hpp"
 #include "support/sample_install.hpp"
+#include "support/sample_outdoor_acts.hpp"
 #include "support/tables.hpp"
 
 namespace krv::test {
@@ -166,9 +167,15 @@ std::vector<std::uint8_t> room_ds1(std::uint32_t width, std::uint32_t height,
   return ds1_bytes(d);
 }
 
-// Floor and wall tiles for one level type's tile set.
-std::vector<std::uint8_t> floor_dt1() {
-  return simple_dt1({{0, 1, 0, 4}, {0, 1, 0, 1}, {0, 1, 1, 2}, {0, 1, 2, 1}, {0, 1, 3, 1}});
+// Floor and wall tiles for one level type's tile set; the outdoor types of acts 2 to 5 add the
+// tiles their cells pick, which their cell mask finds in slot 0.
+std::vector<std::uint8_t> floor_dt1(bool cell_tiles) {
+  std::vector<Dt1TileKey> tiles = {{0, 1, 0, 4}, {0, 1, 0, 1}, {0, 1, 1, 2}, {0, 1, 2, 1}, {0, 1, 3, 1}};
+  if (cell_tiles) {
+    const std::vector<Dt1TileKey> cells = sample_cell_tiles();
+    tiles.insert(tiles.end(), cells.begin(), cells.end());
+  }
+  return simple_dt1(tiles);
 }
 // Walls block their sub-tiles: the left walls their first sub-tile column, the top walls their
 // top row, the corner pieces both, orientation 4 also its centre (0x04); 13 blocks nothing.
@@ -197,16 +204,18 @@ struct LevelType {
   const char* name;
   const char* folder;  // under the act folder
   std::int32_t act;
+  // Slots past Floor.dt1 and Wall.dt1 that the outdoor cells' mask selects: they name Cells.dt1.
+  std::vector<std::size_t> cell_slots;
 };
-constexpr LevelType kLevelTypes[] = {
-    {0, "None", "", 0},
-    {kTownType, "Act 1 - Town", "Town", 0},
-    {2, "Act 1 - Wilderness", "Outdoors", 0},
-    {kSampleMazeType, "Act 1 - Cave", "Caves", 0},
-    {6, "Act 2 - Desert", "Outdoors", 1},
-    {16, "Act 3 - Jungle", "Jungle", 2},
-    {21, "Act 4 - Plains", "Outdoors", 3},
-    {30, "Act 5 - Highlands", "Siege", 4},
+const LevelType kLevelTypes[] = {
+    {0, "None", "", 0, {}},
+    {kTownType, "Act 1 - Town", "Town", 0, {}},
+    {2, "Act 1 - Wilderness", "Outdoors", 0, {8, 14, 18}},
+    {kSampleMazeType, "Act 1 - Cave", "Caves", 0, {}},
+    {6, "Act 2 - Desert", "Outdoors", 1, {}},
+    {16, "Act 3 - Jungle", "Jungle", 2, {}},
+    {21, "Act 4 - Plains", "Outdoors", 3, {2}},
+    {30, "Act 5 - Highlands", "Siege", 4, {4}},
 };
 
 void add_level_types(SampleFiles& files) {
@@ -221,10 +230,14 @@ void add_level_types(SampleFiles& files) {
     row.back() = num(t.act + 1);
     if (t.id != 0) {
       const std::string base = act_folder(t.act) + "/" + t.folder + "/";
+      const std::string folder = kTiles + act_folder(t.act) + "\\" + t.folder + "\\";
       row[2] = base + "Floor.dt1";
       row[3] = base + "Wall.dt1";
-      files.data.push_back({kTiles + act_folder(t.act) + "\\" + t.folder + "\\Floor.dt1", floor_dt1()});
-      files.data.push_back({kTiles + act_folder(t.act) + "\\" + t.folder + "\\Wall.dt1", wall_dt1()});
+      const bool outdoor = t.act > 0 && std::find(std::begin(kOutdoorType), std::end(kOutdoorType), t.id) != std::end(kOutdoorType);
+      files.data.push_back({folder + "Floor.dt1", floor_dt1(outdoor)});
+      files.data.push_back({folder + "Wall.dt1", wall_dt1()});
+      for (const std::size_t slot : t.cell_slots) row[2 + slot] = base + "Cells.dt1";
+      if (!t.cell_slots.empty()) files.data.push_back({folder + "Cells.dt1", simple_dt1(sample_cell_tiles())});
     }
     rows.push_back(row);
   }
@@ -284,6 +297,18 @@ std::map<std::int32_t, Links> maze_links(const std::vector<SampleLevel>& levels)
   return links;
 }
 
+// Levels of acts 2 to 5 whose cells take LvlSub stamps: {SubType, SubTheme, SubWaypoint, SubShrine}.
+const std::map<std::int32_t, std::array<std::int32_t, 4>> kCellStamps = {
+    {41, {-1, -1, -1, kSampleCellShrine}},
+    {42, {kSampleCellSubType, 0, kSampleCellWaypoint, kSampleCellShrine}},
+    {43, {kSampleCellSubType, 2, kSampleCellWaypoint, kSampleCellShrine}},
+    {44, {-1, -1, kSampleCellWaypoint, kSampleCellShrine}},
+    {77, {kSampleCellSubType, 1, -1, -1}},
+    {81, {kSampleCellSubType, 3, -1, -1}},
+    {104, {kSampleCellSubType, 4, -1, -1}},
+    {111, {kSampleCellSubType, 0, -1, -1}},
+};
+
 void add_levels(SampleFiles& files) {
   const auto& levels = sample_levels();
   const auto links = maze_links(levels);
@@ -293,6 +318,11 @@ void add_levels(SampleFiles& files) {
     const std::int32_t act = act_of(l.id);
     const bool outdoor = l.kind == Kind::kOutdoor;
     const std::string name = l.id == 0 ? "Null" : kind_word(l.kind) + " " + num(l.id);
+    // The cells' own stamps: SubType, SubTheme, SubWaypoint, SubShrine.
+    std::array<std::string, 4> subs = {act == 0 && outdoor ? "0" : "-1", act == 0 && outdoor ? "0" : "-1", "-1", "-1"};
+    if (const auto it = kCellStamps.find(l.id); it != kCellStamps.end()) {
+      for (std::size_t k = 0; k < 4; ++k) subs[k] = num(it->second[k]);
+    }
     const int vore_type = l.kind == Kind::kMaze ? 1 : outdoor ? 3 : l.kind == Kind::kNone ? 0 : 2;
     Links link;
     if (const auto it = links.find(l.id); it != links.end()) link = it->second;
@@ -301,7 +331,7 @@ void add_levels(SampleFiles& files) {
         num(l.offset_x), num(l.offset_y), l.id == 132 ? "109" : "0",
         l.kind == Kind::kTown ? "0" : "1", outdoor && (act == 0 || act == 4) ? "1" : "0", "0",
         "0", "1", "1", "0", "1", outdoor ? "0" : "1", num(vore_type), num(l.level_type),
-        act == 0 && outdoor ? "0" : "-1", act == 0 && outdoor ? "0" : "-1", "-1", "-1"};
+        subs[0], subs[1], subs[2], subs[3]};
     for (const auto v : link.vis) r.push_back(num(v));
     for (const auto w : link.warp) r.push_back(num(w));
     const std::int32_t mon = l.kind == Kind::kTown || l.kind == Kind::kNone ? 0 : 1 + l.id / 3;

@@ -10,6 +10,7 @@
 #include "support/sample_install.hpp"
 #include "support/sample_level_tables.hpp"
 #include "support/sample_outdoor.hpp"
+#include "support/sample_outdoor_acts.hpp"
 #include "support/temp_dir.hpp"
 
 namespace krv::game {
@@ -119,7 +120,7 @@ TEST_F(SampleLevelTables, PresetsAndMonsterPresets) {
   std::size_t outdoor_maps = 0;
   for (const auto& p : test::sample_outdoor_pieces()) outdoor_maps += static_cast<std::size_t>(p.files);
   const std::size_t outdoor_defs = test::sample_outdoor_pieces().size();
-  EXPECT_EQ(t.prest_defs.size(), maze_defs + towns + halls + outdoor_defs);
+  EXPECT_EQ(t.prest_defs.size(), maze_defs + towns + halls + outdoor_defs + test::sample_outdoor_act_defs());
   // One record per file: rows naming the same file share it.
   std::set<const Ds1*> named;
   for (const auto& [def, row] : t.prest_defs) {
@@ -138,7 +139,7 @@ TEST_F(SampleLevelTables, PresetsAndMonsterPresets) {
   EXPECT_EQ(town1.ds1[1]->width, 56);
   EXPECT_EQ(town1.ds1[1]->height, 40);
 
-  ASSERT_EQ(t.lvl_subs.size(), 6u + test::kSampleOutdoorSubRows);
+  ASSERT_EQ(t.lvl_subs.size(), 6u + test::kSampleOutdoorSubRows + test::kSampleOutdoorActSubRows);
   for (const LvlSubRow& s : t.lvl_subs) EXPECT_NE(s.ds1, nullptr);
 
   const std::array<std::vector<MonPresetEntry>, 5> mon = {{
