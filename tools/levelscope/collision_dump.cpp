@@ -7,6 +7,10 @@
 
 #include <fmt/core.h>
 
+#include "game/level/build_level.hpp"
+#include "game/level/level_builder.hpp"
+#include "levelscope/room_order.hpp"
+
 namespace krv::game {
 
 namespace {
@@ -14,6 +18,8 @@ namespace {
 constexpr std::uint32_t kFnvBasis = 0x811C9DC5u;
 constexpr std::uint32_t kFnvPrime = 0x01000193u;
 constexpr std::uint32_t kHighByteMultiplier = 0x3EE6B34Bu;
+constexpr int kFirstCrcLevel = 1;
+constexpr int kLastCrcLevel = 136;
 
 // A room's sub-tile rectangle, level-relative, in 64 bits so that no product overflows.
 struct SubtileRect {
@@ -105,6 +111,35 @@ std::string crc_line(std::uint32_t seed, int diff, const Level& level, const Col
   return fmt::format(
       "{{\"seed\":{},\"diff\":{},\"levelId\":{},\"crc\":{},\"cells\":{},\"px\":{},\"py\":{}}}\n",
       seed, diff, level.id, crc.crc, crc.cells, px, py);
+}
+
+void lay_level_again(Level& level, std::uint32_t seed, std::string_view order_word) {
+  const std::size_t n = level.layout.size();
+  const RoomOrder order = room_order(n, seed, order_word);
+  level.units.clear();
+  level.room_order = {n};
+  level.lay_rooms_again(std::vector<std::uint64_t>(order.begin(), order.end()), nullptr, nullptr);
+}
+
+std::string dump_collision(const GameData& game, std::uint32_t seed, int level_id,
+                           std::string_view order_word) {
+  if (!game.level_builder) return {};
+  const std::unique_ptr<Level> level = build_level(game, *game.level_builder, level_id);
+  if (!level) return {};
+  lay_level_again(*level, seed, order_word);
+  return collision_text(*level);
+}
+
+std::string dump_crc(const GameData& game, std::uint32_t seed, int diff) {
+  std::string out;
+  if (!game.level_builder) return out;
+  for (int id = kFirstCrcLevel; id <= kLastCrcLevel; ++id) {
+    const std::unique_ptr<Level> level = build_level(game, *game.level_builder, id);
+    if (!level || level->layout.empty()) continue;
+    lay_level_again(*level, seed, "list");
+    out += crc_line(seed, diff, *level, collision_crc(*level));
+  }
+  return out;
 }
 
 }  // namespace krv::game

@@ -224,10 +224,12 @@ bool layout_maze_or_preset_level(const GameData& game, mpq::Stack& stack, LevelT
       level_frame(tables, acts.act1, acts.act2, acts.act4, game.map_seed, level.id, levels_row);
 
   std::vector<std::string> warnings;
+  // The stored difficulty is the caller's, unclamped.
+  const std::int32_t difficulty = std::clamp(game.difficulty, 0, 2);
   LevelLayout layout =
       vore_type == 2
           ? build_preset_level(tables, level.id, w, h, room_rng, warnings, frame.forced_file)
-          : build_maze_level(tables, settings, level.id, w, h, room_rng, game.difficulty, warnings,
+          : build_maze_level(tables, settings, level.id, w, h, room_rng, difficulty, warnings,
                              frame.forced_file, &frame.rect);
 
   std::int32_t extent_x = 0;

@@ -12,9 +12,8 @@
 #include "game/level/build_level.hpp"
 #include "game/level/level_builder.hpp"
 #include "support/log_capture.hpp"
-#include "support/sample_install.hpp"
+#include "support/sample_suite.hpp"
 #include "support/sample_world.hpp"
-#include "support/temp_dir.hpp"
 
 namespace krv::game {
 namespace {
@@ -152,12 +151,18 @@ TEST(CrcLine, JsonFields) {
             "\"px\":-15,\"py\":2005}\n");
 }
 
+class CollisionDumpRuns : public test::SampleSuite {
+ protected:
+  static GameData world(std::uint32_t seed) {
+    test::StreamCapture quiet(1);
+    return test::make_world(folder(), seed);
+  }
+};
+
 // Levels the level code builds from the sample: every room listed, the sums of the cells.
-TEST(CollisionDumpSample, BuiltLevels) {
-  test::TempDir dir;
-  test::write_sample_install(dir.path());
+TEST_F(CollisionDumpRuns, BuiltLevels) {
+  GameData game = world(7);
   test::StreamCapture quiet(1);
-  GameData game = test::make_world(dir.path(), 7);
   for (const int id : {8, 38}) {
     SCOPED_TRACE(id);
     const std::unique_ptr<Level> level = build_level(game, *game.level_builder, id);
@@ -189,6 +194,62 @@ TEST(CollisionDumpSample, BuiltLevels) {
     cleared.collision.assign(cells.size(), 0);
     EXPECT_NE(collision_crc(cleared).crc, crc.crc);
   }
+}
+
+TEST_F(CollisionDumpRuns, LayingAgainClearsUnitsAndAlwaysRuns) {
+  GameData game = world(7);
+  test::StreamCapture quiet(1);
+  std::unique_ptr<Level> level = build_level(game, *game.level_builder, 8);
+  ASSERT_NE(level, nullptr);
+  const std::size_t n = level->layout.size();
+  ASSERT_GT(n, 1u);
+  const std::int32_t relaid = level->relaid_count;
+  lay_level_again(*level, 7, "list");
+  EXPECT_TRUE(level->units.empty());
+  EXPECT_EQ(level->relaid_count, relaid + 1);
+  // The same order again still lays: the remembered order is replaced first.
+  lay_level_again(*level, 7, "list");
+  EXPECT_EQ(level->relaid_count, relaid + 2);
+}
+
+TEST_F(CollisionDumpRuns, CollisionOfOneLevel) {
+  const GameData game = world(7);
+  test::StreamCapture quiet(1);
+  const std::string list = dump_collision(game, 7, 8, "list");
+  ASSERT_EQ(list.rfind("col ", 0), 0u);
+  EXPECT_EQ(dump_collision(game, 7, 8, "list"), list);
+  for (const int id : {-1, 0, 137, 9999}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(dump_collision(game, 7, id, "list"), "");
+  }
+  GameData no_builder = world(7);
+  no_builder.level_builder.reset();
+  EXPECT_EQ(dump_collision(no_builder, 7, 8, "list"), "");
+}
+
+TEST_F(CollisionDumpRuns, CrcLinesOfEveryBuiltLevel) {
+  const GameData game = world(7);
+  test::StreamCapture quiet(1);
+  const std::string text = dump_crc(game, 7, 5);
+  int last_id = 0;
+  std::size_t lines = 0;
+  for (std::size_t at = 0; at < text.size(); ++lines) {
+    const std::size_t end = text.find('\n', at);
+    ASSERT_NE(end, std::string::npos);
+    const std::string line = text.substr(at, end - at);
+    ASSERT_EQ(line.rfind("{\"seed\":7,\"diff\":5,\"levelId\":", 0), 0u) << line;
+    const int id = std::stoi(line.substr(29));
+    EXPECT_GT(id, last_id);
+    EXPECT_LE(id, 136);
+    last_id = id;
+    at = end + 1;
+  }
+  EXPECT_GT(lines, 10u);
+  // Level 8's line is that of the level built and laid in list order.
+  std::unique_ptr<Level> eight = build_level(game, *game.level_builder, 8);
+  ASSERT_NE(eight, nullptr);
+  lay_level_again(*eight, 7, "list");
+  EXPECT_NE(text.find(crc_line(7, 5, *eight, collision_crc(*eight))), std::string::npos);
 }
 
 }  // namespace

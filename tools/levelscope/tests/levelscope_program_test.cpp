@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "levelscope/tests/program_text.hpp"
 #include "support/act_levels.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/run_program.hpp"
@@ -15,8 +16,6 @@ namespace fs = std::filesystem;
 
 namespace krv::test {
 namespace {
-
-fs::path levelscope() { return built_program("tools/levelscope/levelscope"); }
 
 // An installation whose Levels table holds every act level; the rest of the tables are missing.
 class LevelscopeProgram : public ::testing::Test {
@@ -31,16 +30,6 @@ class LevelscopeProgram : public ::testing::Test {
   }
   TempDir dir_;
 };
-
-// Compares with the committed text; a mismatch leaves the actual text beside the build.
-void expect_expected_text(const std::string& name, const std::string& actual) {
-  const fs::path expected = fs::path(KRV_LEVELSCOPE_EXPECTED_DIR) / name;
-  const std::string want = fs::exists(expected) ? read_file(expected) : std::string();
-  if (want == actual) return;
-  const fs::path out = build_dir() / "levelscope_actual" / name;
-  write_file(out, actual);
-  ADD_FAILURE() << name << " differs from " << expected << "; actual output in " << out;
-}
 
 TEST(LevelscopeCommandLine, UsageWithoutFolderAndSeed) {
   for (const std::vector<std::string>& args :

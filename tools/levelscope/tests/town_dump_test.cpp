@@ -15,9 +15,8 @@
 #include "game/level/town_layout.hpp"
 #include "game/vore/act_layouts.hpp"
 #include "support/log_capture.hpp"
-#include "support/sample_install.hpp"
+#include "support/sample_suite.hpp"
 #include "support/sample_world.hpp"
-#include "support/temp_dir.hpp"
 
 namespace krv::game {
 namespace {
@@ -148,28 +147,15 @@ TEST(CamptilesText, SortedUniqueLinesWithFileAndIndex) {
             std::string::npos);
 }
 
-class SampleTownDump : public ::testing::Test {
+class SampleTownDump : public test::SampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    dir_ = new test::TempDir();
-    test::write_sample_install(dir_->path());
-  }
-  static void TearDownTestSuite() {
-    delete dir_;
-    dir_ = nullptr;
-  }
   static GameData town(std::uint32_t seed) {
     test::StreamCapture quiet(1);
-    GameData game = test::make_world(dir_->path(), seed);
-    test::set_sample_town(game);
+    GameData game = test::make_town_world(folder(), seed);
     lay_town(game, *game.level_builder->tables, {});
     return game;
   }
-
- private:
-  static test::TempDir* dir_;
 };
-test::TempDir* SampleTownDump::dir_ = nullptr;
 
 TEST_F(SampleTownDump, EveryPlacedTileResolves) {
   const GameData game = town(3);
