@@ -506,6 +506,10 @@ struct MonStatsRow {
   std::array<std::uint8_t, 16> component_choice_count{};
   std::int32_t total_pieces = 0;
   std::int32_t spawn_col = 0;
+
+  // The given level when it is 0 or more, the difficulty index is not 0 and the row is neither
+  // noRatio nor boss; otherwise the row's own level for that difficulty index.
+  std::int32_t level_value(std::int32_t index, std::int32_t value) const;
 };
 
 // Per-level bonuses of one monster level, by difficulty.
