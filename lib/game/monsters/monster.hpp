@@ -1,0 +1,373 @@
+// The monster record, the movement and combat parts of a unit, the foe entry, and the 16.16
+// fixed-point sub-tile positions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "game/data/rng.hpp"
+#include "game/data/unit_graphics.hpp"
+#include "game/data/unique_mods.hpp"
+#include "game/level/level.hpp"
+#include "game/monsters/fighter.hpp"
+
+namespace krv::game {
+
+// Every unit without a shape of its own walks with this one.
+inline constexpr UnitShape kDefaultShape{1, 2, 0x1C09};
+
+// A point in level tiles.
+struct TileSpot {
+  float x = 0.0f;
+  float y = 0.0f;
+
+  friend bool operator==(const TileSpot&, const TileSpot&) = default;
+};
+
+// round(x * 5 * 65536) with halves away from zero, in double precision; past int32 it saturates,
+// and NaN gives 0.
+std::int32_t to_subtile_fixed(float x);
+// A tile coordinate whose floor(r * 5) is the fixed value's sub-tile (v >> 16).
+float from_subtile_fixed(std::int32_t v);
+TileSpot spot_from_fixed(std::int32_t x, std::int32_t y);
+void set_spot_from_fixed(std::optional<TileSpot>& out, std::int32_t x, std::int32_t y);
+std::array<std::int32_t, 2> fixed_from_spot(TileSpot spot);
+// The fixed value of a sub-tile's centre: s * 65536 + 32768.
+std::int32_t fixed_from_subtile(std::int32_t s);
+std::array<std::int32_t, 2> fixed_from_subtile(SubtilePoint p);
+// The sub-tile of a fixed value.
+constexpr std::int32_t subtile_of_fixed(std::int32_t v) { return v >> 16; }
+
+// The movement part of a unit; town NPCs carry one too.
+struct Motion {
+  // Stores the direction and both facings (0 for a direction outside 0..15).
+  void set_direction(std::int32_t d);
+  // Waits two frames: wander_tick = tick + 80 and the waiting flag.
+  void wait_two_frames(std::uint32_t tick);
+
+  std::int32_t x = 0;  // 16.16 fixed-point sub-tiles
+  std::int32_t y = 0;
+  UnitShape shape = kDefaultShape;
+  std::int32_t direction = 0;
+  std::uint8_t facing = 0;  // 64 steps
+  std::uint8_t wanted_facing = 0;
+  std::uint8_t reserved_flag = 0;
+  std::uint8_t updated = 0;  // the unit was updated in this step
+  bool moving = false;
+  std::uint8_t reserved_byte = 0;
+  std::array<std::int32_t, 2> reserved_values_1{};
+  std::uint32_t wander_tick = 0;
+  bool waiting = false;
+  std::uint32_t mode_start_tick = 0;
+  std::array<std::int32_t, 2> reserved_values_2{};
+  float wander_x = 0.0f;
+  float wander_y = 0.0f;
+  std::int32_t reserved_value_3 = -2;
+  std::array<std::int32_t, 7> reserved_values_4{};
+  rules::Rng rng;
+  std::array<std::uint8_t, 2> reserved_bytes_5{};
+  std::array<std::int64_t, 2> reserved_values_6{};
+  std::array<std::uint8_t, 2> reserved_bytes_7{};
+  std::vector<TileSpot> tile_points;
+  std::uint8_t reserved_flag_8 = 0;
+  std::array<std::int32_t, 4> reserved_values_9{};
+  std::uint8_t reserved_flag_10 = 0;
+  std::int32_t reserved_value_11 = -1;
+};
+
+// One elemental attack of a monster: kind -1 for none.
+struct MonsterElement {
+  std::int32_t kind = -1;
+  std::int32_t chance = 0;
+  std::int32_t min = 0;
+  std::int32_t max = 0;
+  std::int32_t length = 0;  // frames
+  std::string_view type;
+};
+
+struct DamageRange {
+  std::int32_t min = 0;
+  std::int32_t max = 0;
+
+  friend bool operator==(const DamageRange&, const DamageRange&) = default;
+};
+
+// A monster's combat values.
+struct MonsterStats {
+  std::int32_t level = 1;
+  std::int32_t life = 1;  // maximum life, at most 8388607
+  std::int32_t defense = 0;
+  std::int32_t a1_rating = 0;
+  std::int32_t a1_min = 0;
+  std::int32_t a1_max = 0;
+  std::int32_t a2_min = 0;
+  std::int32_t a2_max = 0;
+  std::int32_t experience = 0;
+  std::int32_t s1_min = 0;
+  std::int32_t s1_max = 0;
+  std::int32_t a2_rating = 0;
+  std::int32_t s1_rating = 0;
+  std::int16_t reserved_value = 0;
+  // In 1/10240 life point per millisecond.
+  std::int32_t regen = 0;
+  std::array<MonsterElement, 3> elem{};  // A1, A2, S1
+  std::int32_t extra_min = 0;
+  std::int32_t extra_max = 0;
+  std::int32_t extra_length = 0;
+  std::array<std::optional<DamageRange>, 5> elem_bonus{};
+  std::int32_t mod_effect_value = 0;
+  std::uint8_t arch_evil = 0;
+};
+
+// One monster of the fight; monsters point at each other and at foes only by index.
+struct Monster {
+  // Life above 0 and not removed.
+  bool alive() const { return life > 0 && !removed; }
+
+  std::int32_t id = -1;
+  std::int32_t class_id = -1;
+  bool reserved_flag = false;
+  bool reflected_hit = false;
+  // Last lightning discharge, poison-cloud release, next lightning discharge, sequence check.
+  std::array<std::uint32_t, 4> death_ticks{};
+  std::int32_t trait_percent = 0;
+  std::uint32_t revive_check_tick = 0;
+  bool untouchable = false;
+  bool death_processed = false;
+  std::array<std::int64_t, 2> step_values{};
+  std::int16_t think_value = 0;
+  bool elem_attack_set = false;
+  std::array<std::int32_t, 3> step_values_2{};
+  std::string_view last_seen_mode = "NU";
+  std::vector<std::uint32_t> bug_lightning_ticks;
+  std::int32_t on_hit_min = 0;
+  std::int32_t on_hit_max = 0;
+  MonsterRank rank = MonsterRank::kNormal;
+  std::vector<std::int32_t> mods;
+  std::int32_t super_unique = -1;
+  std::int32_t name_seed = 0;
+  // Added to the row's ResDm, ResMa, ResFi, ResLi, ResCo, ResPo.
+  std::array<std::int32_t, 6> resist_bonus{};
+  std::array<std::int32_t, 6> resist_bonus_2{};
+  std::array<std::int32_t, 6> resist_bonus_3{};
+  std::int32_t speed_add = 0;
+
+  UnitGraphics graphics;
+  Motion motion;
+  MonsterStats stats;
+  std::int32_t life = 1;
+  std::int32_t max_life_frac = 0;  // the 1/256 part missing from the maximum
+  std::int32_t life_frac = 0;      // the 1/256 part missing from the current life
+  std::int32_t group_id = -1;
+  bool group_flag = false;
+  std::array<std::int32_t, 2> pet_death_indexes = {-1, -1};
+  std::int32_t difficulty = 0;
+  float home_x = 0.0f;
+  float home_y = 0.0f;
+  std::string_view mode = "NU";
+  std::string_view sound_mode = "NU";
+  std::int32_t sound_value = 0;
+  std::array<bool, 2> sound_flags{};
+  std::int32_t sound_value_2 = -1;
+  bool unlinked = true;
+  std::int32_t link_value = 0;
+  std::array<std::int32_t, 7> sound_fight_values{};
+  std::int32_t hit_value = -1;
+  std::uint32_t mode_end_tick = 0;
+  std::optional<std::uint32_t> action_tick;
+  std::optional<std::int32_t> anim_pos;  // 1/256 frames
+  std::uint32_t anim_pos_tick = 0;
+  std::optional<std::uint32_t> rethink_tick;
+  bool no_life = false;
+  std::uint32_t pet_hit_tick = 0;
+  std::uint32_t next_action_tick = 0;
+  std::uint32_t last_action_tick = 0;
+  bool action_done = false;
+  bool has_target = false;
+  bool region_a = false;
+  bool region_b = false;
+  std::int32_t region = -2;
+  std::vector<SubtilePoint> path;
+  std::int32_t path_index = 0;
+  std::int32_t path_retry = 0;
+  std::int32_t path_goal_x = 0;
+  std::int32_t path_goal_y = 0;
+  std::int32_t path_kind = 0;
+  std::int32_t walk_kind = 0;
+  std::int32_t path_limit = 5;
+  std::int32_t target_foe = -1;
+  std::int32_t target_hint = -1;
+  bool corpse_used = false;
+  std::int32_t revive_owner = -1;
+  std::int32_t revive_index = -1;
+  std::int32_t revive_value = 0;
+  std::array<bool, 2> revive_flags{};
+  std::int32_t spawn_link = -1;
+  bool spawn_flag = false;
+  double poison_rate = 0.0;  // life per millisecond
+  double dot_rate = 0.0;
+  double life_carry = 0.0;
+  std::uint32_t poison_end = 0;
+  std::uint32_t dot_end = 0;
+  std::uint32_t chilled_until = 0;
+  std::int32_t poison_source = 0;
+  std::int32_t dot_source = 0;
+  bool state_flag = false;
+  std::uint32_t regen_pause_until = 0;
+  std::uint32_t stun_window = 0;
+  std::uint32_t frozen_until = 0;
+  std::uint32_t stun_until = 0;
+  std::array<std::uint8_t, 4> step_bytes{};
+  std::int32_t aura_skill = 0;
+  std::int32_t aura_level = 0;
+  std::vector<std::int32_t> overlays;
+  std::uint8_t overlay_flag = 0;
+  std::vector<std::int32_t> skill_slots;
+  std::int32_t reserved_value = 0;
+  std::int32_t aura_damage_pct = 0;
+  std::int32_t aura_rating_pct = 0;
+  std::int32_t aura_attack_rate = 0;
+  std::int32_t curse_skill = -1;
+  std::int32_t curse_level = 0;
+  std::uint32_t curse_end = 0;
+  bool curse_flag = false;
+  std::vector<std::array<std::int32_t, 4>> states;  // 16-byte records
+  std::int32_t charge_skill = -1;
+  std::int32_t charge_count = 0;
+  std::uint32_t charge_end = 0;
+  bool charge_flag = false;
+  std::int32_t timed_state = -1;
+  std::int32_t timed_value = 0;
+  std::uint32_t timed_end = 0;
+  std::array<std::uint8_t, 4> timed_flags{};
+  std::int32_t damage_bonus = 0;
+  std::int32_t velocity_bonus = 0;
+  std::int32_t reflect_percent = 0;
+  std::int32_t state_anim_rate = 0;
+  std::int32_t state_attack_rate = 0;
+  std::int32_t slow_amount = 0;
+  std::int32_t slow_rate = 0;
+  std::uint32_t slowed_until = 0;
+  std::int32_t move_speed = 75;
+  bool terrorized = false;
+  std::array<std::int32_t, 3> state_values{};
+  std::int32_t side = 0;  // 0 enemy, 1 neutral, 2 ally
+  std::int32_t assist_state = 0;
+  std::int32_t assist_target = 0;
+  std::uint32_t assist_end = 0;
+  bool assist_flag = false;
+  std::int32_t skill = -1;
+  std::int32_t spray_step = 0;
+  std::int32_t skill_target_x = 0;
+  std::int32_t skill_target_y = 0;
+  bool skill_target_set = false;
+  bool skill_flag = false;
+  std::string_view revive_mode = "NU";
+  std::int32_t ai_var1 = 0;
+  std::int32_t ai_var2 = 0;
+  std::int32_t ai_var3 = 0;
+  std::int32_t ai_var4 = 0;
+  std::int32_t skill_target_monster = -1;
+  std::int32_t help_foe = -1;
+  std::int32_t help_end_frame = 0;
+  std::int32_t help_value = -1;
+  bool impregnated = false;
+  std::int32_t seq_event = 0;
+  bool seq_event_done = false;
+  std::string_view seq_mode;
+  std::int32_t seq_frame = -1;
+  std::int32_t seq_value = -1;
+  std::int32_t charge_state = 0;
+  std::uint32_t charge_start = 0;
+  bool leaping = false;
+  bool leap_flag = false;
+  bool attached_flag = false;
+  bool hidden_flag = false;
+  std::int32_t host = -1;
+  bool attached = false;
+  bool removed = false;
+  bool killable = true;
+  float leap_from_x = 0.0f;
+  float leap_from_y = 0.0f;
+  float leap_to_x = 0.0f;
+  float leap_to_y = 0.0f;
+  std::uint32_t leap_land_tick = 0;
+  std::uint32_t leap_start_tick = 0;
+  std::int32_t leap_foe = -1;
+  std::int32_t leap_frames = -1;
+  std::int32_t leap_offset = 0;
+  float leap_speed = 0.0f;  // tiles per frame
+  Motion leap_motion;
+  bool seq_skill_running = false;
+  std::uint32_t seq_start = 0;
+  std::int32_t seq_counter = 0;
+  std::int32_t last_hit_foe = -1;
+  std::int32_t speed_bonus_extra = 0;
+  std::int32_t repeat_skill = -1;
+  std::uint32_t repeat_end = 0;
+  std::uint32_t next_repeat = 0;
+  std::array<bool, 2> event_flags{};
+  bool absorb_active = false;
+  std::int32_t absorb_pool = 0;
+  std::optional<std::int32_t> think_once;
+  bool think_flag = false;
+  std::array<std::uint8_t, 16> think_state{};
+  std::array<std::uint8_t, 3> think_bytes{};
+  bool think_flag_2 = false;
+  std::int32_t think_index = -1;
+  std::array<bool, 2> think_flags{};
+  std::optional<std::array<std::int32_t, 2>> think_pair;
+  std::array<std::int32_t, 2> think_ticks{};
+  std::uint32_t slow_end = 0;
+  std::array<std::uint8_t, 16> components{};
+  rules::Rng rng;
+  std::int32_t think_mode = 0;
+  bool wait_flag = false;
+  std::vector<SubtilePoint> route;
+  bool special_think = false;
+  std::int32_t variant = -1;
+  // Sums of stats 93, 105, 99, 136, 81, 78, 113, 329, 181.
+  std::array<std::int32_t, 9> property_totals{};
+  std::int32_t players = 1;
+  std::int32_t align = 0;
+  bool stats_by_align = false;
+  std::int32_t level_id = -1;
+};
+
+// An entry of the targets the monsters see: a hero, a mercenary, a pet or a monster.
+struct Foe {
+  float x = 0.0f;  // tiles
+  float y = 0.0f;
+  std::int32_t reserved_one = 1;
+  bool alive = true;
+  bool reserved_flag = false;
+  rules::Fighter fighter;
+  std::array<std::int64_t, 4> reserved_totals{};
+  std::array<bool, 2> reserved_flags{};
+  std::int32_t reserved_64 = 64;
+  std::int32_t reserved_10 = 10;
+  std::int32_t reserved_zero = 0;
+  std::array<std::uint8_t, 2> reserved_pair = {0, 1};
+  std::int32_t reserved_zero_2 = 0;
+  std::int32_t curse_skill = -1;
+  std::int32_t curse_level = 0;
+  std::int32_t curse_end = -1;  // -1 lasts until cleared
+  std::int32_t reserved_minus_1 = -1;
+  std::int32_t reserved_zero_3 = 0;
+  std::array<std::int32_t, 2> reserved_minus_2 = {-1, -1};
+  std::int32_t size = 2;  // sub-tiles; 2 for a hero
+  std::int32_t threat = 14;
+  std::int32_t life_percent = 100;
+  Monster* monster = nullptr;  // null for a hero
+  std::int32_t reserved_minus_3 = -1;
+  std::int32_t reserved_zero_4 = 0;
+  std::int32_t reserved_minus_4 = -1;
+  std::int32_t foe_id = -1;
+  std::int32_t reserved_minus_5 = -1;
+  rules::Rng* rng = nullptr;  // the generator of the monster this foe stands for
+};
+
+}  // namespace krv::game

@@ -1,0 +1,111 @@
+// Levels drawn as text, one character per sub-tile.
+#include "support/ascii_level.hpp"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace krv::test {
+
+namespace {
+
+std::vector<std::string_view> rows_of(std::string_view picture) {
+  if (!picture.empty() && picture.front() == '\n') picture.remove_prefix(1);
+  std::vector<std::string_view> rows;
+  while (!picture.empty()) {
+    const std::size_t end = picture.find('\n');
+    rows.push_back(picture.substr(0, end));
+    if (end == std::string_view::npos) break;
+    picture.remove_prefix(end + 1);
+  }
+  return rows;
+}
+
+std::uint16_t word_of(char c) {
+  switch (c) {
+    case '#': return kAsciiWall;
+    case 'o': return kAsciiLowWall;
+    case 'D': return kAsciiDoor;
+    default: return 0;
+  }
+}
+
+char char_of(std::uint16_t word) {
+  switch (word) {
+    case 0: return '.';
+    case kAsciiWall: return '#';
+    case kAsciiLowWall: return 'o';
+    case kAsciiDoor: return 'D';
+    default: return '?';
+  }
+}
+
+}  // namespace
+
+game::SubtilePoint AsciiLevel::at(char c) const {
+  for (const auto& [m, p] : markers) {
+    if (m == c) return p;
+  }
+  throw std::runtime_error(std::string("no marker ") + c);
+}
+
+std::vector<game::SubtilePoint> AsciiLevel::all(char c) const {
+  std::vector<game::SubtilePoint> out;
+  for (const auto& [m, p] : markers) {
+    if (m == c) out.push_back(p);
+  }
+  return out;
+}
+
+AsciiLevel ascii_level(std::string_view picture) {
+  const std::vector<std::string_view> rows = rows_of(picture);
+  std::size_t columns = 0;
+  for (const std::string_view r : rows) columns = std::max(columns, r.size());
+  AsciiLevel out;
+  game::Level& level = out.level;
+  level.map.width = static_cast<std::int32_t>((columns + 4) / 5);
+  level.map.height = static_cast<std::int32_t>((rows.size() + 4) / 5);
+  const std::size_t width = static_cast<std::size_t>(level.map.width) * 5;
+  const std::size_t height = static_cast<std::size_t>(level.map.height) * 5;
+  level.collision.assign(width * height, kAsciiWall);
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    for (std::size_t x = 0; x < rows[y].size(); ++x) {
+      const char c = rows[y][x];
+      level.collision[y * width + x] = word_of(c);
+      if (c != '.' && word_of(c) == 0) {
+        out.markers.push_back(
+            {c, game::SubtilePoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}});
+      }
+    }
+  }
+  level.base_collision = level.collision;
+  return out;
+}
+
+std::string draw_path(const AsciiLevel& level, const std::vector<game::SubtilePoint>& path) {
+  const auto width = static_cast<std::int64_t>(level.level.width()) * 5;
+  const auto height = static_cast<std::int64_t>(level.level.height()) * 5;
+  std::vector<std::string> rows(static_cast<std::size_t>(height),
+                                std::string(static_cast<std::size_t>(width), '.'));
+  const auto inside = [&](game::SubtilePoint p) {
+    return p.x >= 0 && p.y >= 0 && p.x < width && p.y < height;
+  };
+  for (std::int64_t y = 0; y < height; ++y) {
+    for (std::int64_t x = 0; x < width; ++x) {
+      rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
+          char_of(level.level.collision[static_cast<std::size_t>(y * width + x)]);
+    }
+  }
+  for (const auto& [c, p] : level.markers) {
+    if (inside(p)) rows[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)] = c;
+  }
+  std::string points;
+  for (const game::SubtilePoint& p : path) {
+    if (inside(p)) rows[static_cast<std::size_t>(p.y)][static_cast<std::size_t>(p.x)] = '*';
+    points += " (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+  }
+  std::string text = "\n";
+  for (const std::string& r : rows) text += r + "\n";
+  return text + "path:" + (points.empty() ? std::string(" empty") : points) + "\n";
+}
+
+}  // namespace krv::test

@@ -1,0 +1,37 @@
+// Levels drawn as text, one character per sub-tile, for the path and line tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "game/level/level.hpp"
+
+namespace krv::test {
+
+// Collision words of the picture's characters.
+inline constexpr std::uint16_t kAsciiWall = 0x0005;      // '#': blocks every mask
+inline constexpr std::uint16_t kAsciiLowWall = 0x0001;   // 'o': blocks walking and shots, not mask 4
+inline constexpr std::uint16_t kAsciiDoor = 0x0800;      // 'D'
+
+struct AsciiLevel {
+  game::Level level;
+  // Every character other than '.', '#', 'o' and 'D', a free cell, in reading order.
+  std::vector<std::pair<char, game::SubtilePoint>> markers;
+
+  // The first marker drawn as c; throws when there is none.
+  game::SubtilePoint at(char c) const;
+  std::vector<game::SubtilePoint> all(char c) const;
+};
+
+// A level whose collision map is the picture: rows separated by '\n' (a leading newline is
+// skipped), padded to whole tiles (5 x 5 sub-tiles) with '#' cells.
+AsciiLevel ascii_level(std::string_view picture);
+
+// The level's map as text with the markers, the path's points drawn as '*' and their list below,
+// for failure messages.
+std::string draw_path(const AsciiLevel& level, const std::vector<game::SubtilePoint>& path);
+
+}  // namespace krv::test
