@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <stdexcept>
 
+namespace krv::game {
+
+void PrintTo(const SubtilePoint& p, std::ostream* out) { *out << "(" << p.x << "," << p.y << ")"; }
+
+}  // namespace krv::game
+
 namespace krv::test {
 
 namespace {
@@ -22,20 +28,29 @@ std::vector<std::string_view> rows_of(std::string_view picture) {
 
 std::uint16_t word_of(char c) {
   switch (c) {
-    case '#': return kAsciiWall;
-    case 'o': return kAsciiLowWall;
-    case 'D': return kAsciiDoor;
-    default: return 0;
+    case '#':
+      return kAsciiWall;
+    case 'o':
+      return kAsciiLowWall;
+    case 'D':
+      return kAsciiDoor;
+    default:
+      return 0;
   }
 }
 
 char char_of(std::uint16_t word) {
   switch (word) {
-    case 0: return '.';
-    case kAsciiWall: return '#';
-    case kAsciiLowWall: return 'o';
-    case kAsciiDoor: return 'D';
-    default: return '?';
+    case 0:
+      return '.';
+    case kAsciiWall:
+      return '#';
+    case kAsciiLowWall:
+      return 'o';
+    case kAsciiDoor:
+      return 'D';
+    default:
+      return '?';
   }
 }
 

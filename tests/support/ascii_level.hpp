@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,12 +10,19 @@
 
 #include "game/level/level.hpp"
 
+namespace krv::game {
+
+// "(x,y)" in test failure messages.
+void PrintTo(const SubtilePoint& p, std::ostream* out);
+
+}  // namespace krv::game
+
 namespace krv::test {
 
 // Collision words of the picture's characters.
-inline constexpr std::uint16_t kAsciiWall = 0x0005;      // '#': blocks every mask
-inline constexpr std::uint16_t kAsciiLowWall = 0x0001;   // 'o': blocks walking and shots, not mask 4
-inline constexpr std::uint16_t kAsciiDoor = 0x0800;      // 'D'
+inline constexpr std::uint16_t kAsciiWall = 0x0005;     // '#': blocks every mask
+inline constexpr std::uint16_t kAsciiLowWall = 0x0001;  // 'o': blocks walking and shots, not mask 4
+inline constexpr std::uint16_t kAsciiDoor = 0x0800;     // 'D'
 
 struct AsciiLevel {
   game::Level level;

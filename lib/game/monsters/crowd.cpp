@@ -15,8 +15,7 @@ constexpr std::uint16_t kMapMask = 0xFFF;
 
 bool is_square(std::uint8_t kind) { return kind == 2 || kind == 4; }
 
-bool overlaps(std::int64_t ux, std::int64_t uy, std::int64_t px, std::int64_t py,
-              UnitShape shape) {
+bool overlaps(std::int64_t ux, std::int64_t uy, std::int64_t px, std::int64_t py, UnitShape shape) {
   if (shape.shape_kind == 0) return ux == px && uy == py;
   if (is_square(shape.shape_kind)) {
     const std::int64_t s = shape.shape_size;

@@ -35,9 +35,7 @@ struct Crowd {
   bool walkable_shape_blocked(float x, float y, UnitShape shape, const Motion* self) const {
     return walkable_shape(x, y, shape, self);
   }
-  bool walkable_blocked(float x, float y, const Motion* unit) const {
-    return walkable(x, y, unit);
-  }
+  bool walkable_blocked(float x, float y, const Motion* unit) const { return walkable(x, y, unit); }
 
   std::vector<const Motion*> units;
   std::vector<Flagged> flagged;

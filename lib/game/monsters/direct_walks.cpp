@@ -55,8 +55,8 @@ bool far_apart(SubtilePoint a, SubtilePoint b) {
 }
 
 void drop_leading(SubtilePath& path, SubtilePoint start) {
-  const auto first = std::find_if(path.begin(), path.end(),
-                                  [&](const SubtilePoint& p) { return !(p == start); });
+  const auto first =
+      std::find_if(path.begin(), path.end(), [&](const SubtilePoint& p) { return !(p == start); });
   path.erase(path.begin(), first);
 }
 
@@ -133,10 +133,14 @@ class Detour {
 
   std::int64_t progress(SubtilePoint q) const {
     switch (direction_index_) {
-      case 0: return delta(from_.y, q.y);
-      case 1: return delta(q.x, from_.x);
-      case 2: return delta(q.y, from_.y);
-      default: return delta(from_.x, q.x);
+      case 0:
+        return delta(from_.y, q.y);
+      case 1:
+        return delta(q.x, from_.x);
+      case 2:
+        return delta(q.y, from_.y);
+      default:
+        return delta(from_.x, q.x);
     }
   }
 
@@ -429,7 +433,8 @@ SubtilePath find_short_path(SubtilePoint start, SubtilePoint goal, std::int32_t 
 bool has_path(SubtilePoint start, SubtilePoint goal, std::int32_t max_steps, const WalkTest& test) {
   if (start == goal || far_apart(start, goal)) return false;
   const SubtilePath path = direct_walk_path(start, goal, max_steps, 1, test);
-  return std::any_of(path.begin(), path.end(), [&](const SubtilePoint& p) { return !(p == start); });
+  return std::any_of(path.begin(), path.end(),
+                     [&](const SubtilePoint& p) { return !(p == start); });
 }
 
 SubtilePath short_walk_path(SubtilePoint start, SubtilePoint goal, bool near_flag,

@@ -11,7 +11,8 @@ namespace {
 
 // Deltas come from positions; 64-bit sums keep the extreme ones defined.
 std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int64_t magnitude(std::int32_t v) { return std::llabs(std::int64_t{v}); }

@@ -88,8 +88,8 @@ bool line_blocked(std::int32_t x0, std::int32_t y0, std::int32_t size0, std::int
 
 bool clear_shot(std::int32_t x0, std::int32_t y0, std::int32_t size, std::int32_t x1,
                 std::int32_t y1, const Level& level) {
-  const std::int32_t gap = rules::gap_distance(clamp32(std::int64_t{x1} - x0),
-                                               clamp32(std::int64_t{y1} - y0), size);
+  const std::int32_t gap =
+      rules::gap_distance(clamp32(std::int64_t{x1} - x0), clamp32(std::int64_t{y1} - y0), size);
   const std::int32_t o = side_offset(gap);
   const std::int32_t ox = toward(x0, x1, o);
   const std::int32_t oy = toward(y0, y1, o);
@@ -103,11 +103,11 @@ bool clear_shot(std::int32_t x0, std::int32_t y0, std::int32_t size, std::int32_
 
 bool clear_shot_to_foe(const GameData& game, const Level& level, const Monster& monster,
                        const Foe& foe) {
-  const bool known = monster.class_id >= 0 &&
-                     static_cast<std::size_t>(monster.class_id) < game.mon_stats.size();
-  const std::int32_t size =
-      known ? game.mon_stats[static_cast<std::size_t>(monster.class_id)].size_x
-            : MonStatsRow{}.size_x;
+  const bool known =
+      monster.class_id >= 0 && static_cast<std::size_t>(monster.class_id) < game.mon_stats.size();
+  const std::int32_t size = known
+                                ? game.mon_stats[static_cast<std::size_t>(monster.class_id)].size_x
+                                : MonStatsRow{}.size_x;
   return clear_shot(subtile_of_fixed(monster.motion.x), subtile_of_fixed(monster.motion.y), size,
                     foe_subtile(foe.x), foe_subtile(foe.y), level);
 }
@@ -200,8 +200,8 @@ std::optional<SubtilePoint> random_ring_spot(const SubtileRect& room, rules::Rng
       }
       px += dx;
       py += dy;
-      if (fits(px, py)) return SubtilePoint{static_cast<std::int32_t>(px),
-                                            static_cast<std::int32_t>(py)};
+      if (fits(px, py))
+        return SubtilePoint{static_cast<std::int32_t>(px), static_cast<std::int32_t>(py)};
     }
   }
   return std::nullopt;

@@ -27,7 +27,8 @@ float from_subtile_fixed(std::int32_t v) {
   const float cell = static_cast<float>(subtile_of_fixed(v));
   float r = static_cast<float>(v) / 327680.0f;
   // The division may land on a neighbouring sub-tile; walk back one float at a time.
-  while (std::floor(r * 5.0f) > cell) r = std::nextafter(r, -std::numeric_limits<float>::infinity());
+  while (std::floor(r * 5.0f) > cell)
+    r = std::nextafter(r, -std::numeric_limits<float>::infinity());
   while (std::floor(r * 5.0f) < cell) r = std::nextafter(r, std::numeric_limits<float>::infinity());
   return r;
 }
@@ -54,7 +55,7 @@ std::array<std::int32_t, 2> fixed_from_subtile(SubtilePoint p) {
 }
 
 void Motion::set_direction(std::int32_t d) {
-  static constexpr std::int32_t kFacingOrder[16] = {4, 8, 0, 9, 5, 10, 1, 11,
+  static constexpr std::int32_t kFacingOrder[16] = {4, 8,  0, 9,  5, 10, 1, 11,
                                                     6, 12, 2, 13, 7, 14, 3, 15};
   direction = d;
   std::int32_t i = 16;

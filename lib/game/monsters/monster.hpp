@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/data/rng.hpp"
-#include "game/data/unit_graphics.hpp"
 #include "game/data/unique_mods.hpp"
+#include "game/data/unit_graphics.hpp"
 #include "game/level/level.hpp"
 #include "game/monsters/fighter.hpp"
 

@@ -19,10 +19,14 @@ constexpr std::int64_t kExtendReach = 5;
 std::optional<UnitShape> search_shape(std::int32_t size_code, std::uint16_t mask) {
   switch (size_code) {
     case 0:
-    case 1: return UnitShape{0, static_cast<std::uint8_t>(size_code), mask};
-    case 2: return UnitShape{1, 2, mask};
-    case 3: return UnitShape{2, 3, mask};
-    default: return std::nullopt;
+    case 1:
+      return UnitShape{0, static_cast<std::uint8_t>(size_code), mask};
+    case 2:
+      return UnitShape{1, 2, mask};
+    case 3:
+      return UnitShape{2, 3, mask};
+    default:
+      return std::nullopt;
   }
 }
 
