@@ -21,6 +21,22 @@ Motion point_unit() {
   return m;
 }
 
+// A wall block right of the start at (0, 3), and a wall above and right of it.
+constexpr const char* kBlockRight = R"(
+..........
+..........
+......###.
+S.....###.
+......###.
+..........)";
+constexpr const char* kWallAbove = R"(
+..........
+..........
+.###......
+S.........
+..........
+..........)";
+
 // Expected goals worked by an independent model of the probes.
 TEST(FreeGoalToward, ProbesAndTheExtendCase) {
   struct Case {
@@ -32,54 +48,10 @@ TEST(FreeGoalToward, ProbesAndTheExtendCase) {
     SubtilePoint want_goal;
   };
   const Case kCases[] = {
-      {"a goal next to a free sub-tile moves one back",
-       R"(
-..........
-..........
-......###.
-S.....###.
-......###.
-..........)",
-       {6, 3},
-       false,
-       true,
-       {5, 3}},
-      {"a goal deep in a wall comes back to its edge",
-       R"(
-..........
-..........
-......###.
-S.....###.
-......###.
-..........)",
-       {7, 3},
-       false,
-       true,
-       {5, 3}},
-      {"probe two finds the spot",
-       R"(
-..........
-..........
-.###......
-S.........
-..........
-..........)",
-       {3, 2},
-       false,
-       true,
-       {2, 3}},
-      {"extend pushes a spot 2 right of the start on to 5",
-       R"(
-..........
-..........
-.###......
-S.........
-..........
-..........)",
-       {3, 2},
-       true,
-       true,
-       {5, 3}},
+      {"a goal next to a free sub-tile moves one back", kBlockRight, {6, 3}, false, true, {5, 3}},
+      {"a goal deep in a wall comes back to its edge", kBlockRight, {7, 3}, false, true, {5, 3}},
+      {"probe two finds the spot", kWallAbove, {3, 2}, false, true, {2, 3}},
+      {"extend pushes a spot 2 right of the start on to 5", kWallAbove, {3, 2}, true, true, {5, 3}},
       {"extend stops at the first blocked step",
        R"(
 ..........
@@ -92,18 +64,7 @@ S....#....
        true,
        true,
        {4, 3}},
-      {"extend leaves a spot 5 away alone",
-       R"(
-..........
-..........
-......###.
-S.....###.
-......###.
-..........)",
-       {7, 3},
-       true,
-       true,
-       {5, 3}},
+      {"extend leaves a spot 5 away alone", kBlockRight, {7, 3}, true, true, {5, 3}},
       {"the main probe reaches the start",
        R"(
 ##########
@@ -141,13 +102,7 @@ S.........
 
 TEST(FreeGoalToward, WithoutAUnitUsesTheDefaultShape) {
   // The margin of the default shape keeps it off the sub-tile beside the wall.
-  const auto a = ascii_level(R"(
-..........
-..........
-......###.
-S.....###.
-......###.
-..........)");
+  const auto a = ascii_level(kBlockRight);
   SubtilePoint goal{6, 3};
   EXPECT_TRUE(free_goal_toward({0, 3}, goal, false, WalkTest{&a.level, nullptr, nullptr}));
   EXPECT_EQ(goal, (SubtilePoint{4, 3}));
