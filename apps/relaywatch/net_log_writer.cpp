@@ -16,6 +16,10 @@ namespace {
 
 // The text is written in blocks about this size.
 constexpr std::size_t kWriteAt = 0x40000;
+// Bytes of records and of text that may wait for their stage: a stall of the file (the
+// kernel holding writes back) is taken up here before it holds the decoder up.
+constexpr std::size_t kRecordQueue = std::size_t{64} << 20;
+constexpr std::size_t kTextQueue = std::size_t{64} << 20;
 // Fixed parts of a row are copied in pieces of this size, whole: their buffers have room
 // for the piece that runs past their end.
 constexpr std::size_t kPiece = 16;
@@ -68,8 +72,8 @@ char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
 
 NetLogWriter::NetLogWriter(int fd, RowStarts starts)
     : fd_(fd),
-      file_([this](fmt::memory_buffer& text) { write_out(text); }),
-      layout_([this](RecordBlock& records) {
+      file_(kTextQueue, [this](fmt::memory_buffer& text) { write_out(text); }),
+      layout_(kRecordQueue, [this](RecordBlock& records) {
         if (!failed_) lay_out({records.data(), records.size()});
         // Each block's rows go on to the file as a whole, so a pass's rows are not held back.
         if (text_.size() > 0) file_.hand_over(text_);

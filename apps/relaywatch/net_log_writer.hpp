@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <deque>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -65,24 +66,31 @@ class NetLogRecords {
   std::int64_t time_ms_ = -1;
 };
 
-// A thread that works through the blocks handed to it, one at a time and in order.
+// A thread that works through the blocks handed to it, in order. Blocks wait in a queue of
+// up to max_bytes, so that a stall of the stage (a slow write) does not at once hold up the
+// one handing blocks over.
 template <typename Block>
 class BlockStage {
  public:
-  explicit BlockStage(std::function<void(Block&)> work)
-      : work_(std::move(work)), thread_([this] { run(); }) {}
+  BlockStage(std::size_t max_bytes, std::function<void(Block&)> work)
+      : max_bytes_(max_bytes), work_(std::move(work)), thread_([this] { run(); }) {}
   ~BlockStage() { finish(); }
   BlockStage(const BlockStage&) = delete;
   BlockStage& operator=(const BlockStage&) = delete;
 
-  // Takes the block (leaving the caller an empty one); waits only while the block handed
-  // over before it has not been taken up.
+  // Takes the block, leaving the caller an empty one (a used one, with its room); waits
+  // only while the queue is full.
   void hand_over(Block& block) {
     {
       std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !waiting_; });
-      std::swap(incoming_, block);
-      waiting_ = true;
+      changed_.wait(lock, [&] { return queue_.empty() || queued_ + block.size() <= max_bytes_; });
+      queued_ += block.size();
+      queue_.push_back(std::move(block));
+      block = Block();
+      if (!spares_.empty()) {
+        block = std::move(spares_.back());
+        spares_.pop_back();
+      }
     }
     block.clear();
     changed_.notify_all();
@@ -90,7 +98,7 @@ class BlockStage {
   // Waits until every block handed over has been worked through.
   void wait_done() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !waiting_ && !busy_; });
+    changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
   }
   // Works through what was handed over and ends the thread.
   void finish() {
@@ -103,32 +111,38 @@ class BlockStage {
   }
 
  private:
+  // Used blocks kept for reuse.
+  static constexpr std::size_t kSpares = 4;
+
   void run() {
     std::unique_lock lock(mutex_);
     for (;;) {
-      changed_.wait(lock, [this] { return waiting_ || stop_; });
-      if (!waiting_) return;
-      std::swap(taken_, incoming_);
-      waiting_ = false;
+      changed_.wait(lock, [this] { return !queue_.empty() || stop_; });
+      if (queue_.empty()) return;
+      Block taken = std::move(queue_.front());
+      queue_.pop_front();
+      queued_ -= taken.size();
       busy_ = true;
       lock.unlock();
       changed_.notify_all();  // room for the next block
-      work_(taken_);
-      taken_.clear();
+      work_(taken);
+      taken.clear();
       lock.lock();
+      if (spares_.size() < kSpares) spares_.push_back(std::move(taken));
       busy_ = false;
       changed_.notify_all();
     }
   }
 
+  const std::size_t max_bytes_;
   std::function<void(Block&)> work_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  Block incoming_;
-  bool waiting_ = false;  // incoming_ holds a block
+  std::deque<Block> queue_;
+  std::size_t queued_ = 0;  // bytes in the queue
+  std::vector<Block> spares_;
   bool busy_ = false;
   bool stop_ = false;
-  Block taken_;  // the thread's own
   std::thread thread_;
 };
 
