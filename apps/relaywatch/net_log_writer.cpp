@@ -85,7 +85,8 @@ NetLogWriter::NetLogWriter(int fd, RowStarts starts)
   for (std::size_t t = 0; t < starts.size(); ++t) {
     for (std::size_t id = 0; id < 256; ++id) {
       const std::string& start = starts[t][id];
-      std::copy(start.begin(), start.end(), start_slots_.begin() + static_cast<std::ptrdiff_t>((t * 256 + id) * slot_));
+      const std::size_t at = (t * 256 + id) * slot_;
+      std::copy(start.begin(), start.end(), start_slots_.begin() + static_cast<std::ptrdiff_t>(at));
       start_sizes_[t * 256 + id] = start.size();
     }
   }

@@ -354,7 +354,8 @@ void log_packet_lines(const PacketCounts& counts, std::span<const std::uint8_t> 
   const std::string_view name = counts.name ? counts.name(id) : std::string_view{};
   // The hex text is built only for a line that the logger will write.
   if (!name.empty()) {
-    if (lines.named) log_debug("{} {:02x} {} ({} bytes)", counts.direction, id, name, packet.size());
+    if (lines.named)
+      log_debug("{} {:02x} {} ({} bytes)", counts.direction, id, name, packet.size());
   } else if (lines.unknown) {
     log_warning("{} {:02x} unknown ({} bytes): {}", counts.direction, id, packet.size(),
                 format_hex_bytes(packet));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <sstream>
+#include <thread>
 
 #include "common/log/log.hpp"
 #include "support/log_capture.hpp"
@@ -141,6 +142,29 @@ TEST(NetLog, RowsHaveTheirFieldsAtEverySize) {
     SCOPED_TRACE(kCases[i].size);
     EXPECT_EQ(row_body(lines[i]), expected[i]);
   }
+}
+
+// Blocks handed over faster than the stage takes them wait their turn (the hand-over waits
+// while the queue is full) and are worked through once each, in order.
+TEST(BlockStage, WorksThroughQueuedBlocksInOrder) {
+  std::vector<std::string> worked;
+  {
+    BlockStage<std::string> stage(10, [&](std::string& block) {
+      std::this_thread::yield();
+      worked.push_back(block);
+    });
+    for (int i = 0; i < 40; ++i) {
+      std::string block = fmt::format("b{:02}", i);
+      stage.hand_over(block);
+      EXPECT_TRUE(block.empty());
+      if (i == 20) {
+        stage.wait_done();
+        EXPECT_EQ(worked.size(), 21u);
+      }
+    }
+  }
+  ASSERT_EQ(worked.size(), 40u);
+  for (std::size_t i = 0; i < worked.size(); ++i) EXPECT_EQ(worked[i], fmt::format("b{:02}", i));
 }
 
 TEST(NetLog, AppendKeepsEarlierSessions) {

@@ -254,7 +254,9 @@ TEST(ServerStream, TablePacketInEitherFrameOfAPairChangesTheNextFrames) {
     SCOPED_TRACE(c.name);
     Bytes bytes = {0xAF, 0x01};
     std::vector<Bytes> expected = {{0xAF, 0x01}};
-    const auto add = [&](const Bytes& frame) { bytes.insert(bytes.end(), frame.begin(), frame.end()); };
+    const auto add = [&](const Bytes& frame) {
+      bytes.insert(bytes.end(), frame.begin(), frame.end());
+    };
     for (std::size_t f = 0; f < c.frames_before; ++f) {
       add(first.frame(pong));
       expected.push_back(pong);
