@@ -35,6 +35,8 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kHighWater = 1 << 20;
 constexpr std::size_t kSendPiece = 1 << 16;
+// The in-process feed keeps at most this much waiting, as a relay well within the backlog.
+constexpr std::size_t kFeedAhead = 8 << 20;
 pid_t g_proxy = -1;
 volatile std::uint8_t g_sink = 0;
 
@@ -328,8 +330,9 @@ struct InProcess {
   double log_mb = 0;
 };
 
-// Decodes and logs the recorded session as a relay hands it over (in reads of 64 KiB),
-// against a plain memcpy of the same bytes.
+// Decodes and logs the recorded session as a relay hands it over (in reads of 64 KiB, never
+// waiting for the decoder while the backlog stays under kFeedAhead), against a plain memcpy
+// of the same bytes.
 // The net log goes to a new file in dir, or to /dev/null when none is given (the file
 // system left out).
 InProcess in_process(const Recording& rec, const std::optional<fs::path>& dir, int cycles) {
@@ -366,8 +369,10 @@ InProcess in_process(const Recording& rec, const std::optional<fs::path>& dir, i
         if (at < client.size())
           decoding.add_client(
               std::span(client).subspan(at, std::min(kSendPiece, client.size() - at)));
-        decoding.run(std::nullopt);
+        while (decoding.backlog() > kFeedAhead)
+          decoding.run(Clock::now() + std::chrono::milliseconds(1));
       }
+      decoding.run(std::nullopt);
       decoding.summarise();
     }
     best = std::min(best, seconds_since(start));

@@ -9,7 +9,7 @@ namespace krv::relaywatch {
 namespace {
 
 // Decoders take their backlog in pieces this size; they give the same packets for any split.
-constexpr std::size_t kDecodePiece = 0x4000;
+constexpr std::size_t kDecodePiece = 0x10000;
 
 std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at) {
   return b[at] | (std::uint32_t{b[at + 1]} << 8) | (std::uint32_t{b[at + 2]} << 16) |

@@ -1,6 +1,7 @@
 // Records in, text out: the net log's writer thread.
 #include "relaywatch/net_log_writer.hpp"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -20,6 +21,8 @@ constexpr std::size_t kWriteAt = 0x40000;
 // kernel holding writes back) is taken up here before it holds the decoder up.
 constexpr std::size_t kRecordQueue = std::size_t{64} << 20;
 constexpr std::size_t kTextQueue = std::size_t{64} << 20;
+// Room reserved ahead of a new file's end at a time.
+constexpr std::size_t kReserveStep = std::size_t{32} << 20;
 // Fixed parts of a row are copied in pieces of this size, whole: their buffers have room
 // for the piece that runs past their end.
 constexpr std::size_t kPiece = 16;
@@ -70,8 +73,9 @@ char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-NetLogWriter::NetLogWriter(int fd, RowStarts starts)
+NetLogWriter::NetLogWriter(int fd, RowStarts starts, bool reserve)
     : fd_(fd),
+      reserve_(reserve),
       file_(kTextQueue, [this](fmt::memory_buffer& text) { write_out(text); }),
       layout_(kRecordQueue, [this](RecordBlock& records) {
         if (!failed_) lay_out({records.data(), records.size()});
@@ -95,6 +99,9 @@ NetLogWriter::NetLogWriter(int fd, RowStarts starts)
 NetLogWriter::~NetLogWriter() {
   layout_.finish();
   file_.finish();
+  // The room reserved past the end goes back; the file's size is what was written.
+  if (reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0)
+    log_debug("net log: {}", std::strerror(errno));
   ::close(fd_);
 }
 
@@ -154,6 +161,15 @@ void NetLogWriter::lay_out(std::span<const std::uint8_t> records) {
 }
 
 void NetLogWriter::write_out(const fmt::memory_buffer& text) {
+  while (reserve_ && written_ + text.size() > reserved_) {
+    // Not the size: a reader, or a stopped program, sees only what was written.
+    if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_),
+                    static_cast<off_t>(kReserveStep)) != 0) {
+      reserve_ = false;  // not a file, or a file system without it, or no room
+    } else {
+      reserved_ += kReserveStep;
+    }
+  }
   std::string_view rest(text.data(), text.size());
   while (!failed_ && !rest.empty()) {
     const ssize_t n = ::write(fd_, rest.data(), rest.size());
@@ -163,6 +179,7 @@ void NetLogWriter::write_out(const fmt::memory_buffer& text) {
       break;
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
+    written_ += static_cast<std::uint64_t>(n);
   }
 }
 

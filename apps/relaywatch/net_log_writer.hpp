@@ -153,8 +153,10 @@ class NetLogWriter {
   // The part of a row fixed by its id, for each id, in each table.
   using RowStarts = std::array<std::array<std::string, 256>, 2>;
 
-  // Takes over the open file; starts the threads.
-  NetLogWriter(int fd, RowStarts starts);
+  // Takes over the open file; starts the threads. With reserve (a new file that only this
+  // writer writes), room is reserved ahead of the end in large steps, which makes writing
+  // much cheaper for the file system; what is left of it is given back at the end.
+  NetLogWriter(int fd, RowStarts starts, bool reserve);
   // Writes what was handed over, then closes the file.
   ~NetLogWriter();
   NetLogWriter(const NetLogWriter&) = delete;
@@ -187,6 +189,10 @@ class NetLogWriter {
   std::vector<char> start_slots_;
   std::size_t slot_ = 0;
   std::array<std::size_t, 2 * 256> start_sizes_{};
+  // The file thread's own.
+  bool reserve_;
+  std::uint64_t written_ = 0;
+  std::uint64_t reserved_ = 0;
   // Declared in the order the blocks flow backwards: the file stage outlives the layout.
   BlockStage<fmt::memory_buffer> file_;
   BlockStage<RecordBlock> layout_;

@@ -167,6 +167,21 @@ TEST(BlockStage, WorksThroughQueuedBlocksInOrder) {
   for (std::size_t i = 0; i < worked.size(); ++i) EXPECT_EQ(worked[i], fmt::format("b{:02}", i));
 }
 
+// Room reserved ahead while writing is given back: the closed file takes what it holds.
+TEST(NetLog, ClosedFileKeepsNoRoomPastItsEnd) {
+  test::TempDir dir;
+  const auto path = dir / "n.log";
+  {
+    NetLog log(path, {}, false);
+    for (int i = 0; i < 1000; ++i) log.count_server_packet(Bytes(100, 0x8F));
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(static_cast<std::size_t>(st.st_size), test::read_file(path).size());
+  EXPECT_GT(st.st_size, 1000 * 300);
+  EXPECT_LT(st.st_blocks * 512, st.st_size + (1 << 20));
+}
+
 TEST(NetLog, AppendKeepsEarlierSessions) {
   test::TempDir dir;
   const auto path = dir / "all.log";
