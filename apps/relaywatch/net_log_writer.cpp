@@ -2,6 +2,9 @@
 #include "relaywatch/net_log_writer.hpp"
 
 #include <fcntl.h>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -63,11 +66,58 @@ char* copy_pieces(char* out, const char* from, std::size_t size) {
   return out + size;
 }
 
+#if defined(__x86_64__)
+// 16 bytes at a time by byte shuffles: digits looked up for both halves of each byte, the
+// pairs spread out to three places each with a blank before them. Writes 8 bytes past
+// each 48.
+__attribute__((target("ssse3"))) char* write_spaced_hex_16s(char* out, const std::uint8_t*& in,
+                                                            std::size_t& n) {
+  const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a',
+                                       'b', 'c', 'd', 'e', 'f');
+  const __m128i low4 = _mm_set1_epi8(0x0F);
+  constexpr char kNone = -128;  // a shuffle index that gives 0
+  // The first 16 and the next 8 places of eight bytes' 24.
+  const __m128i first = _mm_setr_epi8(kNone, 0, 1, kNone, 2, 3, kNone, 4, 5, kNone, 6, 7, kNone,
+                                      8, 9, kNone);
+  const __m128i first_blanks =
+      _mm_setr_epi8(' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ');
+  const __m128i next = _mm_setr_epi8(10, 11, kNone, 12, 13, kNone, 14, 15, kNone, kNone, kNone,
+                                     kNone, kNone, kNone, kNone, kNone);
+  const __m128i next_blanks = _mm_setr_epi8(0, 0, ' ', 0, 0, ' ', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  while (n >= 16) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i high = _mm_shuffle_epi8(digits, _mm_and_si128(_mm_srli_epi16(x, 4), low4));
+    const __m128i low = _mm_shuffle_epi8(digits, _mm_and_si128(x, low4));
+    for (const auto& [at, pairs] :
+         {std::pair{out, _mm_unpacklo_epi8(high, low)}, {out + 24, _mm_unpackhi_epi8(high, low)}}) {
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at),
+                       _mm_or_si128(_mm_shuffle_epi8(pairs, first), first_blanks));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16),
+                       _mm_or_si128(_mm_shuffle_epi8(pairs, next), next_blanks));
+    }
+    in += 16;
+    n -= 16;
+    out += 48;
+  }
+  return out;
+}
+
+const bool kHasSsse3 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
+#endif
+
 }  // namespace
 
 char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
-  for (const std::uint8_t b : bytes) {
-    std::memcpy(out, &kSpacedHex[b], 4);
+  const std::uint8_t* in = bytes.data();
+  std::size_t n = bytes.size();
+#if defined(__x86_64__)
+  if (kHasSsse3) out = write_spaced_hex_16s(out, in, n);
+#endif
+  for (; n > 0; --n) {
+    std::memcpy(out, &kSpacedHex[*in++], 4);
     out += 3;
   }
   return out;

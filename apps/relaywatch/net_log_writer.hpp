@@ -21,8 +21,9 @@
 
 namespace krv::relaywatch {
 
-// " 0a ff 01" (a blank before every byte) at out, which has room for 3 bytes a byte and one
-// to spare; the end of the text.
+// " 0a ff 01" (a blank before every byte) at out, which has room for 3 bytes a byte and
+// kHexSpare to spare; the end of the text.
+inline constexpr std::size_t kHexSpare = 8;
 char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes);
 
 // A block of records; grows without clearing the bytes it adds.
@@ -59,7 +60,24 @@ class NetLogRecords {
     std::uint8_t* out = bytes_.data() + at;
     const std::uint64_t head = value << 8 | kind;
     std::memcpy(out, &head, 8);
-    if (!bytes.empty()) std::memcpy(out + 8, bytes.data(), bytes.size());
+    copy_bytes(out + 8, bytes);
+  }
+  // Most packets are short: two overlapping fixed-size copies instead of a call.
+  static void copy_bytes(std::uint8_t* out, std::span<const std::uint8_t> bytes) {
+    const std::uint8_t* from = bytes.data();
+    const std::size_t n = bytes.size();
+    if (n >= 16 && n <= 32) {
+      std::memcpy(out, from, 16);
+      std::memcpy(out + n - 16, from + n - 16, 16);
+    } else if (n >= 8 && n < 16) {
+      std::memcpy(out, from, 8);
+      std::memcpy(out + n - 8, from + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+      std::memcpy(out, from, 4);
+      std::memcpy(out + n - 4, from + n - 4, 4);
+    } else if (n != 0) {
+      std::memcpy(out, from, n);
+    }
   }
 
   RecordBlock bytes_;

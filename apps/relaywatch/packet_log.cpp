@@ -226,9 +226,8 @@ std::string_view server_packet_name(std::uint8_t id) { return kServerNames[id]; 
 
 std::string format_hex_bytes(std::span<const std::uint8_t> bytes) {
   if (bytes.empty()) return {};
-  std::string out(bytes.size() * 3 + 1, ' ');
-  write_spaced_hex(out.data(), bytes);
-  out.pop_back();
+  std::string out(bytes.size() * 3 + kHexSpare, ' ');
+  out.resize(static_cast<std::size_t>(write_spaced_hex(out.data(), bytes) - out.data()));
   out.erase(0, 1);
   return out;
 }

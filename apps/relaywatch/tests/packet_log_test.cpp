@@ -108,6 +108,15 @@ TEST(NetLog, RowsHaveTheirFieldsAtEverySize) {
   };
   const Case kCases[] = {
       {true, 0x8F, 1, "S>C 8f docs    pong                   "},
+      {true, 0x8F, 3, "S>C 8f docs    pong                   "},
+      {true, 0x8F, 4, "S>C 8f docs    pong                   "},
+      {true, 0x8F, 7, "S>C 8f docs    pong                   "},
+      {true, 0x8F, 8, "S>C 8f docs    pong                   "},
+      {true, 0x8F, 15, "S>C 8f docs    pong                   "},
+      {true, 0x8F, 16, "S>C 8f docs    pong                   "},
+      {true, 0x8F, 17, "S>C 8f docs    pong                   "},
+      {true, 0x8F, 31, "S>C 8f docs    pong                   "},
+      {true, 0x8F, 32, "S>C 8f docs    pong                   "},
       {true, 0x6B, 2, "S>C 6b docs    monster act at x, y (where it is) "},
       {true, 0x6C, 33, "S>C 6c docs    monster act on a unit (where it is) "},
       {true, 0x12, 0x204, "S>C 12 UNKNOWN                        "},
