@@ -102,6 +102,7 @@ class BlockStage {
     {
       std::unique_lock lock(mutex_);
       changed_.wait(lock, [&] { return queue_.empty() || queued_ + block.size() <= max_bytes_; });
+      const std::size_t room = block.capacity();
       queued_ += block.size();
       queue_.push_back(std::move(block));
       block = Block();
@@ -109,8 +110,10 @@ class BlockStage {
         block = std::move(spares_.back());
         spares_.pop_back();
       }
+      block.clear();
+      // A new block starts as large as the last one: it is not grown step by step.
+      block.reserve(room);
     }
-    block.clear();
     changed_.notify_all();
   }
   // Waits until every block handed over has been worked through.
@@ -130,7 +133,7 @@ class BlockStage {
 
  private:
   // Used blocks kept for reuse.
-  static constexpr std::size_t kSpares = 4;
+  static constexpr std::size_t kSpares = 16;
 
   void run() {
     std::unique_lock lock(mutex_);
