@@ -1,14 +1,20 @@
 // Lays one preset level whose cell words, orientations, tile flags and warp rows come from the
 // input, builds its collision map and asks the space queries at points the input picks,
-// non-numbers and far-away values among them.
+// non-numbers and far-away values among them; then lays its rooms again in an order from the
+// input and asks the room neighbourhood queries through a cache holding it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "game/data/game_data.hpp"
 #include "game/level/collision.hpp"
 #include "game/level/rooms.hpp"
+#include "game/level/spawning.hpp"
+#include "game/world/room_neighbourhood.hpp"
 #include "game/vore/level_layout.hpp"
 #include "support/fuzz_input.hpp"
 #include "support/tables.hpp"
@@ -118,5 +124,39 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CellGridView grid{std::min(width * 5, 16), std::min(height * 5, 16), level.collision};
   (void)nearest_walkable_cell(directions, static_cast<std::int32_t>(in.word() % 200) - 50,
                               static_cast<std::int32_t>(in.word() % 200) - 50, grid);
+
+  // Room orders with repeats and rooms past the layout; relaid rooms give a second stamping.
+  Spawning spawning;
+  std::vector<std::uint64_t> order;
+  for (int k = in.byte() % 6; k > 0; --k) order.push_back(in.byte() % 12);
+  for (int k = in.byte() % 4; k > 0; --k)
+    spawning.state_of(level).relaid_rooms.push_back(in.byte() % 12);
+  for (int k = in.byte() % 4; k > 0; --k) {
+    const std::uint64_t room = in.byte() % 12;
+    spawning.state_of(level).active_rooms.push_back(room);
+    spawning.active_rooms.push_back(RoomRef::of(level, room));
+  }
+  // The level borders itself and warps to itself, with input flag words and Vis slots.
+  for (std::uint32_t& flags : level.room_flags) flags = in.word();
+  for (std::size_t i = 0; i < 8; ++i) {
+    level.vis[i] = in.byte() % 2 == 0 ? 5 : 0;
+    level.warp_ids[i] = static_cast<std::int32_t>(in.byte() % 3) - 1;
+  }
+  GameData game;
+  auto owned = std::make_unique<Level>(std::move(level));
+  Level& cached = *owned;
+  game.built_levels[5] = std::move(owned);
+  cached.links.push_back({&cached, static_cast<std::int32_t>(in.byte() % 16) - 8, 0});
+  cached.lay_rooms_again(order, &game, &spawning);
+  cached.lay_rooms_again(order, nullptr, nullptr);
+  for (int k = 0; k < 3; ++k) {
+    const float x = in.real();
+    const float y = in.real();
+    (void)room_neighbourhood(game, cached, static_cast<int>(in.byte() % 12) - 1);
+    (void)subtile_rects_around(game, cached, x, y, &spawning.levels);
+    (void)room_holding_subtile(game, cached, in.byte() % 12, static_cast<std::int32_t>(in.word()),
+                               static_cast<std::int32_t>(in.word()), &spawning.levels);
+    (void)region_at(game, cached, x, y, in.real(), in.real());
+  }
   return 0;
 }
