@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/items/item_types.hpp"
 #include "support/item_fixture.hpp"
 
 namespace krv::game {
@@ -336,6 +337,28 @@ TEST(ItemRecord, DefaultsAndSavedGenerator) {
   seeded.rng_low_after = 7;
   seeded.rng_high_after = 8;
   EXPECT_EQ(seeded.saved_rng(), Rng(7, 8));
+}
+
+TEST(ItemTypes, BeltableThroughEquivLinks) {
+  ItemTables items = test::make_item_tables();
+  items.item_types["pot"].beltable = true;
+  items.item_types["hpot"].equiv2 = "pot";
+  items.item_types["hpot"].equiv1 = "misc";
+  items.item_types["loop1"].equiv1 = "loop2";
+  items.item_types["loop2"].equiv1 = "loop1";
+  struct Case {
+    const char* type;
+    std::int32_t depth;
+    bool beltable;
+  };
+  const Case kCases[] = {{"pot", 0, true},   {"hpot", 0, true},  {"hpot", 8, false},
+                         {"misc", 0, false}, {"loop1", 0, false}, {"none", 0, false}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.type);
+    EXPECT_EQ(is_beltable_type(items, c.type, c.depth), c.beltable);
+  }
+  EXPECT_EQ(book_kind(items, "ibk", BookColumn::kBook), 1);
+  EXPECT_EQ(book_kind(items, "ibk", BookColumn::kScroll), 2);
 }
 
 }  // namespace
