@@ -9,6 +9,7 @@
 #include "game/vore/level_tables.hpp"
 #include "levelscope/level_dump.hpp"
 #include "levelscope/open_stack.hpp"
+#include "levelscope/tests/program_text.hpp"
 #include "support/run_program.hpp"
 #include "support/sample_install.hpp"
 #include "support/temp_dir.hpp"
@@ -17,18 +18,6 @@ namespace fs = std::filesystem;
 
 namespace krv::test {
 namespace {
-
-fs::path levelscope() { return built_program("tools/levelscope/levelscope"); }
-
-// Compares with the committed text; a mismatch leaves the actual text beside the build.
-void expect_committed(const std::string& name, const std::string& actual) {
-  const fs::path expected = fs::path(KRV_LEVELSCOPE_EXPECTED_DIR) / name;
-  const std::string want = fs::exists(expected) ? read_file(expected) : std::string();
-  if (want == actual) return;
-  const fs::path out = build_dir() / "levelscope_actual" / name;
-  write_file(out, actual);
-  ADD_FAILURE() << name << " differs from " << expected << "; actual output in " << out;
-}
 
 // One sample installation for the whole suite.
 class OutdoorDump : public ::testing::Test {
@@ -113,7 +102,7 @@ TEST_F(OutdoorDump, PlainDumpsMatchTheCommittedText) {
     const RunResult r = run_program(levelscope(), {sample(), "7", c.level});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.err, c.err);
-    expect_committed(std::string("dump_7_") + c.level + ".txt", r.out);
+    expect_expected_text(std::string("dump_7_") + c.level + ".txt", r.out);
   }
 }
 
@@ -123,7 +112,7 @@ TEST_F(OutdoorDump, TileFormsOfTheSmallestOutdoorLevelMatchTheCommittedText) {
     const RunResult r = run_program(levelscope(), {sample(), "7", "134", "-", form});
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.err, "");
-    expect_committed(std::string("dump_7_134_") + form + ".txt", r.out);
+    expect_expected_text(std::string("dump_7_134_") + form + ".txt", r.out);
     // The grids and rooms come first, as in the plain form: every room seed is drawn before
     // any tile draw.
     const std::string plain = run_program(levelscope(), {sample(), "7", "134"}).out;
