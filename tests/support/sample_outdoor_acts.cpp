@@ -51,7 +51,7 @@ constexpr PieceRange kRanges[] = {
     {"Act2/Outdoors", 400, 403, 8, 8, 1, false},
     {"Act2/Outdoors", 404, 407, 8, 16, 2, true},
     {"Act2/Outdoors", 408, 411, 8, 8, 2, false},
-    {"Act2/Outdoors", 412, 412, 16, 16, 1, true},
+    {"Act2/Outdoors", 412, 413, 16, 16, 1, true},
     // Act 3: the jungle blocks, the one-preset rows of 76 and 78, the special blocks, Velmoor.
     {"Act3/Jungle", 530, 572, 32, 32, 1, false},
     {"Act3/Jungle", 573, 574, 96, 32, 2, false},
