@@ -22,7 +22,8 @@ std::optional<SubtilePoint> free_spot_near(const Level& level, const Crowd* crow
 
 // Moves a blocked goal back towards the start to the first free point three probes find; with
 // `extend`, a goal that ends within 4 sub-tiles of the start is pushed on to 5 while free. False
-// (goal unchanged) when the main probe reaches the start first, or when the answer is the start.
+// when the main probe reaches the start first (goal unchanged), or when the start itself is the
+// point found (the goal becomes the start).
 bool free_goal_toward(SubtilePoint start, SubtilePoint& goal, bool extend, const Level& level,
                       const Crowd* crowd, const Motion& unit);
 // The same for a walker that may be absent (then the default shape).
