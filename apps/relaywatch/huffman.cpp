@@ -118,10 +118,6 @@ unsigned long_symbol(const HuffmanCode& code, std::uint64_t window, unsigned cou
   return 0;
 }
 
-}  // namespace
-
-namespace {
-
 // One bit stream being decoded. window holds the next bits, most significant first; bits
 // below the count are either zero or the true bits that follow, so refilling them again
 // changes nothing.
