@@ -122,7 +122,7 @@ void add_base_items(SampleFiles& files) {
              with({"Short Sword", "ssd", "", "swor", "", "1", "1", "0", "", "1", "2", "7", "3",
                    "9", "1hs", "2hs", "1hss", "", "", "", "24", "0", "1", "3", "0", "1", "lsd",
                    "50", "2"},
-                  {"1", "3", "", "", "", "", "", "", "", "", "3", "1", "", "", "", ""}),
+                  {"1", "3", "1", "2", "", "", "", "", "", "", "3", "1", "", "", "", ""}),
              with({"Great Axe", "gax", "", "axe", "", "20", "1", "0", "1", "", "9", "11", "20",
                    "50", "stf", "stf", "2hsl", "", "", "", "60", "10", "2", "4", "0", "0", "", "900",
                    "4"},
@@ -187,7 +187,7 @@ void add_base_items(SampleFiles& files) {
                   {"", "", "", "", "", "1", "1", "", "", "", "", "", "", "", "", "1"}),
              with({"Bolts", "cqv", "xboq", "0", "1", "0", "1", "250", "500", "", "", "", "", "",
                    "", "", "", "", "", "", "", "", "", "", "", "1"},
-                  no_stock),
+                  {"1", "1", "", "", "", "", "", "", "", "", "", "", "", "", "", "1"}),
              with({"Portal Tome", "tbk", "book", "0", "1", "0", "1", "5", "20", "", "", "", "",
                    "", "", "", "", "", "", "", "", "", "", "", "", "100"},
                   {"1", "1", "", "", "", "", "", "", "", "", "", "", "", "", "", "1"}),
@@ -375,7 +375,10 @@ void add_vendor_tables(SampleFiles& files) {
         for (const int step : {0, 1}) {
           const int level = 3 + (diff - 1) * 25 + (act - 1) * 6 + step * 4;
           hirelings.push_back({"Guard " + num(act), num(version), num(++id), num(270 + act),
-                               num(act), num(diff), num(level), num(150 + level * 5), num(100),
+                               // The expansion's act 3 hell rows serve an act 4 that the
+                               // dumps never ask for, so one act and difficulty has none.
+                               num(version == 100 && act == 3 && diff == 3 ? 4 : act), num(diff),
+                               num(level), num(150 + level * 5), num(100),
                                num(40 + level * 6), "8", num(level * 3), "6", "25", "1", "30",
                                "1", "2", "4", "3", "merc" + num(act) + "1", "merc" + num(act) + "9",
                                "Jab", "1", "10", "0", num(level), "1"});

@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "common/log/log.hpp"
 #include "common/platform/error.hpp"
 #include "game/data/text_table.hpp"
 #include "game/vore/level_cells.hpp"
@@ -22,6 +23,7 @@
 #include "levelscope/level_dump.hpp"
 #include "levelscope/open_stack.hpp"
 #include "levelscope/room_order.hpp"
+#include "levelscope/vendor_dump.hpp"
 
 namespace fs = std::filesystem;
 
@@ -121,6 +123,46 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
     writer.write(s, dump.text);
   }
   return 0;
+}
+
+// store, hirelist and hire: standard output only. store and hire read the item tables;
+// hirelist loads nothing.
+int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_text,
+                    std::string& stage, SeedWriter& writer) {
+  const auto run_seeds = [&](const ItemTables* items) {
+    stage = "the seed range";
+    const SeedRange range = parse_seed_range(seed_text);
+    if (range.last < range.first) {
+      std::fprintf(stderr, "%s: seeds %s run backwards\n", mode_word(mode).data(),
+                   seed_text.c_str());
+      return 2;
+    }
+    bool capped = false;
+    for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
+      const auto s = static_cast<std::uint32_t>(seed);
+      if (mode == Mode::kStore) {
+        writer.write(s, store_text(*items, s, &capped));
+      } else if (mode == Mode::kHire) {
+        writer.write(s, hire_text(*items, s));
+      } else {
+        writer.write(s, hirelist_text(s));
+      }
+    }
+    if (capped) {
+      std::fprintf(stderr, "levelscope: store rows stop after %d entries\n",
+                   static_cast<int>(kMaxStoreEntries));
+    }
+    return 0;
+  };
+  if (mode == Mode::kHireList) return run_seeds(nullptr);
+  // The loader's progress lines would mix with the dump on standard output.
+  set_log_level(kLogWarning);
+  stage = "the game data in " + folder.string();
+  const char* patch = std::getenv("K7_PATCH_INSTALLER");
+  const std::optional<GameData> game =
+      load_vendor_data(folder, patch != nullptr ? fs::path(patch) : fs::path());
+  if (!game) return 1;
+  return run_seeds(&game->items);
 }
 
 // The default mode; "units", "seeds" and "tiles" (each with five arguments) add the room tiles.
@@ -256,6 +298,9 @@ int levelscope_main(int argc, const char* const* argv) {
     if (mode == Mode::kLayout) {
       writer.emplace(argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt);
       code = run_layout(folder, seed_text, level, *writer, stage);
+    } else if (mode == Mode::kStore || mode == Mode::kHireList || mode == Mode::kHire) {
+      writer.emplace(std::nullopt);
+      code = run_vendor_mode(mode, folder, seed_text, stage, *writer);
     } else if (mode == Mode::kLevelDump) {
       code = run_level_dump(argc, argv, folder, seed_text, level, stage, writer);
     } else {

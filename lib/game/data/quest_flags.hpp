@@ -1,0 +1,33 @@
+// A hero's quest flags: sixteen bits per quest in one 96-byte block per difficulty.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace krv::game {
+
+// One difficulty's block: flag f of quest q is bit q * 16 + f, counted from each byte's low bit.
+struct QuestFlags {
+  std::array<std::uint8_t, 96> bytes{};
+  bool operator==(const QuestFlags&) const = default;
+};
+
+// The bit of a quest's flag; false for a quest or flag outside the block.
+bool quest_flag(const QuestFlags& flags, std::int32_t quest, std::int32_t flag);
+// Sets or clears the bit; a quest or flag outside the block changes nothing.
+void set_quest_flag(QuestFlags& flags, std::int32_t quest, std::int32_t flag, bool on);
+
+// The hero's three difficulty status bytes, then one block per difficulty.
+struct HeroQuestFlags {
+  std::array<std::int8_t, 3> status{};
+  std::array<QuestFlags, 3> difficulties{};
+};
+
+// The first difficulty whose status byte is negative; 0 when none is.
+std::int32_t current_difficulty(const HeroQuestFlags& record);
+
+// Flag f of quest q in difficulty d; false for a difficulty outside 0 to 2 or a bit past 767.
+bool quest_flag_set(const HeroQuestFlags& record, std::int32_t difficulty, std::int32_t quest,
+                    std::int32_t flag);
+
+}  // namespace krv::game
