@@ -190,7 +190,7 @@ TEST_F(SampleItemTables, StatsGemsPotionsAndVendors) {
     return out;
   };
   EXPECT_EQ(codes(0), (std::vector<std::string>{"abw", "ssd", "jav", "qui", "cap", "hp1", "mp1",
-                                                "tbk", "tsc"}));
+                                                "cqv", "tbk", "tsc"}));
   EXPECT_EQ(codes(1), (std::vector<std::string>{"slg", "ebw", "aqv"}));
   EXPECT_EQ(codes(2), (std::vector<std::string>{"ssd"}));
   EXPECT_EQ(it.vendor_items[1][0].version, 100);

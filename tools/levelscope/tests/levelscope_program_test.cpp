@@ -130,7 +130,7 @@ TEST_F(LevelscopeProgram, ModesNotBuiltYetSayIt) {
   };
   const Case kCases[] = {
       {{"1", "2", "crc"}, "levelscope: the crc mode is not built yet\n"},
-      {{"1", "store"}, "levelscope: the store mode is not built yet\n"},
+      {{"1", "2", "npcs"}, "levelscope: the npcs mode is not built yet\n"},
       {{"1", "monsters"}, "levelscope: the monsters mode is not built yet\n"},
       // crc with four arguments is a dump of level 0, which the Levels table lacks.
       {{"1", "crc"}, "levelscope: level 0 is not in the Levels table\n"},

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "levelscope/tests/expected_text.hpp"
+#include "levelscope/tests/program_text.hpp"
 #include "levelscope/vendor_dump.hpp"
-#include "support/run_program.hpp"
 #include "support/sample_suite.hpp"
 
 namespace fs = std::filesystem;
@@ -19,8 +18,6 @@ namespace {
 
 using game::ItemTables;
 using game::VendorItem;
-
-fs::path levelscope() { return built_program("tools/levelscope/levelscope"); }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
