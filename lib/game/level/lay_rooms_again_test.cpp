@@ -270,7 +270,10 @@ TEST(SpawningDefaults, TheDefaultState) {
     EXPECT_EQ(a.pending, 0);
     EXPECT_FALSE(a.has_cursor);
   }
-  EXPECT_TRUE(s.placed_superuniques.none());
+  EXPECT_TRUE(s.placed_superuniques.empty());
+  EXPECT_TRUE(s.spawn_lists.empty());
+  EXPECT_TRUE(s.guard_spots.empty());
+  EXPECT_EQ(s.quest_flags, QuestFlags{});
 }
 
 }  // namespace
