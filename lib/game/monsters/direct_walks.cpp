@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "game/monsters/distances.hpp"
+#include "game/data/distances.hpp"
 
 namespace krv::game {
 

@@ -6,7 +6,7 @@
 
 #include "game/data/game_data.hpp"
 #include "game/level/internal/cells.hpp"
-#include "game/monsters/distances.hpp"
+#include "game/data/distances.hpp"
 
 namespace krv::game {
 

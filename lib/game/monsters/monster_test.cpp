@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "game/monsters/distances.hpp"
+#include "game/data/distances.hpp"
 
 namespace krv::game {
 namespace {

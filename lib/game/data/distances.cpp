@@ -1,8 +1,7 @@
 // Distances between units on the sub-tile grid.
-#include "game/monsters/distances.hpp"
+#include "game/data/distances.hpp"
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 
 namespace krv::rules {
@@ -15,7 +14,11 @@ std::int32_t saturate(std::int64_t v) {
       std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int64_t magnitude(std::int32_t v) { return std::llabs(std::int64_t{v}); }
+// Capped far above anything that survives the int32 saturation, so no 64-bit step overflows.
+std::int64_t magnitude(std::int64_t v) {
+  constexpr std::int64_t kCap = std::int64_t{1} << 40;
+  return v <= -kCap || v >= kCap ? kCap : (v < 0 ? -v : v);
+}
 
 std::int64_t approx64(std::int64_t a, std::int64_t b) {
   return (2 * std::max(a, b) + std::min(a, b)) / 2;
@@ -30,11 +33,11 @@ constexpr std::int8_t kCloseDistance[8][8] = {
 
 }  // namespace
 
-std::int32_t approx_distance(std::int32_t dx, std::int32_t dy) {
+std::int32_t approx_distance(std::int64_t dx, std::int64_t dy) {
   return saturate(approx64(magnitude(dx), magnitude(dy)));
 }
 
-std::int32_t gap_distance(std::int32_t dx, std::int32_t dy, std::int32_t r) {
+std::int32_t gap_distance(std::int64_t dx, std::int64_t dy, std::int32_t r) {
   const std::int64_t gx = std::max<std::int64_t>(magnitude(dx) - r, 0);
   const std::int64_t gy = std::max<std::int64_t>(magnitude(dy) - r, 0);
   return saturate(approx64(gx, gy));
