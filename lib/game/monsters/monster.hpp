@@ -110,7 +110,9 @@ struct MonsterStats {
   std::int32_t s1_max = 0;
   std::int32_t a2_rating = 0;
   std::int32_t s1_rating = 0;
-  std::int16_t reserved_value = 0;
+  // Set on an attack record: the attack skips the hit roll, the attack deals no physical damage.
+  bool always_hits = false;
+  bool no_physical_damage = false;
   // In 1/10240 life point per millisecond.
   std::int32_t regen = 0;
   std::array<MonsterElement, 3> elem{};  // A1, A2, S1
