@@ -20,8 +20,7 @@ constexpr std::int32_t kStatSockets = 194;
 constexpr std::int32_t kStatStackBonus = 254;
 
 const BaseItemStats* base_stats_of(const ItemTables& items, const Item& item) {
-  const auto it = items.base_item_stats.find(item.code);
-  return it == items.base_item_stats.end() ? nullptr : &it->second;
+  return find_base_stats(items, item.code);
 }
 
 }  // namespace
@@ -58,11 +57,7 @@ bool is_stackable_weapon(const ItemTables& items, const Item& item) {
   return row != nullptr && base != nullptr && row->stackable && base->kind == 2;
 }
 
-bool has_missing_charges(const Item& item) {
-  return std::any_of(item.stats.begin(), item.stats.end(), [](const StatEntry& e) {
-    return e.stat == kStatCharges && (e.value & 0xFF) < ((e.value >> 8) & 0xFF);
-  });
-}
+bool has_missing_charges(const Item& item) { return has_charges_left(item.stats); }
 
 bool repairable(const ItemTables& items, const Item& item) {
   if (item.ethereal || !item.identified) return false;

@@ -37,12 +37,12 @@ const BaseItemStats& base_stats_or_throw(const ItemTables& items, std::string_vi
   return it->second;
 }
 
-const BaseItemStats* base_stats_of(const ItemTables& items, std::string_view code) {
+}  // namespace
+
+const BaseItemStats* find_base_stats(const ItemTables& items, std::string_view code) {
   const auto it = items.base_item_stats.find(std::string(code));
   return it == items.base_item_stats.end() ? nullptr : &it->second;
 }
-
-}  // namespace
 
 bool type_in_list(const ItemTables& items, std::string_view type,
                   std::span<const std::string> list) {
@@ -222,13 +222,13 @@ std::int32_t count_level_at_least_base(const ItemTables& items, std::int32_t lev
 }
 
 std::int32_t max_stack_of(const ItemTables& items, std::string_view code) {
-  const BaseItemStats* row = base_stats_of(items, code);
+  const BaseItemStats* row = find_base_stats(items, code);
   return row == nullptr ? 0 : row->maxstack;
 }
 
 std::int32_t level_weight(const ItemTables& items, std::string_view code, std::int32_t level,
                           std::int32_t factor) {
-  const BaseItemStats* row = base_stats_of(items, code);
+  const BaseItemStats* row = find_base_stats(items, code);
   if (row == nullptr) return 0;
   return wrap_add(wrap_mul(factor, wrap_sub(level, row->level)), 1);
 }
@@ -237,7 +237,7 @@ std::int32_t level_distance_weight(const ItemTables& items, std::string_view cod
                                    std::int32_t level, std::int32_t divisor,
                                    std::string_view excluded) {
   if (code.empty() || code == excluded) return 0;
-  const BaseItemStats* row = base_stats_of(items, code);
+  const BaseItemStats* row = find_base_stats(items, code);
   if (row == nullptr || divisor == 0) return 0;
   const std::int64_t q = (std::int64_t{level} - row->level) * 100 / divisor;
   if (q < 0 || q >= 2147483647) return 0;

@@ -35,6 +35,9 @@ bool is_weapon_type(const ItemTables& items, const Item& item);
 // Some item is worn in body slot 4 or 5 and is a weapon.
 bool hand_holds_weapon(const ItemTables& items, std::span<const Item> list);
 
+// The value row of a code; null without one.
+const BaseItemStats* find_base_stats(const ItemTables& items, std::string_view code);
+
 // The ItemTypes row of the item's code; null without a base item or type row.
 const ItemType* item_type_of(const ItemTables& items, const Item& item);
 // The base item's cells, (1, 1) without a base item.

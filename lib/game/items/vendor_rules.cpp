@@ -48,11 +48,6 @@ constexpr std::int32_t kStatSkillBonus = 107;
 constexpr std::int32_t kStatReplenishDurability = 252;
 constexpr std::int32_t kStatReplenishQuantity = 253;
 
-const BaseItemStats* base_stats_of(const ItemTables& items, std::string_view code) {
-  const auto it = items.base_item_stats.find(std::string(code));
-  return it == items.base_item_stats.end() ? nullptr : &it->second;
-}
-
 std::int32_t scale(std::int32_t v, std::int32_t m) {
   scale_1024(v, m);
   return v;
@@ -132,7 +127,7 @@ bool quality_has_stat_value(std::int32_t quality) {
 std::int32_t socketed_half_costs(const ItemTables& items, const Item& item) {
   std::int32_t sum = 0;
   for (const Item& filler : item.socketed_items) {
-    if (const BaseItemStats* row = base_stats_of(items, filler.code)) sum = wrap_add(sum, row->cost / 2);
+    if (const BaseItemStats* row = find_base_stats(items, filler.code)) sum = wrap_add(sum, row->cost / 2);
   }
   return sum;
 }
@@ -140,7 +135,7 @@ std::int32_t socketed_half_costs(const ItemTables& items, const Item& item) {
 }  // namespace
 
 std::int32_t armour_value(const ItemTables& items, const Item& item, std::int32_t value) {
-  const BaseItemStats* row = base_stats_of(items, item.code);
+  const BaseItemStats* row = find_base_stats(items, item.code);
   const BaseItem* base = items.find_base_item(item.code);
   if (row == nullptr || base == nullptr || !item_is_type(items, base->type, "armo")) return value;
   if (row->maxac == 0 || wrap_add(wrap_sub(row->maxac, row->minac), 1) == 0) return value;
@@ -155,7 +150,7 @@ bool fixed_quantity_type(const ItemTables& items, const Item& item) {
 }
 
 bool restockable_stack(const ItemTables& items, const Item& item) {
-  const BaseItemStats* row = base_stats_of(items, item.code);
+  const BaseItemStats* row = find_base_stats(items, item.code);
   return row != nullptr && row->stackable && !fixed_quantity_type(items, item);
 }
 
@@ -267,7 +262,7 @@ std::int32_t quality_value(const ItemTables& items, const Item& item, std::int32
 
 std::int32_t item_price(const ItemTables& items, const Item& item, const TradeContext& trade,
                         bool sell) {
-  const BaseItemStats* row = base_stats_of(items, item.code);
+  const BaseItemStats* row = find_base_stats(items, item.code);
   const std::int32_t cost = row != nullptr ? row->cost : 0;
   const std::int32_t q = std::max(item.quantity, 1);
   const std::int32_t d = stack_divisor(items, item);
@@ -323,7 +318,7 @@ std::int32_t repair_value(const ItemTables& items, const Item& item, std::string
                           const HeroQuestFlags& quests, bool repair) {
   const std::int32_t w = max_durability_total(item);
   const std::int32_t u = stack_divisor(items, item);
-  const BaseItemStats* row = base_stats_of(items, item.code);
+  const BaseItemStats* row = find_base_stats(items, item.code);
   std::int32_t h = armour_value(items, item, row != nullptr ? row->cost : 0);
   if (item.quality < kMagic) h = wrap_add(h, udiv32(skill_bonus_value(items, item, h, h, false), u));
   std::int32_t l = item.quality == kLowQuality ? -(h / 2) : quality_pairs(items, item, h, h);
@@ -373,11 +368,11 @@ std::uint32_t repair_all_cost(const ItemTables& items, const TradeContext& trade
 std::pair<std::int32_t, std::int32_t> gamble_upgrade_chances(const ItemTables& items,
                                                              std::string_view code,
                                                              std::int32_t level) {
-  const BaseItemStats* row = base_stats_of(items, code);
+  const BaseItemStats* row = find_base_stats(items, code);
   if (row == nullptr) return {0, 0};
   const auto chance = [&](const std::string& other, std::int64_t per_level) -> std::int32_t {
     if (other.empty() || other == code) return 0;
-    const BaseItemStats* up = base_stats_of(items, other);
+    const BaseItemStats* up = find_base_stats(items, other);
     if (up == nullptr) return 0;
     const std::int64_t c = (std::int64_t{level} - up->level) * per_level;
     return c < 0 ? 0 : static_cast<std::int32_t>(std::min<std::int64_t>(c + 1, 2147483647));
@@ -387,20 +382,20 @@ std::pair<std::int32_t, std::int32_t> gamble_upgrade_chances(const ItemTables& i
 
 std::int32_t gamble_price(const ItemTables& items, std::string_view code, std::int32_t hero_level,
                           std::int32_t discount) {
-  const BaseItemStats* row = base_stats_of(items, code);
+  const BaseItemStats* row = find_base_stats(items, code);
   if (row == nullptr) return 0;
   std::string_view used = code;
   if (!row->normcode.empty()) {
     used = row->normcode;
-    row = base_stats_of(items, used);
+    row = find_base_stats(items, used);
     if (row == nullptr) return 0;
   }
   if (used == "rin" || used == "amu") return apply_discount(row->gamble_cost, discount);
   const auto [e, u] = gamble_upgrade_chances(items, used, hero_level);
   std::int64_t s = (std::int64_t{row->minstack} + row->maxstack) / 2;
   if (s < 2) s = 1;
-  const BaseItemStats* uber = base_stats_of(items, row->ubercode);
-  const BaseItemStats* ultra = base_stats_of(items, row->ultracode);
+  const BaseItemStats* uber = find_base_stats(items, row->ubercode);
+  const BaseItemStats* ultra = find_base_stats(items, row->ultracode);
   const std::int64_t c1 = uber != nullptr ? uber->cost : 0;
   const std::int64_t c2 = ultra != nullptr ? ultra->cost : 0;
   const std::int64_t l = std::max(hero_level, 5);
@@ -421,14 +416,14 @@ std::int32_t gamble_price(const ItemTables& items, std::string_view code, std::i
 
 std::string gamble_upgrade(const ItemTables& items, std::string_view code, std::int32_t level,
                            const GambleRatios& row, rules::Rng& rng) {
-  const BaseItemStats* base = base_stats_of(items, code);
+  const BaseItemStats* base = find_base_stats(items, code);
   if (base == nullptr) return std::string(code);
-  const BaseItemStats* uber = base_stats_of(items, base->ubercode);
+  const BaseItemStats* uber = find_base_stats(items, base->ubercode);
   if (uber == nullptr) return std::string(code);
   const std::int64_t c1 = (std::int64_t{level} - uber->level) * row.uber + 1;
   if (c1 <= 0) return std::string(code);
   if (rng.next() % 10000 < c1) return base->ubercode;
-  if (const BaseItemStats* ultra = base_stats_of(items, base->ultracode)) {
+  if (const BaseItemStats* ultra = find_base_stats(items, base->ultracode)) {
     const std::int64_t c2 = (std::int64_t{level} - ultra->level) * row.ultra + 1;
     if (c2 > 0 && rng.next() % 10000 < c2) return base->ultracode;
   }
@@ -437,7 +432,7 @@ std::string gamble_upgrade(const ItemTables& items, std::string_view code, std::
 
 bool can_reroll_as_rare(const ItemTables& items, const Item& item, bool keep_throwable) {
   if (item.code == "gld" || (item.flags & kItemNoPersonalize) != 0) return false;
-  const BaseItemStats* row = base_stats_of(items, item.code);
+  const BaseItemStats* row = find_base_stats(items, item.code);
   if (row == nullptr || (row->bitfield1 & 1) == 0) return false;
   if (!keep_throwable) {
     const ItemType* type = item_type_of(items, item);
