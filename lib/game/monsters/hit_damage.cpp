@@ -1,5 +1,6 @@
 #include "game/monsters/hit_damage.hpp"
 
+#include <algorithm>
 #include <functional>
 
 #include "game/data/records.hpp"
@@ -117,6 +118,13 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats,
     }
   }
   return stats;
+}
+
+std::size_t count_hero_foes(std::span<const Foe> foes) {
+  return static_cast<std::size_t>(
+      std::count_if(foes.begin(), foes.end(), [](const Foe &f) {
+        return f.monster == nullptr && !f.pet;
+      }));
 }
 
 std::size_t monster_index_in(std::span<const Monster> monsters,

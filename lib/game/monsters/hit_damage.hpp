@@ -25,6 +25,10 @@ DamageRange missile_damage_range(const MissilesRow &row, std::int32_t a,
 MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats,
                                 bool a1, bool sc, bool s1, std::int32_t level);
 
+// The number of foes that are heroes: they stand for no monster and are no
+// pets.
+std::size_t count_hero_foes(std::span<const Foe> foes);
+
 // The position of the monster in the list, or the list's size when it is not
 // one of its records.
 std::size_t monster_index_in(std::span<const Monster> monsters,

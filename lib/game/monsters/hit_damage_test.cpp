@@ -196,6 +196,32 @@ TEST(MonsterHitDamage, ElementAndFurtherParts) {
   }
 }
 
+TEST(FoeHelpers, AttackKindAndHeroCount) {
+  struct Case {
+    const char *name;
+    bool running, stance;
+    std::int32_t kind;
+  };
+  const Case kCases[] = {{"still", false, false, 0},
+                         {"stance", false, true, 1},
+                         {"running", true, false, 2},
+                         {"running wins", true, true, 2}};
+  for (const Case &c : kCases) {
+    SCOPED_TRACE(c.name);
+    Foe f;
+    f.running = c.running;
+    f.stance = c.stance;
+    EXPECT_EQ(f.attack_kind(), c.kind);
+  }
+
+  Monster m;
+  std::vector<Foe> foes(4);
+  foes[1].monster = &m;
+  foes[2].pet = true;
+  EXPECT_EQ(count_hero_foes(foes), 2u);
+  EXPECT_EQ(count_hero_foes({}), 0u);
+}
+
 TEST(MonsterIndexIn, InsideAndOutside) {
   std::vector<Monster> monsters(3);
   const Monster stranger;

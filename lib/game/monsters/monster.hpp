@@ -341,6 +341,9 @@ struct Monster {
 
 // An entry of the targets the monsters see: a hero, a mercenary, a pet or a monster.
 struct Foe {
+  // 2 while the foe runs, else 1 in its stance, else 0.
+  std::int32_t attack_kind() const { return running ? 2 : (stance ? 1 : 0); }
+
   float x = 0.0f;  // tiles
   float y = 0.0f;
   std::int32_t reserved_one = 1;
@@ -370,6 +373,9 @@ struct Foe {
   std::int32_t foe_id = -1;
   std::int32_t reserved_minus_5 = -1;
   rules::Rng* rng = nullptr;  // the generator of the monster this foe stands for
+  bool running = false;
+  bool stance = false;
+  bool pet = false;
 };
 
 }  // namespace krv::game
