@@ -6,6 +6,7 @@
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -70,6 +71,20 @@ std::string StreamCapture::finish() {
   std::error_code ec;
   std::filesystem::remove(path_, ec);
   return text;
+}
+
+std::vector<std::string> unstamped_lines(const std::string& out) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < out.size()) {
+    std::size_t end = out.find('\n', start);
+    if (end == std::string::npos) end = out.size();
+    const std::string_view line(out.data() + start, end - start);
+    const std::size_t blank = line.find(' ');
+    lines.emplace_back(blank == std::string_view::npos ? line : line.substr(blank + 1));
+    start = end + 1;
+  }
+  return lines;
 }
 
 }  // namespace krv::test

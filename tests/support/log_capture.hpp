@@ -35,4 +35,7 @@ class StreamCapture {
   bool done_ = false;
 };
 
+// The lines of captured log output without their time stamps ("  World: ..." for an info line).
+std::vector<std::string> unstamped_lines(const std::string& out);
+
 }  // namespace krv::test

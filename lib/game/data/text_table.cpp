@@ -100,7 +100,7 @@ TextTable read_excel_table(mpq::Stack& stack, std::string_view name) {
   return TextTable(std::span<const std::uint8_t>(*bytes), false);
 }
 
-std::int32_t cell_to_int(std::string_view cell) {
+std::int64_t cell_to_int64(std::string_view cell) {
   std::size_t i = 0;
   // The blanks of the C "isspace" set in the "C" locale.
   while (i < cell.size() && (cell[i] == ' ' || (cell[i] >= '\t' && cell[i] <= '\r'))) ++i;
@@ -109,18 +109,25 @@ std::int32_t cell_to_int(std::string_view cell) {
     negative = cell[i] == '-';
     ++i;
   }
-  // Accumulate in 64 bits and stop growing once past the int32 range.
-  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
-  std::int64_t value = 0;
+  // Accumulate without a sign and stop growing once past the int64 range.
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 63;
+  std::uint64_t value = 0;
   for (; i < cell.size() && cell[i] >= '0' && cell[i] <= '9'; ++i) {
-    if (value <= kLimit) value = value * 10 + (cell[i] - '0');
+    const auto digit = static_cast<std::uint64_t>(cell[i] - '0');
+    value = value > (kLimit - digit) / 10 ? kLimit : value * 10 + digit;
   }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max())
-    return std::numeric_limits<std::int32_t>::max();
-  if (value < std::numeric_limits<std::int32_t>::min())
-    return std::numeric_limits<std::int32_t>::min();
-  return static_cast<std::int32_t>(value);
+  if (negative) {
+    if (value >= kLimit) return std::numeric_limits<std::int64_t>::min();
+    return -static_cast<std::int64_t>(value);
+  }
+  if (value >= kLimit) return std::numeric_limits<std::int64_t>::max();
+  return static_cast<std::int64_t>(value);
+}
+
+std::int32_t cell_to_int(std::string_view cell) {
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(cell_to_int64(cell), std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max()));
 }
 
 bool is_town_level(std::int32_t level) {

@@ -118,6 +118,8 @@ TextTable read_excel_table(mpq::Stack& stack, std::string_view name);
 // The integer conversion of table cells: leading blanks, an optional sign, decimal digits up to
 // the first other character; 0 when there are none. Values beyond int32 saturate.
 std::int32_t cell_to_int(std::string_view cell);
+// The same conversion as atoll reads, saturating beyond int64.
+std::int64_t cell_to_int64(std::string_view cell);
 
 // True for the five town level ids.
 bool is_town_level(std::int32_t level);

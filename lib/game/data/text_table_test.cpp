@@ -138,6 +138,32 @@ TEST(CellToInt, ReadsLikeAtoiWithoutOverflow) {
   }
 }
 
+TEST(CellToInt64, ReadsAsAtollAndSaturates) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    const char* cell;
+    std::int64_t want;
+  };
+  const Case kCases[] = {
+      {"", 0},
+      {" x", 0},
+      {"  -17x", -17},
+      {"4294967301", 4294967301},
+      {"9223372036854775807", kMax},
+      {"9223372036854775808", kMax},
+      {"-9223372036854775808", kMin},
+      {"-9223372036854775809", kMin},
+      {"184467440737095516150", kMax},
+      {"99999999999999999999999999999999", kMax},
+      {"-99999999999999999999999999999999", kMin},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.cell);
+    EXPECT_EQ(cell_to_int64(c.cell), c.want);
+  }
+}
+
 TEST(LevelIds, TownsAndActs) {
   for (std::int32_t id = -1; id <= 140; ++id) {
     SCOPED_TRACE(id);
