@@ -19,6 +19,7 @@ SampleFiles sample_files() {
   // Before the skills, which add ItemStatCost and weapons only when these are absent.
   add_sample_item_tables(files);
   add_sample_skills(files);
+  add_sample_town_files(files);
   return files;
 }
 

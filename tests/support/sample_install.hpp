@@ -30,6 +30,8 @@ void add_sample_tile_files(SampleFiles& files);     // sample_tiles.cpp
 void add_sample_item_tables(SampleFiles& files);    // sample_item_tables.cpp
 // Last: it adds ItemStatCost and weapons only when no one else did.
 void add_sample_skills(SampleFiles& files);         // sample_skills.cpp
+// Last: it adds rows to the tables of the others.
+void add_sample_town_files(SampleFiles& files);     // sample_town.cpp
 
 SampleFiles sample_files();
 // Writes "k7data.mpq", "k7exp.mpq", "k7char.mpq" and "patch_k7.mpq" into the folder.

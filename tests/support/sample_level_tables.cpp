@@ -122,49 +122,17 @@ constexpr std::uint32_t floor_word(std::uint32_t main, std::uint32_t sub) {
 }
 constexpr std::uint32_t wall_word(std::uint32_t main) { return main << 20 | 0x1; }
 
-// A wall-layer cell of orientation 10: a special tile (main index 30 and up) or a warp tile
-// (main index 0 to 7, hidden by bit 31).
-struct MarkCell {
-  std::uint32_t x;
-  std::uint32_t y;
-  std::uint32_t word;
-};
 constexpr std::uint32_t kHiddenCell = 0x80000000u;
-constexpr std::uint32_t start_tile(std::uint32_t sub) { return 30u << 20 | sub << 8 | 0x1; }
+constexpr std::uint32_t start_tile(std::uint32_t sub) { return sample_start_tile(sub); }
 constexpr std::uint32_t hidden_warp(std::uint32_t slot) { return kHiddenCell | slot << 20 | 0x1; }
 
-// A map with floor everywhere, a wall along its top and left edges, the given special and warp
-// tiles inside it and the given objects.
+using MarkCell = SampleMarkCell;
+
 std::vector<std::uint8_t> room_ds1(std::uint32_t width, std::uint32_t height,
                                    std::uint32_t floor_sub,
                                    std::vector<Ds1Fixture::Object> objects = {},
                                    const std::vector<MarkCell>& marks = {}) {
-  Ds1Fixture d;
-  d.version = 18;
-  d.width = width;
-  d.height = height;
-  d.act = 1;
-  d.files = {"sample.tg1"};
-  const std::size_t cells = std::size_t{width} * height;
-  d.floors = {std::vector<std::uint32_t>(cells, floor_word(1, floor_sub))};
-  std::vector<std::uint32_t> walls(cells, 0);
-  std::vector<std::uint32_t> orientations(cells, 0);
-  for (std::uint32_t x = 0; x < width; ++x) {
-    walls[x] = wall_word(1);
-    orientations[x] = 2;
-  }
-  for (std::uint32_t y = 1; y < height; ++y) {
-    walls[std::size_t{y} * width] = wall_word(1);
-    orientations[std::size_t{y} * width] = 1;
-  }
-  for (const MarkCell& m : marks) {
-    walls[std::size_t{m.y} * width + m.x] = m.word;
-    orientations[std::size_t{m.y} * width + m.x] = 10;
-  }
-  d.walls = {walls};
-  d.orientations = {orientations};
-  d.objects = std::move(objects);
-  return ds1_bytes(d);
+  return ds1_bytes(sample_room_fixture(width, height, floor_sub, std::move(objects), marks));
 }
 
 // Floor and wall tiles for one level type's tile set; the outdoor types of acts 2 to 5 add the
@@ -476,6 +444,37 @@ void add_if_absent(SampleFiles& files, const std::string& table, const std::stri
 
 }  // namespace
 
+Ds1Fixture sample_room_fixture(std::uint32_t width, std::uint32_t height, std::uint32_t floor_sub,
+                               std::vector<Ds1Fixture::Object> objects,
+                               const std::vector<SampleMarkCell>& marks) {
+  Ds1Fixture d;
+  d.version = 18;
+  d.width = width;
+  d.height = height;
+  d.act = 1;
+  d.files = {"sample.tg1"};
+  const std::size_t cells = std::size_t{width} * height;
+  d.floors = {std::vector<std::uint32_t>(cells, floor_word(1, floor_sub))};
+  std::vector<std::uint32_t> walls(cells, 0);
+  std::vector<std::uint32_t> orientations(cells, 0);
+  for (std::uint32_t x = 0; x < width; ++x) {
+    walls[x] = wall_word(1);
+    orientations[x] = 2;
+  }
+  for (std::uint32_t y = 1; y < height; ++y) {
+    walls[std::size_t{y} * width] = wall_word(1);
+    orientations[std::size_t{y} * width] = 1;
+  }
+  for (const SampleMarkCell& m : marks) {
+    walls[std::size_t{m.y} * width + m.x] = m.word;
+    orientations[std::size_t{m.y} * width + m.x] = 10;
+  }
+  d.walls = {walls};
+  d.orientations = {orientations};
+  d.objects = std::move(objects);
+  return d;
+}
+
 // A map with floor everywhere, a wall along its top and left edges and the given objects.
 std::vector<std::uint8_t> sample_room_ds1(std::uint32_t width, std::uint32_t height,
                                           std::uint32_t floor_sub,
@@ -516,6 +515,49 @@ void append_sample_table_rows(std::vector<MpqEntry>& archive, std::string_view t
     line += "\r\n";
     it->bytes.insert(it->bytes.end(), line.begin(), line.end());
   }
+}
+
+void add_sample_rows(std::vector<MpqEntry>& archive, std::string_view table,
+                     const std::vector<SampleRow>& rows) {
+  const std::string name = kExcel + std::string(table);
+  auto it = std::find_if(archive.begin(), archive.end(),
+                         [&](const MpqEntry& e) { return same_name(e.name, name); });
+  if (it == archive.end()) {
+    archive.push_back({name, {}});
+    it = archive.end() - 1;
+  }
+  std::vector<std::uint8_t>& bytes = it->bytes;
+  const auto line_end = std::find(bytes.begin(), bytes.end(), std::uint8_t{'\n'});
+  std::string header_line(bytes.begin(), line_end);
+  if (!header_line.empty() && header_line.back() == '\r') header_line.pop_back();
+  std::vector<std::string> header;
+  for (std::size_t start = 0; !header_line.empty() && start <= header_line.size();) {
+    const std::size_t tab = std::min(header_line.find('\t', start), header_line.size());
+    header.push_back(header_line.substr(start, tab - start));
+    start = tab + 1;
+  }
+  const auto column_of = [&](const std::string& column) {
+    return std::find_if(header.begin(), header.end(),
+                        [&](const std::string& h) { return same_name(h, column); });
+  };
+  for (const SampleRow& row : rows) {
+    for (const auto& cell : row) {
+      if (column_of(cell.first) == header.end()) header.push_back(cell.first);
+    }
+  }
+  std::string text;
+  for (std::size_t i = 0; i < header.size(); ++i) text += (i > 0 ? "\t" : "") + header[i];
+  text += "\r\n";
+  if (line_end != bytes.end()) text.append(line_end + 1, bytes.end());
+  for (const SampleRow& row : rows) {
+    std::vector<std::string> cells(header.size());
+    for (const auto& [column, value] : row) {
+      cells[static_cast<std::size_t>(column_of(column) - header.begin())] = value;
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) text += (i > 0 ? "\t" : "") + cells[i];
+    text += "\r\n";
+  }
+  bytes.assign(text.begin(), text.end());
 }
 
 void add_sample_level_tables(SampleFiles& files) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "support/ds1_writer.hpp"
@@ -40,6 +41,22 @@ inline constexpr std::int32_t kSampleNoGroupsObject = 300;
 // Column names of the sample's LvlPrest table, in order, for rows added by other contributions.
 const std::vector<std::string>& sample_lvlprest_header();
 
+// A wall-layer cell of orientation 10: a special tile (main index 30 and up) or a warp tile
+// (main index 0 to 7, hidden by bit 31).
+struct SampleMarkCell {
+  std::uint32_t x;
+  std::uint32_t y;
+  std::uint32_t word;
+};
+// The wall word of a start tile.
+constexpr std::uint32_t sample_start_tile(std::uint32_t sub) { return 30u << 20 | sub << 8 | 0x1; }
+
+// The fixture of a map with floor everywhere, a wall along its top and left edges, the given
+// special and warp tiles inside it and the given objects.
+Ds1Fixture sample_room_fixture(std::uint32_t width, std::uint32_t height, std::uint32_t floor_sub,
+                               std::vector<Ds1Fixture::Object> objects = {},
+                               const std::vector<SampleMarkCell>& marks = {});
+
 // A map with floor everywhere, a wall along its top and left edges and the given objects.
 std::vector<std::uint8_t> sample_room_ds1(std::uint32_t width, std::uint32_t height, std::uint32_t floor_sub,
                                           std::vector<Ds1Fixture::Object> objects = {});
@@ -53,5 +70,13 @@ std::vector<std::string> sample_prest_row(const std::string& name, std::int32_t 
 // table is e.g. "LvlPrest.txt". Throws std::runtime_error when the table is not there.
 void append_sample_table_rows(std::vector<MpqEntry>& archive, std::string_view table,
                               const std::vector<std::vector<std::string>>& rows);
+
+// One row by column name.
+using SampleRow = std::vector<std::pair<std::string, std::string>>;
+
+// Appends rows to a table of the archive list, adding the columns it lacks to its header (the
+// rows it had leave them empty); makes the table when the list lacks it.
+void add_sample_rows(std::vector<MpqEntry>& archive, std::string_view table,
+                     const std::vector<SampleRow>& rows);
 
 }  // namespace krv::test

@@ -64,6 +64,12 @@ struct GameData {
   // First, see BuilderPtr. Released last: the destructor has waited for the builds already.
   BuilderPtr level_builder;
 
+  // Moves the world to another map seed and difficulty: waits for the pending builds, drops the
+  // built levels, resets the town and lays the acts, the town and its presets again, then starts
+  // the builds of the town's neighbours. Nothing for the stored pair or without level tables.
+  // Throws what the town's loaders throw; the next call then lays everything again.
+  void reseed(std::uint32_t seed, std::int32_t difficulty);
+
   // Length in milliseconds of a sound's WAV file; 0 for an unknown index or a missing or bad file.
   // Fills the sound length cache.
   std::int32_t sound_length_ms(std::int32_t sound) const;
@@ -158,6 +164,8 @@ struct GameData {
   std::vector<std::uint8_t> expfield;
   std::uint32_t map_seed = 3;
   std::int32_t difficulty = 0;
+  // Set while a reseed lays the world and left set when it threw half-way.
+  bool relay_pending = false;
   std::unique_ptr<ActLayouts> owned_act_layouts;  // empty layouts, made by the constructor
   ActLayouts* act_layouts = nullptr;
   std::unordered_map<std::string, std::vector<SequenceFrame>> monster_sequences;

@@ -705,8 +705,10 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
   load_skills(g, *g.stack);
   EXPECT_NE(out.finish().find("  not implemented: unique mods 14, 34"), std::string::npos);
 
-  ASSERT_EQ(g.mon_stats.size(), 3u);
-  ASSERT_EQ(g.monster_looks.size(), 3u);
+  // The fourth class is the town's guide (sample_town.cpp).
+  ASSERT_EQ(g.mon_stats.size(), 4u);
+  ASSERT_EQ(g.monster_looks.size(), 4u);
+  EXPECT_EQ(g.mon_stats[3].id, "guide1");
   struct Case {
     const char* id;
     const char* name;
@@ -742,7 +744,7 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
   EXPECT_EQ(g.mon_stats[0].props[1].size(), 1u);
   EXPECT_EQ(g.mon_levels.size(), 4u);
   EXPECT_EQ(g.mon_equip.size(), 2u);
-  EXPECT_EQ(g.mon_equip_first, (std::vector<std::int32_t>{-1, 0, -1}));
+  EXPECT_EQ(g.mon_equip_first, (std::vector<std::int32_t>{-1, 0, -1, -1}));
   EXPECT_EQ(g.object_groups.size(), 3u);
   EXPECT_EQ(g.object_groups[2].density[0], 44);
   EXPECT_EQ(g.expfield.size(), 65536u);

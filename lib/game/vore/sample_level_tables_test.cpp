@@ -120,7 +120,9 @@ TEST_F(SampleLevelTables, PresetsAndMonsterPresets) {
   std::size_t outdoor_maps = 0;
   for (const auto& p : test::sample_outdoor_pieces()) outdoor_maps += static_cast<std::size_t>(p.files);
   const std::size_t outdoor_defs = test::sample_outdoor_pieces().size();
-  EXPECT_EQ(t.prest_defs.size(), maze_defs + towns + halls + outdoor_defs + test::sample_outdoor_act_defs());
+  // And the act-1 town's own Def naming its four maps (sample_town.cpp).
+  EXPECT_EQ(t.prest_defs.size(),
+            maze_defs + towns + halls + outdoor_defs + test::sample_outdoor_act_defs() + 1);
   // One record per file: rows naming the same file share it.
   std::set<const Ds1*> named;
   for (const auto& [def, row] : t.prest_defs) {

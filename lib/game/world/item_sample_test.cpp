@@ -156,7 +156,8 @@ TEST_F(SampleItemTables, NamedItemsRunewordsAndCube) {
   ASSERT_EQ(named.mods.size(), 1U);
   EXPECT_EQ(named.mods[0].chance, 50);
   EXPECT_EQ(g.cube_recipes[0].inputs[0].quantity, 3);
-  EXPECT_EQ(it.hirelings.size(), 36U);
+  // With the town's two rows of one Id (sample_town.cpp).
+  EXPECT_EQ(it.hirelings.size(), 38U);
   EXPECT_EQ(it.hirelings[0].name_count, 9);
 }
 
