@@ -45,11 +45,6 @@ std::string chest_treasure_class_name(std::int32_t act, std::int32_t difficulty,
                      kSuffixes[static_cast<std::size_t>(std::clamp(difficulty, 0, 2))], letter);
 }
 
-std::int32_t roll_chest_trap(std::int32_t level, rules::Rng& rng) {
-  if (static_cast<std::int64_t>(rng.next() % 100) < level / 8 + 5) return static_cast<std::int32_t>(rng.next() & 7) + 1;
-  return 0;
-}
-
 std::vector<std::pair<std::int32_t, std::int32_t>> shrine_effect_stats(const ShrineRow& row,
                                                                        std::int32_t value) {
   switch (row.code) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/data/item_tables.hpp"
+#include "game/data/object_rules.hpp"
 #include "game/data/records.hpp"
 #include "game/data/rng.hpp"
 #include "game/items/item.hpp"
@@ -19,9 +20,6 @@ namespace krv::game {
 // "Act {act}{suffix} Chest {A, B or C}" by where the level lies between the low and high levels.
 std::string chest_treasure_class_name(std::int32_t act, std::int32_t difficulty,
                                       std::int32_t level, std::int32_t low, std::int32_t high);
-
-// 0, or a trap kind 1 to 8 with a chance of level / 8 + 5 percent.
-std::int32_t roll_chest_trap(std::int32_t level, rules::Rng& rng);
 
 // {stat id, value} pairs of a shrine's effect by its Code.
 std::vector<std::pair<std::int32_t, std::int32_t>> shrine_effect_stats(const ShrineRow& row,

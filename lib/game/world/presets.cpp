@@ -41,16 +41,15 @@ bool is_preset_object(const Ds1Object& unit) {
   return unit.type == 2 && word(unit.id) >= 0 && word(unit.id) < kPresetObjects;
 }
 
-// The tables the steps share.
-struct PresetTables {
-  TextTable mon_preset;
-  TextTable mon_stats;
-  TextTable mon_stats2;
+// The tables with the indexes the steps share.
+struct Indexed {
+  const PresetTables& t;
   std::unordered_map<std::string, std::size_t> mon_stats_index;
   std::unordered_map<std::string, std::size_t> mon_stats2_index;
 };
 
-void place_town_npcs(GameData& game, const PresetTables& t) {
+void place_town_npcs(GameData& game, const Indexed& x) {
+  const PresetTables& t = x.t;
   std::vector<std::size_t> act1;
   const auto act = t.mon_preset.column("Act");
   for (std::size_t row = 0; row < t.mon_preset.row_count(); ++row) {
@@ -61,14 +60,14 @@ void place_town_npcs(GameData& game, const PresetTables& t) {
     const std::int32_t id = word(unit.id);
     if (unit.type != 1 || id < 0 || static_cast<std::size_t>(id) >= act1.size()) continue;
     const std::string place(t.mon_preset.get(act1[static_cast<std::size_t>(id)], "Place"));
-    const auto monster = t.mon_stats_index.find(place);
-    if (monster == t.mon_stats_index.end()) continue;
+    const auto monster = x.mon_stats_index.find(place);
+    if (monster == x.mon_stats_index.end()) continue;
     const std::string ex(t.mon_stats.get(monster->second, "MonStatsEx"));
-    if (const auto second = t.mon_stats2_index.find(ex); second != t.mon_stats2_index.end()) {
+    if (const auto second = x.mon_stats2_index.find(ex); second != x.mon_stats2_index.end()) {
       if (t.mon_stats2.get(second->second, "critter") == "1") continue;
     }
     UnitGraphics look =
-        make_monster_look(game, t.mon_stats, t.mon_stats2, t.mon_stats2_index, monster->second);
+        make_monster_look(game, t.mon_stats, t.mon_stats2, x.mon_stats2_index, monster->second);
     if (look.token.empty()) continue;
     look.x = subtile_centre(word(unit.x));
     look.y = subtile_centre(word(unit.y));
@@ -80,10 +79,11 @@ void place_town_npcs(GameData& game, const PresetTables& t) {
   }
 }
 
-void load_hirelings(GameData& game, mpq::Stack& stack, const PresetTables& t) {
-  const TextTable hirelings = rules::read_excel_table(stack, "hireling");
+void load_hirelings(GameData& game, const Indexed& x) {
+  const PresetTables& t = x.t;
+  const TextTable& hirelings = t.hireling;
   if (hirelings.row_count() == 0) return;
-  const TextTable hiredesc = rules::read_excel_table(stack, "hiredesc");
+  const TextTable& hiredesc = t.hiredesc;
   std::unordered_map<std::string, std::size_t> desc_rows;
   const auto code = hiredesc.column("Code");
   for (std::size_t row = 0; row < hiredesc.row_count(); ++row) {
@@ -100,7 +100,7 @@ void load_hirelings(GameData& game, mpq::Stack& stack, const PresetTables& t) {
     const auto monster = by_hc_idx.find(rules::cell_to_int(hirelings.get(row, "Class")));
     if (monster == by_hc_idx.end() || game.hireling_looks.contains(id)) continue;
     UnitGraphics look =
-        make_monster_look(game, t.mon_stats, t.mon_stats2, t.mon_stats2_index, monster->second);
+        make_monster_look(game, t.mon_stats, t.mon_stats2, x.mon_stats2_index, monster->second);
     if (look.token.empty()) continue;
     const auto desc = desc_rows.find(std::string(hirelings.get(row, "HireDesc")));
     game.hireling_looks.emplace(
@@ -109,9 +109,8 @@ void load_hirelings(GameData& game, mpq::Stack& stack, const PresetTables& t) {
   }
 }
 
-void load_monster_sequences(GameData& game, mpq::Stack& stack) {
+void load_monster_sequences(GameData& game, const TextTable& seq) {
   game.monster_sequences.clear();
-  const TextTable seq = rules::read_excel_table(stack, "MonSeq");
   for (std::size_t row = 0; row < seq.row_count(); ++row) {
     game.monster_sequences[std::string(seq.get(row, "sequence"))].push_back(
         {std::string(seq.get(row, "mode")), rules::cell_to_int(seq.get(row, "frame")),
@@ -180,7 +179,8 @@ void make_objects(GameData& game, const TextTable& objects, const ObjectIndex& i
   }
 }
 
-void place_extra_npc(GameData& game, const PresetTables& t) {
+void place_extra_npc(GameData& game, const Indexed& x) {
+  const PresetTables& t = x.t;
   Level& town = *game.current_level;
   const Ds1Object* beside = nullptr;
   for (const Ds1Object& unit : town.map.objects) {
@@ -193,7 +193,7 @@ void place_extra_npc(GameData& game, const PresetTables& t) {
   const auto hc_idx = t.mon_stats.column("hcIdx");
   for (std::size_t row = 0; row < t.mon_stats.row_count(); ++row) {
     if (t.mon_stats.cell(row, hc_idx) != kExtraNpcHcIdx) continue;
-    UnitGraphics look = make_monster_look(game, t.mon_stats, t.mon_stats2, t.mon_stats2_index, row);
+    UnitGraphics look = make_monster_look(game, t.mon_stats, t.mon_stats2, x.mon_stats2_index, row);
     if (look.token.empty()) return;
     look.npc_state = kExtraNpcState;
     if (beside == nullptr) {
@@ -227,34 +227,44 @@ std::int32_t block_index_of(std::int32_t width, std::int32_t height, float x, fl
   return block <= std::numeric_limits<std::int32_t>::max() ? static_cast<std::int32_t>(block) : -1;
 }
 
-void load_presets(GameData& game, mpq::Stack& stack) {
+PresetTables read_preset_tables(mpq::Stack& stack) {
   PresetTables t;
   t.mon_preset = rules::read_excel_table(stack, "MonPreset");
   t.mon_stats = rules::read_excel_table(stack, "MonStats");
   t.mon_stats2 = rules::read_excel_table(stack, "MonStats2");
+  t.hireling = rules::read_excel_table(stack, "hireling");
+  t.hiredesc = rules::read_excel_table(stack, "hiredesc");
+  t.mon_seq = rules::read_excel_table(stack, "MonSeq");
+  t.objects = rules::read_excel_table(stack, "objects");
+  t.shrines = rules::read_excel_table(stack, "Shrines");
+  t.levels = rules::read_excel_table(stack, "Levels");
+  t.sound_environ = rules::read_excel_table(stack, "SoundEnviron");
+  return t;
+}
+
+void load_presets(GameData& game, mpq::Stack& stack) {
+  load_presets(game, read_preset_tables(stack));
+}
+
+void load_presets(GameData& game, const PresetTables& t) {
   if (t.mon_preset.row_count() == 0 || t.mon_stats2.row_count() == 0) return;
-  t.mon_stats2_index = make_row_index(t.mon_stats2);
-  t.mon_stats_index = make_row_index(t.mon_stats);
+  const Indexed x{t, make_row_index(t.mon_stats), make_row_index(t.mon_stats2)};
 
-  place_town_npcs(game, t);
-  load_hirelings(game, stack, t);
-  load_monster_sequences(game, stack);
+  place_town_npcs(game, x);
+  load_hirelings(game, x);
+  load_monster_sequences(game, t.mon_seq);
+  load_shrines(game, t.shrines);
+  load_level_monster_levels(game, t.levels);
 
-  const TextTable objects = rules::read_excel_table(stack, "objects");
-  const TextTable shrines = rules::read_excel_table(stack, "Shrines");
-  const TextTable levels = rules::read_excel_table(stack, "Levels");
-  load_shrines(game, shrines);
-  load_level_monster_levels(game, levels);
-
-  ObjectIndex index = make_row_index(objects);
-  make_objects(game, objects, index);
+  ObjectIndex index = make_row_index(t.objects);
+  make_objects(game, t.objects, index);
 
   if (game.level_builder) {
     GameData::LevelBuilder& builder = *game.level_builder;
-    builder.objects = objects;
+    builder.objects = t.objects;
     builder.object_rows = std::move(index);
-    builder.levels = levels;
-    builder.sounds = rules::read_excel_table(stack, "SoundEnviron");
+    builder.levels = t.levels;
+    builder.sounds = t.sound_environ;
   }
 
   Level& town = *game.current_level;
@@ -262,7 +272,7 @@ void load_presets(GameData& game, mpq::Stack& stack) {
     unit.block_index = block_index_of(town.width(), town.height(), unit.x, unit.y);
   }
   town.apply_object_collisions();
-  place_extra_npc(game, t);
+  place_extra_npc(game, x);
 }
 
 }  // namespace krv::game
