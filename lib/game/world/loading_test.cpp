@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -303,6 +304,21 @@ TEST_F(SampleLoad, AReseedToABrokenTownThrowsEveryTimeUntilAGoodSeed) {
             std::vector<std::string>{fmt::format("map seed {:#x}: act 1 laid out", good)});
   EXPECT_EQ(town_units(game), good_units);
   EXPECT_EQ(logged([&] { game.reseed(good, 0); }).info, std::vector<std::string>{});
+}
+
+TEST_F(SampleLoad, ReseedsAndDestructionWaitForPendingBuilds) {
+  // Reseeds while the neighbours of the last seed still build, then more builds wanted and the
+  // record destroyed with them pending: every wait happens before the world is replaced.
+  auto game = std::make_unique<GameData>(load(3));
+  for (const std::uint32_t seed : {5u, 6u, 7u}) {
+    game->reseed(seed, 0);
+    ASSERT_FALSE(game->level_builder->pending.empty());
+  }
+  for (int id = 2; id <= 12; ++id) game->want_level(id);
+  game->reseed(8, 1);
+  for (int id = 2; id <= 12; ++id) game->want_level(id);
+  EXPECT_FALSE(game->level_builder->pending.empty());
+  game.reset();
 }
 
 TEST(Reseed, WithoutABuilderOrItsTablesNothingHappens) {
