@@ -22,7 +22,7 @@ declare -A max_len=(
   [fuzz_install_reg]=65536 [fuzz_install_product_db]=16384 [fuzz_install_version]=65536
   [fuzz_iso9660]=131072 [fuzz_relaywatch_server]=16384 [fuzz_relaywatch_client]=16384
   [fuzz_relaywatch_game_exe]=65536 [fuzz_cof]=65536 [fuzz_steam_vdf]=65536
-  [fuzz_item_tables]=32768 [fuzz_item_rules]=8192
+  [fuzz_item_tables]=32768 [fuzz_item_rules]=8192 [fuzz_vendor_rules]=8192
   [fuzz_calc]=4096 [fuzz_town_presets]=16384
 )
 # Targets that read fixed fields from the front start at their full length at once.
