@@ -96,6 +96,20 @@ AsciiLevel ascii_level(std::string_view picture) {
   return out;
 }
 
+std::size_t add_room(game::Level& level, std::int32_t x, std::int32_t y, std::int32_t w,
+                     std::int32_t h, std::uint32_t flags) {
+  game::LayoutRoom room;
+  room.x = x;
+  room.y = y;
+  room.width = w;
+  room.height = h;
+  level.layout.push_back(room);
+  level.room_flags.resize(level.layout.size() - 1, 0);
+  level.room_flags.push_back(flags);
+  level.unpopulated.resize(level.layout.size(), false);
+  return level.layout.size() - 1;
+}
+
 std::string draw_path(const AsciiLevel& level, const std::vector<game::SubtilePoint>& path) {
   const auto width = static_cast<std::int64_t>(level.level.width()) * 5;
   const auto height = static_cast<std::int64_t>(level.level.height()) * 5;

@@ -38,6 +38,10 @@ struct AsciiLevel {
 // skipped), padded to whole tiles (5 x 5 sub-tiles) with '#' cells.
 AsciiLevel ascii_level(std::string_view picture);
 
+// Adds a room of the level's layout (level tiles) with its flags; returns its index.
+std::size_t add_room(game::Level& level, std::int32_t x, std::int32_t y, std::int32_t w,
+                     std::int32_t h, std::uint32_t flags = 0);
+
 // The level's map as text with the markers, the path's points drawn as '*' and their list below,
 // for failure messages.
 std::string draw_path(const AsciiLevel& level, const std::vector<game::SubtilePoint>& path);

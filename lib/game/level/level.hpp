@@ -148,6 +148,9 @@ struct Level {
   void lay_rooms_again(const std::vector<std::uint64_t>& order, const GameData* game,
                        Spawning* spawning);
 
+  // The room takes no density monsters (unpopulated, or flagged so).
+  bool room_spawn_excluded(std::size_t room) const;
+
   // Gives every unbound object unit the next seed of its room's generator.
   void bind_objects_to_rooms();
   // {next draw of the room's own generator, 666}; {1, 666} for a room outside the layout.

@@ -1,0 +1,123 @@
+// The working state of one level's room population: its footprint grid merged with the level's
+// collision map, the generators and game state carried from room to room, the current room.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "game/data/game_data.hpp"
+#include "game/level/spawning.hpp"
+
+namespace krv::game {
+
+// Merged cell of a sub-tile outside every active room.
+inline constexpr std::uint16_t kInactiveCell = 39;
+
+// The level of a state key when it is still the current level or the built level of that id and
+// serial; null for a stale key.
+const Level* level_of_key(const GameData& game, const LevelKey& key);
+
+struct ObjectRooms {
+  struct Point {
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+
+    friend bool operator==(const Point&, const Point&) = default;
+  };
+
+  struct OtherLevel {
+    ObjectRooms* rooms = nullptr;
+    Point offset;
+  };
+
+  const GameData* game = nullptr;
+  GameData::LevelBuilder* builder = nullptr;
+  Level* level = nullptr;
+  rules::Rng object_rng;
+  std::int32_t width = 0;   // sub-tiles
+  std::int32_t height = 0;
+  std::vector<std::uint16_t> grid;  // width * height, row-major
+  std::vector<bool> active_tiles;   // per level tile: inside an active room
+  std::vector<ObjectRooms*> neighbours;
+  std::int32_t themes = 0;
+  std::int32_t theme_rooms = 0;
+  std::int32_t eligible_rooms = 2147483647;
+  std::int32_t marked_objects = 0;
+  std::vector<Point> spread_points;
+  std::vector<Point> spaced_points;
+  std::array<std::int32_t, 4> room_rect{};  // x, y, width, height in sub-tiles
+  rules::Rng room_rng;
+  rules::Rng game_rng;
+  QuestFlags quest_flags;
+  std::uint8_t quest_arg_flag = 0;
+  std::int32_t quest_arg_value = 0;
+  bool objects_start_on = false;
+  bool skip_initfn43_monster = false;
+  std::vector<bool> placed_superuniques;
+  std::vector<GuardSpot> guard_spots;
+  std::int32_t tomb_object_count = 0;
+  std::int32_t preset_count_134 = 0;
+  SpawnList spawn_list;
+  RoomObjects* room_record = nullptr;
+  std::vector<Point> warp_points;
+  std::int32_t warp_dist = 2025;  // squared sub-tiles
+  std::array<std::int32_t, 4> region{};
+  std::int32_t region_value = 0;
+  std::size_t room_index = 0;
+  std::vector<SpawnRecord>* spawns = nullptr;
+  bool in_presets = false;
+  std::function<bool(std::int32_t x, std::int32_t y, std::int32_t cls)> spot_filter;
+  Spawning::LevelState* level_state = nullptr;
+  Spawning* spawning = nullptr;
+  std::size_t group_start = 0;
+  std::int32_t monster_rooms_seen = 0;
+  std::int32_t monster_rooms = 0;
+  std::int32_t unique_count = 0;
+  std::int32_t unique_min = 0;
+  std::int32_t unique_max = 0;
+  std::int32_t difficulty = 0;
+  const std::vector<MonUModRow>* modifier_table = nullptr;
+  std::int32_t wanderer_count = 0;
+  std::optional<std::size_t> alt_room;
+  bool initfn71_placed = false;
+  std::optional<rules::Rng> last_spawn_rng;
+  Point last_spawn;
+  bool vertical_ring = false;
+  std::optional<OtherLevel> other_level;
+
+  // The merged cell of this level; 39 outside the active tiles or the grid.
+  std::uint16_t own_cell(std::int32_t x, std::int32_t y) const;
+  // The merged cell of any point, through the neighbours outside this grid; 39 where none holds it.
+  std::uint16_t cell_at(std::int32_t x, std::int32_t y) const;
+  // The w x h area around (x, y) holds a cell that is 39 or has a bit of the mask.
+  bool area_blocked(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                    std::uint16_t mask) const;
+  // area_blocked for a size kind; size 2 is a plus of five cells.
+  bool footprint_blocked(std::int32_t x, std::int32_t y, std::int32_t size,
+                         std::uint16_t mask) const;
+  // Sets (or clears) bits over the part of the w x h area inside this grid.
+  void stamp_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                  std::uint16_t bits, bool clear);
+  void stamp_footprint(std::int32_t x, std::int32_t y, std::int32_t size, std::uint16_t bits,
+                       bool clear);
+  void mark_active_tiles(const Spawning& spawning);
+  // Active tiles here and in every other level's object rooms (by ascending level id), which
+  // become the neighbours.
+  void collect_neighbours(Spawning& spawning);
+  // An objects column of an object id as a number; 0 without the row.
+  std::int32_t object_value(std::int32_t object_id, std::string_view column) const;
+
+  bool in_room(std::int32_t x, std::int32_t y) const;
+  bool in_room_inner(std::int32_t x, std::int32_t y) const;
+};
+
+// The level's object rooms, made on first use; no draw.
+ObjectRooms* object_rooms_for(const GameData& game, Spawning& spawning, Level& level);
+
+// The merged grid of a populated level, row by row; empty for a level never populated.
+std::vector<std::uint16_t> collision_grid(const Spawning& spawning, const Level& level);
+
+}  // namespace krv::game
