@@ -96,6 +96,13 @@ AsciiLevel ascii_level(std::string_view picture) {
   return out;
 }
 
+AsciiLevel floor_level(std::int32_t tiles_w, std::int32_t tiles_h) {
+  const std::string row(static_cast<std::size_t>(std::max(tiles_w, 0)) * 5, '.');
+  std::string picture;
+  for (std::int32_t y = 0; y < tiles_h * 5; ++y) picture += row + "\n";
+  return ascii_level(picture);
+}
+
 std::size_t add_room(game::Level& level, std::int32_t x, std::int32_t y, std::int32_t w,
                      std::int32_t h, std::uint32_t flags) {
   game::LayoutRoom room;

@@ -38,6 +38,9 @@ struct AsciiLevel {
 // skipped), padded to whole tiles (5 x 5 sub-tiles) with '#' cells.
 AsciiLevel ascii_level(std::string_view picture);
 
+// A level of the given size in tiles, every sub-tile floor.
+AsciiLevel floor_level(std::int32_t tiles_w, std::int32_t tiles_h);
+
 // Adds a room of the level's layout (level tiles) with its flags; returns its index.
 std::size_t add_room(game::Level& level, std::int32_t x, std::int32_t y, std::int32_t w,
                      std::int32_t h, std::uint32_t flags = 0);

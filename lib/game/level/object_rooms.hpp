@@ -112,6 +112,36 @@ struct ObjectRooms {
 
   bool in_room(std::int32_t x, std::int32_t y) const;
   bool in_room_inner(std::int32_t x, std::int32_t y) const;
+
+  // One spawn record at (x, y) (none for a unit class); `out` gets the monster's generator.
+  void add_spawn(rules::Rng& out, std::int32_t cls, std::int32_t x, std::int32_t y);
+  // A free spot for the class near (x, y): a spawn point of the room for spawn-point classes,
+  // else the first passing point of `size` rings of 3 sub-tiles (the point itself below 0).
+  bool spot_near(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t size,
+                 bool in_region, std::int32_t& out_x, std::int32_t& out_y);
+  // A random spot in the spawn region (or the room), twenty tries.
+  bool find_spawn_spot(std::int32_t cls, bool keep_warp_dist, std::int32_t& x, std::int32_t& y);
+  // The generator that draws for spots in a room; null for a room neither current, populated
+  // nor active.
+  rules::Rng* room_rng_for(std::size_t room);
+  // A usable spawn point of the room; fails without a draw when it has none.
+  bool spawn_point_near(std::size_t room, rules::Rng& g, std::int32_t& x, std::int32_t& y) const;
+  bool spot_ok(std::int32_t cls, std::int32_t x, std::int32_t y) const;
+  // The label of the current room's first spawn region holding the point; -1 for none.
+  std::int32_t region_value_at(std::int32_t x, std::int32_t y) const;
+  // SizeX; 2 for an unknown class.
+  std::int32_t size_kind(std::int32_t cls) const;
+  // A leader's minions around (x, y); at most 4,096 tried.
+  void place_minions(std::int32_t cls, rules::Rng& leader, std::int32_t x, std::int32_t y);
+  void set_spawn_kind(std::size_t index, MonsterRank kind, std::vector<std::int32_t> modifiers,
+                      std::int32_t extra);
+  void lift_footprint(SpawnRecord& record);
+
+ private:
+  const MonStatsRow* row_of(std::int32_t cls) const;
+  // The footprint a monster stamps: 2 unknown, 0 without a size, 3 for SizeX 3, else 2.
+  std::int32_t footprint_of(std::int32_t cls) const;
+  bool spawn_point_class(std::int32_t cls) const;
 };
 
 // The level's object rooms, made on first use; no draw.

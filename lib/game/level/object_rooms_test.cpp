@@ -13,12 +13,7 @@ namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-// Two tiles wide and high, all floor.
-test::AsciiLevel open_level() {
-  return test::ascii_level(
-      "..........\n..........\n..........\n..........\n.........."
-      "\n..........\n..........\n..........\n..........\n..........");
-}
+test::AsciiLevel open_level() { return test::floor_level(2, 2); }
 
 TEST(ObjectRoomsFor, MadeOnceWithoutALevelsRow) {
   GameData game;
