@@ -2,7 +2,6 @@
 // built program on the sample against committed text.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -172,14 +171,20 @@ TEST_F(VendorProgram, StoreLinesOnTheSample) {
   EXPECT_EQ(r.exit_code, 0);
   const std::vector<std::string> lines = lines_of(r.out);
   ASSERT_EQ(lines.size(), 102u);
-  const std::regex line(R"(9e3779b1 (\d+) (\d) (\d) (\d+):( [a-z0-9]+:\d@\d+( =7)?)* \| [0-9a-f]{8})");
   constexpr int kActs[] = {0, 1, 2, 1, 3, 4};
+  constexpr int kDifficulties[] = {0, 0, 0, 1, 2, 2};
+  constexpr int kLevels[] = {1, 18, 40, 30, 70, 90};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines[i], m, line));
-    EXPECT_EQ(std::stoul(m[1].str()), i / 6);
-    EXPECT_EQ(std::stoi(m[2].str()), kActs[i % 6]);
+    const std::string head = "9e3779b1 " + std::to_string(i / 6) + " " +
+                             std::to_string(kActs[i % 6]) + " " +
+                             std::to_string(kDifficulties[i % 6]) + " " +
+                             std::to_string(kLevels[i % 6]) + ":";
+    EXPECT_EQ(lines[i].substr(0, head.size()), head);
+    ASSERT_GE(lines[i].size(), head.size() + 11);
+    const std::string tail = lines[i].substr(lines[i].size() - 11);
+    EXPECT_EQ(tail.substr(0, 3), " | ");
+    EXPECT_EQ(tail.find_first_not_of("0123456789abcdef", 3), std::string::npos);
   }
   // Every row shows magic, permanent and " =7" entries; the low rows also rolled normal and
   // superior ones.
