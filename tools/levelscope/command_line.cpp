@@ -17,12 +17,16 @@
 #include "common/log/log.hpp"
 #include "common/platform/error.hpp"
 #include "game/data/text_table.hpp"
+#include "game/level/level_builder.hpp"
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_tables.hpp"
+#include "game/world/loading.hpp"
+#include "levelscope/collision_dump.hpp"
 #include "levelscope/layout_dump.hpp"
 #include "levelscope/level_dump.hpp"
 #include "levelscope/open_stack.hpp"
 #include "levelscope/room_order.hpp"
+#include "levelscope/town_dump.hpp"
 #include "levelscope/vendor_dump.hpp"
 
 namespace fs = std::filesystem;
@@ -125,6 +129,21 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
   return 0;
 }
 
+// An environment variable's text; none when it is unset.
+std::optional<std::string> env_text(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+}
+
+// The whole game data of the modes that read it, for their initial map seed.
+std::optional<GameData> load_mode_data(const fs::path& folder, std::uint32_t initial_seed,
+                                       std::string& stage) {
+  // The loader's progress lines would mix with the dump on standard output.
+  set_log_level(kLogWarning);
+  stage = "the game data in " + folder.string();
+  return load_game_data(folder, env_text("K7_PATCH_INSTALLER").value_or(""), initial_seed, false);
+}
+
 // store, hirelist and hire: standard output only. store and hire read the item tables;
 // hirelist loads nothing.
 int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_text,
@@ -155,14 +174,55 @@ int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_t
     return 0;
   };
   if (mode == Mode::kHireList) return run_seeds(nullptr);
-  // The loader's progress lines would mix with the dump on standard output.
-  set_log_level(kLogWarning);
-  stage = "the game data in " + folder.string();
-  const char* patch = std::getenv("K7_PATCH_INSTALLER");
-  const std::optional<GameData> game =
-      load_vendor_data(folder, patch != nullptr ? fs::path(patch) : fs::path());
+  const std::optional<GameData> game = load_mode_data(folder, 0, stage);
   if (!game) return 1;
   return run_seeds(&game->items);
+}
+
+// collision, camptiles, camp and crc: the whole game data for the initial map seed 1, re-seeded
+// for every seed of the range.
+int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::path& folder,
+                       const std::string& seed_text, std::int32_t level, std::string& stage,
+                       std::optional<SeedWriter>& writer) {
+  std::optional<GameData> game = load_mode_data(folder, 1, stage);
+  if (!game) return 1;
+  const bool town_mode = mode == Mode::kCamp || mode == Mode::kCampTiles;
+  if (town_mode && (!game->level_builder || !game->level_builder->tables)) return 1;
+  const std::string order_word = env_text("ORDER").value_or("shuffle");
+  const std::optional<std::string> town_order = env_text("ORDER");
+  stage = "the seeds";
+  const SeedRange range = parse_seed_range(seed_text);
+  if (range.last < range.first) {
+    std::fprintf(stderr, "%s: seeds %s run backwards\n", mode_word(mode).data(),
+                 seed_text.c_str());
+    return 2;
+  }
+  const bool files = mode != Mode::kCrc && argc >= 6;
+  writer.emplace(files ? std::optional<fs::path>(argv[4]) : std::nullopt);
+  for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
+    const auto s = static_cast<std::uint32_t>(seed);
+    stage = "seed " + std::to_string(s);
+    game->reseed(s, difficulty());
+    std::optional<std::string> text;
+    switch (mode) {
+      case Mode::kCollision:
+        text = dump_collision(*game, s, level, order_word);
+        break;
+      case Mode::kCampTiles:
+        text = dump_camptiles(*game, s, town_order);
+        break;
+      case Mode::kCamp:
+        text = dump_camp(*game, s, order_word);
+        break;
+      default:
+        text = dump_crc(*game, s, difficulty());
+        break;
+    }
+    if (!text) return 1;
+    writer->write(s, *text);
+    if (mode == Mode::kCrc) std::fflush(stdout);
+  }
+  return 0;
 }
 
 // The default mode; "units", "seeds" and "tiles" (each with five arguments) add the room tiles.
@@ -303,6 +363,9 @@ int levelscope_main(int argc, const char* const* argv) {
       code = run_vendor_mode(mode, folder, seed_text, stage, *writer);
     } else if (mode == Mode::kLevelDump) {
       code = run_level_dump(argc, argv, folder, seed_text, level, stage, writer);
+    } else if (mode == Mode::kCollision || mode == Mode::kCampTiles || mode == Mode::kCamp ||
+               mode == Mode::kCrc) {
+      code = run_game_data_mode(mode, argc, argv, folder, seed_text, level, stage, writer);
     } else {
       std::fprintf(stderr, "levelscope: the %s mode is not built yet\n", mode_word(mode).data());
       return 1;

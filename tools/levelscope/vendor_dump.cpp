@@ -5,16 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <exception>
 
 #include <fmt/format.h>
 
-#include "common/log/log.hpp"
-#include "game/data/item_loader.hpp"
 #include "game/items/hirelings.hpp"
 #include "game/items/vendor_rules.hpp"
-#include "game/world/open_game_data.hpp"
-#include "game/world/town_level_fields.hpp"
 
 namespace krv::game {
 
@@ -137,19 +132,6 @@ std::string hire_text(const ItemTables& items, std::uint32_t seed) {
     }
   }
   return out;
-}
-
-std::optional<GameData> load_vendor_data(const std::filesystem::path& folder,
-                                         const std::filesystem::path& patch) {
-  std::optional<GameData> game = open_game_data(folder, patch, false);
-  if (!game) return std::nullopt;
-  try {
-    load_item_tables(*game, *game->stack, set_town_level_fields);
-  } catch (const std::exception& e) {
-    log_error("load_item_tables: {}", e.what());
-    return std::nullopt;
-  }
-  return game;
 }
 
 }  // namespace krv::game

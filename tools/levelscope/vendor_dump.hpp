@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <optional>
 #include <string>
 
 #include "game/data/game_data.hpp"
@@ -31,10 +29,5 @@ std::string store_text(const ItemTables& items, std::uint32_t seed, bool* capped
 std::string hirelist_text(std::uint32_t seed);
 // 36 lines: acts 0-2, difficulties 0-2, hero levels 1, 9, 30 and 75.
 std::string hire_text(const ItemTables& items, std::uint32_t seed);
-
-// The game data the store and hire modes read (the item tables); absent after the loader's
-// error line.
-std::optional<GameData> load_vendor_data(const std::filesystem::path& folder,
-                                         const std::filesystem::path& patch);
 
 }  // namespace krv::game

@@ -129,7 +129,7 @@ TEST_F(LevelscopeProgram, ModesNotBuiltYetSayIt) {
     std::string err;
   };
   const Case kCases[] = {
-      {{"1", "2", "crc"}, "levelscope: the crc mode is not built yet\n"},
+      {{"1", "2", "game"}, "levelscope: the game mode is not built yet\n"},
       {{"1", "2", "npcs"}, "levelscope: the npcs mode is not built yet\n"},
       {{"1", "monsters"}, "levelscope: the monsters mode is not built yet\n"},
       // crc with four arguments is a dump of level 0, which the Levels table lacks.

@@ -216,8 +216,11 @@ TEST_F(SampleTownDump, CampWithoutTheTablesItNeeds) {
 
 TEST_F(SampleTownDump, CamptilesLaysAgainOnlyWithAnOrder) {
   GameData game = town(3);
+  const std::vector<std::uint64_t> laid_order = game.current_level->room_order;
   const std::string as_laid = *dump_camptiles(game, 3, std::nullopt);
+  EXPECT_EQ(game.current_level->room_order, laid_order);
   const std::string reversed = *dump_camptiles(game, 3, std::string("reverse"));
+  EXPECT_NE(game.current_level->room_order, laid_order);  // laid again
   EXPECT_EQ(*dump_camptiles(game, 3, std::nullopt), reversed);  // kept as last laid
   EXPECT_EQ(*dump_camptiles(game, 3, std::string("list")),
             *dump_camptiles(game, 3, std::string("list")));
