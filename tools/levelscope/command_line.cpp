@@ -129,6 +129,14 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
   return 0;
 }
 
+// The seed range of a mode, or none after the mode's message that it runs backwards.
+std::optional<SeedRange> forward_seed_range(Mode mode, const std::string& seed_text) {
+  const SeedRange range = parse_seed_range(seed_text);
+  if (range.last >= range.first) return range;
+  std::fprintf(stderr, "%s: seeds %s run backwards\n", mode_word(mode).data(), seed_text.c_str());
+  return std::nullopt;
+}
+
 // An environment variable's text; none when it is unset.
 std::optional<std::string> env_text(const char* name) {
   const char* value = std::getenv(name);
@@ -150,14 +158,10 @@ int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_t
                     std::string& stage, SeedWriter& writer) {
   const auto run_seeds = [&](const ItemTables* items) {
     stage = "the seed range";
-    const SeedRange range = parse_seed_range(seed_text);
-    if (range.last < range.first) {
-      std::fprintf(stderr, "%s: seeds %s run backwards\n", mode_word(mode).data(),
-                   seed_text.c_str());
-      return 2;
-    }
+    const std::optional<SeedRange> range = forward_seed_range(mode, seed_text);
+    if (!range) return 2;
     bool capped = false;
-    for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
+    for (std::uint64_t seed = range->first; seed <= range->last; ++seed) {
       const auto s = static_cast<std::uint32_t>(seed);
       if (mode == Mode::kStore) {
         writer.write(s, store_text(*items, s, &capped));
@@ -190,16 +194,12 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
   if (town_mode && (!game->level_builder || !game->level_builder->tables)) return 1;
   const std::string order_word = env_text("ORDER").value_or("shuffle");
   const std::optional<std::string> town_order = env_text("ORDER");
-  stage = "the seeds";
-  const SeedRange range = parse_seed_range(seed_text);
-  if (range.last < range.first) {
-    std::fprintf(stderr, "%s: seeds %s run backwards\n", mode_word(mode).data(),
-                 seed_text.c_str());
-    return 2;
-  }
+  stage = "the seed range";
+  const std::optional<SeedRange> range = forward_seed_range(mode, seed_text);
+  if (!range) return 2;
   const bool files = mode != Mode::kCrc && argc >= 6;
   writer.emplace(files ? std::optional<fs::path>(argv[4]) : std::nullopt);
-  for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
+  for (std::uint64_t seed = range->first; seed <= range->last; ++seed) {
     const auto s = static_cast<std::uint32_t>(seed);
     stage = "seed " + std::to_string(s);
     game->reseed(s, difficulty());

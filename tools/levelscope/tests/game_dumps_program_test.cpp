@@ -213,15 +213,16 @@ TEST_P(GameDumpSeeds, FilesEqualEachSeedsOutput) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, GameDumpSeeds, ::testing::Values("collision", "camp", "camptiles"));
 
-// crc builds every level of every seed, so its thousand seeds run in parts side by side: each
-// part's lines are those of its seeds one after the other, and the part's first and last seeds
-// run alone print the same lines again.
-constexpr int kCrcParts = 10;
+// crc builds all 136 levels of every seed (about half a second each), so it runs seeds 0-249
+// (sanitizer builds 0-24) in parts side by side: each part's lines are those of its seeds one
+// after the other, and the part's first and last seeds run alone print the same lines again.
+constexpr int kCrcSeedCount = kSanitizedBuild ? 25 : 250;
+constexpr int kCrcParts = 5;
 class CrcSeeds : public GameDumps, public ::testing::WithParamInterface<int> {};
 
 TEST_P(CrcSeeds, RangePrintsEachSeedsLinesInOrder) {
-  const int from = GetParam() * kSeedCount / kCrcParts;
-  const int to = (GetParam() + 1) * kSeedCount / kCrcParts - 1;
+  const int from = GetParam() * kCrcSeedCount / kCrcParts;
+  const int to = (GetParam() + 1) * kCrcSeedCount / kCrcParts - 1;
   const RunResult all = run({std::to_string(from) + "-" + std::to_string(to), "1", "crc"});
   ASSERT_EQ(all.exit_code, 0);
   const std::string text = all.out;
