@@ -47,7 +47,7 @@ TEST(MissileDamage, BaseStepsPercentAndShift) {
     SCOPED_TRACE(c.name);
     MissilesRow physical;
     physical.min_damage = c.base;
-    physical.max_damage = c.base + 1;
+    physical.max_damage = 77;  // the minimum side is what these rows check
     physical.min_lev_dam = c.steps;
     physical.hit_shift = c.shift;
     if (*c.percent != '\0') physical.dmg_sym_per_calc = formula(c.percent);
