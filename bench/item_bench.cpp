@@ -11,6 +11,7 @@
 #include "game/data/game_data.hpp"
 #include "game/items/treasure.hpp"
 #include "support/item_fixture.hpp"
+#include "ratio_reporter.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -54,21 +55,7 @@ void roll_and_create(benchmark::State& state) {
 }
 
 // Keeps the console output and remembers each benchmark's real time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      times_[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  const std::map<std::string, double>& times() const { return times_; }
-
- private:
-  std::map<std::string, double> times_;
-};
+using krv::bench::RatioReporter;
 
 }  // namespace
 

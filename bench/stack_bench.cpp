@@ -11,6 +11,7 @@
 
 #include "common/mpq/stack.hpp"
 #include "support/mpq_writer.hpp"
+#include "ratio_reporter.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -69,21 +70,7 @@ void read_through_stormlib(benchmark::State& state) {
 }
 
 // Keeps the console output and remembers each benchmark's real time per iteration.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      const std::string name = run.benchmark_name();
-      times_[name.substr(0, name.find('/'))] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  const std::map<std::string, double>& times() const { return times_; }
-
- private:
-  std::map<std::string, double> times_;
-};
+using krv::bench::RatioReporter;
 
 }  // namespace
 
