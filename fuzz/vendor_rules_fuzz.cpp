@@ -15,13 +15,7 @@ namespace {
 
 using krv::game::ItemTables;
 
-std::int32_t value(krv::test::FuzzInput& in) {
-  // Mostly small values, sometimes any 32-bit pattern.
-  const std::uint8_t kind = in.byte();
-  if (kind < 160) return static_cast<std::int8_t>(in.byte());
-  if (kind < 230) return static_cast<std::int16_t>(in.word());
-  return static_cast<std::int32_t>(in.word());
-}
+std::int32_t value(krv::test::FuzzInput& in) { return krv::test::fuzz_table_value(in); }
 
 void mutate(ItemTables& items, krv::test::FuzzInput& in) {
   for (auto& [code, s] : items.base_item_stats) {

@@ -28,4 +28,12 @@ struct FuzzInput {
   }
 };
 
+// Mostly small values, sometimes any 32-bit pattern: the numbers a hostile table cell may hold.
+inline std::int32_t fuzz_table_value(FuzzInput& in) {
+  const std::uint8_t kind = in.byte();
+  if (kind < 160) return static_cast<std::int8_t>(in.byte());
+  if (kind < 230) return static_cast<std::int16_t>(in.word());
+  return static_cast<std::int32_t>(in.word());
+}
+
 }  // namespace krv::test
