@@ -15,8 +15,8 @@ struct CofInfo;
 
 // What the rate of one mode of one monster depends on.
 struct ModeRateInput {
-  std::int32_t kind = 1;  // mode_index of the token
-  bool low_class = false; // class 0..409
+  std::int32_t kind = 1;   // mode_index of the token
+  bool low_class = false;  // class 0..409
   bool npc_class = false;
   bool skill_uses_attack_rate = false;
   std::int32_t cof_rate = 256;
@@ -38,29 +38,24 @@ struct ModeRateInput {
 std::int32_t monster_mode_value(const ModeRateInput &in);
 
 // The COF speed of the mode, else its default speed, else 256.
-std::int32_t cof_base_rate(const GameData &game, const Monster &monster,
-                           std::string_view mode);
+std::int32_t cof_base_rate(const GameData &game, const Monster &monster, std::string_view mode);
 
 // The monster's animation rate in the mode.
-std::int32_t anim_rate(const GameData &game, const Monster &monster,
-                       std::string_view mode);
+std::int32_t anim_rate(const GameData &game, const Monster &monster, std::string_view mode);
 
 // The speed bonus in percent of a mode from the monster's rate values;
 // skill_attack_rate makes the skill modes take the attack branch.
-std::int32_t speed_bonus(const Monster &monster, std::string_view mode,
-                         bool skill_attack_rate);
+std::int32_t speed_bonus(const Monster &monster, std::string_view mode, bool skill_attack_rate);
 
 // The speed bonus in percent the mode plays at.
-std::int32_t mode_speed_bonus(const GameData &game, const Monster &monster,
-                              std::string_view mode);
+std::int32_t mode_speed_bonus(const GameData &game, const Monster &monster, std::string_view mode);
 
 // The frame at which a mode begun at start ends.
-std::uint32_t mode_end_frame(const GameData &game, const Monster &monster,
-                             std::string_view mode, std::uint32_t start);
+std::uint32_t mode_end_frame(const GameData &game, const Monster &monster, std::string_view mode,
+                             std::uint32_t start);
 
 // The mode's animation has an action frame.
-bool mode_has_action_frame(const GameData &game, const Monster &monster,
-                           std::string_view mode);
+bool mode_has_action_frame(const GameData &game, const Monster &monster, std::string_view mode);
 
 // Milliseconds from the start of the mode to its action frame.
 std::uint32_t action_frame_delay(const GameData &game, const Monster &monster,
@@ -73,15 +68,14 @@ std::uint32_t action_time(const CofInfo &cof);
 // Milliseconds of a hit recovery animation at a hit recovery rate.
 std::int32_t hit_recovery_time(const CofInfo &cof, std::int32_t rate);
 
-} // namespace krv::game
+}  // namespace krv::game
 
 namespace krv::rules {
 
 // Frames to play the rest of an animation at a rate: ceil((frames - done) * 256
 // / rate), at least
 // 1. A rate below 1 counts as 1.
-std::int32_t frames_left(std::int32_t frames, std::int32_t done,
-                         std::int32_t rate);
+std::int32_t frames_left(std::int32_t frames, std::int32_t done, std::int32_t rate);
 
 // The effective speed of an animation at a recovery rate: speed * (diminished
 // rate + 50) / 100 in unsigned 32 bits, capped at 32767.
@@ -90,7 +84,6 @@ std::int32_t speed_rate(std::int32_t speed, std::int32_t rate);
 // Frames of an animation at a speed and recovery rate: 1 for no effective
 // speed, 2 for no frames, else max(1, (frames * 256 - 1) / effective speed)
 // + 1.
-std::int32_t frames_for_speed(std::int32_t frames, std::int32_t speed,
-                              std::int32_t rate);
+std::int32_t frames_for_speed(std::int32_t frames, std::int32_t speed, std::int32_t rate);
 
-} // namespace krv::rules
+}  // namespace krv::rules

@@ -30,34 +30,23 @@ TEST(MonsterModeValue, RatesByMode) {
   const Case kCases[] = {
       {"walk at speed 75", rate_input(2), 192},
       {"run at speed 75", rate_input(15), 384},
-      {"walk speed below 25 counts as 25",
-       with(2, [](auto &in) { in.speed = 10; }), 64},
-      {"walk bonus diminished with 150",
-       with(2, [](auto &in) { in.walk_bonus = 150; }), 384},
-      {"walk rate past the cap",
-       with(2, [](auto &in) { in.walk_rate = 100000; }), 32767},
-      {"negative walk rate gives 0",
-       with(2, [](auto &in) { in.walk_rate = -256; }), 0},
+      {"walk speed below 25 counts as 25", with(2, [](auto &in) { in.speed = 10; }), 64},
+      {"walk bonus diminished with 150", with(2, [](auto &in) { in.walk_bonus = 150; }), 384},
+      {"walk rate past the cap", with(2, [](auto &in) { in.walk_rate = 100000; }), 32767},
+      {"negative walk rate gives 0", with(2, [](auto &in) { in.walk_rate = -256; }), 0},
       {"hit recovery at 0", rate_input(3), 128},
-      {"hit recovery at 120",
-       with(3, [](auto &in) { in.hit_recovery_bonus = 120; }), 281},
+      {"hit recovery at 120", with(3, [](auto &in) { in.hit_recovery_bonus = 120; }), 281},
       // -120 stands as it is; the negative product wraps as unsigned and meets
       // the cap.
-      {"hit recovery at -120",
-       with(3, [](auto &in) { in.hit_recovery_bonus = -120; }), 32767},
+      {"hit recovery at -120", with(3, [](auto &in) { in.hit_recovery_bonus = -120; }), 32767},
       {"block without the flag", rate_input(6), 128},
-      {"block with the flag", with(6, [](auto &in) { in.block_flag = true; }),
-       256},
+      {"block with the flag", with(6, [](auto &in) { in.block_flag = true; }), 256},
       {"block is at least 1", with(6, [](auto &in) { in.cof_rate = 1; }), 1},
       {"cast at 0", rate_input(7), 256},
-      {"cast capped at 175",
-       with(7, [](auto &in) { in.cast_rate_bonus = 1000; }), 448},
-      {"knock-back is the walk rate",
-       with(13, [](auto &in) { in.walk_rate = 300; }), 300},
-      {"knock-back capped", with(13, [](auto &in) { in.walk_rate = 40000; }),
-       32767},
-      {"S1 of a low class walks",
-       with(8, [](auto &in) { in.low_class = true; }), 192},
+      {"cast capped at 175", with(7, [](auto &in) { in.cast_rate_bonus = 1000; }), 448},
+      {"knock-back is the walk rate", with(13, [](auto &in) { in.walk_rate = 300; }), 300},
+      {"knock-back capped", with(13, [](auto &in) { in.walk_rate = 40000; }), 32767},
+      {"S1 of a low class walks", with(8, [](auto &in) { in.low_class = true; }), 192},
       {"S1 of a low NPC class animates",
        with(8,
             [](auto &in) {
@@ -65,19 +54,14 @@ TEST(MonsterModeValue, RatesByMode) {
               in.npc_class = true;
             }),
        256},
-      {"S4 of a high class while charging walks",
-       with(11, [](auto &in) { in.charging = true; }), 192},
-      {"SQ while charging walks",
-       with(14, [](auto &in) { in.charging = true; }), 192},
-      {"SQ of a low class animates",
-       with(14, [](auto &in) { in.low_class = true; }), 256},
+      {"S4 of a high class while charging walks", with(11, [](auto &in) { in.charging = true; }),
+       192},
+      {"SQ while charging walks", with(14, [](auto &in) { in.charging = true; }), 192},
+      {"SQ of a low class animates", with(14, [](auto &in) { in.low_class = true; }), 256},
       {"A1 plain", rate_input(4), 256},
-      {"A1 with bonus 60", with(4, [](auto &in) { in.attack_rate_bonus = 60; }),
-       358},
-      {"A2 total clamped high",
-       with(5, [](auto &in) { in.attack_rate_total = 300; }), 448},
-      {"A1 total clamped low",
-       with(4, [](auto &in) { in.attack_rate_total = -50; }), 38},
+      {"A1 with bonus 60", with(4, [](auto &in) { in.attack_rate_bonus = 60; }), 358},
+      {"A2 total clamped high", with(5, [](auto &in) { in.attack_rate_total = 300; }), 448},
+      {"A1 total clamped low", with(4, [](auto &in) { in.attack_rate_total = -50; }), 38},
       {"S2 with the attack rate",
        with(9,
             [](auto &in) {
@@ -85,13 +69,10 @@ TEST(MonsterModeValue, RatesByMode) {
               in.attack_rate_total = 150;
             }),
        384},
-      {"S2 without the attack rate",
-       with(9, [](auto &in) { in.attack_rate_total = 150; }), 256},
-      {"death is the COF rate", with(0, [](auto &in) { in.cof_rate = 200; }),
-       200},
+      {"S2 without the attack rate", with(9, [](auto &in) { in.attack_rate_total = 150; }), 256},
+      {"death is the COF rate", with(0, [](auto &in) { in.cof_rate = 200; }), 200},
       {"dead capped", with(12, [](auto &in) { in.cof_rate = 40000; }), 32767},
-      {"stand with a slow total",
-       with(1, [](auto &in) { in.anim_rate_total = 10; }), 38},
+      {"stand with a slow total", with(1, [](auto &in) { in.anim_rate_total = 10; }), 38},
       {"attack product past the cap",
        with(4,
             [](auto &in) {
@@ -115,8 +96,8 @@ TEST(MonsterSpeedBonus, Branches) {
     std::int32_t attack_state;
     std::int32_t aura;
     std::int32_t anim_state;
-    std::int32_t attack_total; // property totals slot 0
-    std::int32_t cast_total;   // slot 1
+    std::int32_t attack_total;  // property totals slot 0
+    std::int32_t cast_total;    // slot 1
     std::int32_t bonus;
   };
   const Case kCases[] = {
@@ -154,9 +135,8 @@ TEST(CofTimes, ActionAndHitRecovery) {
     CofInfo cof;
     std::uint32_t action_ms;
   };
-  const auto cof = [](std::int32_t speed, std::int32_t frames,
-                      std::int32_t action, std::int32_t default_speed,
-                      std::int32_t default_frames) {
+  const auto cof = [](std::int32_t speed, std::int32_t frames, std::int32_t action,
+                      std::int32_t default_speed, std::int32_t default_frames) {
     CofInfo info;
     info.anim_speed = speed;
     info.anim_frames = frames;
@@ -166,8 +146,7 @@ TEST(CofTimes, ActionAndHitRecovery) {
     return info;
   };
   const Case kCases[] = {
-      {"speed 256 without action frame: half the length",
-       cof(256, 16, -1, 0, 0), 320},
+      {"speed 256 without action frame: half the length", cof(256, 16, -1, 0, 0), 320},
       {"default speed with an action frame", cof(0, 0, 5, 128, 0), 400},
       {"no speed at all", cof(0, 0, 0, 0, 0), 0},
       {"no frames at all", cof(0, 0, -1, 0, 0), 5120},
@@ -230,12 +209,11 @@ TEST(FrameCounts, LeftAndForSpeed) {
 
 // A game with no archives; the COF of each mode is set in its cache entry.
 class ModeTimingTest : public ::testing::Test {
-protected:
+ protected:
   CofInfo &cof(std::string_view mode) {
     const CofInfo &cached = unit_cof(game, monster.graphics, mode);
     for (auto &[key, info] : game.cof_cache) {
-      if (&info == &cached)
-        return info;
+      if (&info == &cached) return info;
     }
     throw std::logic_error("cached COF not found");
   }
@@ -317,5 +295,5 @@ TEST_F(ModeTimingTest, SkillWithAttackRate) {
   EXPECT_EQ(mode_speed_bonus(game, monster, "S1"), 0);
 }
 
-} // namespace
-} // namespace krv::game
+}  // namespace
+}  // namespace krv::game

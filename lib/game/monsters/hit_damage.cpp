@@ -12,50 +12,42 @@ namespace {
 
 // One end of the range: the source's share plus the row's shifted amount, both
 // wrapping as unsigned so that table values cannot overflow a signed product.
-std::int32_t missile_amount(std::int32_t source, std::int32_t share,
-                            std::int32_t own, std::int32_t step,
-                            std::int32_t shift) {
+std::int32_t missile_amount(std::int32_t source, std::int32_t share, std::int32_t own,
+                            std::int32_t step, std::int32_t shift) {
   const std::uint32_t from_source =
-      share > 0 ? static_cast<std::uint32_t>(source) *
-                      static_cast<std::uint32_t>(share) * 2u
-                : 0u;
-  const auto row_amount = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(own) + static_cast<std::uint32_t>(step));
+      share > 0 ? static_cast<std::uint32_t>(source) * static_cast<std::uint32_t>(share) * 2u : 0u;
+  const auto row_amount =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(own) + static_cast<std::uint32_t>(step));
   return static_cast<std::int32_t>(
-      from_source +
-      static_cast<std::uint32_t>(rules::shift_left_wrapped(row_amount, shift)));
+      from_source + static_cast<std::uint32_t>(rules::shift_left_wrapped(row_amount, shift)));
 }
 
 std::int32_t share_of(std::int32_t value, std::int32_t f) {
   return static_cast<std::int32_t>(static_cast<std::int64_t>(value) * f / 128);
 }
 
-} // namespace
+}  // namespace
 
-DamageRange missile_damage_range(const MissilesRow &row, std::int32_t a,
-                                 std::int32_t b, std::int32_t level) {
+DamageRange missile_damage_range(const MissilesRow &row, std::int32_t a, std::int32_t b,
+                                 std::int32_t level) {
   const std::int32_t min_step = rules::LevelSteps{row.min_lev_dam}.total(level);
   const std::int32_t max_step = rules::LevelSteps{row.max_lev_dam}.total(level);
-  return {missile_amount(a, row.src_damage, row.min_damage, min_step,
-                         row.hit_shift),
-          missile_amount(b, row.src_damage, row.max_damage, max_step,
-                         row.hit_shift)};
+  return {missile_amount(a, row.src_damage, row.min_damage, min_step, row.hit_shift),
+          missile_amount(b, row.src_damage, row.max_damage, max_step, row.hit_shift)};
 }
 
-MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats,
-                                bool a1, bool sc, bool s1, std::int32_t level) {
+MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats, bool a1, bool sc,
+                                bool s1, std::int32_t level) {
   DamageRange source{stats.a2_min, stats.a2_max};
   if (a1) {
     source = {stats.a1_min, stats.a1_max};
   } else if (sc || s1) {
     source = {stats.s1_min, stats.s1_max};
   }
-  const DamageRange range =
-      missile_damage_range(row, source.min, source.max, level);
+  const DamageRange range = missile_damage_range(row, source.min, source.max, level);
   stats.a2_min = range.min >> 8;
   stats.a2_max = range.max >> 8;
-  if (s1)
-    stats.a1_rating = stats.s1_rating;
+  if (s1) stats.a1_rating = stats.s1_rating;
   stats.always_hits = !row.to_hit;
   stats.no_physical_damage = range.min < 1 || range.max < 1;
 
@@ -63,14 +55,13 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats,
     // Only the entries of the mode that fired travel with the missile, as its
     // A2 part.
     const std::string_view fired = sc ? "SC" : (s1 ? "S1" : "A1");
-    for (MonsterElement &e : stats.elem)
-      e.type = e.type == fired ? "A2" : "";
+    for (MonsterElement &e : stats.elem) e.type = e.type == fired ? "A2" : "";
   }
 
   const rules::SkillDamage element = rules::element_damage_record(
       row.e_type, row.e_min, row.e_max, rules::LevelSteps{row.min_e_lev},
-      rules::LevelSteps{row.max_e_lev}, row.hit_shift, row.e_len,
-      rules::LengthSteps{row.e_lev_len}, level);
+      rules::LevelSteps{row.max_e_lev}, row.hit_shift, row.e_len, rules::LengthSteps{row.e_lev_len},
+      level);
   const std::int32_t t = element.element_type;
   const bool has_range = element.element_max > 0;
 
@@ -93,12 +84,10 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats,
     stats.extra_min = share_of(stats.extra_min, f);
     stats.extra_max = share_of(stats.extra_max, f);
   } else {
-    for (std::optional<DamageRange> &part : stats.elem_bonus)
-      part.reset();
+    for (std::optional<DamageRange> &part : stats.elem_bonus) part.reset();
   }
   for (std::optional<DamageRange> &part : stats.elem_bonus) {
-    if (!part)
-      continue;
+    if (!part) continue;
     part->min = share_of(part->min, f);
     part->max = share_of(part->max, f);
   }
@@ -106,13 +95,8 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats,
 
   if (t != 3 && t >= 0 && has_range) {
     for (MonsterElement &e : stats.elem) {
-      if (e.kind >= 0 && !e.type.empty())
-        continue;
-      e = {t,
-           100,
-           element.element_min >> 8,
-           element.element_max >> 8,
-           element.element_length,
+      if (e.kind >= 0 && !e.type.empty()) continue;
+      e = {t,   100, element.element_min >> 8, element.element_max >> 8, element.element_length,
            "A2"};
       break;
     }
@@ -121,20 +105,16 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats,
 }
 
 std::size_t count_hero_foes(std::span<const Foe> foes) {
-  return static_cast<std::size_t>(
-      std::count_if(foes.begin(), foes.end(), [](const Foe &f) {
-        return f.monster == nullptr && !f.pet;
-      }));
+  return static_cast<std::size_t>(std::count_if(
+      foes.begin(), foes.end(), [](const Foe &f) { return f.monster == nullptr && !f.pet; }));
 }
 
-std::size_t monster_index_in(std::span<const Monster> monsters,
-                             const Monster &monster) {
+std::size_t monster_index_in(std::span<const Monster> monsters, const Monster &monster) {
   const std::less<const Monster *> before;
   const Monster *first = monsters.data();
   const Monster *end = first + monsters.size();
-  if (before(&monster, first) || !before(&monster, end))
-    return monsters.size();
+  if (before(&monster, first) || !before(&monster, end)) return monsters.size();
   return static_cast<std::size_t>(&monster - first);
 }
 
-} // namespace krv::game
+}  // namespace krv::game

@@ -1,16 +1,16 @@
 #include "game/monsters/hit_damage.hpp"
 
-#include <vector>
-
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "game/data/records.hpp"
 
 namespace krv::game {
 namespace {
 
-MissilesRow missile_row(std::int32_t src_damage, std::int32_t min_damage,
-                        std::int32_t max_damage, std::int32_t hit_shift = 8) {
+MissilesRow missile_row(std::int32_t src_damage, std::int32_t min_damage, std::int32_t max_damage,
+                        std::int32_t hit_shift = 8) {
   MissilesRow row;
   row.src_damage = src_damage;
   row.min_damage = min_damage;
@@ -33,28 +33,13 @@ TEST(MissileDamageRange, SourceShareAndRowRange) {
       {"no source share", missile_row(0, 2, 5), 4, 8, 1, {512, 1280}},
       {"whole source share", missile_row(128, 0, 0), 4, 8, 1, {1024, 2048}},
       {"both", missile_row(64, 1, 1), 4, 8, 1, {768, 1280}},
-      {"negative share takes nothing",
-       missile_row(-5, 1, 1),
-       4,
-       8,
-       1,
-       {256, 256}},
+      {"negative share takes nothing", missile_row(-5, 1, 1), 4, 8, 1, {256, 256}},
       {"per-level steps", stepped, 0, 0, 3, {768, 2048}},
       {"shift taken modulo 32", missile_row(0, 1, 1, 40), 0, 0, 1, {256, 256}},
       {"shift 0", missile_row(0, 3, 7, 0), 0, 0, 1, {3, 7}},
       // The products wrap as unsigned instead of overflowing.
-      {"large source wraps",
-       missile_row(128, 0, 0),
-       0x7FFFFFFF,
-       0x7FFFFFFF,
-       1,
-       {-256, -256}},
-      {"large row value wraps",
-       missile_row(0, 0x7FFFFFFF, 0x7FFFFFFF),
-       0,
-       0,
-       1,
-       {-256, -256}},
+      {"large source wraps", missile_row(128, 0, 0), 0x7FFFFFFF, 0x7FFFFFFF, 1, {-256, -256}},
+      {"large row value wraps", missile_row(0, 0x7FFFFFFF, 0x7FFFFFFF), 0, 0, 1, {-256, -256}},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -96,22 +81,19 @@ TEST(MonsterHitDamage, SourceRangesAndFlags) {
   const MissilesRow row = missile_row(128, 0, 0);
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
-    const MonsterStats s =
-        monster_hit_damage(row, attack_record(), c.a1, c.sc, c.s1, 1);
+    const MonsterStats s = monster_hit_damage(row, attack_record(), c.a1, c.sc, c.s1, 1);
     EXPECT_EQ((DamageRange{s.a2_min, s.a2_max}), c.missile);
     EXPECT_EQ(s.a1_rating, c.rating);
     EXPECT_TRUE(s.always_hits);
     EXPECT_FALSE(s.no_physical_damage);
-    for (std::size_t i = 0; i < 3; ++i)
-      EXPECT_EQ(s.elem[i].type, c.modes[i]) << i;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.elem[i].type, c.modes[i]) << i;
   }
 }
 
 TEST(MonsterHitDamage, NoPhysicalDamageAndToHit) {
   MissilesRow row = missile_row(0, 0, 3);
   row.to_hit = true;
-  const MonsterStats s =
-      monster_hit_damage(row, attack_record(), false, false, false, 1);
+  const MonsterStats s = monster_hit_damage(row, attack_record(), false, false, false, 1);
   EXPECT_FALSE(s.always_hits);
   EXPECT_TRUE(s.no_physical_damage);
   EXPECT_EQ(s.a2_min, 0);
@@ -123,47 +105,23 @@ TEST(MonsterHitDamage, ElementAndFurtherParts) {
     const char *name;
     std::int32_t src_damage;
     std::int32_t e_type;
-    std::array<std::int32_t, 3> extra; // min, max, length
-    std::optional<DamageRange> bonus;  // elem_bonus[1]
+    std::array<std::int32_t, 3> extra;  // min, max, length
+    std::optional<DamageRange> bonus;   // elem_bonus[1]
     std::int32_t mod_effect;
-    std::array<std::int32_t, 3> added_kinds; // elem kinds after the call
+    std::array<std::int32_t, 3> added_kinds;  // elem kinds after the call
   };
   const Case kCases[] = {
       // Lightning fills the first entry with no mode (the A1 entry became A2,
       // the next is free).
-      {"element entry",
-       64,
-       1,
-       {50, 100, 10},
-       DamageRange{100, 200},
-       25,
-       {0, 1, 1}},
+      {"element entry", 64, 1, {50, 100, 10}, DamageRange{100, 200}, 25, {0, 1, 1}},
       // Poison goes to the extra part, which is then scaled by 64 / 128.
-      {"poison to the extra part",
-       64,
-       3,
-       {306, 612, 85},
-       DamageRange{100, 200},
-       25,
-       {0, 2, 1}},
+      {"poison to the extra part", 64, 3, {306, 612, 85}, DamageRange{100, 200}, 25, {0, 2, 1}},
       // Without a source share the extra part is cleared and the further parts
       // dropped.
       {"no share", 0, 3, {512, 1024, 75}, std::nullopt, 0, {0, 2, 1}},
-      {"no element",
-       128,
-       -1,
-       {100, 200, 10},
-       DamageRange{200, 400},
-       50,
-       {0, 2, 1}},
+      {"no element", 128, -1, {100, 200, 10}, DamageRange{200, 400}, 50, {0, 2, 1}},
       // Only the low byte of SrcDamage scales the parts.
-      {"low byte",
-       256 + 64,
-       -1,
-       {50, 100, 10},
-       DamageRange{100, 200},
-       25,
-       {0, 2, 1}},
+      {"low byte", 256 + 64, -1, {50, 100, 10}, DamageRange{100, 200}, 25, {0, 2, 1}},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
@@ -183,8 +141,7 @@ TEST(MonsterHitDamage, ElementAndFurtherParts) {
     EXPECT_EQ(s.elem_bonus[1], c.bonus);
     EXPECT_FALSE(s.elem_bonus[0].has_value());
     EXPECT_EQ(s.mod_effect_value, c.mod_effect);
-    for (std::size_t i = 0; i < 3; ++i)
-      EXPECT_EQ(s.elem[i].kind, c.added_kinds[i]) << i;
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.elem[i].kind, c.added_kinds[i]) << i;
     if (c.e_type == 1) {
       const MonsterElement &e = s.elem[1];
       EXPECT_EQ(e.chance, 100);
@@ -228,11 +185,9 @@ TEST(MonsterIndexIn, InsideAndOutside) {
   EXPECT_EQ(monster_index_in(monsters, monsters[0]), 0u);
   EXPECT_EQ(monster_index_in(monsters, monsters[2]), 2u);
   EXPECT_EQ(monster_index_in(monsters, stranger), 3u);
-  EXPECT_EQ(monster_index_in(std::span<const Monster>(monsters).first(2),
-                             monsters[2]),
-            2u);
+  EXPECT_EQ(monster_index_in(std::span<const Monster>(monsters).first(2), monsters[2]), 2u);
   EXPECT_EQ(monster_index_in({}, stranger), 0u);
 }
 
-} // namespace
-} // namespace krv::game
+}  // namespace
+}  // namespace krv::game

@@ -23,8 +23,7 @@ bool is_npc_class(const GameData &game, const Monster &monster);
 
 // The mode's animation plays at the monster's animation rate (walks, blocks,
 // deaths, knock-backs, and the skill modes of ordinary and charging classes).
-bool mode_runs_by_rate(const GameData &game, const Monster &monster,
-                       std::string_view mode);
+bool mode_runs_by_rate(const GameData &game, const Monster &monster, std::string_view mode);
 
 // The centre of the sub-tile (dx, dy) away from the one holding (x, y) tiles.
 TileSpot subtile_center(float x, float y, std::int32_t dx, std::int32_t dy);
@@ -33,8 +32,7 @@ TileSpot subtile_center(float x, float y, std::int32_t dx, std::int32_t dy);
 // that new key when no string table has it. A key of at most one character, or
 // one not ending in two digits, gives the key unchanged (the second case
 // through the string tables).
-std::string shifted_name_text(const GameData &game, std::string_view key,
-                              std::int32_t shift);
+std::string shifted_name_text(const GameData &game, std::string_view key, std::int32_t shift);
 
 // Milliseconds of one animation frame at normal speed: 10240 / rate, the rate
 // being the animation speed, else the COF's own, else 1.
@@ -46,4 +44,4 @@ std::int64_t percent_256(std::int32_t a, std::int32_t b);
 // v * 5 / 4096, truncated.
 std::int32_t missile_speed_factor(std::int32_t v);
 
-} // namespace krv::game
+}  // namespace krv::game

@@ -12,9 +12,8 @@ TEST(ModeIndex, Tokens) {
     const char *token;
     std::int32_t index;
   };
-  const Case kCases[] = {{"DT", 0},  {"NU", 1},  {"GH", 3},  {"SC", 7},
-                         {"S4", 11}, {"SQ", 14}, {"RN", 15}, {"XX", 1},
-                         {"", 1},    {"A", 1},   {"a1", 1},  {"A1 ", 1}};
+  const Case kCases[] = {{"DT", 0},  {"NU", 1}, {"GH", 3}, {"SC", 7}, {"S4", 11}, {"SQ", 14},
+                         {"RN", 15}, {"XX", 1}, {"", 1},   {"A", 1},  {"a1", 1},  {"A1 ", 1}};
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.token);
     EXPECT_EQ(mode_index(c.token), c.index);
@@ -139,10 +138,8 @@ TEST(SmallArithmetic, FrameMsAndPercents) {
     std::int32_t a, b;
     std::int64_t percent;
   };
-  const Case kCases[] = {{10, 50, 1280},
-                         {1, 1, 2},
-                         {-1, 1, -2},
-                         {0x7FFFFFFF, 100, 0x7FFFFFFFLL * 256}};
+  const Case kCases[] = {
+      {10, 50, 1280}, {1, 1, 2}, {-1, 1, -2}, {0x7FFFFFFF, 100, 0x7FFFFFFFLL * 256}};
   for (const Case &c : kCases) {
     SCOPED_TRACE(testing::Message() << c.a << " x " << c.b);
     EXPECT_EQ(percent_256(c.a, c.b), c.percent);
@@ -152,5 +149,5 @@ TEST(SmallArithmetic, FrameMsAndPercents) {
   EXPECT_EQ(missile_speed_factor(0x7FFFFFFF), 2621439);
 }
 
-} // namespace
-} // namespace krv::game
+}  // namespace
+}  // namespace krv::game
