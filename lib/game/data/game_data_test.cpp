@@ -189,6 +189,8 @@ TEST(UnitGraphics, DefaultsAndMoves) {
   EXPECT_EQ(look.shape.collision_mask, 0x1C09);
   EXPECT_EQ(look.chest_rng, rules::Rng(0, 666));
   EXPECT_EQ(look.unit_rng, rules::Rng(0, 666));
+  EXPECT_EQ(look.contents_flag, 0);
+  EXPECT_FALSE(look.placed_by_population);
   EXPECT_FALSE(look.name_offset);
   EXPECT_TRUE(look.folder.empty() && look.token.empty() && look.id.empty());
   EXPECT_TRUE(all_equal(look.components, std::string()));

@@ -73,7 +73,9 @@ struct UnitGraphics {
   bool env_effect = false;
   std::array<std::int32_t, 8> parms{};
   std::int32_t initfn_58_value = -1;
+  // The unit's own generator: the chest roll's, or the one room population gives the unit.
   rules::Rng chest_rng;
+  // A second generator, the simulation's.
   rules::Rng unit_rng;
   std::int32_t aux_index = -1;
   std::uint16_t aux_value_16 = 0;
@@ -91,6 +93,10 @@ struct UnitGraphics {
   std::int32_t overlay_height = 0;
   std::int32_t hit_class = 0;
   std::array<std::uint8_t, 8> lights{};
+  // Room population's marks: the flag the object's content roll reads, and whether an object
+  // group (not a preset) placed the unit.
+  std::uint8_t contents_flag = 0;
+  bool placed_by_population = false;
   // Set together by binding the unit to its room.
   rules::Rng room_seed;
   bool bound = false;

@@ -188,7 +188,7 @@ TEST(LevelRoomSeeds, BindingObjectsOnceInUnitOrder) {
   level.room_seeds = {10, 20};
   UnitGraphics object;
   object.folder = "objects";
-  object.unit_rng = Rng(42, 43);
+  object.chest_rng = Rng(42, 43);
   UnitGraphics in_room1 = object;
   in_room1.x = 9.0f;
   UnitGraphics stored = object;
@@ -209,7 +209,7 @@ TEST(LevelRoomSeeds, BindingObjectsOnceInUnitOrder) {
   EXPECT_EQ(level.units[3].room_seed, Rng(1));
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_TRUE(level.units[i].bound);
-    EXPECT_EQ(level.units[i].unit_rng, Rng(42, 43));  // placement's generator stays
+    EXPECT_EQ(level.units[i].chest_rng, Rng(42, 43));  // placement's generator stays
   }
   EXPECT_FALSE(level.units[4].bound);
 
