@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace krv::game {
 
@@ -26,7 +27,7 @@ std::vector<std::string_view> rows_of(std::string_view picture) {
   return rows;
 }
 
-std::uint16_t word_of(char c) {
+std::uint16_t builtin_word(char c) {
   switch (c) {
     case '#':
       return kAsciiWall;
@@ -39,7 +40,15 @@ std::uint16_t word_of(char c) {
   }
 }
 
-char char_of(std::uint16_t word) {
+const AsciiCell* legend_cell(const std::vector<AsciiCell>& legend, char c) {
+  for (const AsciiCell& cell : legend)
+    if (cell.c == c) return &cell;
+  return nullptr;
+}
+
+char char_of(const std::vector<AsciiCell>& legend, std::uint16_t word) {
+  for (const AsciiCell& cell : legend)
+    if (cell.word == word) return cell.c;
   switch (word) {
     case 0:
       return '.';
@@ -52,6 +61,11 @@ char char_of(std::uint16_t word) {
     default:
       return '?';
   }
+}
+
+void grow_room_lists(game::Level& level, std::size_t room) {
+  if (room >= level.room_regions.size()) level.room_regions.resize(room + 1);
+  if (room >= level.room_floor_words.size()) level.room_floor_words.resize(room + 1);
 }
 
 }  // namespace
@@ -71,11 +85,12 @@ std::vector<game::SubtilePoint> AsciiLevel::all(char c) const {
   return out;
 }
 
-AsciiLevel ascii_level(std::string_view picture) {
+AsciiLevel ascii_level(std::string_view picture, std::vector<AsciiCell> legend) {
   const std::vector<std::string_view> rows = rows_of(picture);
   std::size_t columns = 0;
   for (const std::string_view r : rows) columns = std::max(columns, r.size());
   AsciiLevel out;
+  out.legend = std::move(legend);
   game::Level& level = out.level;
   level.map.width = static_cast<std::int32_t>((columns + 4) / 5);
   level.map.height = static_cast<std::int32_t>((rows.size() + 4) / 5);
@@ -85,8 +100,9 @@ AsciiLevel ascii_level(std::string_view picture) {
   for (std::size_t y = 0; y < rows.size(); ++y) {
     for (std::size_t x = 0; x < rows[y].size(); ++x) {
       const char c = rows[y][x];
-      level.collision[y * width + x] = word_of(c);
-      if (c != '.' && word_of(c) == 0) {
+      const AsciiCell* cell = legend_cell(out.legend, c);
+      level.collision[y * width + x] = cell != nullptr ? cell->word : builtin_word(c);
+      if (cell == nullptr && c != '.' && builtin_word(c) == 0) {
         out.markers.push_back(
             {c, game::SubtilePoint{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)}});
       }
@@ -104,17 +120,41 @@ AsciiLevel floor_level(std::int32_t tiles_w, std::int32_t tiles_h) {
 }
 
 std::size_t add_room(game::Level& level, std::int32_t x, std::int32_t y, std::int32_t w,
-                     std::int32_t h, std::uint32_t flags) {
+                     std::int32_t h, std::uint32_t flags, std::uint32_t seed) {
   game::LayoutRoom room;
   room.x = x;
   room.y = y;
   room.width = w;
   room.height = h;
+  room.seed = seed;
   level.layout.push_back(room);
-  level.room_flags.resize(level.layout.size() - 1, 0);
+  const std::size_t count = level.layout.size();
+  level.room_flags.resize(count - 1, 0);
   level.room_flags.push_back(flags);
-  level.unpopulated.resize(level.layout.size(), false);
-  return level.layout.size() - 1;
+  level.unpopulated.resize(count, false);
+  level.room_regions.resize(count);
+  level.room_floor_words.resize(count);
+  level.room_bits.resize(count, false);
+  return count - 1;
+}
+
+void add_region(game::Level& level, std::size_t room, std::int32_t x0, std::int32_t y0,
+                std::int32_t x1, std::int32_t y1, std::int32_t label) {
+  grow_room_lists(level, room);
+  game::RoomRegion region;
+  region.x0 = region.cx0 = x0;
+  region.y0 = region.cy0 = y0;
+  region.x1 = region.cx1 = x1;
+  region.y1 = region.cy1 = y1;
+  region.label = label;
+  level.room_regions[room].push_back(region);
+}
+
+game::SubtilePoint add_spawn_point(game::Level& level, std::size_t room, std::int32_t tile_x,
+                                   std::int32_t tile_y, std::uint16_t word) {
+  grow_room_lists(level, room);
+  level.room_floor_words[room].push_back({tile_x, tile_y, word});
+  return {tile_x * 5 + 3, tile_y * 5 + 3};
 }
 
 std::string draw_path(const AsciiLevel& level, const std::vector<game::SubtilePoint>& path) {
@@ -128,7 +168,7 @@ std::string draw_path(const AsciiLevel& level, const std::vector<game::SubtilePo
   for (std::int64_t y = 0; y < height; ++y) {
     for (std::int64_t x = 0; x < width; ++x) {
       rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] =
-          char_of(level.level.collision[static_cast<std::size_t>(y * width + x)]);
+          char_of(level.legend, level.level.collision[static_cast<std::size_t>(y * width + x)]);
     }
   }
   for (const auto& [c, p] : level.markers) {

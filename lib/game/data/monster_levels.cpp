@@ -2,18 +2,36 @@
 #include "game/data/monster_levels.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "game/data/game_data.hpp"
+#include "game/data/text_table.hpp"
 
 namespace krv::game {
 
 namespace {
+
+constexpr std::int32_t kHighestMonsterLevelId = 1000;
 
 std::size_t difficulty_slot(std::int32_t difficulty) {
   return static_cast<std::size_t>(std::clamp(difficulty, 0, 2));
 }
 
 }  // namespace
+
+void load_level_monster_levels(GameData& game, const rules::TextTable& levels) {
+  for (std::size_t row = 0; row < levels.row_count(); ++row) {
+    const auto num = [&](std::string_view column) {
+      return rules::cell_to_int(levels.get(row, column));
+    };
+    const std::int32_t id = num("Id");
+    if (id < 0 || id > kHighestMonsterLevelId) continue;
+    const auto i = static_cast<std::size_t>(id);
+    if (game.level_monster_levels.size() <= i) game.level_monster_levels.resize(i + 1);
+    game.level_monster_levels[i] = {num("MonLvl1Ex"), num("MonLvl2Ex"), num("MonLvl3Ex"),
+                                    num("MonLvl1")};
+  }
+}
 
 std::int32_t area_monster_level(const GameData& game, std::int32_t level_id,
                                 std::int32_t difficulty) {

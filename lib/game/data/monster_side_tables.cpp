@@ -6,6 +6,7 @@
 #include "common/mpq/stack.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/internal/monster_steps.hpp"
+#include "game/data/monster_tables.hpp"
 #include "game/data/string_table.hpp"
 #include "game/data/utilities.hpp"
 
@@ -135,12 +136,6 @@ void append_classes(const GameData& game, const Cells& c, std::string_view prefi
 
 }  // namespace
 
-void load_object_subclasses(GameData& game, const TextTable& objects) {
-  for (std::size_t row = 0; row < objects.row_count(); ++row) {
-    game.object_subclasses.push_back(low_byte(Cells{objects, row}.integer("SubClass")));
-  }
-}
-
 void load_expfield(GameData& game, mpq::Stack& stack) {
   const auto bytes = stack.read("data\\global\\expfield.k7", false);
   if (!bytes || bytes->size() < kExpfieldSkip + kExpfieldSize) return;
@@ -213,29 +208,6 @@ void load_unique_tables(GameData& game, mpq::Stack& stack) {
   load_mon_umods(game, rules::read_excel_table(stack, "MonUMod"));
 }
 
-void load_level_monsters(GameData& game, const TextTable& levels) {
-  for (std::size_t row = 0; row < levels.row_count(); ++row) {
-    const Cells c{levels, row};
-    LevelMonsters* entry = id_entry(game.level_monsters, c.integer("Id"), 1, kMaxLevelId);
-    if (entry == nullptr) continue;
-    LevelMonsters& m = *entry;
-    m.mon_den = c.integers3("MonDen");
-    m.mon_u_min = c.integers3("MonUMin");
-    m.mon_u_max = c.integers3("MonUMax");
-    m.mon_wndr = c.flag("MonWndr");
-    m.mon_spc_walk = c.integer("MonSpcWalk");
-    m.num_mon = c.integer("NumMon");
-    m.ranged_spawn = c.flag("rangedspawn");
-    append_classes(game, c, "mon", m.mon);
-    append_classes(game, c, "nmon", m.nmon);
-    append_classes(game, c, "umon", m.umon);
-    for (int n = 0; n < 8; ++n) {
-      m.obj_grp[static_cast<std::size_t>(n)] = low_byte(c.integer(numbered("ObjGrp", n)));
-      m.obj_prb[static_cast<std::size_t>(n)] = low_byte(c.integer(numbered("ObjPrb", n)));
-    }
-  }
-}
-
 void load_mon_equip(GameData& game, const TextTable& mon_equip) {
   game.mon_equip.clear();
   game.mon_equip_first.assign(game.mon_stats.size(), -1);
@@ -272,3 +244,44 @@ void load_mon_equip(GameData& game, const TextTable& mon_equip) {
 }
 
 }  // namespace krv::game::internal
+
+namespace krv::game {
+
+using internal::append_classes;
+using internal::Cells;
+using internal::id_entry;
+using internal::kMaxLevelId;
+using internal::low_byte;
+using internal::numbered;
+using rules::TextTable;
+
+void load_object_subclasses(GameData& game, const TextTable& objects) {
+  for (std::size_t row = 0; row < objects.row_count(); ++row) {
+    game.object_subclasses.push_back(low_byte(Cells{objects, row}.integer("SubClass")));
+  }
+}
+
+void load_level_monsters(GameData& game, const TextTable& levels) {
+  for (std::size_t row = 0; row < levels.row_count(); ++row) {
+    const Cells c{levels, row};
+    LevelMonsters* entry = id_entry(game.level_monsters, c.integer("Id"), 1, kMaxLevelId);
+    if (entry == nullptr) continue;
+    LevelMonsters& m = *entry;
+    m.mon_den = c.integers3("MonDen");
+    m.mon_u_min = c.integers3("MonUMin");
+    m.mon_u_max = c.integers3("MonUMax");
+    m.mon_wndr = c.flag("MonWndr");
+    m.mon_spc_walk = c.integer("MonSpcWalk");
+    m.num_mon = c.integer("NumMon");
+    m.ranged_spawn = c.flag("rangedspawn");
+    append_classes(game, c, "mon", m.mon);
+    append_classes(game, c, "nmon", m.nmon);
+    append_classes(game, c, "umon", m.umon);
+    for (int n = 0; n < 8; ++n) {
+      m.obj_grp[static_cast<std::size_t>(n)] = low_byte(c.integer(numbered("ObjGrp", n)));
+      m.obj_prb[static_cast<std::size_t>(n)] = low_byte(c.integer(numbered("ObjPrb", n)));
+    }
+  }
+}
+
+}  // namespace krv::game

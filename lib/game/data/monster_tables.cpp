@@ -246,7 +246,7 @@ void load_monster_tables(GameData& game, mpq::Stack& stack) {
   const TextTable levels = rules::read_excel_table(stack, "Levels");
   const TextTable objgroup = rules::read_excel_table(stack, "objgroup");
   const TextTable objects = rules::read_excel_table(stack, "objects");
-  internal::load_object_subclasses(game, objects);
+  load_object_subclasses(game, objects);
   internal::load_expfield(game, stack);
   if (mon_stats.row_count() == 0 || mon_stats2.row_count() == 0) return;
 
@@ -279,7 +279,7 @@ void load_monster_tables(GameData& game, mpq::Stack& stack) {
     if (mon_stats.cell(k, id) != "Expansion") game.monster_classes.push_back(k);
   }
   internal::load_unique_tables(game, stack);
-  internal::load_level_monsters(game, levels);
+  load_level_monsters(game, levels);
   game.monster_is_npc.assign(count, false);
   for (std::size_t k = 0; k < count; ++k) game.monster_is_npc[k] = Cells{mon_stats, k}.flag("npc");
   internal::load_mon_equip(game, rules::read_excel_table(stack, "MonEquip"));

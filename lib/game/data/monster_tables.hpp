@@ -26,6 +26,12 @@ struct GameData;
 // MonStats2 table leaves everything but the object subclasses and the experience field empty.
 void load_monster_tables(GameData& game, mpq::Stack& stack);
 
+// Appends one SubClass byte per objects row to object_subclasses.
+void load_object_subclasses(GameData& game, const rules::TextTable& objects);
+// Fills level_monsters from a Levels table (by "Id", 1..1000): density, unique counts, the
+// mon/nmon/umon classes (cells naming a MonStats Id through mon_stats_ids), object groups.
+void load_level_monsters(GameData& game, const rules::TextTable& levels);
+
 // The look of MonStats row k, with the MonStats2 row its "MonStatsEx" names, else MonStats2 row k.
 UnitGraphics make_monster_look(const GameData& game, const rules::TextTable& mon_stats,
                                const rules::TextTable& mon_stats2,

@@ -113,6 +113,61 @@ TEST(SpawnPointNear, OnePointOneDrawAndFailure) {
   EXPECT_EQ(g, rules::Rng(5));
 }
 
+TEST(SpawnPointNear, PointsOfTheAsciiLevel) {
+  // Of two points only point 1 is examined, whatever the draw.
+  struct Case {
+    const char* name;
+    std::uint16_t word0, word1;
+    bool monster_at1;
+    bool found;
+  };
+  const Case kCases[] = {
+      {"point 1 usable", 0x2, 0x2, false, true},
+      {"point 1 lacks bit 0x2", 0x2, 0x1, false, false},
+      {"point 1 holds a monster", 0x2, 0x2, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SpotFixture f;
+    test::add_spawn_point(f.a.level, 0, 0, 0, c.word0);
+    const SubtilePoint p1 = test::add_spawn_point(f.a.level, 0, 1, 2, c.word1);
+    if (c.monster_at1) f.rooms->stamp_rect(p1.x, p1.y, 1, 1, 0x0100, false);
+    rules::Rng g(7);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    EXPECT_EQ(f.rooms->spawn_point_near(0, g, x, y), c.found);
+    EXPECT_EQ(g, stepped(rules::Rng(7), 1));
+    if (c.found) {
+      EXPECT_EQ((SubtilePoint{x, y}), p1);
+    }
+  }
+}
+
+TEST(RegionValueAt, FirstRegionOfTheCurrentRoom) {
+  SpotFixture f;
+  test::add_region(f.a.level, 0, 0, 0, 2, 2, 5);
+  test::add_region(f.a.level, 0, 1, 1, 2, 4, 6);
+  test::add_region(f.a.level, 1, 2, 0, 4, 4, 7);
+  struct Case {
+    const char* name;
+    std::size_t room;
+    std::int32_t x, y, want;
+  };
+  const Case kCases[] = {
+      {"first of two overlapping", 0, 7, 7, 5},
+      {"second only", 0, 7, 12, 6},
+      {"past x1", 0, 10, 2, -1},
+      {"another room's region is not read", 0, 12, 2, -1},
+      {"that room when current", 1, 12, 2, 7},
+      {"room outside the lists", 9, 0, 0, -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    f.rooms->room_index = c.room;
+    EXPECT_EQ(f.rooms->region_value_at(c.x, c.y), c.want);
+  }
+}
+
 TEST(SpawnPointNear, TwoPointsFindTheUsableOne) {
   SpotFixture f;
   f.a.level.room_floor_words = {{{0, 0, 0x2}, {1, 2, 0x2}}, {}};

@@ -7,6 +7,8 @@
 
 #include "game/level/level_builder.hpp"
 #include "support/ascii_level.hpp"
+#include "support/game_rows.hpp"
+#include "support/tables.hpp"
 
 namespace krv::game {
 namespace {
@@ -195,6 +197,56 @@ TEST(CollisionGrid, EmptyUntilPopulatedThenTheMergedCells) {
   EXPECT_EQ(cells[0], 0x0001);
   EXPECT_EQ(cells[1], 0);
   EXPECT_EQ(cells[5], kInactiveCell);
+}
+
+TEST(CollisionGrid, LegendWordsMergeWithTheFootprints) {
+  GameData game;
+  Spawning spawning = make_spawning(game, 0);
+  test::AsciiLevel a = test::ascii_level("m.g\n", {{'m', 0x0100}, {'g', 0x0200}});
+  EXPECT_TRUE(a.markers.empty());
+  test::add_room(a.level, 0, 0, 1, 1);
+  game.current_level = &a.level;
+  ObjectRooms* rooms = object_rooms_for(game, spawning, a.level);
+  spawning.state_of(a.level).active_rooms = {0};
+  rooms->collect_neighbours(spawning);
+  rooms->stamp_rect(0, 0, 1, 1, 0x0400, false);
+  const std::vector<std::uint16_t> cells = collision_grid(spawning, a.level);
+  ASSERT_EQ(cells.size(), 25u);
+  EXPECT_EQ(cells[0], 0x0500);
+  EXPECT_EQ(cells[1], 0);
+  EXPECT_EQ(cells[2], 0x0200);
+  EXPECT_EQ(cells[3], test::kAsciiWall);
+}
+
+TEST(ObjectValue, ObjectsColumnsOfTheBuilder) {
+  test::GameRows rows;
+  rows.objects = test::make_tsv({"Name", "Id", "SubClass", "PopulateFn"},
+                                {{"chest", "5", "1", "x"},
+                                 {"again", "5", "4", "2"},
+                                 {"big", "6", "99999999999", "-3"}});
+  GameData game = test::game_data_with(rows);
+  EXPECT_EQ(game.object_subclasses, (std::vector<std::uint8_t>{1, 4, 0xFF}));
+  Spawning spawning = make_spawning(game, 0);
+  test::AsciiLevel a = open_level();
+  ObjectRooms* rooms = object_rooms_for(game, spawning, a.level);
+  struct Case {
+    const char* name;
+    std::int32_t id;
+    const char* column;
+    std::int32_t want;
+  };
+  const Case kCases[] = {
+      {"first row of an id", 5, "SubClass", 1},
+      {"not a number", 5, "PopulateFn", 0},
+      {"saturates", 6, "SubClass", kMax},
+      {"negative", 6, "PopulateFn", -3},
+      {"no such row", 7, "SubClass", 0},
+      {"no such column", 6, "InitFn", 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rooms->object_value(c.id, c.column), c.want);
+  }
 }
 
 TEST(ObjectRoomsRoom, InRoomAndInner) {

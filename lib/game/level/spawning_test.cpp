@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "game/data/game_data.hpp"
+#include "support/game_rows.hpp"
+#include "support/tables.hpp"
 
 namespace krv::game {
 namespace {
@@ -80,6 +83,31 @@ TEST(MakeSpawning, OneListGeneratorRunsThroughTheLevelsInIdOrder) {
   }
   EXPECT_EQ(s.placed_superuniques.size(), 200u);
   EXPECT_EQ(make_spawning(game, 0).spawn_lists, s.spawn_lists);
+}
+
+TEST(MakeSpawning, ListsOfTheLevelsRows) {
+  // The Levels cells name MonStats ids; an unknown id is left out of the level's list.
+  test::GameRows rows;
+  for (const char* id : {"zero", "bat", "rat", "imp"}) {
+    MonStatsRow r;
+    r.id = id;
+    r.is_spawn = true;
+    r.rarity = 1;
+    rows.mon_stats.push_back(r);
+  }
+  rows.levels = test::make_tsv({"Name", "Id", "NumMon", "mon1", "mon2", "mon3", "MonLvl1Ex"},
+                               {{"Town", "1", "0", "", "", "", "1"},
+                                {"Moor", "2", "3", "bat", "nobody", "imp", "4"}});
+  const GameData game = test::game_data_with(rows);
+  ASSERT_EQ(game.level_monsters.size(), 3u);
+  EXPECT_EQ(game.level_monsters[2].mon, (std::vector<std::int32_t>{1, 3}));
+  EXPECT_EQ(game.level_monster_levels[2].mon_lvl1_ex, 4);
+  const Spawning s = make_spawning(game, 0);
+  ASSERT_EQ(s.spawn_lists.size(), 3u);
+  std::vector<std::int32_t> classes;
+  for (const SpawnList::Entry& e : s.spawn_lists[2].entries) classes.push_back(e.cls);
+  std::sort(classes.begin(), classes.end());
+  EXPECT_EQ(classes, (std::vector<std::int32_t>{1, 3}));
 }
 
 TEST(BumpCellCounter, ReleasedInTheEleventhPassNotNear) {

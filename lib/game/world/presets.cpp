@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/data/cell_conversions.hpp"
+#include "game/data/monster_levels.hpp"
 #include "game/data/monster_tables.hpp"
 #include "game/data/text_table.hpp"
 #include "game/data/utilities.hpp"
@@ -20,7 +21,6 @@ namespace {
 
 using rules::TextTable;
 
-constexpr std::int32_t kHighestMonsterLevelId = 1000;
 constexpr std::int32_t kPresetObjects = 150;
 constexpr std::uint16_t kExtraNpcObject = 385;
 constexpr std::string_view kExtraNpcHcIdx = "265";
@@ -125,20 +125,6 @@ void load_shrines(GameData& game, const TextTable& shrines) {
     };
     game.shrines.push_back({num("Code"), num("Arg0"), num("Arg1"), num("Duration in frames"),
                             num("reset time in minutes"), num("effectclass"), num("LevelMin")});
-  }
-}
-
-void load_level_monster_levels(GameData& game, const TextTable& levels) {
-  for (std::size_t row = 0; row < levels.row_count(); ++row) {
-    const auto num = [&](std::string_view column) {
-      return rules::cell_to_int(levels.get(row, column));
-    };
-    const std::int32_t id = num("Id");
-    if (id < 0 || id > kHighestMonsterLevelId) continue;
-    const auto i = static_cast<std::size_t>(id);
-    if (game.level_monster_levels.size() <= i) game.level_monster_levels.resize(i + 1);
-    game.level_monster_levels[i] = {num("MonLvl1Ex"), num("MonLvl2Ex"), num("MonLvl3Ex"),
-                                    num("MonLvl1")};
   }
 }
 

@@ -67,13 +67,11 @@ std::string with_suffix(std::string_view name, std::string_view suffix);
 std::string numbered(std::string_view prefix, int n, std::string_view suffix = {});
 
 // The step's table members; each says which member it fills.
-void load_object_subclasses(GameData& game, const rules::TextTable& objects);
 void load_expfield(GameData& game, mpq::Stack& stack);
 void load_object_groups(GameData& game, const rules::TextTable& objgroup);
 void load_mon_levels(GameData& game, const rules::TextTable& mon_lvl);
 void load_mon_sounds(GameData& game, const rules::TextTable& mon_sounds);
 void load_unique_tables(GameData& game, mpq::Stack& stack);
-void load_level_monsters(GameData& game, const rules::TextTable& levels);
 void load_mon_equip(GameData& game, const rules::TextTable& mon_equip);
 void load_movement_rates(GameData& game);
 
