@@ -11,7 +11,7 @@
 #include "game/data/utilities.hpp"
 #include "game/level/level.hpp"
 #include "game/level/level_builder.hpp"
-#include "game/world/object_units.hpp"
+#include "game/level/object_units.hpp"
 #include "game/world/presets.hpp"
 #include "support/fuzz_input.hpp"
 

@@ -1,13 +1,25 @@
 #include "game/data/object_rules.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <vector>
+
+#include "game/data/internal/wrap.hpp"
 
 namespace krv::game {
 namespace {
 
 constexpr int kShrineTries = 8;
+
+// Variant ranges [low, high) of objects 574 to 579.
+struct VariantRange {
+  std::int32_t low;
+  std::int32_t high;
+};
+constexpr std::int32_t kFirstVariantObject = 574;
+constexpr std::array<VariantRange, 6> kVariantRanges = {
+    {{2, 6}, {7, 7}, {8, 11}, {12, 12}, {1, 5}, {14, 14}}};
 
 // The low word of one step as a percentage roll; the caller compares it signed.
 std::int32_t percent_roll(rules::Rng& rng) { return static_cast<std::int32_t>(rng.next() % 100); }
@@ -76,6 +88,25 @@ std::int32_t pick_shrine(std::span<const ShrineRow> rows, std::int32_t type, std
     if (fits(b)) break;
   }
   return shrine_alias(b);
+}
+
+std::int32_t random_object_variant(std::int32_t object_id, rules::Rng& rng) {
+  const std::int64_t index = std::int64_t{object_id} - kFirstVariantObject;
+  if (index < 0 || index >= static_cast<std::int64_t>(kVariantRanges.size())) return -1;
+  const VariantRange r = kVariantRanges[static_cast<std::size_t>(index)];
+  const std::int32_t v = r.high - r.low <= 0
+                             ? r.low
+                             : r.low + static_cast<std::int32_t>(rng.below(r.high - r.low));
+  return v == 4 || v == 5 ? 2 : v;
+}
+
+std::int32_t roll_gold_amount(std::int32_t level, std::int32_t multiplier, rules::Rng& rng) {
+  using rules::internal::wrap_add;
+  using rules::internal::wrap_mul;
+  const std::int32_t n = std::max(1, level);
+  const std::int32_t amount =
+      std::max(1, wrap_add(n, static_cast<std::int32_t>(rng.below(wrap_mul(5, n)))));
+  return multiplier != 0 ? wrap_mul(multiplier, amount) >> 8 : amount;
 }
 
 }  // namespace krv::game

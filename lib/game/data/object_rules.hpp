@@ -1,4 +1,5 @@
-// The random state an object is made with: a chest's trap, lock and seed, and a shrine's row.
+// The random state an object is made with: a chest's trap, lock and seed, a shrine's row, the
+// variant of objects 574 to 579 and the amount of a gold pile.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +29,13 @@ std::int32_t roll_chest_trap(std::int32_t level, rules::Rng& rng);
 // rows or when no row has the type's effect class.
 std::int32_t pick_shrine(std::span<const ShrineRow> rows, std::int32_t type, std::int32_t level,
                          rules::Rng& rng);
+
+// The variant of objects 574 to 579 (a result of 4 or 5 reads 2); -1 without a draw for other
+// objects, and no draw where the id's range is empty.
+std::int32_t random_object_variant(std::int32_t object_id, rules::Rng& rng);
+
+// A gold pile for a level: a + a draw below 5a (a = level, at least 1; no draw when 5a wraps
+// below 1), at least 1, scaled by a multiplier in 1/256 when it is not 0. Wraps in 32 bits.
+std::int32_t roll_gold_amount(std::int32_t level, std::int32_t multiplier, rules::Rng& rng);
 
 }  // namespace krv::game

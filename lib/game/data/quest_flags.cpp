@@ -27,6 +27,18 @@ void set_quest_flag(QuestFlags& flags, std::int32_t quest, std::int32_t flag, bo
   byte = on ? static_cast<std::uint8_t>(byte | bit) : static_cast<std::uint8_t>(byte & ~bit);
 }
 
+std::uint32_t object_quest_state(const QuestFlags& flags, bool eligible, std::int32_t count) {
+  // Flag 13: the quest was completed during this game.
+  const auto done_now = [&](std::int32_t quest) { return quest_flag(flags, quest, 13); };
+  const bool e = eligible && count < 2;
+  std::uint32_t state = 0;
+  if (e && !done_now(8) && !done_now(12)) state |= 0x1u;
+  if (!(e && !done_now(8) && !done_now(9))) state |= 0x100u;
+  if (!done_now(14)) state |= 0x10000u;
+  if (e) state |= 0x1000000u;
+  return state;
+}
+
 std::int32_t current_difficulty(const HeroQuestFlags& record) {
   for (std::int32_t d = 0; d < 3; ++d) {
     if (record.status[static_cast<std::size_t>(d)] < 0) return d;

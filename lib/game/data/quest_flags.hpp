@@ -17,6 +17,11 @@ bool quest_flag(const QuestFlags& flags, std::int32_t quest, std::int32_t flag);
 // Sets or clears the bit; a quest or flag outside the block changes nothing.
 void set_quest_flag(QuestFlags& flags, std::int32_t quest, std::int32_t flag, bool on);
 
+// The packed word object set-up reads: with e = eligible and count below 2, bit 0 for e without
+// quest 8 or 12 completed in this game, bit 8 unless e without quest 8 or 9 completed in this
+// game, bit 16 while quest 14 is not completed in this game, bit 24 for e.
+std::uint32_t object_quest_state(const QuestFlags& flags, bool eligible, std::int32_t count);
+
 // The hero's three difficulty status bytes, then one block per difficulty.
 struct HeroQuestFlags {
   std::array<std::int8_t, 3> status{};

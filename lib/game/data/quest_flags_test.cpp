@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace krv::game {
 namespace {
 
@@ -25,6 +28,37 @@ TEST(QuestFlags, BitsByQuestAndFlag) {
   set_quest_flag(flags, 0, 16, true);
   EXPECT_EQ(flags, before);
   EXPECT_FALSE(quest_flag(flags, 48, 0));
+}
+
+TEST(ObjectQuestState, PackedBitsByFlagsAndEligibility) {
+  struct Case {
+    const char* name;
+    std::vector<std::int32_t> done;  // quests with flag 13 set
+    bool eligible;
+    std::int32_t count;
+    std::uint32_t state;
+  };
+  const Case kCases[] = {
+      {"nothing done, eligible", {}, true, 0, 0x01010001u},
+      {"nothing done, count 1", {}, true, 1, 0x01010001u},
+      {"count 2 is not eligible", {}, true, 2, 0x00010100u},
+      {"count 2 whatever the flags", {8, 9, 12, 14}, true, 2, 0x00000100u},
+      {"not eligible", {}, false, 0, 0x00010100u},
+      {"negative count", {}, true, -5, 0x01010001u},
+      {"quest 8 done", {8}, true, 0, 0x01010100u},
+      {"quest 12 done", {12}, true, 0, 0x01010000u},
+      {"quest 9 done", {9}, true, 0, 0x01010101u},
+      {"quest 14 done", {14}, true, 0, 0x01000001u},
+      {"flag 13 of another quest", {13}, true, 0, 0x01010001u},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QuestFlags flags;
+    for (const std::int32_t quest : c.done) set_quest_flag(flags, quest, 13, true);
+    set_quest_flag(flags, 8, 12, true);  // other flags of the quests count for nothing
+    set_quest_flag(flags, 14, 14, true);
+    EXPECT_EQ(object_quest_state(flags, c.eligible, c.count), c.state);
+  }
 }
 
 TEST(HeroQuestFlags, CurrentDifficultyAndQueries) {

@@ -15,13 +15,6 @@ using internal::wrap_sub;
 
 namespace {
 
-struct VariantRange {
-  std::int32_t low;
-  std::int32_t high;
-};
-constexpr std::int32_t kFirstVariantObject = 574;
-constexpr std::array<VariantRange, 6> kVariantRanges = {
-    {{2, 6}, {7, 7}, {8, 11}, {12, 12}, {1, 5}, {14, 14}}};
 constexpr std::array<const char*, 6> kNewGems = {"gcw", "gcr", "gcg", "gcb", "gcy", "gcv"};
 constexpr std::int32_t kRandomCodeTries = 6;
 
@@ -118,23 +111,6 @@ std::string gem_shrine(const ItemTables& items, std::vector<Item>& items_carried
     return {};
   }
   return kNewGems[rng.next() % kNewGems.size()];
-}
-
-std::int32_t random_object_variant(std::int32_t object_id, rules::Rng& rng) {
-  const std::int64_t index = std::int64_t{object_id} - kFirstVariantObject;
-  if (index < 0 || index >= static_cast<std::int64_t>(kVariantRanges.size())) return -1;
-  const VariantRange r = kVariantRanges[static_cast<std::size_t>(index)];
-  const std::int32_t v = r.high - r.low <= 0
-                             ? r.low
-                             : r.low + static_cast<std::int32_t>(rng.below(r.high - r.low));
-  return v == 4 || v == 5 ? 2 : v;
-}
-
-std::int32_t roll_gold_amount(std::int32_t level, std::int32_t multiplier, rules::Rng& rng) {
-  const std::int32_t n = std::max(1, level);
-  const std::int32_t amount =
-      std::max(1, wrap_add(n, static_cast<std::int32_t>(rng.below(wrap_mul(5, n)))));
-  return multiplier != 0 ? wrap_mul(multiplier, amount) >> 8 : amount;
 }
 
 std::int32_t object_operate_result(std::int32_t kind, bool a, bool b, bool c) {

@@ -1,5 +1,5 @@
 // Rules of objects when they are made or operated: chest class names and traps, shrine effects,
-// the gem shrine, object variants, gold piles and a few small object questions.
+// the gem shrine and a few small object questions.
 #pragma once
 
 #include <array>
@@ -40,12 +40,6 @@ bool refill_pools(std::array<Pool, 3>& pools);
 // Upgrades the first backpack gem that has a better one (result empty), else names a new
 // chipped gem with one step.
 std::string gem_shrine(const ItemTables& items, std::vector<Item>& items_carried, rules::Rng& rng);
-
-// The variant of objects 574 to 579; -1 for other objects.
-std::int32_t random_object_variant(std::int32_t object_id, rules::Rng& rng);
-
-// A gold pile for a level: n + a draw below 5n (n at least 1), scaled by a multiplier in 1/256.
-std::int32_t roll_gold_amount(std::int32_t level, std::int32_t multiplier, rules::Rng& rng);
 
 std::int32_t object_operate_result(std::int32_t kind, bool a, bool b, bool c);
 

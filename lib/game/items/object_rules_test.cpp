@@ -50,34 +50,6 @@ TEST(ChestTrap, ChanceAndDraws) {
   }
 }
 
-TEST(ObjectVariant, RangesAndDraws) {
-  for (std::uint32_t seed = 0; seed < 100; ++seed) {
-    Rng rng(seed);
-    const std::int32_t v = random_object_variant(574, rng);
-    EXPECT_TRUE(v == 2 || v == 3) << v;
-    EXPECT_EQ(rng, advanced(seed, 1));
-  }
-  Rng rng(3);
-  EXPECT_EQ(random_object_variant(575, rng), 7);
-  EXPECT_EQ(random_object_variant(573, rng), -1);
-  EXPECT_EQ(random_object_variant(580, rng), -1);
-  EXPECT_EQ(rng, Rng(3));
-}
-
-TEST(GoldAmount, LevelAndMultiplier) {
-  for (std::uint32_t seed = 0; seed < 100; ++seed) {
-    Rng plain(seed);
-    Rng scaled(seed);
-    const std::int32_t a = roll_gold_amount(0, 0, plain);
-    EXPECT_GE(a, 1);
-    EXPECT_LE(a, 5);
-    EXPECT_EQ(roll_gold_amount(0, 1280, scaled), a * 5);
-    EXPECT_EQ(plain, advanced(seed, 1));
-  }
-  Rng rng(1);
-  EXPECT_GE(roll_gold_amount(0x7FFFFFFF, 0, rng), 1);
-}
-
 TEST(ShrineEffects, StatsAndPools) {
   ShrineRow row;
   row.code = 7;

@@ -1,4 +1,4 @@
-#include "game/world/object_units.hpp"
+#include "game/level/object_units.hpp"
 
 #include <gtest/gtest.h>
 

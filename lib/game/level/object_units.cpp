@@ -1,4 +1,4 @@
-#include "game/world/object_units.hpp"
+#include "game/level/object_units.hpp"
 
 #include <array>
 #include <string_view>
