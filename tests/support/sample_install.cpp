@@ -11,6 +11,7 @@ SampleFiles sample_files() {
   add_sample_game_data(files);
   // Before the level tables, so the fuller monster tables win over their stand-ins.
   add_sample_monsters(files);
+  add_sample_objects(files);
   add_sample_level_tables(files);
   add_sample_maze_files(files);
   add_sample_outdoor_files(files);

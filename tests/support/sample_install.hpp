@@ -22,6 +22,7 @@ void add_sample_game_data(SampleFiles& files);      // sample_game_data.cpp
 void add_sample_monsters(SampleFiles& files);       // sample_monsters.cpp
 // The sample's MonUMod table alone, the fixture of the unique-mod rules.
 MpqEntry sample_mon_umod_table();                   // sample_monsters.cpp
+void add_sample_objects(SampleFiles& files);        // sample_objects.cpp
 void add_sample_level_tables(SampleFiles& files);   // sample_level_tables.cpp
 void add_sample_maze_files(SampleFiles& files);     // sample_mazes.cpp
 void add_sample_outdoor_files(SampleFiles& files);  // sample_outdoor.cpp

@@ -1,6 +1,6 @@
 // Sample monster tables: three monster types with their looks, properties, level bonuses, sounds
-// and equipment, the unique monster tables, object groups and subclasses, the experience field
-// and the COF files of the sample monsters and of one character.
+// and equipment, the unique monster tables, the experience field and the COF files of the sample
+// monsters and of one character.
 #include <string>
 #include <vector>
 
@@ -180,22 +180,6 @@ void add_monster_side_tables(SampleFiles& files) {
   add_table(files.data, "UniqueSuffix", {"Name"}, {{"Maw"}, {"Expansion"}, {"Shade"}});
   add_table(files.data, "UniqueAppellation", {"Name"}, {{"the Cold"}});
   files.data.push_back(sample_mon_umod_table());
-  std::vector<std::string> group_header = {"Name", "Offset"};
-  for (const char* word : {"ID", "DENSITY", "PROB"}) {
-    for (int m = 0; m < 8; ++m) group_header.push_back(word + std::to_string(m));
-  }
-  std::vector<std::string> group(group_header.size(), "0");
-  group[0] = "Barrels";
-  group[1] = "2";
-  group[2] = "5";
-  group[10] = "300";
-  group[18] = "40";
-  std::vector<std::string> first = group;
-  first[0] = "Chests";
-  first[1] = "0";
-  add_table(files.data, "objgroup", group_header, {first, group});
-  add_table(files.data, "objects", {"Name", "Id", "SubClass"},
-            {{"Barrel", "5", "1"}, {"Shrine", "26", ""}, {"Well", "121", "258"}});
   // The grid follows a 10-byte head; each byte holds the low byte of its index.
   std::vector<std::uint8_t> field(65546, 0);
   for (std::size_t i = 10; i < field.size(); ++i) field[i] = static_cast<std::uint8_t>(i - 10);
