@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "game/data/game_data.hpp"
-#include "game/level/internal/cells.hpp"
 #include "game/data/distances.hpp"
 
 namespace krv::game {
@@ -31,10 +30,6 @@ std::int32_t toward(std::int32_t from, std::int32_t to, std::int32_t o) {
 
 std::int32_t clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-std::int32_t foe_subtile(float v) {
-  return internal::floor_cell(v * 5.0f).value_or(v > 0 ? INT32_MAX : INT32_MIN);
 }
 
 }  // namespace
@@ -109,7 +104,7 @@ bool clear_shot_to_foe(const GameData& game, const Level& level, const Monster& 
                                 ? game.mon_stats[static_cast<std::size_t>(monster.class_id)].size_x
                                 : MonStatsRow{}.size_x;
   return clear_shot(subtile_of_fixed(monster.motion.x), subtile_of_fixed(monster.motion.y), size,
-                    foe_subtile(foe.x), foe_subtile(foe.y), level);
+                    subtile_of_tile(foe.x), subtile_of_tile(foe.y), level);
 }
 
 std::optional<SubtilePoint> nearest_free_subtile(std::int32_t x, std::int32_t y,

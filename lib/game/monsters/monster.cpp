@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/level/internal/cells.hpp"
+
 namespace krv::game {
 
 namespace {
@@ -31,6 +33,10 @@ float from_subtile_fixed(std::int32_t v) {
     r = std::nextafter(r, -std::numeric_limits<float>::infinity());
   while (std::floor(r * 5.0f) < cell) r = std::nextafter(r, std::numeric_limits<float>::infinity());
   return r;
+}
+
+std::int32_t subtile_of_tile(float v) {
+  return internal::floor_cell(v * 5.0f).value_or(v > 0 ? INT32_MAX : INT32_MIN);
 }
 
 TileSpot spot_from_fixed(std::int32_t x, std::int32_t y) {

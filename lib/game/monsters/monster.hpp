@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -40,6 +41,11 @@ std::int32_t fixed_from_subtile(std::int32_t s);
 std::array<std::int32_t, 2> fixed_from_subtile(SubtilePoint p);
 // The sub-tile of a fixed value.
 constexpr std::int32_t subtile_of_fixed(std::int32_t v) { return v >> 16; }
+// floor(v * 5): the sub-tile of a tile coordinate; NaN and values past int32 give INT32_MIN or
+// INT32_MAX, which every level test counts as outside.
+std::int32_t subtile_of_tile(float v);
+
+struct DoorAwareTest;
 
 // The movement part of a unit; town NPCs carry one too.
 struct Motion {
@@ -47,18 +53,31 @@ struct Motion {
   void set_direction(std::int32_t d);
   // Waits two frames: wander_tick = tick + 80 and the waiting flag.
   void wait_two_frames(std::uint32_t tick);
+  // Wants to face the centre of sub-tile (sx, sy).
+  void face(std::int32_t sx, std::int32_t sy);
+  // One frame of turning; a 16-step direction out of step with the facing is taken back first.
+  void turn();
+  // Moves the 16.16 position (x, y) one step of `speed` along the path from `index`, testing
+  // every sub-tile entered. True while the unit keeps moving; false when it arrived, had no
+  // point left or was stopped (then it stands on a sub-tile centre and index is the path's
+  // length). `blocked`, when given, tells whether a blocked sub-tile stopped it.
+  static bool step_along(std::int32_t& x, std::int32_t& y, std::span<const SubtilePoint> path,
+                         std::uint64_t& index, std::int32_t speed, DoorAwareTest& test,
+                         bool* blocked = nullptr);
 
   std::int32_t x = 0;  // 16.16 fixed-point sub-tiles
   std::int32_t y = 0;
   UnitShape shape = kDefaultShape;
-  std::int32_t direction = 0;
-  std::uint8_t facing = 0;  // 64 steps
+  std::int32_t direction = 0;  // 16 steps
+  std::uint8_t facing = 0;     // 64 steps
   std::uint8_t wanted_facing = 0;
-  std::uint8_t reserved_flag = 0;
-  std::uint8_t updated = 0;  // the unit was updated in this step
+  std::int8_t turn_step = 0;  // cached step from facing towards wanted_facing
+  std::uint8_t updated = 0;   // the unit was updated in this step
   bool moving = false;
-  std::uint8_t reserved_byte = 0;
-  std::array<std::int32_t, 2> reserved_values_1{};
+  std::int16_t walk_kind = 0;  // the near flag of the motion's own walks
+  // Cell bits met while stepping; 0x800: the unit stands in a door. Cleared when a walk is planned.
+  std::uint16_t step_flags = 0;
+  std::int32_t reserved_value_1 = 0;
   std::uint32_t wander_tick = 0;
   bool waiting = false;
   std::uint32_t mode_start_tick = 0;
