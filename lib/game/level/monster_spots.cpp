@@ -264,11 +264,8 @@ bool ObjectRooms::spot_near(std::int32_t cls, std::int32_t x, std::int32_t y, st
     if (size > 0 && level != nullptr) {
       const std::vector<RoomRect> rects = room_rects(*level);
       for (std::size_t r = 0; r < rects.size(); ++r) {
-        const RoomRect& rect = rects[r];
-        const std::int64_t rx = (std::int64_t{rect.x} - level->origin_x) * 5;
-        const std::int64_t ry = (std::int64_t{rect.y} - level->origin_y) * 5;
-        if (rx <= x && x < rx + std::int64_t{rect.w} * 5 && ry <= y && y < ry + std::int64_t{rect.h} * 5)
-          room = r;
+        const std::array<std::int64_t, 4> a = subtiles_of(rects[r]);
+        if (a[0] <= x && x < a[0] + a[2] && a[1] <= y && y < a[1] + a[3]) room = r;
       }
     }
     rules::Rng* g = room_rng_for(room);
@@ -287,9 +284,8 @@ bool ObjectRooms::spot_near(std::int32_t cls, std::int32_t x, std::int32_t y, st
   } else {
     const std::vector<RoomRect> rects = level != nullptr ? room_rects(*level) : std::vector<RoomRect>{};
     if (room >= rects.size()) return false;
-    const RoomRect& r = rects[room];
-    area = {(std::int64_t{r.x} - level->origin_x) * 5, (std::int64_t{r.y} - level->origin_y) * 5,
-            std::int64_t{r.w} * 5, std::int64_t{r.h} * 5, *g};
+    const std::array<std::int64_t, 4> a = subtiles_of(rects[room]);
+    area = {a[0], a[1], a[2], a[3], *g};
   }
   const auto found = ring_search(area, x, y, size, [&](const Point& p) {
     return (!by_region || region_value_at(p.x, p.y) == region_value) && spot_ok(cls, p.x, p.y);

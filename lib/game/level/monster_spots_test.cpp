@@ -6,16 +6,12 @@
 
 #include "game/level/object_rooms.hpp"
 #include "support/ascii_level.hpp"
+#include "support/rng_steps.hpp"
 
 namespace krv::game {
 namespace {
 
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-rules::Rng stepped(rules::Rng rng, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) rng.next();
-  return rng;
-}
 
 // A 4 x 4-tile floor level with one room over it, its object rooms active, monster rows given.
 struct SpotFixture {
@@ -49,7 +45,7 @@ TEST(SpotNear, RingsAndDraws) {
     const char* name;
     std::int32_t rings;
     std::vector<std::int64_t> radii;
-    std::size_t draws;
+    int draws;
   };
   const Case kCases[] = {
       {"rings 2: radii 3 and 6", 2, {3, 6}, 8},
@@ -67,7 +63,7 @@ TEST(SpotNear, RingsAndDraws) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     EXPECT_FALSE(f.rooms->spot_near(1, 5, 9, c.rings, false, x, y));
-    EXPECT_EQ(f.rooms->room_rng, stepped(rules::Rng(77), c.draws));
+    EXPECT_EQ(f.rooms->room_rng, test::advanced(rules::Rng(77), c.draws));
     for (const ObjectRooms::Point& p : tested) {
       EXPECT_NE(std::find(c.radii.begin(), c.radii.end(), ring_of(p, 5, 9)), c.radii.end());
       EXPECT_TRUE(f.rooms->in_room(p.x, p.y));
@@ -106,7 +102,7 @@ TEST(SpawnPointNear, OnePointOneDrawAndFailure) {
   std::int32_t x = 0;
   std::int32_t y = 0;
   EXPECT_FALSE(f.rooms->spawn_point_near(0, g, x, y));
-  EXPECT_EQ(g, stepped(rules::Rng(5), 1));
+  EXPECT_EQ(g, test::advanced(rules::Rng(5), 1));
   g = rules::Rng(5);
   EXPECT_FALSE(f.rooms->spawn_point_near(1, g, x, y));
   EXPECT_FALSE(f.rooms->spawn_point_near(9, g, x, y));
@@ -136,7 +132,7 @@ TEST(SpawnPointNear, PointsOfTheAsciiLevel) {
     std::int32_t x = 0;
     std::int32_t y = 0;
     EXPECT_EQ(f.rooms->spawn_point_near(0, g, x, y), c.found);
-    EXPECT_EQ(g, stepped(rules::Rng(7), 1));
+    EXPECT_EQ(g, test::advanced(rules::Rng(7), 1));
     if (c.found) {
       EXPECT_EQ((SubtilePoint{x, y}), p1);
     }
@@ -230,7 +226,7 @@ TEST(AddSpawn, DrawsRecordAndUnitClasses) {
   // A unit class changes the grid, the game generator and the last spawn, and adds nothing.
   f.rooms->add_spawn(out, 2, 12, 12);
   EXPECT_EQ(spawns.size(), 1u);
-  EXPECT_EQ(f.rooms->game_rng, stepped(rules::Rng(99), 2));
+  EXPECT_EQ(f.rooms->game_rng, test::advanced(rules::Rng(99), 2));
   EXPECT_EQ(f.rooms->last_spawn, (ObjectRooms::Point{12, 12}));
   EXPECT_EQ(f.rooms->grid[12 * 20 + 12] & 0x0100, 0x0100);
 
@@ -257,7 +253,7 @@ TEST(AddSpawn, EquipmentTakesTwoGameDrawsPerKeptPick) {
   ASSERT_EQ(spawns[0].equipment.size(), 1u);
   EXPECT_EQ(spawns[0].equipment[0].code, "axe");
   EXPECT_EQ(spawns[0].equipment[0].loc, 4);
-  EXPECT_EQ(f.rooms->game_rng, stepped(rules::Rng(99), 3));
+  EXPECT_EQ(f.rooms->game_rng, test::advanced(rules::Rng(99), 3));
 }
 
 TEST(PlaceMinions, RingFormationAndBoundedCounts) {
@@ -270,7 +266,7 @@ TEST(PlaceMinions, RingFormationAndBoundedCounts) {
     f.game.mon_stats[1].minion1 = 2;
     rules::Rng leader(3);
     f.rooms->place_minions(1, leader, 5, 5);
-    EXPECT_EQ(leader, stepped(rules::Rng(3), 1));
+    EXPECT_EQ(leader, test::advanced(rules::Rng(3), 1));
     EXPECT_TRUE(f.spawning.state_of(f.a.level).spawns.empty());
   }
   {
@@ -300,7 +296,7 @@ TEST(FindSpawnSpot, RandomSpotsInTheRoom) {
   std::int32_t y = 0;
   const rules::Rng before = f.rooms->room_rng;
   EXPECT_FALSE(f.rooms->find_spawn_spot(1, true, x, y));
-  EXPECT_EQ(f.rooms->room_rng, stepped(before, 40));
+  EXPECT_EQ(f.rooms->room_rng, test::advanced(before, 40));
 }
 
 }  // namespace

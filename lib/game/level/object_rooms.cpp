@@ -2,6 +2,7 @@
 #include "game/level/object_rooms.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/data/text_table.hpp"
@@ -296,6 +297,70 @@ std::int32_t ObjectRooms::object_value(std::int32_t object_id, std::string_view 
   const auto it = builder->object_rows.find(std::to_string(object_id));
   if (it == builder->object_rows.end()) return 0;
   return rules::cell_to_int(builder->objects.get(it->second, column));
+}
+
+namespace {
+
+SpawnList* spawn_list_of(Spawning& spawning_state, const Level* level) {
+  if (level == nullptr || level->id < 0) return nullptr;
+  const auto id = static_cast<std::size_t>(level->id);
+  return id < spawning_state.spawn_lists.size() ? &spawning_state.spawn_lists[id] : nullptr;
+}
+
+}  // namespace
+
+void ObjectRooms::begin_room(Spawning& spawning_state, std::size_t room) {
+  object_rng = spawning_state.object_rng;
+  game_rng = spawning_state.rng;
+  placed_superuniques = spawning_state.placed_superuniques;
+  guard_spots = spawning_state.guard_spots;
+  tomb_object_count = spawning_state.tomb_object_count;
+  quest_flags = spawning_state.quest_flags;
+  quest_arg_flag = spawning_state.quest_arg_flag;
+  quest_arg_value = spawning_state.quest_arg_value;
+  objects_start_on = spawning_state.objects_start_on;
+  skip_initfn43_monster = spawning_state.skip_initfn43_monster;
+  initfn71_placed = spawning_state.initfn71_placed;
+  const SpawnList* list = spawn_list_of(spawning_state, level);
+  spawn_list = list != nullptr ? *list : SpawnList{};
+  collect_neighbours(spawning_state);
+
+  room_index = room;
+  room_rect = {};
+  if (level != nullptr) {
+    const std::vector<RoomRect> rects = room_rects(*level);
+    if (room < rects.size()) {
+      const std::array<std::int64_t, 4> area = subtiles_of(rects[room]);
+      for (std::size_t k = 0; k < 4; ++k) {
+        room_rect[k] = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(area[k], std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
+      }
+    }
+  }
+  spawning = &spawning_state;
+  room_record = nullptr;
+  if (level == nullptr) return;
+  level_state = &spawning_state.state_of(*level);
+  spawns = &level_state->spawns;
+  if (room < level_state->room_objects.size()) room_record = &level_state->room_objects[room];
+}
+
+void ObjectRooms::end_room(Spawning& spawning_state) {
+  spawning_state.object_rng = object_rng;
+  spawning_state.rng = game_rng;
+  spawning_state.placed_superuniques = placed_superuniques;
+  spawning_state.guard_spots = guard_spots;
+  spawning_state.tomb_object_count = tomb_object_count;
+  spawning_state.initfn71_placed = initfn71_placed;
+  if (SpawnList* list = spawn_list_of(spawning_state, level)) *list = spawn_list;
+}
+
+std::array<std::int64_t, 4> ObjectRooms::subtiles_of(const RoomRect& rect) const {
+  const std::int64_t ox = level != nullptr ? level->origin_x : 0;
+  const std::int64_t oy = level != nullptr ? level->origin_y : 0;
+  return {(std::int64_t{rect.x} - ox) * 5, (std::int64_t{rect.y} - oy) * 5,
+          std::int64_t{rect.w} * 5, std::int64_t{rect.h} * 5};
 }
 
 bool ObjectRooms::in_room(std::int32_t x, std::int32_t y) const {

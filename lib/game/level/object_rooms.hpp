@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/data/game_data.hpp"
+#include "game/level/room_queries.hpp"
 #include "game/level/spawning.hpp"
 
 namespace krv::game {
@@ -110,6 +111,12 @@ struct ObjectRooms {
   // An objects column of an object id as a number; 0 without the row.
   std::int32_t object_value(std::int32_t object_id, std::string_view column) const;
 
+  // Takes the spawning state's carried and copied-in values and the level's spawn list over,
+  // collects the neighbours and makes `room` the current room; no draw.
+  void begin_room(Spawning& spawning_state, std::size_t room);
+  // Gives the carried values and the spawn list back; the quest values stay the spawning's.
+  void end_room(Spawning& spawning_state);
+
   bool in_room(std::int32_t x, std::int32_t y) const;
   bool in_room_inner(std::int32_t x, std::int32_t y) const;
 
@@ -138,6 +145,8 @@ struct ObjectRooms {
   void lift_footprint(SpawnRecord& record);
 
  private:
+  // A room rectangle (world tiles) in this level's sub-tiles: x, y, width, height.
+  std::array<std::int64_t, 4> subtiles_of(const RoomRect& rect) const;
   const MonStatsRow* row_of(std::int32_t cls) const;
   // The footprint a monster stamps: 2 unknown, 0 without a size, 3 for SizeX 3, else 2.
   std::int32_t footprint_of(std::int32_t cls) const;

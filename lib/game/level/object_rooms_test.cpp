@@ -7,6 +7,7 @@
 
 #include "game/level/level_builder.hpp"
 #include "support/ascii_level.hpp"
+#include "support/rng_steps.hpp"
 #include "support/game_rows.hpp"
 #include "support/tables.hpp"
 
@@ -246,6 +247,89 @@ TEST(ObjectValue, ObjectsColumnsOfTheBuilder) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(rooms->object_value(c.id, c.column), c.want);
+  }
+}
+
+TEST(ObjectRoomsRoom, BeginAndEndCarryTheSpawningState) {
+  struct Case {
+    const char* name;
+    std::int32_t level_id;
+    std::size_t room;
+    std::array<std::int32_t, 4> rect;
+    bool list_inside;
+  };
+  const Case kCases[] = {
+      {"second room, list of the level", 2, 1, {5, 0, 5, 10}, true},
+      {"level id past the lists", 9, 0, {0, 0, 5, 10}, false},
+      {"room past the layout", 2, 7, {0, 0, 0, 0}, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    GameData game;
+    Spawning spawning = make_spawning(game, 0);
+    spawning.object_rng = rules::Rng(11);
+    spawning.rng = rules::Rng(12);
+    spawning.placed_superuniques = {false, true};
+    spawning.guard_spots = {{2, 3, 4}};
+    spawning.tomb_object_count = 5;
+    set_quest_flag(spawning.quest_flags, 1, 2, true);
+    spawning.quest_arg_flag = 6;
+    spawning.quest_arg_value = 7;
+    spawning.objects_start_on = true;
+    spawning.skip_initfn43_monster = true;
+    spawning.initfn71_placed = true;
+    spawning.spawn_lists.assign(3, SpawnList{});
+    spawning.spawn_lists[2].entries = {{4, 10}};
+    test::AsciiLevel a = open_level();
+    a.level.id = c.level_id;
+    a.level.origin_x = 40;  // room rectangles are world tiles; the grid is the level's
+    test::add_room(a.level, 0, 0, 1, 2);
+    test::add_room(a.level, 1, 0, 1, 2);
+    game.current_level = &a.level;
+    ObjectRooms* rooms = object_rooms_for(game, spawning, a.level);
+    spawning.state_of(a.level).active_rooms = {0};
+
+    rooms->begin_room(spawning, c.room);
+    EXPECT_EQ(rooms->object_rng, rules::Rng(11));
+    EXPECT_EQ(rooms->game_rng, rules::Rng(12));
+    EXPECT_EQ(rooms->placed_superuniques, spawning.placed_superuniques);
+    EXPECT_EQ(rooms->guard_spots, spawning.guard_spots);
+    EXPECT_EQ(rooms->tomb_object_count, 5);
+    EXPECT_TRUE(quest_flag(rooms->quest_flags, 1, 2));
+    EXPECT_EQ(rooms->quest_arg_flag, 6);
+    EXPECT_EQ(rooms->quest_arg_value, 7);
+    EXPECT_TRUE(rooms->objects_start_on && rooms->skip_initfn43_monster && rooms->initfn71_placed);
+    EXPECT_EQ(rooms->spawn_list.entries.size(), c.list_inside ? 1u : 0u);
+    EXPECT_EQ(rooms->room_index, c.room);
+    EXPECT_EQ(rooms->room_rect, c.rect);
+    Spawning::LevelState& state = spawning.state_of(a.level);
+    EXPECT_EQ(rooms->level_state, &state);
+    EXPECT_EQ(rooms->spawns, &state.spawns);
+    EXPECT_EQ(rooms->room_record, c.room < 2 ? &state.room_objects[c.room] : nullptr);
+    EXPECT_EQ(rooms->spawning, &spawning);
+    EXPECT_EQ(rooms->own_cell(0, 0), 0);  // the neighbours were collected: room 0 is active
+
+    rooms->object_rng.next();
+    rooms->game_rng.next();
+    rooms->placed_superuniques[0] = true;
+    rooms->guard_spots.push_back({2, 5, 6});
+    rooms->tomb_object_count = 8;
+    rooms->initfn71_placed = false;
+    rooms->quest_arg_value = 70;
+    rooms->objects_start_on = false;
+    rooms->spawn_list.entries.push_back({5, 1});
+    rooms->end_room(spawning);
+    EXPECT_EQ(spawning.object_rng, test::advanced(rules::Rng(11), 1));
+    EXPECT_EQ(spawning.rng, test::advanced(rules::Rng(12), 1));
+    EXPECT_EQ(spawning.placed_superuniques, (std::vector<bool>{true, true}));
+    EXPECT_EQ(spawning.guard_spots.size(), 2u);
+    EXPECT_EQ(spawning.tomb_object_count, 8);
+    EXPECT_FALSE(spawning.initfn71_placed);
+    // Copied in only.
+    EXPECT_EQ(spawning.quest_arg_value, 7);
+    EXPECT_TRUE(spawning.objects_start_on);
+    ASSERT_EQ(spawning.spawn_lists.size(), 3u);
+    EXPECT_EQ(spawning.spawn_lists[2].entries.size(), c.list_inside ? 2u : 1u);
   }
 }
 
