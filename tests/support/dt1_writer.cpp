@@ -64,6 +64,7 @@ std::vector<std::uint8_t> simple_dt1(const std::vector<Dt1TileKey>& tiles) {
     t.main_index = k.main_index;
     t.sub_index = k.sub_index;
     t.rarity = k.rarity;
+    t.flags = k.flags;
     d.tiles.push_back(t);
   }
   return dt1_bytes(d);

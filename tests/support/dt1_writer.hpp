@@ -50,6 +50,7 @@ struct Dt1TileKey {
   std::int32_t main_index = 0;
   std::int32_t sub_index = 0;
   std::int32_t rarity = 1;
+  std::uint16_t flags = 0;  // the tile's own flags; 0x2 on a floor tile makes a spawn point
 };
 std::vector<std::uint8_t> simple_dt1(const std::vector<Dt1TileKey>& tiles);
 

@@ -137,8 +137,10 @@ std::vector<std::uint8_t> room_ds1(std::uint32_t width, std::uint32_t height,
 
 // Floor and wall tiles for one level type's tile set; the outdoor types of acts 2 to 5 add the
 // tiles their cells pick, which their cell mask finds in slot 0.
+// The rarer variant of the plain floor is a spawn point (tile flag 0x2).
 std::vector<std::uint8_t> floor_dt1(bool cell_tiles) {
-  std::vector<Dt1TileKey> tiles = {{0, 1, 0, 4}, {0, 1, 0, 1}, {0, 1, 1, 2}, {0, 1, 2, 1}, {0, 1, 3, 1}};
+  std::vector<Dt1TileKey> tiles = {
+      {0, 1, 0, 4}, {0, 1, 0, 1, 0x2}, {0, 1, 1, 2}, {0, 1, 2, 1}, {0, 1, 3, 1}};
   if (cell_tiles) {
     const std::vector<Dt1TileKey> cells = sample_cell_tiles();
     tiles.insert(tiles.end(), cells.begin(), cells.end());
@@ -226,8 +228,32 @@ const std::vector<std::string> kLevelsHeader = {
     "MonLvl3", "MonLvl1Ex", "MonLvl2Ex", "MonLvl3Ex", "MonDen", "MonDen(N)", "MonDen(H)",
     "MonUMin", "MonUMax", "MonUMin(N)", "MonUMax(N)", "MonUMin(H)", "MonUMax(H)", "MonWndr",
     "MonSpcWalk", "NumMon", "rangedspawn", "LevelName", "LevelWarp", "EntryFile", "SoundEnv",
-    "Themes", "mon1", "mon2", "mon3", "nmon1", "umon1", "ObjGrp0", "ObjPrb0", "Waypoint", "cmon1",
+    "Themes", "mon1", "mon2", "mon3", "mon4", "mon5", "mon6", "mon7", "mon8", "mon9", "mon10",
+    "mon11", "mon12", "mon13", "mon14", "mon15", "nmon1", "nmon2", "nmon3", "umon1", "umon2",
+    "umon3", "ObjGrp0", "ObjPrb0", "Waypoint", "cmon1",
     "cmon2", "cmon3", "cmon4", "cpct1", "cpct2", "cpct3", "cpct4", "camt1", "camt2", "camt3", "camt4"};
+
+// The Levels cells mon1..mon15, nmon1..nmon3 and umon1..umon3 of a level with monsters (-1:
+// none): the sample classes turned by the level id, one unknown name at mon3, fifteen names
+// on the level that wants more than 13.
+std::vector<std::string> level_monster_cells(std::int32_t id) {
+  std::vector<std::string> cells(21, "");
+  if (id < 0) return cells;
+  static const char* const kPool[] = {"husk1",      "shambler1", "gnasher1", "gnasher2",
+                                      "skulker1",   "skulkling1", "brute1",  "spitter1",
+                                      "lurker1",    "imp1"};
+  constexpr std::size_t n = std::size(kPool);
+  const auto turned = [&](std::size_t k) { return kPool[(static_cast<std::size_t>(id) + k) % n]; };
+  const std::size_t mons = id == kSampleManyMonstersLevel ? 15 : 6;
+  for (std::size_t k = 0; k < mons; ++k) cells[k] = turned(k * 3);
+  cells[2] = "nobody";
+  cells[15] = "imp1";
+  cells[16] = turned(2);
+  cells[17] = turned(4);
+  cells[18] = "husk1";
+  cells[19] = turned(6);
+  return cells;
+}
 
 // Critters of a few levels; the other rows leave the columns out. The second monster id is
 // written in another letter case, the third cell is empty.
@@ -308,13 +334,15 @@ void add_levels(SampleFiles& files) {
         num(mon), num(mon + 20), num(mon + 40), num(mon), num(mon + 20), num(mon + 40),
         mon ? "300" : "0", mon ? "500" : "0", mon ? "800" : "0", mon ? "1" : "0", mon ? "3" : "0",
         mon ? "2" : "0", mon ? "4" : "0", mon ? "3" : "0", mon ? "5" : "0", mon ? "1" : "0", "0",
-        mon ? "3" : "0", "0", name, "-1", "", num(l.id % 10), ""};
+        mon ? num(sample_num_mon(l.id)) : "0", l.id == kSampleRangedSpawnLevel ? "1" : "0", name,
+        "-1", "", num(l.id % 10), ""};
     r.insert(r.end(), tail.begin(), tail.end());
-    // The sample monsters, one unknown name among them, and one object group.
-    const std::vector<std::string> monsters =
-        mon ? std::vector<std::string>{"husk1", "shambler1", "nobody", "imp1", "husk1", "2", "50"}
-            : std::vector<std::string>(7, "");
+    const std::vector<std::string> monsters = level_monster_cells(mon ? l.id : -1);
     r.insert(r.end(), monsters.begin(), monsters.end());
+    // One object group.
+    const std::vector<std::string> groups =
+        mon ? std::vector<std::string>{"2", "50"} : std::vector<std::string>(2, "");
+    r.insert(r.end(), groups.begin(), groups.end());
     // Waypoints in the towns and the first two outdoor levels of an act; 255 elsewhere.
     const std::map<std::int32_t, std::int32_t> waypoints = {
         {1, 0}, {3, 2}, {2, 1}, {40, 0}, {42, 2}, {41, 1}, {75, 0}, {103, 0}, {109, 0}};

@@ -35,6 +35,14 @@ inline constexpr std::int32_t kSampleMazeLastDef = 102;
 // Preset levels use Def kSamplePresetDefBase + their index among the preset levels.
 inline constexpr std::int32_t kSamplePresetDefBase = 1101;
 
+// The maze whose Levels row lists 15 monster classes and wants 20 (the lists keep 13), the
+// level whose first pick is redrawn for a ranged class, and NumMon of every level with monsters.
+inline constexpr std::int32_t kSampleManyMonstersLevel = 9;
+inline constexpr std::int32_t kSampleRangedSpawnLevel = 10;
+constexpr std::int32_t sample_num_mon(std::int32_t level) {
+  return level == kSampleManyMonstersLevel ? 20 : 3 + level % 3;
+}
+
 // The object of level 39's preset whose objects row has SubClass bit 0x40.
 inline constexpr std::int32_t kSampleNoGroupsObject = 300;
 

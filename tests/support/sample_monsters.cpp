@@ -1,10 +1,11 @@
-// Sample monster tables: three monster types with their looks, properties, level bonuses, sounds
-// and equipment, the unique monster tables, the experience field and the COF files of the sample
-// monsters and of one character.
+// Sample monster tables: three monster types with their looks, the density classes after them,
+// properties, level bonuses, sounds and equipment, the unique monster tables, the experience
+// field and the COF files of the sample monsters and of one character.
 #include <string>
 #include <vector>
 
 #include "support/cof_writer.hpp"
+#include "support/sample_level_tables.hpp"
 #include "support/sample_install.hpp"
 #include "support/tables.hpp"
 
@@ -18,6 +19,56 @@ void add_table(std::vector<MpqEntry>& archive, const std::string& name,
                const std::vector<std::string>& header,
                const std::vector<std::vector<std::string>>& rows) {
   archive.push_back({kExcel + name + ".txt", to_bytes(make_tsv(header, rows))});
+}
+
+// The classes room population draws from, after the first three so their classes stay: packs
+// and parties, a leader with two minion classes, a spawner, a ranged class, spawn-point classes,
+// a class that never spawns, footprints of SizeX 0 to 4, look variants of 2 and 3 choices, and
+// a NextInClass chain that comes back to its start.
+void add_density_monsters(SampleFiles& files) {
+  const auto monster = [](const char* id, const char* hc, SampleRow more) {
+    SampleRow row = {{"Id", id}, {"hcIdx", hc}, {"BaseId", id}, {"MonStatsEx", id},
+                     {"NameStr", id}, {"Level", "2"}, {"Level(N)", "30"}, {"Level(H)", "60"}};
+    row.insert(row.end(), more.begin(), more.end());
+    return row;
+  };
+  add_sample_rows(
+      files.data, "MonStats.txt",
+      {monster("gnasher1", "3",
+               {{"NextInClass", "gnasher2"}, {"isSpawn", "1"}, {"Rarity", "3"}, {"MinGrp", "2"},
+                {"MaxGrp", "4"}}),
+       monster("gnasher2", "4",
+               {{"BaseId", "gnasher1"}, {"NextInClass", "gnasher1"}, {"Level", "9"},
+                {"isSpawn", "1"}, {"Rarity", "2"}, {"MinGrp", "1"}, {"MaxGrp", "3"}}),
+       monster("skulker1", "5",
+               {{"isSpawn", "1"}, {"Rarity", "2"}, {"MinGrp", "1"}, {"MaxGrp", "1"},
+                {"minion1", "skulkling1"}, {"minion2", "gnasher1"}, {"PartyMin", "1"},
+                {"PartyMax", "3"}, {"rangedtype", "1"}}),
+       monster("skulkling1", "6", {{"isSpawn", "0"}, {"Rarity", "5"}}),
+       monster("brute1", "7",
+               {{"isSpawn", "1"}, {"Rarity", "1"}, {"MinGrp", "1"}, {"MaxGrp", "2"},
+                {"sparsePopulate", "50"}}),
+       monster("spitter1", "8",
+               {{"isSpawn", "1"}, {"Rarity", "4"}, {"MinGrp", "3"}, {"MaxGrp", "5"},
+                {"rangedtype", "1"}, {"placespawn", "1"}, {"spawn", "skulkling1"},
+                {"sparsePopulate", "20"}}),
+       monster("lurker1", "9",
+               {{"isSpawn", "1"}, {"Rarity", "2"}, {"MinGrp", "2"}, {"MaxGrp", "2"},
+                {"PartyMin", "2"}, {"PartyMax", "2"}, {"minion1", "gnasher2"}})});
+  // SizeX 0 (no footprint), 2, 3 and 4; spawnCol 1 (spawn points), 2 and 3.
+  add_sample_rows(files.data, "MonStats2.txt",
+                  {{{"Id", "gnasher1"}, {"SizeX", "2"}, {"spawnCol", "2"}, {"HD", "1"},
+                    {"HDv", "\"hd1,hd2\""}, {"TR", "1"}, {"TRv", "tr1,tr2,tr3"},
+                    {"TotalPieces", "3"}},
+                   {{"Id", "gnasher2"}, {"SizeX", "2"}, {"spawnCol", "0"}, {"TRv", "tr1,tr2"},
+                    {"TotalPieces", "2"}},
+                   {{"Id", "skulker1"}, {"SizeX", "3"}, {"spawnCol", "1"}, {"HDv", "hd1,hd2,hd3"},
+                    {"LGv", "lg1,lg2"}, {"TotalPieces", "4"}},
+                   {{"Id", "skulkling1"}, {"SizeX", "0"}, {"spawnCol", "3"}},
+                   {{"Id", "brute1"}, {"SizeX", "4"}, {"spawnCol", "1"}, {"TotalPieces", "3"}},
+                   {{"Id", "spitter1"}, {"SizeX", "2"}, {"spawnCol", "3"}, {"RHv", "bow,xbw"},
+                    {"TotalPieces", "3"}},
+                   {{"Id", "lurker1"}, {"SizeX", "2"}, {"spawnCol", "2"}}});
 }
 
 // The level tables count these rows: three monster types and one super-unique.
@@ -149,6 +200,7 @@ void add_mon_stats(SampleFiles& files) {
               "0",         "6", "1",   "0",   "0", "2",   "0", "0",           "2", "3",   "1"},
              {"imp1", "0", "-1", "hth", "0", "",  "1", "lit", "0", "",  "0", "0",
               "1",    "2", "0",  "0",   "1", "0", "0", "0",   "0", "1", "2"}});
+  add_density_monsters(files);
   // A nightmare gap: slot 2 is empty, so slot 3 is not read.
   add_table(
       files.data, "MonProp",
@@ -170,12 +222,20 @@ void add_monster_side_tables(SampleFiles& files) {
   add_table(files.data, "MonEquip",
             {"monster", "oninit", "level", "item1", "loc1", "mod1", "item2", "loc2"},
             {{"shambler1", "1", "3", "axe", "rarm", "2", "", "larm"},
-             {"Husk1", "0", "1", "buc", "larm", "0", "", ""}});
+             {"Husk1", "0", "1", "buc", "larm", "0", "", ""},
+             {"gnasher1", "0", "1", "axe", "rarm", "0", "buc", "larm"},
+             {"gnasher1", "1", "20", "gax", "rarm", "1", "", ""},
+             {"skulker1", "0", "1", "jav", "rarm", "0", "", ""}});
   add_table(files.data, "SuperUniques",
             {"Superunique", "Name", "Class", "Mod1", "Mod2", "Mod3", "MinGrp", "MaxGrp", "TC",
              "TC(N)", "TC(H)", "Utrans", "AutoPos", "Stacks", "MonSound"},
             {{"Gravel Jaw", "Gravel Jaw", "husk1", "5", "0", "8", "2", "4", "Gravel TC",
-              "Gravel TC (N)", "Gravel TC (H)", "3", "1", "0", "husk"}});
+              "Gravel TC (N)", "Gravel TC (H)", "3", "1", "0", "husk"},
+             // Placed again and again, alone, with the modifier that no table row enables.
+             {"Twice Seen", "Twice Seen", "gnasher1", "24", "0", "0", "0", "0", "Seen TC", "", "",
+              "0", "0", "1", ""},
+             {"Pack Mother", "Pack Mother", "skulker1", "7", "24", "0", "1", "3", "", "", "",
+              "0", "1", "1", ""}});
   add_table(files.data, "UniquePrefix", {"Name"}, {{"Grim"}, {"Ashen Moor"}});
   add_table(files.data, "UniqueSuffix", {"Name"}, {{"Maw"}, {"Expansion"}, {"Shade"}});
   add_table(files.data, "UniqueAppellation", {"Name"}, {{"the Cold"}});

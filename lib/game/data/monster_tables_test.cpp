@@ -705,10 +705,11 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
   load_skills(g, *g.stack);
   EXPECT_NE(out.finish().find("  not implemented: unique mods 14, 34"), std::string::npos);
 
-  // The fourth class is the town's guide (sample_town.cpp).
-  ASSERT_EQ(g.mon_stats.size(), 4u);
-  ASSERT_EQ(g.monster_looks.size(), 4u);
-  EXPECT_EQ(g.mon_stats[3].id, "guide1");
+  // Seven density classes follow the first three; the last class is the town's guide
+  // (sample_town.cpp).
+  ASSERT_EQ(g.mon_stats.size(), 11u);
+  ASSERT_EQ(g.monster_looks.size(), 11u);
+  EXPECT_EQ(g.mon_stats[10].id, "guide1");
   struct Case {
     const char* id;
     const char* name;
@@ -738,13 +739,55 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
     EXPECT_EQ(g.mon_stats[k].walk_anim_rate, c.walk);
     EXPECT_EQ(g.mon_stats[k].run_anim_rate, c.run);
   }
-  EXPECT_EQ(g.super_uniques.size(), 1u);
+  {
+    struct Row {
+      const char* id;
+      bool spawn;
+      std::int32_t rarity, size_x, spawn_col, minion1, minion2, next, place_spawn;
+      bool has_size, ranged;
+      std::uint8_t hd, tr;
+    };
+    const Row kRows[] = {
+        {"gnasher1", true, 3, 2, 2, -1, -1, 4, -1, true, false, 2, 3},
+        {"gnasher2", true, 2, 2, 0, -1, -1, 3, -1, true, false, 0, 2},
+        {"skulker1", true, 2, 3, 1, 6, 3, -1, -1, true, true, 3, 0},
+        {"skulkling1", false, 5, 1, 3, -1, -1, -1, -1, false, false, 0, 0},
+        {"brute1", true, 1, 4, 1, -1, -1, -1, -1, true, false, 0, 0},
+        {"spitter1", true, 4, 2, 3, -1, -1, -1, 6, true, true, 0, 0},
+        {"lurker1", true, 2, 2, 2, 4, -1, -1, -1, true, false, 0, 0},
+    };
+    for (std::size_t k = 0; k < std::size(kRows); ++k) {
+      const Row& w = kRows[k];
+      SCOPED_TRACE(w.id);
+      const MonStatsRow& r = g.mon_stats[k + 3];
+      EXPECT_EQ(r.id, w.id);
+      EXPECT_EQ(r.is_spawn, w.spawn);
+      EXPECT_EQ(r.rarity, w.rarity);
+      EXPECT_EQ(r.size_x, w.size_x);
+      EXPECT_EQ(r.has_size, w.has_size);
+      EXPECT_EQ(r.spawn_col, w.spawn_col);
+      EXPECT_EQ(r.minion1, w.minion1);
+      EXPECT_EQ(r.minion2, w.minion2);
+      EXPECT_EQ(r.next_in_class, w.next);
+      EXPECT_EQ(r.place_spawn_class, w.place_spawn);
+      EXPECT_EQ(r.rangedtype, w.ranged);
+      EXPECT_EQ(r.component_choice_count[0], w.hd);
+      EXPECT_EQ(r.component_choice_count[1], w.tr);
+    }
+  }
+  ASSERT_EQ(g.super_uniques.size(), 3u);
   EXPECT_EQ(g.super_uniques[0].name, "Gravel Jaw");
+  EXPECT_TRUE(g.super_uniques[1].stacks);
+  EXPECT_FALSE(g.super_uniques[1].auto_pos);
+  EXPECT_EQ(g.super_uniques[1].max_grp, 0);
+  EXPECT_TRUE(g.super_uniques[2].auto_pos && g.super_uniques[2].stacks);
   EXPECT_EQ(g.unique_name_formats[0], "%s %s");
   EXPECT_EQ(g.mon_stats[0].props[1].size(), 1u);
   EXPECT_EQ(g.mon_levels.size(), 4u);
-  EXPECT_EQ(g.mon_equip.size(), 2u);
-  EXPECT_EQ(g.mon_equip_first, (std::vector<std::int32_t>{-1, 0, -1, -1}));
+  // "Husk1" names no class: ids are matched as written.
+  EXPECT_EQ(g.mon_equip.size(), 5u);
+  EXPECT_EQ(g.mon_equip_first,
+            (std::vector<std::int32_t>{-1, 0, -1, 2, -1, 4, -1, -1, -1, -1, -1}));
   EXPECT_EQ(g.object_groups.size(), 3u);
   EXPECT_EQ(g.object_groups[2].density[0], 44);
   EXPECT_EQ(g.expfield.size(), 65536u);
@@ -752,9 +795,13 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
 
   // Levels with monster columns list the known sample monsters.
   ASSERT_EQ(g.level_monsters.size(), 137u);
-  EXPECT_EQ(g.level_monsters[2].mon, (std::vector<std::int32_t>{0, 1}));
-  EXPECT_EQ(g.level_monsters[2].nmon, (std::vector<std::int32_t>{2}));
-  EXPECT_EQ(g.level_monsters[2].umon, (std::vector<std::int32_t>{0}));
+  EXPECT_EQ(g.level_monsters[2].mon, (std::vector<std::int32_t>{3, 6, 1, 5, 8}));
+  EXPECT_EQ(g.level_monsters[2].nmon, (std::vector<std::int32_t>{2, 5, 7}));
+  EXPECT_EQ(g.level_monsters[2].umon, (std::vector<std::int32_t>{0, 9}));
+  EXPECT_EQ(g.level_monsters[9].mon.size(), 14u);
+  EXPECT_EQ(g.level_monsters[9].num_mon, 20);
+  EXPECT_TRUE(g.level_monsters[10].ranged_spawn);
+  EXPECT_FALSE(g.level_monsters[9].ranged_spawn);
   EXPECT_EQ(g.level_monsters[2].obj_prb[0], 50);
   EXPECT_TRUE(g.level_monsters[1].mon.empty());
 
