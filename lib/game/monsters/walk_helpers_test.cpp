@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <optional>
+#include <span>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "game/data/game_data.hpp"
+#include "game/level/collision.hpp"
 #include "game/monsters/direct_walks.hpp"
 #include "game/monsters/path_follow.hpp"
 #include "support/ascii_level.hpp"
@@ -93,6 +98,16 @@ constexpr const char* kRoundTheWall = R"(
 ...................
 ...................)";
 
+// S walled in; G free but closed in walls.
+constexpr const char* kWalledIn = R"(
+##########
+##########
+##S#######
+##########
+##########
+#######G##
+##########)";
+
 TEST(WalkPathStep, RoundsAWallToItsGoal) {
   const test::AsciiLevel a = ascii_level(kRoundTheWall);
   const SubtilePoint goal = a.at('G');
@@ -177,6 +192,294 @@ TEST(WalkPathStep, StopsOrPlansAgain) {
       EXPECT_EQ(m.path_index, 0);
     }
   }
+}
+
+TEST(PlanWalkPath, ChoosesThePlannerByKind) {
+  struct Case {
+    const char* name;
+    const char* picture;
+    std::int32_t kind;
+    bool avoid;
+    std::optional<SubtilePoint> goal;  // none: the picture's G
+    std::int32_t limit;
+    bool want;
+    std::int32_t want_kind;
+    SubtilePath want_path;
+  };
+  const Case kCases[] = {
+      {"kind 7 searches round the wall", kRoundTheWall, kShortSearchPath, false, std::nullopt, 5,
+       true, kShortSearchPath, {{5, 5}, {9, 1}, {11, 1}, {15, 5}}},
+      {"kind 0 walks directly up to the wall", kRoundTheWall, kShortWalkPath, false, std::nullopt,
+       5, true, kShortWalkPath, {{7, 5}}},
+      {"kind 15 follows the wall round", kRoundTheWall, kDetourLinePath, false, std::nullopt, 40,
+       true, kDetourLinePath, {{7, 5}, {7, 2}, {8, 1}, {10, 1}, {11, 2}, {11, 5}, {15, 5}}},
+      {"kind 15 is bounded by the limit", kRoundTheWall, kDetourLinePath, false, std::nullopt, 5,
+       false, kDetourLinePath, {}},
+      {"kind 7 pulls a goal in a wall back towards the start", kRoundTheWall, kShortSearchPath,
+       false, SubtilePoint{9, 5}, 5, true, kShortSearchPath, {{7, 5}}},
+      {"kind 7 without a way becomes kind 15", kWalledIn, kShortSearchPath, false, std::nullopt, 5,
+       false, kDetourLinePath, {}},
+      {"a goal on the start gives no path", kRoundTheWall, kShortSearchPath, false,
+       SubtilePoint{2, 5}, 5, false, kShortSearchPath, {}},
+      {"an unknown kind plans nothing", kRoundTheWall, 3, false, std::nullopt, 5, false, 3, {}},
+  };
+  const Crowd crowd;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const test::AsciiLevel a = ascii_level(c.picture);
+    const SubtilePoint goal = c.goal.value_or(a.at('G'));
+    Monster m = monster_at(a.at('S'), c.kind);
+    m.path_limit = c.limit;
+    m.path = {{0, 0}};
+    m.path_index = 3;
+    m.motion.step_flags = kDoorCellBit;
+    EXPECT_EQ(plan_walk_path(a.level, m, goal.x, goal.y, c.avoid, &crowd), c.want);
+    EXPECT_EQ(m.path_kind, c.want_kind);
+    EXPECT_EQ(m.path, c.want_path) << draw_path(a, m.path);
+    EXPECT_EQ(m.path_index, 0);
+    EXPECT_EQ(m.path_goal_x, goal.x);
+    EXPECT_EQ(m.path_goal_y, goal.y);
+    EXPECT_EQ(m.motion.step_flags, 0);
+  }
+}
+
+TEST(StepToward, StepsFacesOrRefuses) {
+  const test::AsciiLevel a = ascii_level(R"(
+....................
+....................
+....................
+...........#........
+....................
+....................)");
+  struct Case {
+    const char* name;
+    TileSpot to;
+    float max_step;
+    bool occupy_next;
+    bool occupy_here;
+    bool want;
+    bool want_moved;
+  };
+  // The monster stands at (1.5, 0.7) in tiles; the wall sub-tile (11, 3) is at (2.2..2.4, 0.6..0.8).
+  const Case kCases[] = {
+      {"a point closer than 0.01 counts as reached", {1.505f, 0.7f}, 0.1f, false, false, true,
+       false},
+      {"a free step of at most max_step", {3.5f, 0.7f}, 0.2f, false, false, true, true},
+      {"a short way is walked whole", {1.6f, 0.7f}, 0.5f, false, false, true, true},
+      {"the level blocks the new point", {3.5f, 0.7f}, 0.8f, false, false, false, false},
+      {"a unit on the new point while here is free", {3.5f, 0.7f}, 0.2f, true, false, false,
+       false},
+      {"a unit on the new point while here is taken too", {3.5f, 0.7f}, 0.2f, true, true, true,
+       true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Monster m;
+    m.motion.shape = {0, 0, 0x1C09};
+    const auto [x0, y0] = fixed_from_spot({1.5f, 0.7f});
+    m.motion.x = x0;
+    m.motion.y = y0;
+    const TileSpot at = spot_from_fixed(x0, y0);
+    const float length = std::hypot(c.to.x - at.x, c.to.y - at.y);
+    const float part = std::min(length, c.max_step) / length;
+    const TileSpot next{at.x + (c.to.x - at.x) * part, at.y + (c.to.y - at.y) * part};
+    Motion other;
+    other.shape = {1, 2, 0x1C09};
+    const auto [nx, ny] = fixed_from_spot(next);
+    other.x = c.occupy_next ? nx : fixed_from_subtile(90);
+    other.y = c.occupy_next ? ny : fixed_from_subtile(90);
+    Motion here = other;
+    here.x = c.occupy_here ? x0 : fixed_from_subtile(95);
+    here.y = c.occupy_here ? y0 : fixed_from_subtile(95);
+    Crowd crowd;
+    crowd.units = {&other, &here, &m.motion};
+    EXPECT_EQ(step_toward(a.level, m, c.to.x, c.to.y, c.max_step, &crowd), c.want);
+    EXPECT_EQ(m.motion.x != x0 || m.motion.y != y0, c.want_moved);
+    if (c.want_moved) {
+      EXPECT_EQ(m.motion.x, nx);
+      EXPECT_EQ(m.motion.y, ny);
+      EXPECT_EQ(m.motion.direction, facing_of(c.to.x - at.x, c.to.y - at.y));
+    }
+  }
+}
+
+TEST(StepToward, NoPointPastEveryFloat) {
+  const test::AsciiLevel a = ascii_level(kRoundTheWall);
+  Monster m = monster_at({3, 3});
+  const Monster before = m;
+  EXPECT_FALSE(step_toward(a.level, m, std::numeric_limits<float>::infinity(), 0.5f, 0.3f,
+                           nullptr));
+  EXPECT_FALSE(step_toward(a.level, m, std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.3f,
+                           nullptr));
+  EXPECT_EQ(m.motion.x, before.motion.x);
+  EXPECT_EQ(m.motion.y, before.motion.y);
+}
+
+TEST(OnDoorCell, StoredBitsOrTheLevel) {
+  const test::AsciiLevel a = ascii_level(R"(
+.....
+..D..
+.....)");
+  struct Case {
+    const char* name;
+    SubtilePoint at;
+    std::uint16_t flags;
+    bool stored;
+    bool want;
+  };
+  const Case kCases[] = {
+      {"stored door bit", {0, 0}, kDoorCellBit, true, true},
+      {"stored bits without the door bit", {2, 1}, 0x0001, true, false},
+      {"the level's door cell", {2, 1}, 0, false, true},
+      {"a floor cell", {0, 0}, kDoorCellBit, false, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Motion m;
+    m.shape = {0, 0, 0x1C09};
+    m.x = fixed_from_subtile(c.at.x);
+    m.y = fixed_from_subtile(c.at.y);
+    m.step_flags = c.flags;
+    EXPECT_EQ(on_door_cell(a.level, m, c.stored), c.want);
+  }
+}
+
+TEST(FindWalkPath, TilePointsOfTheSearch) {
+  const test::AsciiLevel a = ascii_level(kRoundTheWall);
+  const SubtilePoint s = a.at('S');
+  const SubtilePoint g = a.at('G');
+  Motion blocker;
+  blocker.x = fixed_from_subtile(g.x);
+  blocker.y = fixed_from_subtile(g.y);
+  Crowd crowd;
+  crowd.units = {&blocker};
+  const Motion* left_out[] = {&blocker};
+  const auto centres = [](const SubtilePath& path) {
+    std::vector<TileSpot> out;
+    for (const SubtilePoint& p : path) out.push_back({subtile_centre(p.x), subtile_centre(p.y)});
+    return out;
+  };
+  struct Case {
+    const char* name;
+    SubtilePoint goal;
+    const Crowd* crowd;
+    std::span<const Motion* const> left_out;
+    SubtilePath want;
+  };
+  const Case kCases[] = {
+      {"round the wall, without a crowd", g, nullptr, {}, {{5, 5}, {9, 1}, {11, 1}, {15, 5}}},
+      {"a unit on the goal pulls it back", g, &crowd, {}, {{5, 5}, {9, 1}, {14, 6}}},
+      {"the unit left out frees the goal", g, &crowd, left_out, {{5, 5}, {9, 1}, {11, 1}, {15, 5}}},
+      {"a goal in the wall comes back to its edge", {9, 5}, nullptr, {}, {{7, 5}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(find_walk_path(a.level, subtile_centre(s.x), subtile_centre(s.y),
+                             subtile_centre(c.goal.x), subtile_centre(c.goal.y), false, c.crowd,
+                             nullptr, c.left_out),
+              centres(c.want));
+  }
+  // A goal closed in walls with no way back towards the start.
+  const test::AsciiLevel walled = ascii_level(kWalledIn);
+  const SubtilePoint ws = walled.at('S');
+  const SubtilePoint wg = walled.at('G');
+  EXPECT_TRUE(find_walk_path(walled.level, subtile_centre(ws.x), subtile_centre(ws.y),
+                             subtile_centre(wg.x), subtile_centre(wg.y), false, nullptr, nullptr, {})
+                  .empty());
+}
+
+TEST(MonsterFitsAt, LargeKindsNeedRoomAndFreeCross) {
+  GameData game;
+  game.mon_stats.resize(7);
+  game.monster_classes.assign(1057, 0);
+  const std::size_t kIds[] = {412, 456, 596, 668, 1056};
+  for (std::size_t k = 0; k < 5; ++k) {
+    game.monster_classes[kIds[k]] = k + 1;
+    game.mon_stats[k + 1].base_id = static_cast<std::int32_t>(k + 1);
+  }
+  game.mon_stats[6].base_id = 6;
+  constexpr std::int32_t kWidth = 20;
+  struct Case {
+    const char* name;
+    std::int32_t monster_class;
+    SubtilePoint at;
+    bool spawn_check;
+    std::vector<std::pair<SubtilePoint, std::uint16_t>> cells;
+    std::optional<SubtilePoint> unit;
+    bool linked;
+    bool want;
+  };
+  const Case kCases[] = {
+      {"another class fits on a wall", 6, {5, 5}, false, {{{5, 5}, test::kAsciiWall}}, {}, false,
+       true},
+      {"a class outside the rows fits", 99, {5, 5}, false, {}, {}, false, true},
+      {"412 stands 3 below the spot", 1, {5, 5}, false, {{{5, 5}, test::kAsciiWall}}, {}, false,
+       true},
+      {"412 fails on a wall beside its spot", 1, {5, 5}, false, {{{6, 8}, 0x0400}}, {}, false,
+       false},
+      {"412 fails on a unit", 1, {5, 5}, false, {}, SubtilePoint{5, 7}, false, false},
+      {"456 stands 2 below", 2, {5, 5}, false, {{{5, 5}, test::kAsciiWall}}, {}, false, true},
+      {"456 fails on a wall above its spot", 2, {5, 5}, false, {{{5, 6}, test::kAsciiWall}}, {},
+       false, false},
+      {"596 at a spawn check fits at once", 3, {5, 5}, true, {{{5, 5}, test::kAsciiWall}}, {},
+       false, true},
+      {"596 otherwise is tested on the spot", 3, {5, 5}, false, {{{5, 5}, test::kAsciiWall}}, {},
+       false, false},
+      {"668 ignores units", 4, {7, 7}, false, {}, SubtilePoint{5, 5}, false, true},
+      {"668's mask is not met by walls", 4, {7, 7}, false, {{{5, 5}, test::kAsciiWall}}, {}, false,
+       true},
+      {"668 fails on its own mask", 4, {7, 7}, false, {{{4, 5}, 0x0100}}, {}, false, false},
+      {"1056 stands 2 right and 4 below", 5, {5, 5}, false, {{{5, 5}, test::kAsciiWall}}, {},
+       false, true},
+      {"1056 fails below its spot", 5, {5, 5}, false, {{{7, 10}, 0x0001}}, {}, false, false},
+      {"a spot outside every room fails", 1, {5, 12}, false, {}, {}, false, false},
+      {"a spot beyond the level without a link fails", 1, {kWidth - 1, 5}, false, {}, {}, false,
+       false},
+      {"the linked level holds the sub-tile past the edge", 1, {kWidth - 1, 5}, false, {}, {},
+       true, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::AsciiLevel a = test::floor_level(4, 4);
+    test::add_room(a.level, 0, 0, 4, 2);
+    test::AsciiLevel next = test::floor_level(4, 4);
+    if (c.linked) a.level.links.push_back({&next.level, 4, 0});
+    for (const auto& [p, word] : c.cells) {
+      a.level.collision[static_cast<std::size_t>(p.y * kWidth + p.x)] = word;
+    }
+    Motion unit;
+    Crowd crowd;
+    if (c.unit) {
+      unit.x = fixed_from_subtile(c.unit->x);
+      unit.y = fixed_from_subtile(c.unit->y);
+      crowd.units = {&unit};
+    }
+    EXPECT_EQ(monster_fits_at(game, a.level, &crowd, c.monster_class, c.at.x, c.at.y,
+                              c.spawn_check),
+              c.want);
+  }
+}
+
+TEST(ReachableWithin, DirectWalkProgress) {
+  const test::AsciiLevel a = ascii_level(kRoundTheWall);
+  const Crowd crowd;
+  Monster m = monster_at(a.at('S'));
+  const WalkTest walk{&a.level, &crowd, &m.motion};
+  EXPECT_TRUE(reachable_within(walk, m, {subtile_centre(6), subtile_centre(5)}));
+  EXPECT_FALSE(reachable_within(walk, m, {subtile_centre(2), subtile_centre(5)}));
+  EXPECT_FALSE(reachable_within(walk, m, {subtile_centre(2 + 101), subtile_centre(5)}));
+}
+
+TEST(PathTilePoints, ShortWalkToTheWanderTarget) {
+  const test::AsciiLevel a = ascii_level(kRoundTheWall);
+  Motion m;
+  m.x = fixed_from_subtile(2);
+  m.y = fixed_from_subtile(5);
+  m.wander_x = subtile_centre(6);
+  m.wander_y = subtile_centre(2);
+  const std::vector<TileSpot> got = path_tile_points(a.level, m, nullptr);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back(), (TileSpot{subtile_centre(6), subtile_centre(2)}));
 }
 
 }  // namespace
