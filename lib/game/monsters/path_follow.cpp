@@ -32,9 +32,9 @@ std::int32_t wrapped_mul(std::int32_t a, std::int32_t b) {
 std::int32_t centre_of_fixed(std::int32_t v) { return fixed_from_subtile(subtile_of_fixed(v)); }
 
 // The first point from index on whose centre is not (x, y).
-std::optional<std::size_t> next_differing(std::span<const SubtilePoint> path, std::size_t index,
+std::optional<std::size_t> next_differing(std::span<const SubtilePoint> path, std::uint64_t index,
                                           std::int32_t x, std::int32_t y) {
-  for (std::size_t i = index; i < path.size(); ++i) {
+  for (std::uint64_t i = index; i < path.size(); ++i) {
     if (fixed_from_subtile(path[i]) != std::array<std::int32_t, 2>{x, y}) return i;
   }
   return std::nullopt;
@@ -60,7 +60,7 @@ void PathMover::snap() {
 }
 
 bool PathMover::aim_at_next_point() {
-  const auto next = next_differing(path, index < path.size() ? index : path.size(), x, y);
+  const auto next = next_differing(path, index, x, y);
   if (!next) {
     index = path.size();
     return false;
