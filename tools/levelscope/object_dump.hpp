@@ -1,0 +1,20 @@
+// The objgroups, drops and monsters dumps: one populated level's room seeds and object entries,
+// the cells where each object's drops would land, and its monster groups.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data/game_data.hpp"
+#include "game/level/spawning.hpp"
+
+namespace krv::game {
+
+// Three "drop x,y" lines per object entry of the rooms, in order. Each drop lands on the nearest
+// walkable cell of the grid (width x height sub-tiles, row-major), which then takes bit 0x200 so
+// the next drop goes elsewhere; a cell outside the grid or holding 39 is never marked.
+std::string drop_lines(std::vector<std::uint16_t>& grid, std::int32_t width, std::int32_t height,
+                       const std::vector<RoomObjects>& rooms);
+
+}  // namespace krv::game
