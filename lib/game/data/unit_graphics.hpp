@@ -17,6 +17,8 @@ struct UnitShape {
   std::uint8_t shape_kind = 1;
   std::uint8_t shape_size = 2;
   std::uint16_t collision_mask = 0x1C09;
+
+  friend bool operator==(const UnitShape&, const UnitShape&) = default;
 };
 
 // Copying copies every field; moving empties the source's texts and vectors only.
@@ -103,6 +105,8 @@ struct UnitGraphics {
   // A bound unit in this mode takes the override value as its frame step; -1 for none.
   std::int32_t override_mode = -1;
   std::uint16_t override_value = 0;
+
+  friend bool operator==(const UnitGraphics&, const UnitGraphics&) = default;
 };
 
 }  // namespace krv::game

@@ -26,6 +26,13 @@ std::int32_t mode_index(std::string_view mode) {
   return 1;
 }
 
+std::string_view static_mode_token(std::string_view text) {
+  for (std::string_view token : kModeTokens) {
+    if (token == text) return token;
+  }
+  return {};
+}
+
 bool is_npc_class(const GameData &game, const Monster &monster) {
   const std::int32_t id = monster.class_id;
   return id >= 0 && static_cast<std::size_t>(id) < game.monster_is_npc.size() &&

@@ -18,6 +18,10 @@ struct CofInfo;
 // gives 1 ("NU").
 std::int32_t mode_index(std::string_view mode);
 
+// The static token equal to the text, so that a record can keep it past the tables; empty for
+// any other text.
+std::string_view static_mode_token(std::string_view text);
+
 // The monster's class is a town NPC class (its "npc" flag is set).
 bool is_npc_class(const GameData &game, const Monster &monster);
 

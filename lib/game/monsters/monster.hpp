@@ -95,6 +95,8 @@ struct Motion {
   std::array<std::int32_t, 4> reserved_values_9{};
   std::uint8_t reserved_flag_10 = 0;
   std::int32_t reserved_value_11 = -1;
+
+  friend bool operator==(const Motion&, const Motion&) = default;
 };
 
 // One elemental attack of a monster: kind -1 for none.
@@ -105,6 +107,8 @@ struct MonsterElement {
   std::int32_t max = 0;
   std::int32_t length = 0;  // frames
   std::string_view type;
+
+  friend bool operator==(const MonsterElement&, const MonsterElement&) = default;
 };
 
 struct DamageRange {
@@ -141,6 +145,8 @@ struct MonsterStats {
   std::array<std::optional<DamageRange>, 5> elem_bonus{};
   std::int32_t mod_effect_value = 0;
   std::uint8_t arch_evil = 0;
+
+  friend bool operator==(const MonsterStats&, const MonsterStats&) = default;
 };
 
 // One monster of the fight; monsters point at each other and at foes only by index.
@@ -356,6 +362,8 @@ struct Monster {
   std::int32_t align = 0;
   bool stats_by_align = false;
   std::int32_t level_id = -1;
+
+  friend bool operator==(const Monster&, const Monster&) = default;
 };
 
 // An entry of the targets the monsters see: a hero, a mercenary, a pet or a monster.
