@@ -108,10 +108,12 @@ endfunction()
 
 # krv_check_layer(NAME game_data FOLDER lib/game/data FORBID game_vore game_level): a test that
 # fails when the folder's library links, or one of its headers includes, a layer above it.
+# ONLY game_data game_vore instead names the only game layers it may reach.
 function(krv_check_layer)
-  cmake_parse_arguments(A "" "NAME;FOLDER" "FORBID" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;FOLDER" "FORBID;ONLY" ${ARGN})
   krv_link_closure(krv_${A_NAME} closure)
   add_test(NAME layer.${A_NAME}
-    COMMAND ${CMAKE_COMMAND} "-DLINKED=${closure}" "-DFORBID=${A_FORBID}"
-      -DFOLDER=${PROJECT_SOURCE_DIR}/${A_FOLDER} -P ${PROJECT_SOURCE_DIR}/cmake/check_layer.cmake)
+    COMMAND ${CMAKE_COMMAND} "-DLINKED=${closure}" "-DFORBID=${A_FORBID}" "-DONLY=${A_ONLY}"
+      -DNAME=${A_NAME} -DFOLDER=${PROJECT_SOURCE_DIR}/${A_FOLDER}
+      -P ${PROJECT_SOURCE_DIR}/cmake/check_layer.cmake)
 endfunction()

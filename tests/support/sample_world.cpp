@@ -24,13 +24,23 @@ game::GameData make_world(const std::filesystem::path& folder, std::uint32_t map
   auto opened = game::open_game_data(folder, {}, true);
   if (!opened) throw std::runtime_error("the installation does not open: " + folder.string());
   game::GameData game = std::move(*opened);
-  game.map_seed = map_seed;
 
   auto builder = std::make_shared<game::GameData::LevelBuilder>();
   builder->tables = std::make_unique<game::LevelTables>();
-  game::LevelTables& tables = *builder->tables;
-  game::load_level_data(tables, *game.stack);
+  game::load_level_data(*builder->tables, *game.stack);
+  game.level_builder = std::move(builder);
+  lay_sample_acts(game, map_seed);
 
+  game::load_monster_tables(game, *game.stack);
+  game::read_builder_tables(*game.level_builder, *game.stack);
+  return game;
+}
+
+void lay_sample_acts(game::GameData& game, std::uint32_t map_seed) {
+  if (!game.level_builder || !game.level_builder->tables)
+    throw std::runtime_error("the world has no level tables");
+  game.map_seed = map_seed;
+  game::LevelTables& tables = *game.level_builder->tables;
   const auto dims = game::read_level_dims(tables.levels);
   game::ActLayouts& acts = *game.act_layouts;
   acts.act1 = game::lay_act1(dims, rules::act_rng(map_seed));
@@ -46,11 +56,6 @@ game::GameData make_world(const std::filesystem::path& folder, std::uint32_t map
     const int type = game::cell_int(tables.levels.get(*row, "LevelType"), 0);
     acts.level_type_files[town] = game::load_tile_lists(tables, *game.stack, type);
   }
-
-  game::load_monster_tables(game, *game.stack);
-  game::read_builder_tables(*builder, *game.stack);
-  game.level_builder = std::move(builder);
-  return game;
 }
 
 void set_sample_town(game::GameData& game) {

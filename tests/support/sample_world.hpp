@@ -14,6 +14,10 @@ namespace krv::test {
 // Throws std::runtime_error when the folder does not open. The monster tables are loaded too.
 game::GameData make_world(const std::filesystem::path& folder, std::uint32_t map_seed);
 
+// Moves a world made by make_world to another map seed: lays the five act layouts and the act
+// towns' tile lists again. Levels built before keep what they were built with.
+void lay_sample_acts(game::GameData& game, std::uint32_t map_seed);
+
 // Makes the current level the sample's act-1 town as the world loader leaves it before the town
 // is laid: id 1, its Levels row's name and type, the preset map of its LvlPrest definition (the
 // act layout's town file) and the tile sets of its level type. Throws std::runtime_error when
