@@ -1,10 +1,14 @@
 #include "game/monsters/hit_damage.hpp"
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <limits>
 
+#include "game/data/game_data.hpp"
 #include "game/data/records.hpp"
 #include "game/data/skill_values.hpp"
+#include "game/monsters/player_scaling.hpp"
 
 namespace krv::game {
 
@@ -102,6 +106,42 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats, bool
     }
   }
   return stats;
+}
+
+std::int32_t Monster::hit_weight(const GameData &game) const {
+  constexpr std::array<std::int32_t, 5> kHeavyClasses = {271, 338, 359, 560, 561};
+  if (std::find(kHeavyClasses.begin(), kHeavyClasses.end(), class_id) != kHeavyClasses.end()) {
+    return 10;
+  }
+  const bool boss = class_id >= 0 && static_cast<std::size_t>(class_id) < game.mon_stats.size() &&
+                    game.mon_stats[static_cast<std::size_t>(class_id)].boss;
+  const std::int64_t w = boss || rank == MonsterRank::kSuperUnique ? 8 : 4;
+  return static_cast<std::int32_t>(w + w * rules::player_count_bonus(std::max(players, 1)) / 100);
+}
+
+void Monster::hit_side_effects(Foe &foe, std::uint8_t weight_factor) {
+  if (knock_back_chance > 0 &&
+      static_cast<std::int64_t>(rng.next() & 0x7Fu) < foe.push_back_chance) {
+    foe.knock_back_from = spot_from_fixed(motion.x, motion.y);
+  }
+  if (pending_weight_percent > 0 &&
+      static_cast<std::int64_t>(rng.next() % 100u) < pending_weight_percent) {
+    const std::int64_t weight = (std::int64_t{weight_factor} + 1) * foe.hit_weight;
+    foe.pending_weights.push_back(static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(weight, std::numeric_limits<std::int32_t>::min(),
+                                 std::numeric_limits<std::int32_t>::max())));
+  }
+}
+
+std::int32_t foe_flags_from_monster(const GameData &game, const Monster &monster, Foe &foe) {
+  foe.neutral = monster.mode == "NU";
+  const MonStatsRow *row =
+      monster.class_id >= 0 && static_cast<std::size_t>(monster.class_id) < game.mon_stats.size()
+          ? &game.mon_stats[static_cast<std::size_t>(monster.class_id)]
+          : nullptr;
+  foe.push_back_chance = row != nullptr && row->large ? 32 : (row != nullptr && row->small ? 128 : 64);
+  foe.hit_weight = monster.hit_weight(game);
+  return foe.hit_weight;
 }
 
 std::size_t count_hero_foes(std::span<const Foe> foes) {

@@ -11,6 +11,7 @@
 namespace krv::game {
 
 struct MissilesRow;
+struct GameData;
 
 // The missile's damage range in 1/256 at a level: the row's own range with its
 // per-level steps, shifted by HitShift, plus SrcDamage * 2 of the source's
@@ -24,6 +25,10 @@ DamageRange missile_damage_range(const MissilesRow &row, std::int32_t a, std::in
 // scaled by SrcDamage / 128.
 MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats, bool a1, bool sc,
                                 bool s1, std::int32_t level);
+
+// The foe's neutral flag, push-back chance (by the row's size) and hit weight from the monster;
+// returns the hit weight.
+std::int32_t foe_flags_from_monster(const GameData &game, const Monster &monster, Foe &foe);
 
 // The number of foes that are heroes: they stand for no monster and are no
 // pets.

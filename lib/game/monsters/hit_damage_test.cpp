@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string_view>
 #include <vector>
 
+#include "game/data/game_data.hpp"
 #include "game/data/records.hpp"
+#include "support/rng_steps.hpp"
 
 namespace krv::game {
 namespace {
@@ -187,6 +190,82 @@ TEST(MonsterIndexIn, InsideAndOutside) {
   EXPECT_EQ(monster_index_in(monsters, stranger), 3u);
   EXPECT_EQ(monster_index_in(std::span<const Monster>(monsters).first(2), monsters[2]), 2u);
   EXPECT_EQ(monster_index_in({}, stranger), 0u);
+}
+
+TEST(HitSideEffects, DrawsOnlyForItsChances) {
+  struct Case {
+    const char* name;
+    std::int32_t knock_back, weight_percent, push_back;
+    int draws;
+    bool pushed;
+    std::vector<std::int32_t> weights;
+  };
+  const Case kCases[] = {
+      {"both chances 0 draw nothing", 0, 0, 128, 0, false, {}},
+      {"a push-back chance of 128 always pushes", 1, 0, 128, 1, true, {}},
+      {"a push-back chance of 0 never pushes", 5, 0, 0, 1, false, {}},
+      {"a weight percent of 100 always adds", 0, 100, 64, 1, false, {3 * 6}},
+      {"the weight roll follows a failed push", 5, 100, 0, 2, false, {3 * 6}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Monster m;
+    m.rng = rules::Rng(12345);
+    m.motion.x = to_subtile_fixed(2.5f);
+    m.motion.y = to_subtile_fixed(3.5f);
+    m.knock_back_chance = c.knock_back;
+    m.pending_weight_percent = c.weight_percent;
+    Foe f;
+    f.push_back_chance = c.push_back;
+    f.hit_weight = 6;
+    m.hit_side_effects(f, 2);
+    EXPECT_EQ(m.rng, test::advanced(rules::Rng(12345), c.draws));
+    EXPECT_EQ(f.knock_back_from.has_value(), c.pushed);
+    if (c.pushed) {
+      EXPECT_EQ(*f.knock_back_from, spot_from_fixed(m.motion.x, m.motion.y));
+    }
+    EXPECT_EQ(f.pending_weights, c.weights);
+  }
+}
+
+TEST(FoeFlagsFromMonster, SizeModeAndHitWeight) {
+  GameData game;
+  game.mon_stats.resize(600);
+  game.mon_stats[1].large = true;
+  game.mon_stats[2].small = true;
+  game.mon_stats[3].boss = true;
+  struct Case {
+    const char* name;
+    std::int32_t cls;
+    MonsterRank rank;
+    std::int32_t players;
+    std::string_view mode;
+    std::int32_t push_back, weight;
+    bool neutral;
+  };
+  const Case kCases[] = {
+      {"large", 1, MonsterRank::kNormal, 1, "NU", 32, 4, true},
+      {"small", 2, MonsterRank::kNormal, 1, "WL", 128, 4, false},
+      {"boss row with three players", 3, MonsterRank::kNormal, 3, "WL", 64, 16, false},
+      {"super unique", 0, MonsterRank::kSuperUnique, 1, "WL", 64, 8, false},
+      {"no players counts as one", 0, MonsterRank::kChampion, 0, "WL", 64, 4, false},
+      {"nine players", 0, MonsterRank::kNormal, 9, "WL", 64, 4 + 14, false},
+      {"heavy class", 271, MonsterRank::kNormal, 8, "WL", 64, 10, false},
+      {"class outside the rows", 700, MonsterRank::kNormal, 1, "NU", 64, 4, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Monster m;
+    m.class_id = c.cls;
+    m.rank = c.rank;
+    m.players = c.players;
+    m.mode = c.mode;
+    Foe f;
+    EXPECT_EQ(foe_flags_from_monster(game, m, f), c.weight);
+    EXPECT_EQ(f.hit_weight, c.weight);
+    EXPECT_EQ(f.push_back_chance, c.push_back);
+    EXPECT_EQ(f.neutral, c.neutral);
+  }
 }
 
 }  // namespace

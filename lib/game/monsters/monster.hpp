@@ -46,6 +46,8 @@ constexpr std::int32_t subtile_of_fixed(std::int32_t v) { return v >> 16; }
 std::int32_t subtile_of_tile(float v);
 
 struct DoorAwareTest;
+struct GameData;
+struct Foe;
 
 // The movement part of a unit; town NPCs carry one too.
 struct Motion {
@@ -153,6 +155,12 @@ struct MonsterStats {
 struct Monster {
   // Life above 0 and not removed.
   bool alive() const { return life > 0 && !removed; }
+  // The weight of the monster's hits: 10 for five heavy classes, else 8 for a boss row or a super
+  // unique and 4 otherwise, raised by the player-count percent.
+  std::int32_t hit_weight(const GameData& game) const;
+  // After a hit on the foe: the knock-back roll, then the pending-weight roll (k + 1 times the
+  // foe's hit weight); a chance of 0 takes no draw.
+  void hit_side_effects(Foe& foe, std::uint8_t weight_factor);
 
   std::int32_t id = -1;
   std::int32_t class_id = -1;
@@ -362,6 +370,10 @@ struct Monster {
   std::int32_t align = 0;
   bool stats_by_align = false;
   std::int32_t level_id = -1;
+  // Set by the fight from the monster's states: the chance of a knock-back roll on a hit, and the
+  // percent chance of a pending weight on the struck foe.
+  std::int32_t knock_back_chance = 0;
+  std::int32_t pending_weight_percent = 0;
 
   friend bool operator==(const Monster&, const Monster&) = default;
 };
@@ -379,8 +391,9 @@ struct Foe {
   rules::Fighter fighter;
   std::array<std::int64_t, 4> reserved_totals{};
   std::array<bool, 2> reserved_flags{};
-  std::int32_t reserved_64 = 64;
-  std::int32_t reserved_10 = 10;
+  // A knock-back roll below this (of 128) pushes the foe: 32 large, 64, 128 small.
+  std::int32_t push_back_chance = 64;
+  std::int32_t hit_weight = 10;
   std::int32_t reserved_zero = 0;
   std::array<std::uint8_t, 2> reserved_pair = {0, 1};
   std::int32_t reserved_zero_2 = 0;
@@ -403,6 +416,10 @@ struct Foe {
   bool running = false;
   bool stance = false;
   bool pet = false;
+  // Where a monster's hit pushes the foe away from; none when no push is queued.
+  std::optional<TileSpot> knock_back_from;
+  bool neutral = false;  // the monster it stands for is in "NU"
+  std::vector<std::int32_t> pending_weights;
 };
 
 }  // namespace krv::game

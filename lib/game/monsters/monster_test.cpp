@@ -162,7 +162,8 @@ TEST(FoeRecord, Defaults) {
   EXPECT_EQ(f.foe_id, -1);
   EXPECT_EQ(f.monster, nullptr);
   EXPECT_EQ(f.rng, nullptr);
-  EXPECT_EQ(f.reserved_64, 64);
+  EXPECT_EQ(f.push_back_chance, 64);
+  EXPECT_EQ(f.hit_weight, 10);
   EXPECT_EQ(f.reserved_pair[1], 1);
 }
 
