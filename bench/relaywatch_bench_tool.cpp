@@ -328,7 +328,31 @@ struct InProcess {
   double decode_cpu_mb_s = 0;  // by the decoding thread's own processor time
   double memcpy_mb_s = 0;
   double log_mb = 0;
+  double plain_write_mb_s = 0;  // MB/s of text: the file system's own ceiling for the log
 };
+
+// The same number of bytes as the net log written into a new file in dir by plain write()s
+// of one 256 KiB buffer (best of three, MB/s): how fast this file system takes a log at all.
+double plain_write_mb_s(const fs::path& dir, std::size_t bytes) {
+  const std::vector<char> block(std::size_t{1} << 18, 'x');
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    const fs::path path = dir / "plain.log";
+    fs::remove(path);
+    const auto start = Clock::now();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) fail("cannot create the plain write file");
+    for (std::size_t done = 0; done < bytes;) {
+      const ssize_t n = ::write(fd, block.data(), std::min(block.size(), bytes - done));
+      if (n <= 0) fail("plain write failed");
+      done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    best = std::min(best, seconds_since(start));
+    fs::remove(path);
+  }
+  return static_cast<double>(bytes) / 1e6 / best;
+}
 
 // Decodes and logs the recorded session as a relay hands it over (in reads of 64 KiB, never
 // waiting for the decoder while the backlog stays under kFeedAhead), against a plain memcpy
@@ -382,6 +406,7 @@ InProcess in_process(const Recording& rec, const std::optional<fs::path>& dir, i
       fs::remove(log_path);
     }
   }
+  if (dir) r.plain_write_mb_s = plain_write_mb_s(*dir, static_cast<std::size_t>(r.log_mb * 1e6));
   r.decode_mb_s = r.input_mb / best;
   r.decode_cpu_mb_s = r.input_mb / best_cpu;
 
@@ -582,8 +607,11 @@ int main(int argc, char** argv) {
   const InProcess to_file = in_process(rec, dir.path(), 12);
   const InProcess to_null = in_process(rec, std::nullopt, 12);
   krv::set_log_level(krv::kLogInfo);
-  std::fprintf(stderr, "  in-process decoding %.1f MB/s, to /dev/null %.1f MB/s, memcpy %.1f MB/s\n",
-               to_file.decode_mb_s, to_null.decode_mb_s, to_file.memcpy_mb_s);
+  std::fprintf(stderr,
+               "  in-process decoding %.1f MB/s, to /dev/null %.1f MB/s, memcpy %.1f MB/s, plain "
+               "write of the log %.1f MB/s of text\n",
+               to_file.decode_mb_s, to_null.decode_mb_s, to_file.memcpy_mb_s,
+               to_file.plain_write_mb_s);
   if (env_number("RELAYWATCH_BENCH_DECODE_ONLY", 0) != 0) return 0;
 
   krv::net::Listening host = krv::net::listen_on(0, "127.0.0.1");
@@ -634,6 +662,15 @@ int main(int argc, char** argv) {
               to_file.decode_mb_s, to_file.decode_mb_s / to_file.memcpy_mb_s);
   std::printf("%-34s %12.1f %12.1f %8.4f\n", "  net log to /dev/null", to_null.memcpy_mb_s,
               to_null.decode_mb_s, to_null.decode_mb_s / to_null.memcpy_mb_s);
+  // At the log's bytes per input byte, the input rate at which plain writes would just keep up.
+  const double plain_input_mb_s = to_file.plain_write_mb_s * to_file.input_mb / to_file.log_mb;
+  std::printf("%-34s %12s %12s %8s\n", "file ceiling, MB/s of input", "plain write",
+              "decode+log", "ratio");
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "  net log in a file", plain_input_mb_s,
+              to_file.decode_mb_s, to_file.decode_mb_s / plain_input_mb_s);
+  std::printf("(plain write: %.1f MB of text at %.1f MB/s into a new file by write()s of one "
+              "256 KiB buffer)\n",
+              to_file.log_mb, to_file.plain_write_mb_s);
   std::printf("%-34s %12s %12s %8s\n", "paced, decoding on for the run", "direct", "relaywatch",
               "ratio");
   std::printf("%-34s %12.1f %12.1f %8.2f\n", "  net log files, MB/s", direct_session,
