@@ -526,6 +526,14 @@ const std::vector<SampleLevel>& sample_levels() {
   return levels;
 }
 
+std::vector<std::int32_t> sample_maze_and_preset_ids() {
+  std::vector<std::int32_t> ids;
+  for (const SampleLevel& l : sample_levels()) {
+    if (l.kind == SampleLevelKind::kMaze || l.kind == SampleLevelKind::kPreset) ids.push_back(l.id);
+  }
+  return ids;
+}
+
 const std::vector<std::string>& sample_lvlprest_header() { return kPrestHeader; }
 
 void append_sample_table_rows(std::vector<MpqEntry>& archive, std::string_view table,

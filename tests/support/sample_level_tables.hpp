@@ -27,6 +27,8 @@ struct SampleLevel {
 
 // Level ids 0 to 136 in table order.
 const std::vector<SampleLevel>& sample_levels();
+// The ids of the maze and preset levels, ascending.
+std::vector<std::int32_t> sample_maze_and_preset_ids();
 
 // The maze level type of every maze in the sample, the first and last LvlPrest Def of its rooms.
 inline constexpr std::int32_t kSampleMazeType = 3;

@@ -37,14 +37,6 @@ using test::SampleLevelKind;
 
 class SampleBuild : public test::SampleSuite {};
 
-std::vector<std::int32_t> maze_and_preset_ids() {
-  std::vector<std::int32_t> ids;
-  for (const test::SampleLevel& l : test::sample_levels()) {
-    if (l.kind == SampleLevelKind::kMaze || l.kind == SampleLevelKind::kPreset) ids.push_back(l.id);
-  }
-  return ids;
-}
-
 // Monster templates for every class up to 331, each its own look with a token.
 void set_monster_templates(GameData& game) {
   game.monster_classes.clear();
@@ -62,7 +54,7 @@ void set_monster_templates(GameData& game) {
 class SampleSeeds : public SampleBuild, public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(SampleSeeds, EveryMazeAndPresetLevelBuildsAlikeTwice) {
-  const std::vector<std::int32_t> ids = maze_and_preset_ids();
+  const std::vector<std::int32_t> ids = test::sample_maze_and_preset_ids();
   for (std::uint32_t seed = GetParam(); seed < GetParam() + 25; ++seed) {
     SCOPED_TRACE(seed);
     GameData game = test::make_world(folder(), seed);

@@ -22,15 +22,6 @@ namespace {
 
 constexpr std::uint32_t kSeedsPerRun = 250;
 
-std::vector<std::int32_t> maze_and_preset_ids() {
-  std::vector<std::int32_t> ids;
-  for (const test::SampleLevel& l : test::sample_levels()) {
-    if (l.kind == test::SampleLevelKind::kMaze || l.kind == test::SampleLevelKind::kPreset)
-      ids.push_back(l.id);
-  }
-  return ids;
-}
-
 void expect_same_fresh_state(const Spawning& a, const Spawning& b) {
   EXPECT_EQ(a.difficulty, b.difficulty);
   EXPECT_EQ(a.rng, b.rng);
@@ -138,7 +129,7 @@ class SamplePopulation : public test::SampleSuite,
                          public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(SamplePopulation, SearchesAndRecordsRepeatOnEveryMapSeed) {
-  const std::vector<std::int32_t> ids = maze_and_preset_ids();
+  const std::vector<std::int32_t> ids = test::sample_maze_and_preset_ids();
   GameData game = test::make_world(folder(), GetParam());
   std::int64_t spots = 0;
   std::int64_t near_spots = 0;
