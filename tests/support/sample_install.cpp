@@ -21,6 +21,8 @@ SampleFiles sample_files() {
   add_sample_item_tables(files);
   add_sample_skills(files);
   add_sample_town_files(files);
+  // After the item tables, whose treasure classes it adds to.
+  add_sample_game_dump_rows(files);
   return files;
 }
 

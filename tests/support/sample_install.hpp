@@ -33,6 +33,8 @@ void add_sample_item_tables(SampleFiles& files);    // sample_item_tables.cpp
 void add_sample_skills(SampleFiles& files);         // sample_skills.cpp
 // Last: it adds rows to the tables of the others.
 void add_sample_town_files(SampleFiles& files);     // sample_town.cpp
+// Rows of the item tables the game dump reads.
+void add_sample_game_dump_rows(SampleFiles& files);  // sample_game_dump.cpp
 
 SampleFiles sample_files();
 // Writes "k7data.mpq", "k7exp.mpq", "k7char.mpq" and "patch_k7.mpq" into the folder.
