@@ -60,9 +60,13 @@ std::vector<std::uint8_t> town_map(std::uint32_t variant) {
   objects.push_back({1, 1, 60, 120 + variant, 0});  // a critter: not placed
   objects.push_back({1, 2, 70, 120, 0});        // no MonStats row
   objects.push_back({1, 9, 80, 120, 0});        // past the act-1 presets
+  objects.push_back({1, 3, 90, 100, 0});        // walker1, walking stop points
+  objects.push_back({1, 4, 70, 100 + variant, 0});  // vendor1, fidgeting where it stands
   Ds1Fixture map = sample_room_fixture(kTownWidth, kTownHeight, variant, objects,
                                        {{4 + variant, 4, sample_start_tile(0)}});
   map.paths.push_back({100, 120, {{110, 120, 1}, {110, 130, 2}}, std::nullopt});
+  // Plain, long-goal and stop points (kinds 1, 2 and 4).
+  map.paths.push_back({90, 100, {{95, 100, 1}, {100, 110, 2}, {85, 105, 4}}, std::nullopt});
   return ds1_bytes(map);
 }
 
@@ -97,13 +101,22 @@ void add_sample_town_files(SampleFiles& files) {
                   {{{"Act", "1"}, {"Place", "husk1"}},
                    {{"Act", "1"}, {"Place", "guide1"}},
                    {{"Act", "1"}, {"Place", "nobody"}},
+                   {{"Act", "1"}, {"Place", "walker1"}},
+                   {{"Act", "1"}, {"Place", "vendor1"}},
                    {{"Act", "2"}, {"Place", "imp1"}}});
   // The town guide: the extra NPC by its hcIdx, and a critter when a preset names it.
   add_sample_rows(files.data, "MonStats.txt",
                   {{{"Id", "guide1"}, {"hcIdx", "265"}, {"Code", "gd"}, {"MonStatsEx", "guide1"},
-                    {"NameStr", "Guide"}}});
+                    {"NameStr", "Guide"}},
+                   // Town people: a walker whose stops play S1, and a vendor who fidgets.
+                   {{"Id", "walker1"}, {"hcIdx", "154"}, {"Code", "wk"}, {"MonStatsEx", "walker1"},
+                    {"NameStr", "Walker"}, {"AI", "Npc"}, {"npc", "1"}, {"inTown", "1"}},
+                   {{"Id", "vendor1"}, {"hcIdx", "155"}, {"Code", "vd"}, {"MonStatsEx", "vendor1"},
+                    {"NameStr", "Vendor"}, {"AI", "Vendor"}, {"npc", "1"}, {"inTown", "1"}}});
   add_sample_rows(files.data, "MonStats2.txt",
-                  {{{"Id", "guide1"}, {"critter", "1"}, {"SizeX", "1"}, {"SizeY", "1"}}});
+                  {{{"Id", "guide1"}, {"critter", "1"}, {"SizeX", "1"}, {"SizeY", "1"}},
+                   {{"Id", "walker1"}, {"SizeX", "1"}, {"SizeY", "1"}, {"mS1", "1"}, {"mWL", "1"}},
+                   {{"Id", "vendor1"}, {"SizeX", "1"}, {"SizeY", "1"}}});
   // Two rows of one Id: the first one's look stays.
   add_sample_rows(files.data, "hireling.txt",
                   {{{"Hireling", "Town Guard"}, {"Version", "100"}, {"Id", "40"}, {"Class", "0"},

@@ -142,8 +142,9 @@ TEST_F(SampleLoad, LogsTheWorldTheTimeAndTheSummary) {
   ASSERT_EQ(done.size(), 1u);
   EXPECT_EQ(done[0].back(), ')');
   EXPECT_EQ(done[0].substr(done[0].size() - 4), " ms)");
-  // The husk, eight or nine objects (the south map has no well) and the guide.
-  const std::size_t units = file.find("townS1") != std::string::npos ? 10 : 11;
+  // The husk, the walker, the vendor, eight or nine objects (the south map has no well) and the
+  // guide.
+  const std::size_t units = file.find("townS1") != std::string::npos ? 12 : 13;
   EXPECT_EQ(starting_with(log.info, "  Items: "),
             std::vector<std::string>{"  Items: tables loaded; sounds: 10; town NPCs/objects: " +
                                      std::to_string(units)});
