@@ -705,10 +705,10 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
   load_skills(g, *g.stack);
   EXPECT_NE(out.finish().find("  not implemented: unique mods 14, 34"), std::string::npos);
 
-  // Seven density classes follow the first three; the last class is the town's guide
+  // Seven density classes follow the first three; then the town's guide, walker and vendor
   // (sample_town.cpp).
-  ASSERT_EQ(g.mon_stats.size(), 11u);
-  ASSERT_EQ(g.monster_looks.size(), 11u);
+  ASSERT_EQ(g.mon_stats.size(), 13u);
+  ASSERT_EQ(g.monster_looks.size(), 13u);
   EXPECT_EQ(g.mon_stats[10].id, "guide1");
   struct Case {
     const char* id;
@@ -787,7 +787,7 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
   // "Husk1" names no class: ids are matched as written.
   EXPECT_EQ(g.mon_equip.size(), 5u);
   EXPECT_EQ(g.mon_equip_first,
-            (std::vector<std::int32_t>{-1, 0, -1, 2, -1, 4, -1, -1, -1, -1, -1}));
+            (std::vector<std::int32_t>{-1, 0, -1, 2, -1, 4, -1, -1, -1, -1, -1, -1, -1}));
   EXPECT_EQ(g.object_groups.size(), 3u);
   EXPECT_EQ(g.object_groups[2].density[0], 44);
   EXPECT_EQ(g.expfield.size(), 65536u);

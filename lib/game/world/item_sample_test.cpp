@@ -78,8 +78,8 @@ TEST_F(SampleItemTables, GraphicsTokensAndStartLooks) {
 
 TEST_F(SampleItemTables, TreasureClasses) {
   const ItemTables& it = game_->items;
-  // Five from TreasureClassEx and 32 for each of the two flagged types.
-  EXPECT_EQ(it.treasure_classes.size(), 69U);
+  // Five from TreasureClassEx, the three chest classes and 32 for each of the two flagged types.
+  EXPECT_EQ(it.treasure_classes.size(), 72U);
   for (const char* type : {"weap", "armo"}) {
     for (int level = 3; level <= 96; level += 3) {
       const std::string name = type + std::to_string(level);
