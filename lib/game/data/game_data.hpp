@@ -23,6 +23,8 @@
 
 namespace krv::game {
 
+struct Spawning;
+
 // Built by one default constructor, handed on only by moving. The plain pointers always point at
 // what the owning pointers hold; a move carries both, so they stay valid in the destination.
 // The constructors and the destructor live with the world (game/world), where the level and the
@@ -193,6 +195,13 @@ struct GameData {
   std::vector<bool> monster_is_npc;
   std::vector<MonEquipRow> mon_equip;
   std::vector<std::int32_t> mon_equip_first;
+  // The room of a level that holds one of its sub-tiles, seen from one of its rooms (another
+  // level's room counts while it is active in the spawning state); none for no such room. It
+  // needs the neighbour levels, so the world fills it in.
+  using SubtileRoomFn = std::optional<std::pair<const Level*, int>> (*)(
+      const GameData& game, const Level& level, std::size_t room, int sx, int sy,
+      const Spawning* spawning);
+  SubtileRoomFn subtile_room = nullptr;
 };
 
 }  // namespace krv::game

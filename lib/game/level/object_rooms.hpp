@@ -144,6 +144,40 @@ struct ObjectRooms {
                       std::int32_t extra);
   void lift_footprint(SpawnRecord& record);
 
+  // Room monsters.
+  // A place that may lie in another level: a room of that level.
+  struct Place {
+    Level* level = nullptr;
+    std::size_t room = 0;
+
+    friend bool operator==(const Place&, const Place&) = default;
+  };
+
+  // The density pass of the current room over its spawn regions.
+  void place_room_monsters(bool excluded);
+  // A normal group of the class (with extras and minions) in the current region.
+  void place_monster_group(std::int32_t cls);
+  // A unique or champion pack in the current region.
+  void place_unique_group();
+  // A class of the level's spawn list, or its "placespawn" class unless kept; -1 for none.
+  std::int32_t pick_spawn_class(std::int32_t keep_percent);
+  // A monster a preset or an object asks for; a super-unique row >= 0 names the class itself.
+  void spawn_monster(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t size,
+                     std::int32_t super_unique, std::int32_t type);
+  // A pack of the class anywhere in the current room.
+  void place_class_group(std::int32_t cls);
+  void place_wanderer();
+  // A monster with minions at a place of this level or of another one.
+  bool place_group_at(std::int32_t cls, Place place, std::int32_t x, std::int32_t y,
+                      std::int32_t size);
+  // The place of a sub-tile of this level (x, y) seen from a room of another one; none when no
+  // room of a level with object rooms in this game holds it.
+  std::optional<Place> locate_in_level(Place place, std::int32_t x, std::int32_t y) const;
+  // A free spot around (x, y) and its place; false when none.
+  bool free_spot_any_level(Place& place, std::int32_t& x, std::int32_t& y) const;
+  // Unit graphics for a preset monster of a unit class, in the level of the last spawn.
+  void record_unit(std::int32_t cls, const PresetUnit& unit, bool with_path);
+
  private:
   // A room rectangle (world tiles) in this level's sub-tiles: x, y, width, height.
   std::array<std::int64_t, 4> subtiles_of(const RoomRect& rect) const;
@@ -152,6 +186,13 @@ struct ObjectRooms {
   std::int32_t footprint_of(std::int32_t cls) const;
   bool spawn_point_class(std::int32_t cls) const;
 };
+
+// The class a monster id names; -1 for an id outside the id table.
+std::int32_t monster_id_class(const GameData& game, std::int32_t monster_id);
+
+// place_group_at in another level's object rooms, on this one's game generator.
+bool place_group_in_level(ObjectRooms& rooms, std::int32_t cls, ObjectRooms::Place place,
+                          std::int32_t x, std::int32_t y, std::int32_t size);
 
 // The level's object rooms, made on first use; no draw.
 ObjectRooms* object_rooms_for(const GameData& game, Spawning& spawning, Level& level);
