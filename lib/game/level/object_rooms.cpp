@@ -125,13 +125,21 @@ void find_warp_points(ObjectRooms& rooms, const Level& level) {
 
 }  // namespace
 
-const Level* level_of_key(const GameData& game, const LevelKey& key) {
+Level* level_of_key(const GameData& game, const LevelKey& key) {
   if (game.current_level != nullptr && game.current_level->id == key.id &&
       game.current_level->serial == key.serial)
     return game.current_level;
   const auto it = game.built_levels.find(key.id);
   if (it != game.built_levels.end() && it->second && it->second->serial == key.serial)
     return it->second.get();
+  return nullptr;
+}
+
+Level* level_of_room(const GameData& game, const RoomRef& ref) {
+  const auto named = [&](const Level* l) { return l != nullptr && l == ref.level && l->serial == ref.serial; };
+  if (named(game.current_level)) return game.current_level;
+  for (const auto& [id, level] : game.built_levels)
+    if (named(level.get())) return level.get();
   return nullptr;
 }
 

@@ -19,7 +19,10 @@ inline constexpr std::uint16_t kInactiveCell = 39;
 
 // The level of a state key when it is still the current level or the built level of that id and
 // serial; null for a stale key.
-const Level* level_of_key(const GameData& game, const LevelKey& key);
+Level* level_of_key(const GameData& game, const LevelKey& key);
+// The level a room reference names while it lives (by serial); null once it is gone, so a
+// stale reference is never followed.
+Level* level_of_room(const GameData& game, const RoomRef& ref);
 
 struct ObjectRooms {
   struct Point {
@@ -143,6 +146,14 @@ struct ObjectRooms {
   void set_spawn_kind(std::size_t index, MonsterRank kind, std::vector<std::int32_t> modifiers,
                       std::int32_t extra);
   void lift_footprint(SpawnRecord& record);
+
+  // Room population.
+  // Takes over the game's carried state for the room; the room becomes current.
+  void begin_room(Spawning& spawning, std::size_t room);
+  // Gives the carried state back (the quest values stay the game's).
+  void end_room(Spawning& spawning);
+  // The level's eight object group slots for the current room.
+  void place_object_groups();
 
   // Room monsters.
   // A place that may lie in another level: a room of that level.

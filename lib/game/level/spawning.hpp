@@ -173,6 +173,7 @@ struct Spawning {
   bool skip_initfn43_monster = false;
   bool initfn71_placed = false;
   const Level* last_level = nullptr;
+  std::uint64_t last_level_serial = 0;  // a new level at a freed one's address is another level
   std::int32_t last_room = -1;
   std::array<ActRooms, 5> act_rooms{};
 };

@@ -1,0 +1,190 @@
+// Room population on the sample: the same results from fresh spawning states, records on their
+// spots, super-uniques once per game, a spawning state kept across a reseed, hostile tables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "game/level/build_level.hpp"
+#include "game/level/level_builder.hpp"
+#include "game/level/object_rooms.hpp"
+#include "game/level/population.hpp"
+#include "game/level/room_queries.hpp"
+#include "support/sample_level_tables.hpp"
+#include "support/sample_suite.hpp"
+#include "support/sample_world.hpp"
+
+namespace krv::game {
+namespace {
+
+constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+
+class SampleRoomOrder : public test::SampleSuite {};
+
+std::vector<std::int32_t> maze_and_preset_ids() {
+  std::vector<std::int32_t> ids;
+  for (const test::SampleLevel& l : test::sample_levels()) {
+    if (l.kind == test::SampleLevelKind::kMaze || l.kind == test::SampleLevelKind::kPreset)
+      ids.push_back(l.id);
+  }
+  return ids;
+}
+
+struct UnitSummary {
+  float x = 0;
+  float y = 0;
+  std::string mode;
+  rules::Rng rng;
+
+  friend bool operator==(const UnitSummary&, const UnitSummary&) = default;
+};
+
+// What one level's population left.
+struct Result {
+  std::vector<SpawnRecord> spawns;
+  std::vector<RoomObjects> room_objects;
+  std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>> gold;
+  std::vector<UnitSummary> units;
+
+  friend bool operator==(const Result&, const Result&) = default;
+};
+
+Result result_of(const Spawning& sp, const Level& level) {
+  Result r;
+  if (const Spawning::LevelState* s = sp.find_state(level)) {
+    r.spawns = s->spawns;
+    r.room_objects = s->room_objects;
+    for (const Spawning::GoldPile& g : s->gold_piles) r.gold.emplace_back(g.x, g.y, g.amount);
+  }
+  for (const UnitGraphics& u : level.units) r.units.push_back({u.x, u.y, u.mode, u.chest_rng});
+  return r;
+}
+
+// The checks every populated level passes: classes of the table, spots inside the level and
+// marked in the merged grid.
+void check_records(const GameData& game, const Spawning& sp, const Level& level) {
+  const Spawning::LevelState* s = sp.find_state(level);
+  if (s == nullptr) return;
+  const std::vector<std::uint16_t> grid = collision_grid(sp, level);
+  const std::int64_t w = std::int64_t{level.width()} * 5;
+  const std::int64_t h = std::int64_t{level.height()} * 5;
+  for (const SpawnRecord& r : s->spawns) {
+    ASSERT_GE(r.cls, 0);
+    ASSERT_LT(static_cast<std::size_t>(r.cls), game.mon_stats.size());
+    ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x < w && r.y < h) << r.x << ", " << r.y;
+    if (r.footprint_lifted || !game.mon_stats[static_cast<std::size_t>(r.cls)].has_size) continue;
+    ASSERT_EQ(grid.size(), static_cast<std::size_t>(w * h));
+    EXPECT_NE(grid[static_cast<std::size_t>(r.y * w + r.x)] & 0x0100, 0) << r.x << ", " << r.y;
+  }
+}
+
+// Super-unique rows that may appear once, placed at most once over the game's levels.
+void check_super_uniques(const GameData& game, const Spawning& sp) {
+  std::vector<int> placed(game.super_uniques.size(), 0);
+  for (const auto& [key, s] : sp.levels) {
+    for (const SpawnRecord& r : s.spawns) {
+      if (r.super_unique < 0 || r.kind != MonsterRank::kSuperUnique) continue;
+      ASSERT_LT(static_cast<std::size_t>(r.super_unique), placed.size());
+      ++placed[static_cast<std::size_t>(r.super_unique)];
+    }
+  }
+  for (std::size_t k = 0; k < placed.size(); ++k)
+    if (!game.super_uniques[k].stacks) {
+      EXPECT_LE(placed[k], 1) << "row " << k;
+    }
+}
+
+// The town and two built levels of the seed, populated with a fresh spawning state.
+std::vector<Result> populate_seed(GameData& game, std::uint32_t seed,
+                                  const std::vector<std::int32_t>& ids) {
+  Spawning sp = make_spawning(game, 0);
+  std::vector<Result> out;
+  populate_level(game, sp, *game.current_level, {}, {});
+  out.push_back(result_of(sp, *game.current_level));
+  std::vector<std::unique_ptr<Level>> levels;
+  for (std::size_t k = 0; k < 2; ++k) {
+    const std::int32_t id = ids[(2 * seed + k) % ids.size()];
+    levels.push_back(build_level(game, *game.level_builder, id));
+    if (!levels.back()) continue;
+    populate_level(game, sp, *levels.back(), {2, 0}, {});
+    check_records(game, sp, *levels.back());
+    out.push_back(result_of(sp, *levels.back()));
+  }
+  check_super_uniques(game, sp);
+  return out;
+}
+
+// Seeds 0 to 999 in eight parts of 125.
+class PopulateLevelSeeds : public SampleRoomOrder, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(PopulateLevelSeeds, FreshSpawningStatesPopulateAlike) {
+  const std::vector<std::int32_t> ids = maze_and_preset_ids();
+  ASSERT_FALSE(ids.empty());
+  GameData game = test::make_town_world(folder(), GetParam());
+  for (std::uint32_t seed = GetParam(); seed < GetParam() + 125; ++seed) {
+    SCOPED_TRACE(seed);
+    game.reseed(seed, 0);
+    const std::vector<Result> a = populate_seed(game, seed, ids);
+    const std::vector<Result> b = populate_seed(game, seed, ids);
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      SCOPED_TRACE(k);
+      EXPECT_EQ(a[k].spawns, b[k].spawns);
+      EXPECT_EQ(a[k].room_objects, b[k].room_objects);
+      EXPECT_EQ(a[k].gold, b[k].gold);
+      EXPECT_EQ(a[k].units, b[k].units);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PopulateLevelSeeds,
+                         ::testing::Values(0u, 125u, 250u, 375u, 500u, 625u, 750u, 875u));
+
+TEST_F(SampleRoomOrder, ASpawningStateKeptAcrossAReseedTouchesLiveLevelsOnly) {
+  const std::vector<std::int32_t> ids = maze_and_preset_ids();
+  GameData game = test::make_town_world(folder(), 3);
+  Spawning sp = make_spawning(game, 0);
+  for (const std::int32_t id : ids) {
+    if (Level* level = game.level(id)) {
+      populate_level(game, sp, *level, {}, {});
+      sp.act_rooms[static_cast<std::size_t>(act_of_level(id))].ring.push_back(RoomRef::of(*level, 0));
+      sp.last_level = level;
+      sp.last_level_serial = level->serial;
+    }
+  }
+  game.reseed(4, 0);  // every built level is gone
+  for (const std::int32_t id : ids) {
+    Level* level = game.level(id);
+    if (level == nullptr) continue;
+    populate_level(game, sp, *level, {}, {});
+    check_records(game, sp, *level);
+    EXPECT_FALSE(collision_grid(sp, *level).empty());
+  }
+  populate_level(game, sp, *game.current_level, {}, {});
+}
+
+TEST_F(SampleRoomOrder, HostileTablesEnd) {
+  const std::vector<std::int32_t> ids = maze_and_preset_ids();
+  GameData game = test::make_town_world(folder(), 7);
+  for (MonStatsRow& r : game.mon_stats) {
+    r.max_grp = kMax;
+    r.spawn_col = 3;
+  }
+  game.super_uniques.resize(300);
+  for (SuperUniquesRow& r : game.super_uniques) r.max_grp = kMax;
+  game.shrines.resize(std::min<std::size_t>(game.shrines.size(), 1));
+  Spawning sp = make_spawning(game, 0);
+  for (std::size_t k = 0; k < 2 && k < ids.size(); ++k) {
+    auto level = build_level(game, *game.level_builder, ids[k]);
+    if (!level) continue;
+    const std::vector<PopulatedRoom> rooms = populate_level(game, sp, *level, {}, {});
+    EXPECT_EQ(rooms.size(), static_cast<std::size_t>(room_count(*level)));
+    check_records(game, sp, *level);
+  }
+  check_super_uniques(game, sp);
+}
+
+}  // namespace
+}  // namespace krv::game
