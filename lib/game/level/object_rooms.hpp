@@ -147,11 +147,6 @@ struct ObjectRooms {
                       std::int32_t extra);
   void lift_footprint(SpawnRecord& record);
 
-  // Room population.
-  // Takes over the game's carried state for the room; the room becomes current.
-  void begin_room(Spawning& spawning, std::size_t room);
-  // Gives the carried state back (the quest values stay the game's).
-  void end_room(Spawning& spawning);
   // The level's eight object group slots for the current room.
   void place_object_groups();
 

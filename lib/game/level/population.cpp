@@ -59,46 +59,6 @@ std::int32_t act_of_level(std::int32_t level_id) {
   return std::clamp(act, 0, 4);
 }
 
-void ObjectRooms::begin_room(Spawning& sp, std::size_t room) {
-  object_rng = sp.object_rng;
-  game_rng = sp.rng;
-  placed_superuniques = sp.placed_superuniques;
-  guard_spots = sp.guard_spots;
-  tomb_object_count = sp.tomb_object_count;
-  quest_flags = sp.quest_flags;
-  quest_arg_flag = sp.quest_arg_flag;
-  quest_arg_value = sp.quest_arg_value;
-  objects_start_on = sp.objects_start_on;
-  skip_initfn43_monster = sp.skip_initfn43_monster;
-  initfn71_placed = sp.initfn71_placed;
-  const auto id = static_cast<std::size_t>(std::max(level->id, 0));
-  spawn_list = id < sp.spawn_lists.size() ? sp.spawn_lists[id] : SpawnList{};
-  collect_neighbours(sp);
-  room_index = room;
-  room_rect = {};
-  if (const auto r = room_state_of(*level, room)) {
-    const auto times5 = [](std::int64_t v) { return wrap32(v * 5); };
-    room_rect = {times5(r->x), times5(r->y), times5(r->width), times5(r->height)};
-  }
-  Spawning::LevelState& state = sp.state_of(*level);
-  spawns = &state.spawns;
-  if (state.room_objects.size() <= room) state.room_objects.resize(room + 1);
-  room_record = &state.room_objects[room];
-  level_state = &state;
-  spawning = &sp;
-}
-
-void ObjectRooms::end_room(Spawning& sp) {
-  sp.object_rng = object_rng;
-  sp.rng = game_rng;
-  sp.placed_superuniques = placed_superuniques;
-  sp.guard_spots = guard_spots;
-  sp.tomb_object_count = tomb_object_count;
-  sp.initfn71_placed = initfn71_placed;
-  const auto id = static_cast<std::size_t>(std::max(level->id, 0));
-  if (id < sp.spawn_lists.size()) sp.spawn_lists[id] = spawn_list;
-}
-
 void ObjectRooms::place_object_groups() {
   const LevelMonsters& d = level->density;
   for (std::size_t i = 0; i < d.obj_grp.size(); ++i) {
@@ -141,6 +101,8 @@ rules::Rng populate_room(const GameData& game, Spawning& sp, Level& level, std::
   ObjectRooms& o = *object_rooms_for(game, sp, level);
   o.begin_room(sp, room);
   Spawning::LevelState& state = *o.level_state;
+  if (state.room_objects.size() <= room) state.room_objects.resize(room + 1);
+  o.room_record = &state.room_objects[room];
   if (room < state.room_seeds.size() && state.room_seeds[room].set) {
     o.room_rng = state.room_seeds[room].rng;
   } else {

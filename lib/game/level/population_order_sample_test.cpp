@@ -123,6 +123,7 @@ TEST_P(PopulateLevelSeeds, FreshSpawningStatesPopulateAlike) {
   const std::vector<std::int32_t> ids = maze_and_preset_ids();
   ASSERT_FALSE(ids.empty());
   GameData game = test::make_town_world(folder(), GetParam());
+  std::size_t records = 0;
   for (std::uint32_t seed = GetParam(); seed < GetParam() + 125; ++seed) {
     SCOPED_TRACE(seed);
     game.reseed(seed, 0);
@@ -135,8 +136,11 @@ TEST_P(PopulateLevelSeeds, FreshSpawningStatesPopulateAlike) {
       EXPECT_EQ(a[k].room_objects, b[k].room_objects);
       EXPECT_EQ(a[k].gold, b[k].gold);
       EXPECT_EQ(a[k].units, b[k].units);
+      records += a[k].spawns.size();
     }
   }
+  // The sample's levels take monsters.
+  EXPECT_GT(records, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, PopulateLevelSeeds,
