@@ -14,6 +14,17 @@ namespace {
 constexpr std::string_view kObjectFolder = "objects";
 constexpr std::int32_t kVirtualRoomSide = 8;
 
+// A level's origin comes unclamped from the user's table; world positions wrap in 32 bits.
+std::int32_t world_of(std::int32_t origin, std::int32_t offset) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(origin) +
+                                   static_cast<std::uint32_t>(offset));
+}
+
+std::int32_t offset_of(std::int32_t origin, std::int32_t world) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(world) -
+                                   static_cast<std::uint32_t>(origin));
+}
+
 // Levels are made on build threads too.
 std::atomic<std::uint64_t> next_level_serial{1};
 
@@ -33,7 +44,8 @@ std::vector<RoomRect> room_rects(const Level& level) {
   if (!level.layout.empty()) {
     out.reserve(level.layout.size());
     for (const LayoutRoom& room : level.layout) {
-      out.push_back({room.x + level.origin_x, room.y + level.origin_y, room.width, room.height});
+      out.push_back({world_of(level.origin_x, room.x), world_of(level.origin_y, room.y), room.width,
+                     room.height});
     }
     return out;
   }
@@ -41,7 +53,7 @@ std::vector<RoomRect> room_rects(const Level& level) {
   const std::int32_t h = level.height();
   for (std::int32_t by = 0; by < h - 1; by += kVirtualRoomSide) {
     for (std::int32_t bx = 0; bx < w - 1; bx += kVirtualRoomSide) {
-      out.push_back({level.origin_x + bx, level.origin_y + by,
+      out.push_back({world_of(level.origin_x, bx), world_of(level.origin_y, by),
                      std::min(w - 1 - bx, kVirtualRoomSide),
                      std::min(h - 1 - by, kVirtualRoomSide)});
     }
@@ -54,8 +66,8 @@ std::optional<LayoutRoom> room_state_of(const Level& level, std::uint64_t room) 
   if (room >= rects.size()) return std::nullopt;
   const RoomRect& r = rects[static_cast<std::size_t>(room)];
   LayoutRoom state;
-  state.x = r.x - level.origin_x;
-  state.y = r.y - level.origin_y;
+  state.x = offset_of(level.origin_x, r.x);
+  state.y = offset_of(level.origin_y, r.y);
   state.width = r.w;
   state.height = r.h;
   state.kind = kPlainRoom;

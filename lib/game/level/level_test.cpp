@@ -99,6 +99,40 @@ TEST(RoomQueries, RoomStatesInLevelTiles) {
   }
 }
 
+// Origins come unclamped from the Levels table: world rectangles wrap and room states
+// still come back in level tiles.
+TEST(RoomQueries, OriginsAtTheEdgesOfInt32Wrap) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    const char* name;
+    std::int32_t origin_x, origin_y;
+    bool with_layout;
+    RoomRect second;
+  };
+  const Case kCases[] = {
+      {"layout, largest origin", kMax, kMax, true, {kMin + 23, kMax - 4, 6, 2}},
+      {"layout, lowest origin", kMin, kMin, true, {kMin + 24, kMax - 3, 6, 2}},
+      {"virtual rooms, largest origin", kMax, kMax, false, {kMin + 7, kMax, 8, 8}},
+      {"virtual rooms, lowest origin", kMin, kMin, false, {kMin + 8, kMin, 8, 8}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Level level = sized(17, 9, c.origin_x, c.origin_y);
+    if (c.with_layout) {
+      level.layout = {LayoutRoom{}, LayoutRoom{}};
+      level.layout[1] = {24, -4, 77, 6, 2, 2, 5, 1, 9, 9, true, {}, 4};
+    }
+    const std::vector<RoomRect> rects = room_rects(level);
+    ASSERT_EQ(rects.size(), 2u);
+    EXPECT_EQ(rects[1], c.second);
+    const std::optional<LayoutRoom> state = room_state_of(level, 1);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->x, c.with_layout ? 24 : 8);
+    EXPECT_EQ(state->y, c.with_layout ? -4 : 0);
+  }
+}
+
 TEST(RoomQueries, RoomIndexAtFloorsAndRejectsNonNumbers) {
   Level level = sized(40, 40, 10, 20);
   level.layout = {LayoutRoom{}, LayoutRoom{}};
