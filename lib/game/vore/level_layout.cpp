@@ -112,7 +112,8 @@ std::uint16_t act_object_id(int act_index, int ds1_id) {
 }
 
 std::vector<PresetUnit> preset_units(const Ds1& ds1, const LevelTables& tables) {
-  const int act = std::clamp(ds1.act - 1, 0, 4);
+  // The act word is the file's; clamp before stepping down so the lowest value cannot wrap.
+  const int act = std::clamp(ds1.act, 1, 5) - 1;
   const int version = ds1.version;
   const auto& monsters = tables.mon_presets[static_cast<std::size_t>(act)];
   std::vector<PresetUnit> kept;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/vore/level_cells.hpp"
 #include "game/vore/preset_level.hpp"
 
@@ -175,6 +177,10 @@ TEST(PresetUnits, ReversesFileOrderAndResolvesIds) {
       {"object 573 in v5 dropped", 5, 2, object(2, 573), false, 0, 0, 0, 0},
       {"negative other type dropped", 6, 1, object(3, 0xFFFFFFFFu), false, 0, 0, 0, 0},
       {"act above 5 clamps to act 5", 6, 9, object(2, 0), true, 2, 452, 0, 0x55},
+      {"largest act word clamps to act 5", 6, std::numeric_limits<int>::max(), object(2, 0), true,
+       2, 452, 0, 0x55},
+      {"lowest act word clamps to act 1", 6, std::numeric_limits<int>::min(), object(2, 3), true, 2,
+       35, 0, 0x55},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
