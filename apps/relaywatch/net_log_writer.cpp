@@ -2,7 +2,6 @@
 #include "relaywatch/net_log_writer.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -19,9 +18,12 @@
 namespace krv::relaywatch {
 namespace {
 
-// Bytes of records that may wait for the lanes: a stall of the file (the kernel holding
-// writes back) is taken up here before it holds the decoder up.
+// The text is written in blocks about this size.
+constexpr std::size_t kWriteAt = 0x40000;
+// Bytes of records and of text that may wait for their stage: a stall of the file (the
+// kernel holding writes back) is taken up here before it holds the decoder up.
 constexpr std::size_t kRecordQueue = std::size_t{64} << 20;
+constexpr std::size_t kTextQueue = std::size_t{64} << 20;
 // Room reserved ahead of a new file's end at a time.
 constexpr std::size_t kReserveStep = std::size_t{32} << 20;
 // Fixed parts of a row are copied in pieces of this size, whole: their buffers have room
@@ -106,11 +108,6 @@ const bool kHasSsse3 = [] {
 }();
 #endif
 
-bool is_regular_file(int fd) {
-  struct stat st {};
-  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
@@ -126,21 +123,16 @@ char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-NetLogWriter::NetLogWriter(int fd, RowStarts starts, bool own)
+NetLogWriter::NetLogWriter(int fd, RowStarts starts, bool reserve)
     : fd_(fd),
-      placed_(own && is_regular_file(fd)),
-      reserve_(placed_),
-      lanes_stage_(
-          kRecordQueue, kLanes, [](const RecordBlock& records) { return records.parts(); },
-          [this](RecordBlock& records, std::size_t part, std::size_t lane) {
-            if (failed_) return;
-            const std::int64_t time_ms = records.cuts[part].time_ms;
-            if (time_ms >= 0) set_stamp(lanes_[lane], time_ms);
-            lay_out(lanes_[lane], records.part(part));
-          },
-          [this](std::size_t lane) { commit(lanes_[lane]); },
-          [this](std::size_t lane) { complete(lanes_[lane]); }) {
-  // Before any block comes: hand_over orders these writes before the lanes' reads.
+      reserve_(reserve),
+      file_(kTextQueue, [this](fmt::memory_buffer& text) { write_out(text); }),
+      layout_(kRecordQueue, [this](RecordBlock& records) {
+        if (!failed_) lay_out({records.data(), records.size()});
+        // Each block's rows go on to the file as a whole, so a pass's rows are not held back.
+        if (text_.size() > 0) file_.hand_over(text_);
+      }) {
+  // Before any block comes: hand_over orders these writes before the layout thread's reads.
   for (const auto& table : starts)
     for (const std::string& start : table) slot_ = std::max(slot_, round_up(start.size()));
   start_slots_.assign(starts.size() * 256 * slot_, ' ');
@@ -155,31 +147,29 @@ NetLogWriter::NetLogWriter(int fd, RowStarts starts, bool own)
 }
 
 NetLogWriter::~NetLogWriter() {
-  lanes_stage_.finish();
-  // The file ends where its text does: room reserved past it goes back, and after a failed
-  // write nothing laid beyond the failure stays.
-  const std::uint64_t size = std::min(end_, failed_at_.load());
-  if ((reserved_ > size || size < end_) && ::ftruncate(fd_, static_cast<off_t>(size)) != 0)
+  layout_.finish();
+  file_.finish();
+  // The room reserved past the end goes back; the file's size is what was written.
+  if (reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0)
     log_debug("net log: {}", std::strerror(errno));
   ::close(fd_);
 }
 
 void NetLogWriter::wait_written() {
-  lanes_stage_.wait_done();
+  layout_.wait_done();
+  file_.wait_done();
 }
 
-void NetLogWriter::set_stamp(Lane& lane, std::int64_t ms) {
-  if (ms == lane.stamp_ms) return;
-  lane.stamp_ms = ms;
+void NetLogWriter::set_stamp(std::int64_t ms) {
+  if (ms == stamp_ms_) return;
+  stamp_ms_ = ms;
   // Ends with a blank, which the row needs anyway.
-  lane.stamp =
-      log_time_text(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
-  lane.stamp_size = lane.stamp.size();
-  lane.stamp.resize(round_up(lane.stamp_size));
+  stamp_ = log_time_text(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+  stamp_size_ = stamp_.size();
+  stamp_.resize(round_up(stamp_size_));
 }
 
-void NetLogWriter::lay_out(Lane& lane, std::span<const std::uint8_t> records) const {
-  fmt::memory_buffer& text = lane.text;
+void NetLogWriter::lay_out(std::span<const std::uint8_t> records) {
   const std::uint8_t* in = records.data();
   const std::uint8_t* const end = in + records.size();
   while (in < end) {
@@ -188,7 +178,7 @@ void NetLogWriter::lay_out(Lane& lane, std::span<const std::uint8_t> records) co
     in += 8;
     const auto kind = static_cast<NetLogRecords::Kind>(head & 0xFF);
     if (kind == NetLogRecords::kTime) {
-      set_stamp(lane, static_cast<std::int64_t>(head) >> 8);
+      set_stamp(static_cast<std::int64_t>(head) >> 8);
       continue;
     }
     const std::size_t size = head >> 8;
@@ -196,14 +186,14 @@ void NetLogWriter::lay_out(Lane& lane, std::span<const std::uint8_t> records) co
     in += size;
     if (kind == NetLogRecords::kText) {
       const char* chars = reinterpret_cast<const char*>(body);
-      text.append(chars, chars + size);
+      text_.append(chars, chars + size);
     } else if (size != 0) {
       // "{time} {start}{size:>4}{ hex}\n"
       const std::size_t start = kind * 256 + body[0];
-      const std::size_t at = text.size();
-      text.reserve(at + lane.stamp.size() + slot_ + 20 + 3 * size + kPiece);
-      char* out = text.data() + at;
-      out = copy_pieces(out, lane.stamp.data(), lane.stamp_size);
+      const std::size_t at = text_.size();
+      text_.reserve(at + stamp_.size() + slot_ + 20 + 3 * size + kPiece);
+      char* out = text_.data() + at;
+      out = copy_pieces(out, stamp_.data(), stamp_size_);
       out = copy_pieces(out, &start_slots_[start * slot_], start_sizes_[start]);
       if (size < kSizeTexts) {
         std::memcpy(out, kSizeText[size].data(), 4);
@@ -214,69 +204,33 @@ void NetLogWriter::lay_out(Lane& lane, std::span<const std::uint8_t> records) co
       }
       out = write_spaced_hex(out, {body, size});
       *out++ = '\n';
-      text.resize(static_cast<std::size_t>(out - text.data()));
+      text_.resize(static_cast<std::size_t>(out - text_.data()));
     }
+    if (text_.size() >= kWriteAt) file_.hand_over(text_);
   }
 }
 
-void NetLogWriter::commit(Lane& lane) {
-  fmt::memory_buffer& text = lane.text;
-  if (text.size() == 0) return;
-  if (failed_) {
-    text.clear();
-    return;
-  }
-  while (reserve_ && end_ + text.size() > reserved_) {
+void NetLogWriter::write_out(const fmt::memory_buffer& text) {
+  while (reserve_ && written_ + text.size() > reserved_) {
     // Not the size: a reader, or a stopped program, sees only what was written.
     if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(reserved_),
                     static_cast<off_t>(kReserveStep)) != 0) {
-      reserve_ = false;  // a file system without it, or no room
+      reserve_ = false;  // not a file, or a file system without it, or no room
     } else {
       reserved_ += kReserveStep;
     }
   }
-  if (placed_) {
-    lane.at = end_;
-    end_ += text.size();
-    return;
-  }
-  // Each part's rows go to the file as a whole, so a pass's rows are not held back.
-  end_ += write_text(text, std::nullopt);
-  text.clear();
-}
-
-void NetLogWriter::complete(Lane& lane) {
-  fmt::memory_buffer& text = lane.text;
-  if (!placed_ || text.size() == 0) return;
-  const std::uint64_t written = write_text(text, lane.at);
-  if (written < text.size()) {
-    // Lanes behind may have written past it: the file is cut back to the whole text before.
-    std::uint64_t first = failed_at_.load();
-    while (lane.at + written < first &&
-           !failed_at_.compare_exchange_weak(first, lane.at + written)) {
-    }
-  }
-  text.clear();
-}
-
-std::uint64_t NetLogWriter::write_text(const fmt::memory_buffer& text,
-                                       std::optional<std::uint64_t> at) {
   std::string_view rest(text.data(), text.size());
-  std::uint64_t written = 0;
-  // Not stopped by another lane's failure: text placed before it belongs in the file.
-  while (!rest.empty()) {
-    const ssize_t n =
-        at ? ::pwrite(fd_, rest.data(), rest.size(), static_cast<off_t>(*at + written))
-           : ::write(fd_, rest.data(), rest.size());
+  while (!failed_ && !rest.empty()) {
+    const ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       failed_ = true;
       break;
     }
     rest.remove_prefix(static_cast<std::size_t>(n));
-    written += static_cast<std::uint64_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
   }
-  return written;
 }
 
 }  // namespace krv::relaywatch

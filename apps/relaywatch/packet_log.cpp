@@ -286,7 +286,7 @@ NetLog::NetLog(const std::filesystem::path& path, const std::bitset<256>& used, 
     starts[kClientTable][id] =
         row_start("C>S", i, kClientNames[id].empty() ? "UNKNOWN" : "", kClientNames[id]);
   }
-  // A file of its own (not appended to) is written at known places, with room reserved ahead.
+  // A file of its own (not appended to) may have room reserved ahead of its end.
   writer_ = std::make_unique<NetLogWriter>(fd, std::move(starts), !append);
 }
 

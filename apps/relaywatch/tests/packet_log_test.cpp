@@ -3,12 +3,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <array>
-#include <chrono>
 #include <sstream>
 #include <thread>
 
@@ -178,117 +174,6 @@ TEST(BlockStage, WorksThroughQueuedBlocksInOrder) {
   }
   ASSERT_EQ(worked.size(), 40u);
   for (std::size_t i = 0; i < worked.size(); ++i) EXPECT_EQ(worked[i], fmt::format("b{:02}", i));
-}
-
-// Several threads work at once and later parts finish first where earlier ones are slower,
-// yet parts are committed in the order handed over (block by block, part by part), each after
-// its own preparation.
-TEST(BlockStage, ThreadsCommitInTheOrderHandedOver) {
-  std::array<std::string, 3> prepared;
-  std::vector<std::string> committed;
-  std::vector<std::string> expected;
-  const auto parts = [](const std::string& block) { return block.size() % 3 + 1; };
-  {
-    BlockStage<std::string> stage(
-        1000, prepared.size(), parts,
-        [&](std::string& block, std::size_t part, std::size_t thread) {
-          // First parts of long blocks take longest.
-          for (std::size_t i = 0; i < block.size() * 50 / (part + 1); ++i) std::this_thread::yield();
-          prepared[thread] = fmt::format("{}/{}", block.substr(0, 3), part);
-        },
-        [&](std::size_t thread) { committed.push_back(prepared[thread]); }, [](std::size_t) {});
-    for (int i = 0; i < 60; ++i) {
-      std::string block = fmt::format("b{:02}{}", i, std::string(i % 4 == 0 ? 20 + i % 3 : 0, '.'));
-      for (std::size_t p = 0; p < parts(block); ++p) expected.push_back(fmt::format("b{:02}/{}", i, p));
-      stage.hand_over(block);
-      EXPECT_TRUE(block.empty());
-    }
-    stage.wait_done();
-    EXPECT_EQ(committed.size(), expected.size());
-  }
-  EXPECT_EQ(committed, expected);
-}
-
-// Hands the log blocks of very different sizes (big blocks of long rows, cut into several
-// parts, lone short rows between) and gives the text they make. Times step every other
-// block: a block or a part may begin with the time the one before ended on.
-std::string write_mixed_blocks(NetLog& log) {
-  const auto base =
-      std::chrono::system_clock::time_point(std::chrono::milliseconds(1'700'000'000'000));
-  std::string expected;
-  for (int block = 0; block < 60; ++block) {
-    const auto time = base + std::chrono::milliseconds(block / 2 * 7);
-    log.hold_time(time);
-    const std::string stamp = log_time_text(time);
-    const bool big = block % 3 == 0;
-    const std::size_t rows = big ? 2 * RecordBlock::kPart / 700 + 1 : 1;
-    const std::size_t size = big ? 700 + static_cast<std::size_t>(block) : 1 + block % 5;
-    for (std::size_t r = 0; r < rows; ++r) {
-      Bytes packet(size, static_cast<std::uint8_t>(static_cast<std::size_t>(block) + r));
-      packet[0] = r % 2 == 0 ? 0x8F : 0x12;
-      log.count_server_packet(packet);
-      expected += stamp;
-      expected += fmt::format("{}{:>4}", r % 2 == 0 ? "S>C 8f docs    pong                   "
-                                                   : "S>C 12 UNKNOWN                        ",
-                              size);
-      for (const std::uint8_t b : packet) {
-        expected += ' ';
-        expected += "0123456789abcdef"[b >> 4];
-        expected += "0123456789abcdef"[b & 0x0F];
-      }
-      expected += '\n';
-    }
-    log.hand_over();
-  }
-  return expected;
-}
-
-// The parts are laid out side by side and finish out of order; the file holds every row
-// once, in order, each with its own time.
-TEST(NetLog, PartsLaidOutSideBySideGiveTheRowsInOrder) {
-  test::TempDir dir;
-  const auto path = dir / "lanes.log";
-  std::string expected;
-  {
-    NetLog log(path, {}, false);
-    expected = write_mixed_blocks(log);
-  }
-  const std::string text = test::read_file(path);
-  ASSERT_EQ(text.size(), expected.size());
-  EXPECT_TRUE(text == expected);
-}
-
-// A write that fails part way (here at the file size limit) drops what follows, whichever
-// lane got there first: the file is exactly the text before the failure.
-TEST(NetLog, FailedWriteKeepsExactlyTheTextBeforeIt) {
-  constexpr rlim_t kLimit = 3'000'000;
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < kLimit) GTEST_SKIP();
-  test::TempDir dir;
-  const auto path = dir / "limit.log";
-  struct sigaction ignore {};
-  struct sigaction old {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &old), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = kLimit;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  std::string expected;
-  bool open_after = true;
-  {
-    NetLog log(path, {}, false);
-    expected = write_mixed_blocks(log);
-    log.flush();
-    open_after = log.is_open();
-  }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &old, nullptr);
-  EXPECT_FALSE(open_after);
-  ASSERT_GT(expected.size(), kLimit);
-  const std::string text = test::read_file(path);
-  ASSERT_EQ(text.size(), kLimit);
-  EXPECT_TRUE(text == expected.substr(0, kLimit));
 }
 
 // Room reserved ahead while writing is given back: the closed file takes what it holds.
