@@ -287,16 +287,14 @@ std::optional<SubtilePoint> Level::find_free_spot(
   return std::nullopt;
 }
 
-SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
-                                   std::int32_t y, const CellGridView& grid) {
+namespace {
+
+// The search over cells that `value` reads; no value is outside as 39 is.
+template <typename Value>
+SubtilePoint walkable_search(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
+                             std::int32_t y, const Value& value) {
   static constexpr std::int64_t kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   static constexpr std::int64_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
-  const auto value = [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> {
-    if (cx < 0 || cy < 0 || cx >= grid.width || cy >= grid.height) return std::nullopt;
-    const auto i = static_cast<std::size_t>(cy * grid.width + cx);
-    if (i >= grid.cells.size()) return std::nullopt;
-    return grid.cells[i];
-  };
   const auto blocks_walk = [](std::uint16_t v) { return v == kOutsideCell || (v & 0x801) != 0; };
   // What a walk from a map cell found: every cell of one walk shares its end, so each map cell
   // is walked once per search. A walk that comes back to a cell of its own never arrives.
@@ -384,6 +382,29 @@ SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_ma
     if (found) return point(best_x, best_y);
   }
   return open(a, b) ? point(a, b) : point(x, y);
+}
+
+}  // namespace
+
+SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
+                                   std::int32_t y, const CellGridView& grid) {
+  return walkable_search(direction_map, x, y,
+                         [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> {
+                           if (cx < 0 || cy < 0 || cx >= grid.width || cy >= grid.height)
+                             return std::nullopt;
+                           const auto i = static_cast<std::size_t>(cy * grid.width + cx);
+                           if (i >= grid.cells.size()) return std::nullopt;
+                           return grid.cells[i];
+                         });
+}
+
+SubtilePoint nearest_walkable_cell(
+    const std::vector<std::uint8_t>& direction_map, std::int32_t x, std::int32_t y,
+    const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell) {
+  return walkable_search(direction_map, x, y,
+                         [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> {
+                           return cell(cx, cy);
+                         });
 }
 
 std::int32_t facing_of(float dx, float dy) {

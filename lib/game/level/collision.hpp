@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,10 @@ inline constexpr std::int32_t kMaxWalkableSteps = 65536;
 // 256 x 256 bytes centred on (x, y), or empty to ignore reachability.
 SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
                                    std::int32_t y, const CellGridView& grid);
+// The same search over cells read through `cell` (39 where no grid holds the point).
+SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
+                                   std::int32_t y,
+                                   const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell);
 
 // The facing 0 to 15 of a step (dx, dy) in level tiles.
 std::int32_t facing_of(float dx, float dy);

@@ -123,6 +123,34 @@ struct ObjectRooms {
   bool in_room(std::int32_t x, std::int32_t y) const;
   bool in_room_inner(std::int32_t x, std::int32_t y) const;
 
+  // Object placement.
+  struct PlacedSpot {
+    Point spot;
+    bool placed = false;
+  };
+
+  // One object at (x, y) with its footprint, seed and placement-time effects (a monster, guards,
+  // nest packs, gold piles); with `record` it joins the room's object list, also without a
+  // unit. Returns the unit's shrine kind; 0 when no unit was made.
+  std::int32_t place_object(std::int32_t id, std::int32_t x, std::int32_t y, bool record);
+  // The object groups' placement rules by PopulateFn: 1 clusters, 3 and 6 free spots, 4 a
+  // scatter of objects 7 and 11, 7 draws only, 8 spaced, 9 one object.
+  void populate_clusters(std::int32_t id, std::int32_t density, std::int32_t chance);
+  PlacedSpot populate_free(std::int32_t id, std::int32_t density, std::int32_t chance);
+  void populate_scatter(std::int32_t density, std::int32_t chance);
+  void populate_probe(std::int32_t id, std::int32_t chance);
+  void populate_spaced(std::int32_t id, std::int32_t chance);
+  void populate_one(std::int32_t id, std::int32_t density, std::int32_t chance);
+  // One object in a free spot of the room; not placed when five tries find none.
+  PlacedSpot place_in_room(std::int32_t id, std::int32_t size_x, std::int32_t size_y);
+  // Up to five guards around an object, for at most three spots a game.
+  void place_guards(std::int32_t x, std::int32_t y);
+  // Packs of monsters 403 and 404 in the room; the monster ids and spots spawned.
+  std::vector<PlacedObject> place_nest_packs(std::int32_t x, std::int32_t y);
+  // One to nine gold piles around (x, y) from a copy of the object generator as it was before
+  // the object was made.
+  void scatter_gold(rules::Rng saved, std::int32_t x, std::int32_t y);
+
   // One spawn record at (x, y) (none for a unit class); `out` gets the monster's generator.
   void add_spawn(rules::Rng& out, std::int32_t cls, std::int32_t x, std::int32_t y);
   // A free spot for the class near (x, y): a spawn point of the room for spawn-point classes,
@@ -199,6 +227,10 @@ std::int32_t monster_id_class(const GameData& game, std::int32_t monster_id);
 // place_group_at in another level's object rooms, on this one's game generator.
 bool place_group_in_level(ObjectRooms& rooms, std::int32_t cls, ObjectRooms::Place place,
                           std::int32_t x, std::int32_t y, std::int32_t size);
+
+// PopulateFn 2: an object spread over the level, at least 50 sub-tiles from the others on both
+// axes; forced late in a level that has no marked object yet.
+void populate_spread(ObjectRooms& rooms, std::int32_t id, std::int32_t chance);
 
 // The level's object rooms, made on first use; no draw.
 ObjectRooms* object_rooms_for(const GameData& game, Spawning& spawning, Level& level);
