@@ -46,8 +46,9 @@ GameRows rows_of(const std::vector<ObjectCells>& objects, std::size_t classes) {
 }  // namespace
 
 ObjectFixture::ObjectFixture(const std::vector<ObjectCells>& objects, std::int32_t tiles_w,
-                             std::int32_t tiles_h, std::size_t classes)
+                             std::int32_t tiles_h, std::size_t classes, std::int32_t level_id)
     : game(game_data_with(rows_of(objects, classes))), a(floor_level(tiles_w, tiles_h)) {
+  a.level.id = level_id;
   add_room(a.level, 0, 0, tiles_w, tiles_h);
   game.current_level = &a.level;
   spawning = game::make_spawning(game, 0);

@@ -27,8 +27,10 @@ struct ObjectFixture {
   // active, its rectangle in sub-tiles); `classes` monster rows that stack (spawnCol 3), monster
   // id k naming class k; object generator {11, 666}, room generator {77, 666}, game generator
   // {99, 666}; spawns, gold piles and the room's object list go to the level's state.
+  // The level's id is `level_id`.
   explicit ObjectFixture(const std::vector<ObjectCells>& objects, std::int32_t tiles_w = 8,
-                         std::int32_t tiles_h = 8, std::size_t classes = 8);
+                         std::int32_t tiles_h = 8, std::size_t classes = 8,
+                         std::int32_t level_id = 0);
 
   game::Spawning::LevelState& state() { return spawning.state_of(a.level); }
   // The merged cell of this level at (x, y).

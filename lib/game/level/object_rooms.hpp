@@ -151,6 +151,21 @@ struct ObjectRooms {
   // the object was made.
   void scatter_gold(rules::Rng saved, std::int32_t x, std::int32_t y);
 
+  // Preset pass.
+  // The room's preset objects (with their monsters), then its preset monsters, super-uniques
+  // and place codes.
+  void place_room_presets(std::size_t room);
+  // The object that stands for preset objects 574 and above in this level.
+  std::int32_t act_object_variant(std::int32_t id);
+  // A monster by id at a preset unit, with its unit graphics for a unit class.
+  void spawn_at_preset(std::int32_t monster_id, const PresetUnit& unit, std::int32_t size,
+                       bool with_path);
+  // A quest monster near (x, y); the level's units tagged `key` move to its spot.
+  void spawn_quest_monster(std::int32_t monster_id, std::int32_t key, std::int32_t x,
+                           std::int32_t y, std::int32_t radius, bool retry);
+  // The monster group an InitFn-68 object brings, near it, maybe in a neighbouring level.
+  bool place_near_object(std::int32_t cls, const PresetUnit& unit);
+
   // One spawn record at (x, y) (none for a unit class); `out` gets the monster's generator.
   void add_spawn(rules::Rng& out, std::int32_t cls, std::int32_t x, std::int32_t y);
   // A free spot for the class near (x, y): a spawn point of the room for spawn-point classes,
@@ -215,6 +230,11 @@ struct ObjectRooms {
  private:
   // A room rectangle (world tiles) in this level's sub-tiles: x, y, width, height.
   std::array<std::int64_t, 4> subtiles_of(const RoomRect& rect) const;
+  // A preset monster unit: a monster id, a super-unique row or a place code.
+  void place_preset_monster(const PresetUnit& unit);
+  // The level's variant of a monster id's class, with the act-1 levels' own classes; -1 for an
+  // id past the table.
+  std::int32_t variant_for_level(std::int32_t monster_id) const;
   const MonStatsRow* row_of(std::int32_t cls) const;
   // The footprint a monster stamps: 2 unknown, 0 without a size, 3 for SizeX 3, else 2.
   std::int32_t footprint_of(std::int32_t cls) const;
