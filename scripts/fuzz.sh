@@ -23,11 +23,11 @@ declare -A max_len=(
   [fuzz_iso9660]=131072 [fuzz_relaywatch_server]=16384 [fuzz_relaywatch_client]=16384
   [fuzz_relaywatch_game_exe]=65536 [fuzz_cof]=65536 [fuzz_steam_vdf]=65536
   [fuzz_item_tables]=32768 [fuzz_item_rules]=8192 [fuzz_vendor_rules]=8192
-  [fuzz_calc]=4096 [fuzz_town_presets]=16384
+  [fuzz_calc]=4096 [fuzz_town_presets]=16384 [fuzz_object_placement]=4096
 )
 # Targets that read fixed fields from the front start at their full length at once.
 declare -A fixed_fields=([fuzz_act_layout]=1 [fuzz_maze_level]=1 [fuzz_room_tiles]=1 [fuzz_level_rooms]=1
-  [fuzz_outdoor_level]=1 [fuzz_town_presets]=1)
+  [fuzz_outdoor_level]=1 [fuzz_town_presets]=1 [fuzz_object_placement]=1)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DKRV_FUZZ=ON -DKRV_LAUNCHER=OFF -DKRV_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
