@@ -231,7 +231,8 @@ const std::vector<std::string> kLevelsHeader = {
     "Themes", "mon1", "mon2", "mon3", "mon4", "mon5", "mon6", "mon7", "mon8", "mon9", "mon10",
     "mon11", "mon12", "mon13", "mon14", "mon15", "nmon1", "nmon2", "nmon3", "umon1", "umon2",
     "umon3", "ObjGrp0", "ObjPrb0", "Waypoint", "cmon1",
-    "cmon2", "cmon3", "cmon4", "cpct1", "cpct2", "cpct3", "cpct4", "camt1", "camt2", "camt3", "camt4"};
+    "cmon2", "cmon3", "cmon4", "cpct1", "cpct2", "cpct3", "cpct4", "camt1", "camt2", "camt3", "camt4",
+    "ObjGrp1", "ObjPrb1", "ObjGrp2", "ObjPrb2", "ObjGrp3", "ObjPrb3"};
 
 // The Levels cells mon1..mon15, nmon1..nmon3 and umon1..umon3 of a level with monsters (-1:
 // none): the sample classes turned by the level id, one unknown name at mon3, fifteen names
@@ -335,7 +336,7 @@ void add_levels(SampleFiles& files) {
         mon ? "300" : "0", mon ? "500" : "0", mon ? "800" : "0", mon ? "1" : "0", mon ? "3" : "0",
         mon ? "2" : "0", mon ? "4" : "0", mon ? "3" : "0", mon ? "5" : "0", mon ? "1" : "0", "0",
         mon ? num(sample_num_mon(l.id)) : "0", l.id == kSampleRangedSpawnLevel ? "1" : "0", name,
-        "-1", "", num(l.id % 10), ""};
+        "-1", "", num(l.id % 10), l.kind == Kind::kMaze ? num(1 + l.id % 7) : ""};
     r.insert(r.end(), tail.begin(), tail.end());
     const std::vector<std::string> monsters = level_monster_cells(mon ? l.id : -1);
     r.insert(r.end(), monsters.begin(), monsters.end());
@@ -350,6 +351,11 @@ void add_levels(SampleFiles& files) {
     r.push_back(wp == waypoints.end() ? "255" : num(wp->second));
     const auto critters = critter_cells(l.id);
     r.insert(r.end(), critters.begin(), critters.end());
+    // Mazes take the sample's other object groups: singles, marks and barrels.
+    if (l.kind == Kind::kMaze) {
+      r.resize(kLevelsHeader.size() - 6);
+      for (const char* cell : {"3", "60", "4", "40", "1", "100"}) r.push_back(cell);
+    }
     rows.push_back(r);
   }
   files.data.push_back({kExcel + "Levels.txt", to_bytes(make_tsv(kLevelsHeader, rows))});
@@ -395,7 +401,15 @@ void add_presets(SampleFiles& files) {
       std::vector<Ds1Fixture::Object> objects = {{2, 5, 10, 10, 0}};
       if (l.id == 38) objects.push_back({2, 26, 40, 40, 0});
       // Ids from 150 up are object ids plus 150 whatever the act.
-      if (l.id == 39) objects.push_back({2, kSampleNoGroupsObject + 150, 20, 20, 0});
+      if (l.id == 39) {
+        objects.push_back({2, kSampleNoGroupsObject + 150, 20, 20, 0});
+        // Preset objects 574, 580 and 582, and monster presets past act 1's list by raw id:
+        // monster id 2, super-unique 0 (after the four monster ids) and place codes 2 and 3
+        // (after the one super-unique).
+        objects.insert(objects.end(), {{2, 574 + 150, 40, 40, 0}, {2, 580 + 150, 60, 40, 0},
+                                       {2, 582 + 150, 80, 40, 0}, {1, 2, 40, 80, 0},
+                                       {1, 4, 80, 80, 0}, {1, 7, 120, 80, 0}, {1, 8, 160, 80, 0}});
+      }
       if (l.id == 40) {
         objects.insert(objects.end(), {{2, 121 + 150, 60, 60, 0}, {2, 122 + 150, 100, 90, 0}});
       }
