@@ -351,10 +351,10 @@ void add_levels(SampleFiles& files) {
     r.push_back(wp == waypoints.end() ? "255" : num(wp->second));
     const auto critters = critter_cells(l.id);
     r.insert(r.end(), critters.begin(), critters.end());
-    // Mazes take the sample's other object groups: singles, marks and barrels.
+    // Mazes take the sample's other object groups: clusters, singles and marks.
     if (l.kind == Kind::kMaze) {
       r.resize(kLevelsHeader.size() - 6);
-      for (const char* cell : {"3", "60", "4", "40", "1", "100"}) r.push_back(cell);
+      for (const char* cell : {"3", "60", "4", "40", "5", "50"}) r.push_back(cell);
     }
     rows.push_back(r);
   }
@@ -404,11 +404,13 @@ void add_presets(SampleFiles& files) {
       if (l.id == 39) {
         objects.push_back({2, kSampleNoGroupsObject + 150, 20, 20, 0});
         // Preset objects 574, 580 and 582, and monster presets past act 1's list by raw id:
-        // monster id 2, super-unique 0 (after the four monster ids) and place codes 2 and 3
-        // (after the one super-unique).
+        // monster id 2, super-unique 0 and place codes 2 and 3.
+        constexpr std::uint32_t n = kSampleMonsterIds;
+        constexpr std::uint32_t codes = n + kSampleSuperUniques;
         objects.insert(objects.end(), {{2, 574 + 150, 40, 40, 0}, {2, 580 + 150, 60, 40, 0},
                                        {2, 582 + 150, 80, 40, 0}, {1, 2, 40, 80, 0},
-                                       {1, 4, 80, 80, 0}, {1, 7, 120, 80, 0}, {1, 8, 160, 80, 0}});
+                                       {1, n, 80, 80, 0}, {1, codes + 2, 120, 80, 0},
+                                       {1, codes + 3, 160, 80, 0}});
       }
       if (l.id == 40) {
         objects.insert(objects.end(), {{2, 121 + 150, 60, 60, 0}, {2, 122 + 150, 100, 90, 0}});

@@ -37,6 +37,12 @@ inline constexpr std::int32_t kSampleMazeLastDef = 102;
 // Preset levels use Def kSamplePresetDefBase + their index among the preset levels.
 inline constexpr std::int32_t kSamplePresetDefBase = 1101;
 
+// The sample's monster ids and SuperUniques rows: hall 39's monster presets past act 1's list
+// are raw ids, a monster id below the first, a super-unique row below their sum, a place code
+// from there.
+inline constexpr std::int32_t kSampleMonsterIds = 11;
+inline constexpr std::int32_t kSampleSuperUniques = 3;
+
 // The maze whose Levels row lists 15 monster classes and wants 20 (the lists keep 13), the
 // level whose first pick is redrawn for a ranged class, and NumMon of every level with monsters.
 inline constexpr std::int32_t kSampleManyMonstersLevel = 9;

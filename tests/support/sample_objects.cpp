@@ -35,10 +35,12 @@ void add_sample_objects(SampleFiles& files) {
   std::vector<std::string> first = group;
   first[0] = "Chests";
   first[1] = "0";
-  // Groups 2 to 4: the placement rules by member, their densities and chances.
-  const auto group_row = [&](const char* name, const std::vector<std::array<int, 3>>& members) {
+  // Groups 3 to 5: the placement rules by member, their densities and chances.
+  const auto group_row = [&](const char* name, const char* offset,
+                             const std::vector<std::array<int, 3>>& members) {
     std::vector<std::string> row(group_header.size(), "0");
     row[0] = name;
+    row[1] = offset;
     for (std::size_t m = 0; m < members.size(); ++m) {
       row[2 + m] = std::to_string(members[m][0]);
       row[10 + m] = std::to_string(members[m][1]);
@@ -48,11 +50,11 @@ void add_sample_objects(SampleFiles& files) {
   };
   add_table(files, "objgroup", group_header,
             {first, group,
-             group_row("Clusters", {{1, 80, 25}, {4, 120, 25}, {3, 60, 20}, {89, 60, 10},
+             group_row("Clusters", "3", {{1, 80, 25}, {4, 120, 25}, {3, 60, 20}, {89, 60, 10},
                                     {208, 60, 10}, {7, 200, 10}}),
-             group_row("Singles", {{420, 60, 15}, {421, 60, 15}, {422, 60, 10}, {423, 60, 10},
+             group_row("Singles", "4", {{420, 60, 15}, {421, 60, 15}, {422, 60, 10}, {423, 60, 10},
                                    {424, 60, 10}, {425, 60, 10}, {426, 60, 10}, {427, 60, 10}}),
-             group_row("Marks", {{410, 40, 15}, {411, 40, 15}, {412, 40, 15}, {413, 40, 15},
+             group_row("Marks", "5", {{410, 40, 15}, {411, 40, 15}, {412, 40, 15}, {413, 40, 15},
                                  {414, 40, 10}, {415, 40, 10}, {416, 40, 10}, {417, 40, 10}})});
   add_table(files, "objects", {"Name", "Id", "SubClass"},
             {{"Barrel", "5", "1"}, {"Shrine", "26", ""}, {"Well", "121", "258"}});
