@@ -788,8 +788,11 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
   EXPECT_EQ(g.mon_equip.size(), 5u);
   EXPECT_EQ(g.mon_equip_first,
             (std::vector<std::int32_t>{-1, 0, -1, 2, -1, 4, -1, -1, -1, -1, -1, -1, -1}));
-  EXPECT_EQ(g.object_groups.size(), 3u);
+  // Groups by their offsets: 0, 2 and the placement rules' 3 to 5.
+  EXPECT_EQ(g.object_groups.size(), 6u);
   EXPECT_EQ(g.object_groups[2].density[0], 44);
+  EXPECT_EQ(g.object_groups[1].id[0], 0);
+  EXPECT_EQ(g.object_groups[3].id[0], 1);
   EXPECT_EQ(g.expfield.size(), 65536u);
   EXPECT_EQ(g.expfield[300], 300 % 256);
 
