@@ -40,7 +40,7 @@ inline constexpr std::int32_t kSamplePresetDefBase = 1101;
 // The sample's monster ids and SuperUniques rows: hall 39's monster presets past act 1's list
 // are raw ids, a monster id below the first, a super-unique row below their sum, a place code
 // from there.
-inline constexpr std::int32_t kSampleMonsterIds = 11;
+inline constexpr std::int32_t kSampleMonsterIds = 13;
 inline constexpr std::int32_t kSampleSuperUniques = 3;
 
 // The maze whose Levels row lists 15 monster classes and wants 20 (the lists keep 13), the
