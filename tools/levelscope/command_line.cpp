@@ -9,8 +9,8 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
-#include <optional>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -22,8 +22,12 @@
 #include "game/vore/level_tables.hpp"
 #include "game/world/loading.hpp"
 #include "levelscope/collision_dump.hpp"
+#include "levelscope/environment.hpp"
+#include "levelscope/game_dump.hpp"
 #include "levelscope/layout_dump.hpp"
 #include "levelscope/level_dump.hpp"
+#include "levelscope/npc_dump.hpp"
+#include "levelscope/object_dump.hpp"
 #include "levelscope/open_stack.hpp"
 #include "levelscope/room_order.hpp"
 #include "levelscope/town_dump.hpp"
@@ -183,21 +187,29 @@ int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_t
   return run_seeds(&game->items);
 }
 
-// collision, camptiles, camp and crc: the whole game data for the initial map seed 1, re-seeded
-// for every seed of the range.
+// The modes of the whole game data: monsters loads it for the initial map seed 0, the others
+// for 1, and every seed re-seeds it.
 int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::path& folder,
                        const std::string& seed_text, std::int32_t level, std::string& stage,
                        std::optional<SeedWriter>& writer) {
-  std::optional<GameData> game = load_mode_data(folder, 1, stage);
+  std::optional<GameData> game = load_mode_data(folder, mode == Mode::kMonsters ? 0 : 1, stage);
   if (!game) return 1;
   const bool town_mode = mode == Mode::kCamp || mode == Mode::kCampTiles;
   if (town_mode && (!game->level_builder || !game->level_builder->tables)) return 1;
   const std::string order_word = env_text("ORDER").value_or("shuffle");
   const std::optional<std::string> town_order = env_text("ORDER");
+  std::vector<std::int32_t> level_ids;
+  if (mode == Mode::kGame) {
+    stage = "LEVELS";
+    level_ids = env_levels();
+  }
+  const std::int32_t thinks = mode == Mode::kNpcs ? env_thinks() : 0;
   stage = "the seed range";
   const std::optional<SeedRange> range = forward_seed_range(mode, seed_text);
   if (!range) return 2;
-  const bool files = mode != Mode::kCrc && argc >= 6;
+  bool files = mode != Mode::kCrc && argc >= 6;
+  // A range of the monsters mode goes to files whenever a fifth argument names their folder.
+  if (mode == Mode::kMonsters) files = seed_text.find('-') != std::string::npos && argc >= 5;
   writer.emplace(files ? std::optional<fs::path>(argv[4]) : std::nullopt);
   for (std::uint64_t seed = range->first; seed <= range->last; ++seed) {
     const auto s = static_cast<std::uint32_t>(seed);
@@ -213,6 +225,19 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
         break;
       case Mode::kCamp:
         text = dump_camp(*game, s, order_word);
+        break;
+      case Mode::kNpcs:
+        text = dump_npc_paths(*game, s, thinks, npc_town(level));
+        break;
+      case Mode::kGame:
+        text = dump_game(*game, s, level_ids, order_word);
+        break;
+      case Mode::kDrops:
+      case Mode::kObjGroups:
+        text = dump_objects(*game, s, level, mode == Mode::kDrops);
+        break;
+      case Mode::kMonsters:
+        text = dump_monsters(*game, s, level);
         break;
       default:
         text = dump_crc(*game, s, difficulty());
@@ -242,11 +267,13 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
   const auto row = find_row_by_id(tables.levels, level);
   // Say what is missing rather than blame the kind of level.
   if (tables.levels.header().empty()) {
-    std::fputs("levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives\n", stderr);
+    std::fputs("levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives\n",
+               stderr);
     return 1;
   }
   if (!row) {
-    std::fprintf(stderr, "levelscope: level %d is not in the Levels table\n", static_cast<int>(level));
+    std::fprintf(stderr, "levelscope: level %d is not in the Levels table\n",
+                 static_cast<int>(level));
     return 1;
   }
   std::optional<LevelTypeFiles> tiles;
@@ -363,12 +390,8 @@ int levelscope_main(int argc, const char* const* argv) {
       code = run_vendor_mode(mode, folder, seed_text, stage, *writer);
     } else if (mode == Mode::kLevelDump) {
       code = run_level_dump(argc, argv, folder, seed_text, level, stage, writer);
-    } else if (mode == Mode::kCollision || mode == Mode::kCampTiles || mode == Mode::kCamp ||
-               mode == Mode::kCrc) {
-      code = run_game_data_mode(mode, argc, argv, folder, seed_text, level, stage, writer);
     } else {
-      std::fprintf(stderr, "levelscope: the %s mode is not built yet\n", mode_word(mode).data());
-      return 1;
+      code = run_game_data_mode(mode, argc, argv, folder, seed_text, level, stage, writer);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
       std::fputs("levelscope: cannot write to standard output\n", stderr);

@@ -2,13 +2,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <memory>
+#include <optional>
 
 #include "fmt/format.h"
 #include "game/data/monster_levels.hpp"
 #include "game/data/text_table.hpp"
 #include "game/items/object_contents.hpp"
 #include "game/items/object_rules.hpp"
+#include "game/level/build_level.hpp"
 #include "game/level/level_builder.hpp"
+#include "game/level/population.hpp"
+#include "game/level/room_queries.hpp"
+#include "levelscope/environment.hpp"
+#include "levelscope/level_dump.hpp"
+#include "levelscope/room_order.hpp"
 #include "levelscope/subtiles.hpp"
 
 namespace krv::game {
@@ -30,7 +39,38 @@ T word_at(const std::vector<T>& words, std::uint64_t i) {
   return i < words.size() ? words[i] : T{};
 }
 
+void link_levels(Level& from, Level& to) {
+  from.links.push_back({&to, to.origin_x - from.origin_x, to.origin_y - from.origin_y});
+}
+
+std::string objects_from(const Level& level, std::size_t first) {
+  std::string out;
+  for (std::size_t i = first; i < level.units.size(); ++i) {
+    const UnitGraphics& u = level.units[i];
+    if (u.folder == kObjectsFolder)
+      out += fmt::format(" {}@{},{}", u.object_id, subtiles_of(u.x), subtiles_of(u.y));
+  }
+  return out;
+}
+
+void print_areas(const Level& level, std::uint64_t room) {
+  const LayoutRoom r = room_corner(level, room);
+  std::string line = fmt::format("areas {},{}:", r.x, r.y);
+  if (room < level.room_regions.size()) {
+    for (const RoomRegion& a : level.room_regions[room])
+      line += fmt::format(" {},{},{},{}={}", a.x0, a.y0, a.x1, a.y1,
+                          static_cast<std::uint32_t>(a.label));
+  }
+  line += "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
 }  // namespace
+
+LayoutRoom room_corner(const Level& level, std::uint64_t room) {
+  if (room < level.layout.size()) return level.layout[room];
+  return room_state_of(level, room).value_or(LayoutRoom{});
+}
 
 std::size_t town_cell_count(const Level& level) {
   const std::int64_t cells =
@@ -89,7 +129,7 @@ std::string open_line(const GameData& game, Spawning& spawning, UnitGraphics& un
 
 std::string room_line(const Level& level, const Spawning::LevelState& state, std::uint64_t room,
                       const Spawning& spawning, bool town) {
-  const LayoutRoom& r = level.layout[room];
+  const LayoutRoom r = room_corner(level, room);
   if (town) {
     return fmt::format("room {},{} rgn {:08x} game {:08x}", r.x, r.y, spawning.object_rng.low,
                        spawning.rng.low);
@@ -98,6 +138,76 @@ std::string room_line(const Level& level, const Spawning::LevelState& state, std
   return fmt::format("room {},{} r1 {:08x} seed {:08x} post {:08x} rgn {:08x} game {:08x}", r.x,
                      r.y, word_at(level.room_seeds, room), record.seed, record.post,
                      spawning.object_rng.low, spawning.rng.low);
+}
+
+std::string dump_game(GameData& game, std::uint32_t seed, const std::vector<std::int32_t>& ids,
+                      std::string_view order_word) {
+  game.reseed(seed, difficulty());
+  Spawning spawning = make_spawning(game, difficulty());
+  std::vector<std::unique_ptr<Level>> built;
+  const std::optional<std::int32_t> area_level = env_area_level();
+  std::string out;
+  for (const std::int32_t e : ids) {
+    Level* town = game.current_level;
+    const bool town_case = town != nullptr && e == town->id;
+    std::unique_ptr<Level> made;
+    if (!town_case) {
+      if (game.level_builder == nullptr) continue;
+      made = build_level(game, *game.level_builder, e);
+      if (made == nullptr) continue;
+      if (town != nullptr && spawning.find_state(*town) != nullptr) link_levels(*made, *town);
+      for (const std::unique_ptr<Level>& s : built) {
+        if (rules::act_of_level(s->id) != rules::act_of_level(e)) continue;
+        link_levels(*made, *s);
+        link_levels(*s, *made);
+      }
+    }
+    Level& level = town_case ? *town : *made;
+    out += fmt::format("level {}\n", e);
+    Spawning::LevelState& state = spawning.state_of(level);
+    const std::size_t first = town_case ? 0 : level.units.size();
+    const std::int64_t cells_across = (std::int64_t{level.width()} + 6) / 8;
+    const std::size_t count = town_case ? town_cell_count(level) : level.layout.size();
+    std::vector<std::size_t> fresh;  // the town's new objects, in the hook's order
+    std::size_t next_unit = first;
+    const bool in_town = rules::is_town_level(e);
+    const auto on_room = [&](std::uint64_t a) {
+      if (town_case) {
+        const auto across = static_cast<std::uint64_t>(std::max<std::int64_t>(cells_across, 1));
+        out += fmt::format("room {},{} rgn {:08x} game {:08x}", (a % across) * 8, (a / across) * 8,
+                           spawning.object_rng.low, spawning.rng.low);
+        for (std::size_t i = level.units.size(); i-- > 0;) {
+          const UnitGraphics& u = level.units[i];
+          if (u.folder != kObjectsFolder || u.block_index < 0 ||
+              static_cast<std::uint64_t>(u.block_index) != a)
+            continue;
+          fresh.push_back(i);
+          out += fmt::format(" {}@{},{}", u.object_id, subtiles_of(u.x), subtiles_of(u.y));
+        }
+        out += "\n";
+        return;
+      }
+      out += room_line(level, state, a, spawning, in_town);
+      if (area_level && *area_level == e) print_areas(level, a);
+      out += objects_from(level, next_unit);
+      next_unit = level.units.size();
+      out += "\n";
+    };
+    const RoomOrder order = room_order(count, seed, order_word);
+    populate_level(game, spawning, level, std::vector<std::uint64_t>(order.begin(), order.end()),
+                   on_room);
+    const std::string chest_class = level_chest_class(game, e);
+    if (!town_case) {
+      for (std::size_t i = first; i < level.units.size(); ++i) fresh.push_back(i);
+    }
+    for (const std::size_t i : fresh) {
+      if (i < level.units.size()) out += open_line(game, spawning, level.units[i], chest_class);
+    }
+    out += fmt::format("rgn {:08x}:{:08x} game {:08x}:{:08x}\n", spawning.object_rng.low,
+                       spawning.object_rng.high, spawning.rng.low, spawning.rng.high);
+    if (made != nullptr) built.push_back(std::move(made));
+  }
+  return out;
 }
 
 }  // namespace krv::game

@@ -17,6 +17,10 @@ namespace krv::game {
 // The number of 8 x 8-tile cells the town case populates: ((width + 6) / 8) x ((height + 6) / 8).
 std::size_t town_cell_count(const Level& level);
 
+// Where a room's lines print it: the layout room, past the layout the room query's 8 x 8-tile
+// room, past those 0,0.
+LayoutRoom room_corner(const Level& level, std::uint64_t room);
+
 // The chest treasure class of a level at difficulty 0: by its monster level between those of
 // the first and the last level of its act.
 std::string level_chest_class(const GameData& game, std::int32_t level_id);
@@ -37,5 +41,12 @@ std::string open_line(const GameData& game, Spawning& spawning, UnitGraphics& un
 // (a room population skipped) prints 00000000.
 std::string room_line(const Level& level, const Spawning::LevelState& state, std::uint64_t room,
                       const Spawning& spawning, bool town);
+
+// The game mode's text of one seed: `GameData::reseed` with the difficulty, one spawning state,
+// then per id of `ids` that gives a level its rooms, objects and contents. Links the new levels
+// to the town and to the earlier levels of their act. The AREA_IDS level's room areas go to
+// standard error.
+std::string dump_game(GameData& game, std::uint32_t seed, const std::vector<std::int32_t>& ids,
+                      std::string_view order_word);
 
 }  // namespace krv::game

@@ -1,9 +1,20 @@
 #include "levelscope/npc_dump.hpp"
 
+#include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "fmt/format.h"
+#include "game/data/text_table.hpp"
+#include "game/level/build_level.hpp"
+#include "game/level/level_builder.hpp"
+#include "game/level/population.hpp"
+#include "game/level/room_queries.hpp"
+#include "game/level/spawning.hpp"
 #include "game/thinks/npc_steps.hpp"
+#include "levelscope/game_dump.hpp"
+#include "levelscope/level_dump.hpp"
+#include "levelscope/room_order.hpp"
 #include "levelscope/subtiles.hpp"
 
 namespace krv::game {
@@ -62,6 +73,35 @@ std::string npc_path_line(const UnitGraphics& npc, std::int32_t steps) {
     }
   }
   return line;
+}
+
+std::int32_t npc_town(std::int32_t level) { return rules::is_town_level(level) ? level : 1; }
+
+std::string dump_npc_paths(GameData& game, std::uint32_t seed, std::int32_t steps,
+                           std::int32_t town_id) {
+  game.reseed(seed, difficulty());
+  Spawning spawning = make_spawning(game, difficulty());
+  std::unique_ptr<Level> built;
+  if (town_id != 1 && game.level_builder != nullptr)
+    built = build_level(game, *game.level_builder, town_id);
+  Level* level = built != nullptr ? built.get() : game.current_level;
+  if (level == nullptr) return "";
+  const std::size_t count =
+      built != nullptr ? static_cast<std::size_t>(std::max<std::int64_t>(0, room_count(*level)))
+                       : town_cell_count(*level);
+  const RoomOrder order = room_order(count, seed, "list");
+  populate_level(game, spawning, *level, std::vector<std::uint64_t>(order.begin(), order.end()),
+                 {});
+  std::vector<std::string> lines;
+  for (const UnitGraphics& u : level->units) {
+    if (u.npc_kind == 0 || (u.npc_kind != 3 && u.path_points.empty())) continue;
+    if (u.npc_state != 0 || u.npc_state_extra != 0) continue;
+    lines.push_back(npc_path_line(u, steps));
+  }
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
 }
 
 }  // namespace krv::game

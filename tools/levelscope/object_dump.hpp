@@ -17,4 +17,12 @@ namespace krv::game {
 std::string drop_lines(std::vector<std::uint16_t>& grid, std::int32_t width, std::int32_t height,
                        const std::vector<RoomObjects>& rooms);
 
+// The objgroups (and with `drops` the drops) mode's text of one seed: the level built on this
+// thread and populated in its natural room order; empty when it does not build.
+std::string dump_objects(GameData& game, std::uint32_t seed, std::int32_t level_id, bool drops);
+
+// The monsters mode's text of one seed: the level from the cache, populated in its natural room
+// order, one "mon" line per group with monsters; empty when there is no such level.
+std::string dump_monsters(GameData& game, std::uint32_t seed, std::int32_t level_id);
+
 }  // namespace krv::game

@@ -196,6 +196,8 @@ TEST(RoomLine, WordsOfRoomsWithoutRecordsReadZero) {
       {"past the room seeds too", 2, false,
        "room 16,24 r1 00000000 seed 00000000 post 00000000 rgn 00001234 game 00005678"},
       {"a town's room", 2, true, "room 16,24 rgn 00001234 game 00005678"},
+      {"past the layout", 7, false,
+       "room 0,0 r1 00000000 seed 00000000 post 00000000 rgn 00001234 game 00005678"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

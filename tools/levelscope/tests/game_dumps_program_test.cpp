@@ -1,9 +1,10 @@
-// The built levelscope program's collision, crc, camp and camptiles modes on the sample
-// installation: committed texts, the difficulty, backwards ranges, output files and seed runs.
+// The built levelscope program's game-data modes on the sample installation: committed texts,
+// the difficulty, the environment, backwards ranges, output files and seed runs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -38,8 +39,10 @@ class GameDumps : public ::testing::Test {
     RunOptions options;
     options.env = env;
     options.env.push_back({"DIFFICULTY", std::nullopt});
-    if (std::none_of(env.begin(), env.end(), [](const auto& e) { return e.first == "ORDER"; }))
-      options.env.push_back({"ORDER", std::nullopt});
+    for (const char* name : {"ORDER", "LEVELS", "THINKS", "AREA_IDS"}) {
+      if (std::none_of(env.begin(), env.end(), [&](const auto& e) { return e.first == name; }))
+        options.env.push_back({name, std::nullopt});
+    }
     return run_program(levelscope(), args, options);
   }
 
@@ -74,9 +77,23 @@ TEST_F(GameDumps, MatchTheExpectedTexts) {
       {"collision of a preset level", {"1", "38", "collision"}, {}, "collision_1_38.txt"},
       {"camp", {"1", "1", "camp"}, {}, "camp_1_1.txt"},
       {"camptiles as laid", {"1", "1", "camptiles"}, {}, "camptiles_1_1.txt"},
-      {"camptiles laid again", {"1", "1", "camptiles"}, {{"ORDER", "reverse"}},
+      {"camptiles laid again",
+       {"1", "1", "camptiles"},
+       {{"ORDER", "reverse"}},
        "camptiles_1_1_reverse.txt"},
       {"crc", {"1", "1", "crc"}, {}, "crc_1_1.txt"},
+      {"game, default levels", {"1", "2", "game"}, {}, "game_1.txt"},
+      {"game of seed 0", {"0", "2", "game"}, {}, "game_0.txt"},
+      {"game with the town first", {"1", "2", "game"}, {{"LEVELS", "1,8"}}, "game_1_town.txt"},
+      {"npcs", {"1", "1", "npcs"}, {}, "npcs_1_1.txt"},
+      {"npcs of seed 0", {"0", "1", "npcs"}, {}, "npcs_0_1.txt"},
+      {"npcs without steps", {"1", "1", "npcs"}, {{"THINKS", "0"}}, "npcs_1_1_thinks0.txt"},
+      {"drops", {"1", "8", "drops"}, {}, "drops_1_8.txt"},
+      {"drops of seed 0", {"0", "8", "drops"}, {}, "drops_0_8.txt"},
+      {"objgroups", {"1", "8", "objgroups"}, {}, "objgroups_1_8.txt"},
+      {"objgroups of seed 0", {"0", "8", "objgroups"}, {}, "objgroups_0_8.txt"},
+      {"monsters", {"1", "8", "monsters"}, {}, "monsters_1_8.txt"},
+      {"monsters of seed 0", {"0", "8", "monsters"}, {}, "monsters_0_8.txt"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -147,7 +164,8 @@ TEST_F(GameDumps, DifficultyAsGiven) {
 }
 
 TEST_F(GameDumps, BackwardsRangesAreRefused) {
-  for (const char* mode : {"collision", "camptiles", "camp", "crc"}) {
+  for (const char* mode : {"collision", "camptiles", "camp", "crc", "npcs", "game", "drops",
+                           "objgroups", "monsters"}) {
     SCOPED_TRACE(mode);
     const RunResult r = run({"9-3", "1", mode});
     EXPECT_EQ(r.exit_code, 2);
@@ -158,13 +176,14 @@ TEST_F(GameDumps, BackwardsRangesAreRefused) {
 
 TEST_F(GameDumps, FilesThatCannotBeWrittenAreReported) {
   const fs::path nowhere = dir() / "nowhere";
-  for (const char* mode : {"collision", "camptiles", "camp"}) {
+  for (const char* mode :
+       {"collision", "camptiles", "camp", "npcs", "game", "drops", "objgroups", "monsters"}) {
     SCOPED_TRACE(mode);
     const RunResult r = run({"4-5", "8", nowhere.string(), mode});
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(unlogged(r.err), "levelscope: cannot write " + (nowhere / "4.txt").string() +
-                         ": No such file or directory\n" + "levelscope: cannot write " +
-                         (nowhere / "5.txt").string() + ": No such file or directory\n");
+                                   ": No such file or directory\n" + "levelscope: cannot write " +
+                                   (nowhere / "5.txt").string() + ": No such file or directory\n");
     EXPECT_EQ(r.out, "");
   }
   // crc writes standard output only; the fifth argument is not a folder to it.
@@ -175,7 +194,8 @@ TEST_F(GameDumps, FilesThatCannotBeWrittenAreReported) {
 
 TEST_F(GameDumps, WithoutGameDataTheRunFails) {
   TempDir empty;
-  for (const char* mode : {"collision", "camptiles", "camp", "crc"}) {
+  for (const char* mode : {"collision", "camptiles", "camp", "crc", "npcs", "game", "drops",
+                           "objgroups", "monsters"}) {
     SCOPED_TRACE(mode);
     const RunResult r = run_program(levelscope(), {empty.path().string(), "1", "1", mode});
     EXPECT_EQ(r.exit_code, 1);
@@ -183,35 +203,146 @@ TEST_F(GameDumps, WithoutGameDataTheRunFails) {
   }
 }
 
+TEST_F(GameDumps, GameModeEnvironment) {
+  const RunResult plain = run({"1", "2", "game"});
+  ASSERT_EQ(plain.exit_code, 0);
+  {
+    SCOPED_TRACE("LEVELS pieces read as stoi");
+    struct Case {
+      const char* levels;
+      const char* message;
+    };
+    const Case kCases[] = {{"2,x", "invalid stoi argument\n"},
+                           {"2,,8", "invalid stoi argument\n"},
+                           {"2,99999999999", "stoi argument out of range\n"}};
+    for (const Case& c : kCases) {
+      SCOPED_TRACE(c.levels);
+      const RunResult r = run({"1", "2", "game"}, {{"LEVELS", c.levels}});
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(unlogged(r.err), c.message);
+      EXPECT_EQ(r.out, "");
+    }
+  }
+  {
+    SCOPED_TRACE("the default list spelt out");
+    EXPECT_EQ(run({"1", "2", "game"}, {{"LEVELS", "2,8,4,9"}}).out, plain.out);
+  }
+  {
+    SCOPED_TRACE("AREA_IDS writes the level's areas to standard error only");
+    const RunResult r = run({"1", "2", "game"}, {{"AREA_IDS", "8"}});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, plain.out);
+    const std::string err = unlogged(r.err);
+    EXPECT_NE(err, "");
+    for (std::size_t at = 0; at < err.size(); at = err.find('\n', at) + 1) {
+      EXPECT_EQ(err.compare(at, 6, "areas "), 0) << err.substr(at, 40);
+    }
+    EXPECT_EQ(unlogged(run({"1", "2", "game"}, {{"AREA_IDS", "77"}}).err), "");
+  }
+  {
+    SCOPED_TRACE("an id that does not build prints nothing for it");
+    EXPECT_EQ(run({"1", "2", "game"}, {{"LEVELS", "2,8,4,9,9999,-5"}}).out, plain.out);
+  }
+}
+
+TEST_F(GameDumps, NpcsTownChoiceAndSteps) {
+  const std::string town = run({"1", "1", "npcs"}).out;
+  EXPECT_FALSE(town.empty());
+  {
+    SCOPED_TRACE("a level that is not a town dumps town 1");
+    EXPECT_EQ(run({"1", "8", "npcs"}).out, town);
+  }
+  {
+    SCOPED_TRACE("no steps leaves each line at its path");
+    const std::string bare = run({"1", "1", "npcs"}, {{"THINKS", "0"}}).out;
+    for (std::size_t at = 0; at < bare.size(); at = bare.find('\n', at) + 1) {
+      EXPECT_EQ(bare[bare.find('\n', at) - 1], ':') << bare.substr(at, 60);
+    }
+    EXPECT_EQ(run({"1", "1", "npcs"}, {{"THINKS", "-3"}}).out, bare);
+  }
+}
+
+TEST_F(GameDumps, MonstersModeOutput) {
+  const std::string one = run({"3", "8", "monsters"}).out;
+  {
+    SCOPED_TRACE("four arguments: level 0");
+    const RunResult r = run({"3", "monsters"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+  }
+  {
+    SCOPED_TRACE("a range with four arguments goes to standard output");
+    const RunResult r = run({"3-4", "monsters"});
+    EXPECT_EQ(r.exit_code, 0);
+  }
+  {
+    SCOPED_TRACE("a range with a folder goes to files");
+    const fs::path out = dir() / "monsters_range";
+    fs::create_directories(out);
+    const RunResult r = run({"3-4", "8", out.string(), "monsters"});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(read_file(out / "3.txt"), one);
+  }
+  {
+    SCOPED_TRACE("one seed with a folder still goes to standard output");
+    EXPECT_EQ(run({"3", "8", (dir() / "unused").string(), "monsters"}).out, one);
+  }
+}
+
 // Sanitizer builds run a tenth of the seeds.
 constexpr int kSeedCount = kSanitizedBuild ? 100 : 1000;
 
-// Seeds 0-999 to files, twice: the runs are byte-identical, and each file is what that seed
-// alone prints.
-class GameDumpSeeds : public GameDumps, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(GameDumpSeeds, FilesEqualEachSeedsOutput) {
-  const std::string mode = GetParam();
-  const std::string level = mode == "collision" ? "8" : "1";
-  const std::string range = "0-" + std::to_string(kSeedCount - 1);
-  const fs::path first = dir() / (mode + "_first");
-  const fs::path second = dir() / (mode + "_second");
+// A mode's seeds from..to to files, twice: the runs are byte-identical, and each file is what
+// that seed alone prints.
+void expect_seed_files(const fs::path& dir, const std::string& mode, const std::string& level,
+                       int from, int to,
+                       const std::function<RunResult(std::vector<std::string>)>& run) {
+  const std::string range = std::to_string(from) + "-" + std::to_string(to);
+  const fs::path first = dir / (mode + "_" + range + "_first");
+  const fs::path second = dir / (mode + "_" + range + "_second");
   fs::create_directories(first);
   fs::create_directories(second);
   ASSERT_EQ(run({range, level, first.string(), mode}).exit_code, 0);
   ASSERT_EQ(run({range, level, second.string(), mode}).exit_code, 0);
-  for (int seed = 0; seed < kSeedCount; ++seed) {
+  for (int seed = from; seed <= to; ++seed) {
     const std::string name = std::to_string(seed) + ".txt";
     const std::string text = read_file(first / name);
     ASSERT_EQ(text, read_file(second / name)) << seed;
-    if (seed % 97 == 0 || seed == kSeedCount - 1) {
+    if (seed % 97 == 0 || seed == to) {
       EXPECT_EQ(text, run({std::to_string(seed), level, mode}).out) << seed;
     }
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(first), fs::directory_iterator()), kSeedCount);
+  EXPECT_EQ(std::distance(fs::directory_iterator(first), fs::directory_iterator()), to - from + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, GameDumpSeeds, ::testing::Values("collision", "camp", "camptiles"));
+// Seeds 0-999 of each mode.
+class GameDumpSeeds : public GameDumps, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(GameDumpSeeds, FilesEqualEachSeedsOutput) {
+  const std::string mode = GetParam();
+  const bool room_mode =
+      mode == "collision" || mode == "drops" || mode == "objgroups" || mode == "monsters";
+  expect_seed_files(dir(), mode, room_mode ? "8" : "1", 0, kSeedCount - 1,
+                    [](std::vector<std::string> args) { return run(std::move(args)); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GameDumpSeeds,
+                         ::testing::Values("collision", "camp", "camptiles", "npcs", "drops",
+                                           "objgroups", "monsters"));
+
+// The game mode builds four levels a seed: its thousand seeds run in five parts side by side.
+constexpr int kGameParts = 5;
+class GameSeeds : public GameDumps, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameSeeds, FilesEqualEachSeedsOutput) {
+  const int from = GetParam() * kSeedCount / kGameParts;
+  const int to = (GetParam() + 1) * kSeedCount / kGameParts - 1;
+  expect_seed_files(dir(), "game", "2", from, to,
+                    [](std::vector<std::string> args) { return run(std::move(args)); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, GameSeeds, ::testing::Range(0, kGameParts));
 
 // crc builds all 136 levels of every seed (about half a second each), so it runs seeds 0-249
 // (sanitizer builds 0-24) in parts side by side: each part's lines are those of its seeds one
