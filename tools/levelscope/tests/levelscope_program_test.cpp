@@ -123,15 +123,12 @@ TEST_F(LevelscopeProgram, LayoutStatsGoToStandardErrorOnly) {
   EXPECT_EQ(run({"7", "2", "layout"}, options).err, "");
 }
 
-TEST_F(LevelscopeProgram, ModesNotBuiltYetSayIt) {
+TEST_F(LevelscopeProgram, ModeArgumentsNameWhatIsMissing) {
   struct Case {
     std::vector<std::string> args;
     std::string err;
   };
   const Case kCases[] = {
-      {{"1", "2", "game"}, "levelscope: the game mode is not built yet\n"},
-      {{"1", "2", "npcs"}, "levelscope: the npcs mode is not built yet\n"},
-      {{"1", "monsters"}, "levelscope: the monsters mode is not built yet\n"},
       // crc with four arguments is a dump of level 0, which the Levels table lacks.
       {{"1", "crc"}, "levelscope: level 0 is not in the Levels table\n"},
   };
