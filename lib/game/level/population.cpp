@@ -86,11 +86,35 @@ void ObjectRooms::place_object_groups() {
     if (!member) continue;
     const std::int32_t id = group.id[*member];
     const std::int32_t density = group.density[*member];
-    static_cast<void>(density);
-    static_cast<void>(kMarkerObject);
     switch (object_value(id, "PopulateFn")) {
+      case 1:
+        populate_clusters(id, density, 100);
+        break;
+      case 2:
+        populate_spread(*this, id, 100);
+        break;
+      case 3:
+        populate_free(id, density, 100);
+        break;
+      case 4:
+        populate_scatter(density, 100);
+        break;
+      case 6: {
+        const PlacedSpot p6 = populate_free(id, density, 100);
+        if (p6.placed && object_rng.next() % 100 > 70)
+          place_object(kMarkerObject, p6.spot.x, p6.spot.y, true);
+        break;
+      }
+      case 7:
+        populate_probe(id, 100);
+        break;
+      case 8:
+        populate_spaced(id, 100);
+        break;
+      case 9:
+        populate_one(id, density, 100);
+        break;
       default:
-        // The placements of each PopulateFn come with object placement.
         break;
     }
   }
@@ -117,7 +141,7 @@ rules::Rng populate_room(const GameData& game, Spawning& sp, Level& level, std::
     if (e % 100 < 3 && o.wanderer_count < kMaxWanderers && level.id < act_first_levels[1])
       o.place_wanderer();
   }
-  // The room's presets come with the preset pass.
+  o.place_room_presets(room);
   o.room_record->seed = o.room_rng.low;
   const std::uint32_t flags = room < level.room_flags.size() ? level.room_flags[room] : 0;
   const bool no_groups = (flags & kRoomWithoutGroups) != 0 ||

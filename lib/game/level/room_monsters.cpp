@@ -117,9 +117,7 @@ void ObjectRooms::place_monster_group(std::int32_t cls) {
   rules::Rng g;
   add_spawn(g, cls, x, y);
   place_minions(cls, g, x, y);
-  // The nest object beside class 528's groups waits for object placement (kNestObject).
-  static_cast<void>(kNestMonsterId);
-  static_cast<void>(kNestObject);
+  if (cls == monster_id_class(*game, kNestMonsterId)) place_object(kNestObject, x, y, false);
   const std::int64_t extra = below_wide(g, std::int64_t{hi} - lo + 1) + lo - 1;
   for (std::int64_t i = 0; i < rounds(extra); ++i) {
     std::int32_t sx = 0;

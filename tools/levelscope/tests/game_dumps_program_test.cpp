@@ -71,8 +71,6 @@ TEST_F(GameDumps, MatchTheExpectedTexts) {
     std::vector<std::string> args;
     Env env;
     const char* expected;
-    // Seed 1's level 8 has no monster packs in the sample: the dump is empty.
-    bool empty = false;
   };
   const Case kCases[] = {
       {"collision of a maze level", {"1", "8", "collision"}, {}, "collision_1_8.txt"},
@@ -94,7 +92,7 @@ TEST_F(GameDumps, MatchTheExpectedTexts) {
       {"drops of seed 0", {"0", "8", "drops"}, {}, "drops_0_8.txt"},
       {"objgroups", {"1", "8", "objgroups"}, {}, "objgroups_1_8.txt"},
       {"objgroups of seed 0", {"0", "8", "objgroups"}, {}, "objgroups_0_8.txt"},
-      {"monsters", {"1", "8", "monsters"}, {}, "monsters_1_8.txt", true},
+      {"monsters", {"1", "8", "monsters"}, {}, "monsters_1_8.txt"},
       {"monsters of level 10", {"1", "10", "monsters"}, {}, "monsters_1_10.txt"},
       {"monsters of seed 0", {"0", "8", "monsters"}, {}, "monsters_0_8.txt"},
   };
@@ -104,7 +102,7 @@ TEST_F(GameDumps, MatchTheExpectedTexts) {
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(unlogged(r.err), "");
     const std::string& text = r.out;
-    EXPECT_EQ(text.empty(), c.empty);
+    EXPECT_FALSE(text.empty());
     expect_expected_text(c.expected, text);
   }
 }
