@@ -14,6 +14,8 @@
 
 namespace krv::game {
 
+struct PackMods;
+
 // Merged cell of a sub-tile outside every active room.
 inline constexpr std::uint16_t kInactiveCell = 39;
 
@@ -228,6 +230,11 @@ struct ObjectRooms {
   void record_unit(std::int32_t cls, const PresetUnit& unit, bool with_path);
 
  private:
+  // A unique leader's three to six minions of its pack class around (x, y), then the leader's
+  // kind with the closing name draw.
+  void place_unique_minions(const MonStatsRow& row, std::int32_t cls, std::int32_t x,
+                            std::int32_t y, bool near, rules::Rng& g, PackMods&& m,
+                            std::size_t leader);
   // A room rectangle (world tiles) in this level's sub-tiles: x, y, width, height.
   std::array<std::int64_t, 4> subtiles_of(const RoomRect& rect) const;
   // A preset monster unit: a monster id, a super-unique row or a place code.

@@ -165,18 +165,7 @@ void ObjectRooms::place_unique_group() {
     }
     return;
   }
-  const std::int32_t pack = row->minion1 >= 0 ? row->minion1 : cls;
-  const std::uint32_t n = (g.next() & 3) + 3;
-  for (std::uint32_t i = 0; i < n; ++i) {
-    if (!spot_near(pack, x, y, 3, true, sx, sy)) continue;
-    rules::Rng g2;
-    const std::size_t at = spawns != nullptr ? spawns->size() : 0;
-    add_spawn(g2, pack, sx, sy);
-    set_spawn_kind(at, MonsterRank::kMinion, m.mods, 0);
-  }
-  const std::uint32_t last = g.next();
-  set_spawn_kind(leader, MonsterRank::kUnique, std::move(m.mods),
-                 static_cast<std::int32_t>(last & 0xFFFFu));
+  place_unique_minions(*row, cls, x, y, true, g, std::move(m), leader);
 }
 
 void ObjectRooms::spawn_monster(std::int32_t cls, std::int32_t x, std::int32_t y,
@@ -208,16 +197,7 @@ void ObjectRooms::spawn_monster(std::int32_t cls, std::int32_t x, std::int32_t y
     add_spawn(g, cls, x, y);
     ++unique_count;
     PackMods m = roll_pack_mods(UniqueModTable(*game), *row, difficulty, false, g, false);
-    const std::int32_t pack = row->minion1 >= 0 ? row->minion1 : cls;
-    const std::uint32_t n = (g.next() & 3) + 3;
-    for (std::uint32_t i = 0; i < n; ++i) {
-      if (!spot_near(pack, x, y, 3, false, sx, sy)) continue;
-      rules::Rng g2;
-      set_spawn_kind(add_at(g2, pack, sx, sy), MonsterRank::kMinion, m.mods, 0);
-    }
-    const std::uint32_t last = g.next();
-    set_spawn_kind(first, MonsterRank::kUnique, std::move(m.mods),
-                   static_cast<std::int32_t>(last & 0xFFFFu));
+    place_unique_minions(*row, cls, x, y, false, g, std::move(m), first);
     return;
   }
   if (boss != nullptr && boss->auto_pos && !find_spawn_spot(cls, false, x, y)) return;
@@ -323,10 +303,18 @@ void ObjectRooms::place_class_group(std::int32_t cls) {
     set_spawn_kind(leader, MonsterRank::kChampion, std::move(m.mods), m.name_seed);
     return;
   }
-  const std::int32_t pack = row->minion1 >= 0 ? row->minion1 : cls;
+  place_unique_minions(*row, cls, x, y, false, g, std::move(m), leader);
+}
+
+void ObjectRooms::place_unique_minions(const MonStatsRow& row, std::int32_t cls, std::int32_t x,
+                                       std::int32_t y, bool near, rules::Rng& g, PackMods&& m,
+                                       std::size_t leader) {
+  const std::int32_t pack = row.minion1 >= 0 ? row.minion1 : cls;
   const std::uint32_t n = (g.next() & 3) + 3;
   for (std::uint32_t i = 0; i < n; ++i) {
-    if (!spot_near(pack, x, y, 3, false, sx, sy)) continue;
+    std::int32_t sx = 0;
+    std::int32_t sy = 0;
+    if (!spot_near(pack, x, y, 3, near, sx, sy)) continue;
     rules::Rng g2;
     const std::size_t at = spawns != nullptr ? spawns->size() : 0;
     add_spawn(g2, pack, sx, sy);
