@@ -171,6 +171,7 @@ class RoomFiller {
   std::size_t n_ = 0;
   std::size_t r_ = 0;
   std::vector<std::size_t> near_;
+  std::optional<NearRoomIndex> near_index_;  // over rooms_, once every room is in
   std::map<std::uint32_t, std::int32_t> warp_heads_;
   std::map<std::pair<std::int32_t, std::int32_t>, std::vector<PresetUnit>> units_by_origin_;
   std::uint32_t counter_ = 0;
@@ -201,6 +202,7 @@ std::vector<LevelRoom> RoomFiller::run(const LevelLayout& layout, const std::vec
     for (TileChange& change : extra.tile_changes) change.room += static_cast<std::int32_t>(n_);
     rooms_.push_back(std::move(extra));
   }
+  near_index_.emplace(rooms_, n_);
   gens_.assign(rooms_.size(), rules::Rng(0));
   lists_.assign(rooms_.size(), {});
   const bool prioritised = priorities.size() == rooms_.size();
@@ -258,7 +260,7 @@ void RoomFiller::step(std::size_t s, const std::vector<std::uint64_t>& prioritie
     cur().units = cell->units;
   }
   lists_[r_] = level_type_tile_files(cell != nullptr ? cell->dt1_mask : def->dt1_mask, files_);
-  near_ = near_rooms(rooms_, r_, n_);
+  near_ = near_index_->near(r_);
   gens_[r_] = cell != nullptr ? cell->rng : rules::Rng(lr->seed, rules::Rng::kSeedHigh);
   if (cell != nullptr) {
     fill_outdoor(*cell);
@@ -861,7 +863,7 @@ void RoomFiller::label_room_regions(const std::vector<std::uint32_t>& orientatio
 
 void RoomFiller::merge_room_regions(std::size_t r) {
   const LevelRoom& room = rooms_[r];
-  for (std::size_t b : near_rooms(rooms_, r, n_)) {
+  for (std::size_t b : near_index_->near(r)) {
     if (b == r || b >= n_ || !rooms_[b].laid) continue;
     if (hgap(room, rooms_[b]) > 0 || vgap(room, rooms_[b]) > 0) continue;
     auto test = [&](std::int32_t x, std::int32_t y) {
@@ -903,7 +905,7 @@ void RoomFiller::relabel_region(std::size_t room, std::int32_t from, std::int32_
     if (!changed) return;
     Visit v;
     v.room = c;
-    for (std::size_t k : near_rooms(rooms_, c, n_)) {
+    for (std::size_t k : near_index_->near(c)) {
       if (k != c && k < n_) v.next.push_back(k);
     }
     stack.push_back(std::move(v));
@@ -930,17 +932,87 @@ int combined_merge_orientation(int row, int existing) {
 }
 
 std::vector<std::size_t> near_rooms(const std::vector<LevelRoom>& rooms, std::size_t r, std::size_t n) {
-  std::vector<std::size_t> list;
-  if (r >= rooms.size()) return list;
-  auto near = [&](std::size_t i) { return hgap(rooms[i], rooms[r]) < 6 && vgap(rooms[i], rooms[r]) < 6; };
-  for (std::size_t i = 0; i < n && i < rooms.size(); ++i) {
-    if (near(i)) list.push_back(i);
+  return NearRoomIndex(rooms, n).near(r);
+}
+
+namespace {
+
+// Buckets are 16 x 16 tiles; a room over more than 64 of them, or a query over more than 4096,
+// goes the slow way rather than fill or walk that many buckets.
+constexpr int kBucketShift = 4;
+constexpr std::int64_t kMaxRoomBuckets = 64;
+constexpr std::int64_t kMaxQueryBuckets = 4096;
+
+// A room is near r only when its span [x, x + max(width, 0)] meets r's span widened by 5 on
+// each side, on both axes; the bucket ranges below cover these spans.
+struct BucketSpan {
+  std::int64_t x0, y0, x1, y1;
+  std::int64_t count() const { return (x1 - x0 + 1) * (y1 - y0 + 1); }
+};
+
+BucketSpan bucket_span(const LevelRoom& room, std::int64_t widen) {
+  const std::int64_t x0 = std::int64_t{room.x} - widen;
+  const std::int64_t y0 = std::int64_t{room.y} - widen;
+  const std::int64_t x1 = std::int64_t{room.x} + std::max(room.width, 0) + widen;
+  const std::int64_t y1 = std::int64_t{room.y} + std::max(room.height, 0) + widen;
+  return {x0 >> kBucketShift, y0 >> kBucketShift, x1 >> kBucketShift, y1 >> kBucketShift};
+}
+
+std::uint64_t bucket_key(std::int64_t bx, std::int64_t by) {
+  // Bucket numbers of 32-bit spans fit in 32 bits.
+  return std::uint64_t{static_cast<std::uint32_t>(bx)} << 32 | static_cast<std::uint32_t>(by);
+}
+
+}  // namespace
+
+NearRoomIndex::NearRoomIndex(const std::vector<LevelRoom>& rooms, std::size_t n) : rooms_(rooms), n_(n) {
+  for (std::size_t i = 0; i < rooms.size(); ++i) {
+    const BucketSpan span = bucket_span(rooms[i], 0);
+    if (span.count() > kMaxRoomBuckets) {
+      wide_.push_back(i);
+      continue;
+    }
+    for (std::int64_t by = span.y0; by <= span.y1; ++by) {
+      for (std::int64_t bx = span.x0; bx <= span.x1; ++bx) buckets_[bucket_key(bx, by)].push_back(i);
+    }
   }
-  sort_near(rooms, list);
-  for (std::size_t i = n; i < rooms.size(); ++i) {
-    if (!near(i)) continue;
-    list.push_back(i);
-    sort_near(rooms, list);
+}
+
+std::vector<std::size_t> NearRoomIndex::candidates(std::size_t r) const {
+  std::vector<std::size_t> found;
+  const BucketSpan span = bucket_span(rooms_[r], 5);
+  if (span.count() > kMaxQueryBuckets) {
+    found.resize(rooms_.size());
+    for (std::size_t i = 0; i < found.size(); ++i) found[i] = i;
+    return found;
+  }
+  found = wide_;
+  for (std::int64_t by = span.y0; by <= span.y1; ++by) {
+    for (std::int64_t bx = span.x0; bx <= span.x1; ++bx) {
+      const auto it = buckets_.find(bucket_key(bx, by));
+      if (it != buckets_.end()) found.insert(found.end(), it->second.begin(), it->second.end());
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+std::vector<std::size_t> NearRoomIndex::near(std::size_t r) const {
+  std::vector<std::size_t> list;
+  if (r >= rooms_.size()) return list;
+  auto is_near = [&](std::size_t i) { return hgap(rooms_[i], rooms_[r]) < 6 && vgap(rooms_[i], rooms_[r]) < 6; };
+  // The layout rooms are sorted once, the extra rooms each as it joins, in index order.
+  const std::vector<std::size_t> found = candidates(r);
+  auto it = found.begin();
+  for (; it != found.end() && *it < n_; ++it) {
+    if (is_near(*it)) list.push_back(*it);
+  }
+  sort_near(rooms_, list);
+  for (; it != found.end(); ++it) {
+    if (!is_near(*it)) continue;
+    list.push_back(*it);
+    sort_near(rooms_, list);
   }
   return list;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "game/vore/level_layout.hpp"
@@ -28,6 +29,24 @@ std::vector<LevelRoom> fill_room_tiles(const LevelLayout& layout, const std::vec
 // Rooms within 5 tiles of room r: layout rooms (r included) then extra rooms, each sorted
 // left-to-right and top-to-bottom by the game's pairwise passes.
 std::vector<std::size_t> near_rooms(const std::vector<LevelRoom>& rooms, std::size_t r, std::size_t n);
+
+// The same answers for many queries over rooms that keep their places: the rooms are put in
+// buckets by position once, so a query looks only at the rooms around it. The rooms must
+// outlive the index and not move.
+class NearRoomIndex {
+ public:
+  NearRoomIndex(const std::vector<LevelRoom>& rooms, std::size_t n);
+  std::vector<std::size_t> near(std::size_t r) const;
+
+ private:
+  // Ascending room indices that may be near r, at least all that are.
+  std::vector<std::size_t> candidates(std::size_t r) const;
+
+  const std::vector<LevelRoom>& rooms_;
+  std::size_t n_;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> buckets_;
+  std::vector<std::size_t> wide_;  // rooms over too many buckets, looked at by every query
+};
 
 // The first region whose unclipped rectangle holds the tile; a room without regions answers a
 // fixed region of label 1; null when no rectangle holds it.

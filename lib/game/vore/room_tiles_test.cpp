@@ -1,6 +1,9 @@
 // Room tile filling: room order, merges on shared edges, generator states, units, regions.
 #include "game/vore/room_tiles.hpp"
 
+#include <algorithm>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "support/dt1_tiles.hpp"
@@ -372,6 +375,84 @@ TEST(NearRooms, IncludesTheRoomAndSortsLeftToRight) {
   place(3, 40, 0);
   EXPECT_EQ(near_rooms(rooms, 1, 4), (std::vector<std::size_t>{2, 1, 0}));
   EXPECT_EQ(near_rooms(rooms, 3, 4), (std::vector<std::size_t>{3}));
+}
+
+// The scan of every room that the index replaces, kept here as the reference.
+std::vector<std::size_t> near_rooms_by_scan(const std::vector<LevelRoom>& rooms, std::size_t r, std::size_t n) {
+  auto gap = [](std::int64_t a, std::int64_t a_len, std::int64_t b, std::int64_t b_len) {
+    return a < b ? b - a_len - a : a - b_len - b;
+  };
+  auto passes = [&](std::vector<std::size_t>& list) {
+    for (std::size_t pass = 0; pass + 1 < list.size(); ++pass) {
+      for (std::size_t j = 0; j + 1 < list.size(); ++j) {
+        const LevelRoom& a = rooms[list[j]];
+        const LevelRoom& b = rooms[list[j + 1]];
+        if (std::int64_t{a.x} >= std::int64_t{b.x} + b.width || std::int64_t{a.y} >= std::int64_t{b.y} + b.height) {
+          std::swap(list[j], list[j + 1]);
+        }
+      }
+    }
+  };
+  std::vector<std::size_t> list;
+  if (r >= rooms.size()) return list;
+  auto near = [&](std::size_t i) {
+    return gap(rooms[i].x, rooms[i].width, rooms[r].x, rooms[r].width) < 6 &&
+           gap(rooms[i].y, rooms[i].height, rooms[r].y, rooms[r].height) < 6;
+  };
+  for (std::size_t i = 0; i < n && i < rooms.size(); ++i) {
+    if (near(i)) list.push_back(i);
+  }
+  passes(list);
+  for (std::size_t i = n; i < rooms.size(); ++i) {
+    if (!near(i)) continue;
+    list.push_back(i);
+    passes(list);
+  }
+  return list;
+}
+
+TEST(NearRoomIndex, AnswersAsTheScanOfEveryRoom) {
+  struct Case {
+    const char* name;
+    std::int32_t origin;  // rooms lie in [origin, origin + area) on both axes
+    std::int32_t area;
+    std::int32_t min_size, max_size;  // widths and heights drawn in [min_size, max_size]
+    std::size_t count;
+    std::size_t extra;  // the last rooms are extra rooms
+  };
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  const Case kCases[] = {
+      {"crowded small rooms", 0, 120, 1, 12, 300, 0},
+      {"crowded with extra rooms", 0, 120, 1, 12, 300, 7},
+      {"only extra rooms", 0, 60, 1, 12, 40, 40},
+      {"bucket edges and negative places", -40, 80, 0, 17, 300, 3},
+      {"negative and empty sizes", 0, 100, -8, 8, 300, 3},
+      {"wide rooms among small ones", 0, 2000, 1, 1200, 200, 5},
+      {"at the top of int32", kMax - 300, 300, 0, 40, 200, 2},
+      {"at the bottom of int32", kMin, 300, -6, 40, 200, 2},
+      {"huge sizes", kMin, kMax, -kMax, kMax, 100, 4},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Rng rng(static_cast<std::uint32_t>(c.count * 31 + c.extra), 7);
+    auto draw = [&](std::int64_t lo, std::int64_t hi) {
+      return static_cast<std::int32_t>(lo + static_cast<std::int64_t>(rng.next() % static_cast<std::uint64_t>(hi - lo + 1)));
+    };
+    std::vector<LevelRoom> rooms(c.count);
+    for (LevelRoom& room : rooms) {
+      room.x = draw(c.origin, std::int64_t{c.origin} + c.area - 1);
+      room.y = draw(c.origin, std::int64_t{c.origin} + c.area - 1);
+      room.width = draw(c.min_size, c.max_size);
+      room.height = draw(c.min_size, c.max_size);
+    }
+    for (const std::size_t n : {c.count - c.extra, c.count + 2}) {
+      const NearRoomIndex index(rooms, n);
+      for (std::size_t r = 0; r <= c.count; ++r) {
+        ASSERT_EQ(index.near(r), near_rooms_by_scan(rooms, r, n)) << "room " << r << ", n " << n;
+      }
+    }
+  }
 }
 
 }  // namespace
