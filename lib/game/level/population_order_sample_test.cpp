@@ -5,16 +5,23 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
+#include "game/data/utilities.hpp"
 #include "game/level/build_level.hpp"
 #include "game/level/level_builder.hpp"
 #include "game/level/object_rooms.hpp"
 #include "game/level/population.hpp"
 #include "game/level/room_queries.hpp"
+#include "support/monpreset_writer.hpp"
+#include "support/sample_install.hpp"
 #include "support/sample_level_tables.hpp"
 #include "support/sample_suite.hpp"
 #include "support/sample_world.hpp"
+#include "support/tables.hpp"
+#include "support/temp_dir.hpp"
 
 namespace krv::game {
 namespace {
@@ -188,6 +195,128 @@ TEST_F(SampleRoomOrder, HostileTablesEnd) {
     check_records(game, sp, *level);
   }
   check_super_uniques(game, sp);
+}
+
+// A table's header and rows as texts, each row as wide as the header.
+struct TableCells {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+};
+
+TableCells cells_of(const rules::TextTable& table) {
+  TableCells t;
+  for (const std::string_view c : table.header()) t.header.emplace_back(c);
+  for (const rules::TextTable::Row row : table.rows()) {
+    std::vector<std::string>& r = t.rows.emplace_back();
+    for (const std::string_view c : row) r.emplace_back(c);
+    r.resize(std::max(r.size(), t.header.size()));
+  }
+  return t;
+}
+
+// A copy of the table with the named columns of every row set to the value.
+rules::TextTable with_cells(const rules::TextTable& table, const std::vector<std::string>& columns,
+                            const std::string& value) {
+  TableCells t = cells_of(table);
+  for (std::vector<std::string>& r : t.rows) {
+    for (const std::string& name : columns) {
+      if (const auto k = table.column(name)) r[*k] = value;
+    }
+  }
+  return rules::TextTable(test::make_tsv(t.header, t.rows), false);
+}
+
+TEST_F(SampleRoomOrder, HostileObjectSizesEnd) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> columns;
+    const char* value;
+  };
+  const Case kCases[] = {
+      {"SizeX 2^31 - 1", {"SizeX"}, "2147483647"},
+      {"sizes and spacings 2^31 - 1", {"SizeX", "SizeY", "Xspace", "Yspace"}, "2147483647"},
+      {"sizes and spacings -2^31", {"SizeX", "SizeY", "Xspace", "Yspace"}, "-2147483648"},
+  };
+  std::vector<std::int32_t> ids = maze_and_preset_ids();
+  ids.resize(std::min<std::size_t>(ids.size(), 3));
+  ids.push_back(39);  // the hall's object presets
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    GameData game = test::make_town_world(folder(), 7);
+    GameData::LevelBuilder& builder = *game.level_builder;
+    ASSERT_TRUE(builder.objects.column("SizeX").has_value());
+    builder.objects = with_cells(builder.objects, c.columns, c.value);
+    builder.object_rows = make_row_index(builder.objects);
+    Spawning sp = make_spawning(game, 0);
+    populate_level(game, sp, *game.current_level, {}, {});
+    std::size_t units = 0;
+    for (const std::int32_t id : ids) {
+      SCOPED_TRACE(id);
+      auto level = build_level(game, builder, id);
+      if (!level) continue;
+      const std::vector<PopulatedRoom> rooms = populate_level(game, sp, *level, {2, 0}, {});
+      EXPECT_EQ(rooms.size(), static_cast<std::size_t>(room_count(*level)));
+      check_records(game, sp, *level);
+      EXPECT_FALSE(collision_grid(sp, *level).empty());
+      units += level->units.size();
+    }
+    EXPECT_GT(units, 0u);
+  }
+}
+
+// 300 SuperUniques rows, each of MaxGrp 2^31 - 1, and the hall's super-unique preset naming row
+// 200 through act 1's monster presets.
+TEST(SampleRoomOrderFiles, APresetOfSuperUniqueRow200Of300) {
+  test::SampleFiles files = test::sample_files();
+  const auto entry = [&](const std::string& name) {
+    const auto it = std::find_if(files.data.begin(), files.data.end(), [&](const test::MpqEntry& e) {
+      return e.name == "data\\global\\excel\\" + name;
+    });
+    return it == files.data.end() ? nullptr : &*it;
+  };
+  test::MpqEntry* super_uniques = entry("SuperUniques.txt");
+  test::MpqEntry* presets = entry("monpreset.bin");
+  ASSERT_NE(super_uniques, nullptr);
+  ASSERT_NE(presets, nullptr);
+  const rules::TextTable given(std::span<const std::uint8_t>(super_uniques->bytes), false);
+  TableCells t = cells_of(given);
+  ASSERT_EQ(t.rows.size(), static_cast<std::size_t>(test::kSampleSuperUniques));
+  const std::size_t name = *given.column("Superunique");
+  const std::size_t max_grp = *given.column("MaxGrp");
+  const std::vector<std::vector<std::string>> sample_rows = t.rows;
+  t.rows.clear();
+  for (std::size_t k = 0; k < 300; ++k) {
+    std::vector<std::string>& r = t.rows.emplace_back(sample_rows[k % sample_rows.size()]);
+    r[name] += " " + std::to_string(k);
+    r[max_grp] = "2147483647";
+  }
+  const std::string text = test::make_tsv(t.header, t.rows);
+  super_uniques->bytes.assign(text.begin(), text.end());
+  // Act 1's list names monster ids 0 to 12 as themselves and makes id 13 (the hall's preset of
+  // super-unique row 0) row 200.
+  const std::int32_t n = test::kSampleMonsterIds;
+  std::vector<test::MonPresetRecord> records;
+  for (std::int32_t k = 0; k < n; ++k) records.push_back({1, 1, static_cast<std::uint16_t>(k)});
+  records.push_back({1, 2, 200});
+  presets->bytes = test::monpreset_bytes(records);
+  test::TempDir dir;
+  test::write_sample_install(dir.path(), files);
+
+  GameData game = test::make_town_world(dir.path(), 5);
+  ASSERT_EQ(game.super_uniques.size(), 300u);
+  auto hall = build_level(game, *game.level_builder, 39);
+  ASSERT_NE(hall, nullptr);
+  ASSERT_TRUE(std::any_of(hall->preset_units.begin(), hall->preset_units.end(),
+                          [&](const PresetUnit& u) { return u.type == 1 && u.id == n + 200; }));
+  Spawning sp = make_spawning(game, 0);
+  const std::vector<PopulatedRoom> rooms = populate_level(game, sp, *hall, {}, {});
+  EXPECT_EQ(rooms.size(), static_cast<std::size_t>(room_count(*hall)));
+  check_records(game, sp, *hall);
+  check_super_uniques(game, sp);
+  const std::vector<SpawnRecord>& spawns = sp.state_of(*hall).spawns;
+  EXPECT_TRUE(std::any_of(spawns.begin(), spawns.end(), [](const SpawnRecord& r) {
+    return r.kind == MonsterRank::kSuperUnique && r.super_unique == 200;
+  }));
 }
 
 }  // namespace
