@@ -6,12 +6,15 @@
 
 #include "game/data/monster_levels.hpp"
 #include "game/data/unique_mods.hpp"
+#include "game/level/internal/wide_draw.hpp"
 #include "game/level/object_rooms.hpp"
 #include "game/level/room_queries.hpp"
 
 namespace krv::game {
 
 namespace {
+
+using internal::below_wide;
 
 constexpr std::int32_t kDensityScale = 100000;
 constexpr std::int32_t kDensityCap = 10000;
@@ -25,13 +28,6 @@ constexpr std::int32_t kSuperUniqueMod = 22;
 // Loops whose length comes from the user's tables stop here: a class that stacks (spawnCol 3)
 // never runs out of spots.
 constexpr std::int64_t kMaxRounds = 4096;
-
-// Rng::below's reduction of one draw over a count that may not fit 32 bits.
-std::int64_t below_wide(rules::Rng& rng, std::int64_t count) {
-  const std::uint32_t draw = rng.next();
-  const auto n = static_cast<std::uint64_t>(count);
-  return static_cast<std::int64_t>((n & (n - 1)) == 0 ? draw & (n - 1) : draw % n);
-}
 
 std::int64_t rounds(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, kMaxRounds); }
 
