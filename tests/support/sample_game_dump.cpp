@@ -1,5 +1,6 @@
 // Sample rows the game dump reads beyond the other contributions: the act-1 chest classes, which
-// name sample items, gold with a multiplier and another class.
+// name sample items, gold with a multiplier and another class; and a boss whose base class is one
+// that carries fixed unique mods, at its class number after plain rows that only take up room.
 #include <string>
 #include <vector>
 
@@ -19,6 +20,18 @@ void add_sample_game_dump_rows(SampleFiles& files) {
         "2"},
        {"Act 1 Chest C", "", "", "-2", "", "", "", "1024", "", "weap3", "1", "Act 1 Better", "1",
         "", ""}});
+
+  std::vector<SampleRow> rows;
+  for (std::int32_t k = kSampleMonsterRowsBeforeBoss; k < kSampleBossClass; ++k) {
+    rows.push_back({{"Id", "spare" + std::to_string(k)}});
+  }
+  const std::string boss = kSampleBossId;
+  rows.push_back({{"Id", boss}, {"hcIdx", std::to_string(kSampleBossClass)}, {"BaseId", boss},
+                  {"MonStatsEx", boss}, {"NameStr", boss}, {"boss", "1"}, {"Level", "4"},
+                  {"Level(N)", "32"}, {"Level(H)", "62"}, {"isSpawn", "1"}, {"Rarity", "4"},
+                  {"MinGrp", "1"}, {"MaxGrp", "2"}});
+  add_sample_rows(files.data, "MonStats.txt", rows);
+  add_sample_rows(files.data, "MonStats2.txt", {{{"Id", boss}, {"SizeX", "2"}, {"spawnCol", "0"}}});
 }
 
 }  // namespace krv::test

@@ -236,7 +236,7 @@ const std::vector<std::string> kLevelsHeader = {
 
 // The Levels cells mon1..mon15, nmon1..nmon3 and umon1..umon3 of a level with monsters (-1:
 // none): the sample classes turned by the level id, one unknown name at mon3, fifteen names
-// on the level that wants more than 13.
+// on the level that wants more than 13, and the boss on its level.
 std::vector<std::string> level_monster_cells(std::int32_t id) {
   std::vector<std::string> cells(21, "");
   if (id < 0) return cells;
@@ -248,6 +248,7 @@ std::vector<std::string> level_monster_cells(std::int32_t id) {
   const std::size_t mons = id == kSampleManyMonstersLevel ? 15 : 6;
   for (std::size_t k = 0; k < mons; ++k) cells[k] = turned(k * 3);
   cells[2] = "nobody";
+  if (id == kSampleBossLevel) cells[mons] = kSampleBossId;
   cells[15] = "imp1";
   cells[16] = turned(2);
   cells[17] = turned(4);

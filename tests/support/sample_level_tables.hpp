@@ -40,7 +40,14 @@ inline constexpr std::int32_t kSamplePresetDefBase = 1101;
 // The sample's monster ids and SuperUniques rows: hall 39's monster presets past act 1's list
 // are raw ids, a monster id below the first, a super-unique row below their sum, a place code
 // from there.
-inline constexpr std::int32_t kSampleMonsterIds = 13;
+inline constexpr std::int32_t kSampleMonsterIds = 157;
+
+// The boss class the game dump's sample adds at this row of the monster table, after plain rows
+// from the first free row on, and the maze whose monster list names it.
+inline constexpr std::int32_t kSampleMonsterRowsBeforeBoss = 13;
+inline constexpr std::int32_t kSampleBossClass = 156;
+inline constexpr const char* kSampleBossId = "warden1";
+inline constexpr std::int32_t kSampleBossLevel = 8;
 inline constexpr std::int32_t kSampleSuperUniques = 3;
 
 // The maze whose Levels row lists 15 monster classes and wants 20 (the lists keep 13), the

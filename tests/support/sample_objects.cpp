@@ -50,8 +50,8 @@ void add_sample_objects(SampleFiles& files) {
   };
   add_table(files, "objgroup", group_header,
             {first, group,
-             group_row("Clusters", "3", {{1, 80, 25}, {4, 120, 25}, {3, 60, 20}, {89, 60, 10},
-                                    {208, 60, 10}, {7, 200, 10}}),
+             group_row("Clusters", "3", {{1, 80, 25}, {4, 120, 20}, {3, 60, 15}, {89, 60, 10},
+                                    {208, 60, 5}, {7, 200, 10}, {397, 40, 15}}),
              group_row("Singles", "4", {{420, 60, 15}, {421, 60, 15}, {422, 60, 10}, {423, 60, 10},
                                    {424, 60, 10}, {425, 60, 10}, {426, 60, 10}, {427, 60, 10}}),
              group_row("Marks", "5", {{410, 40, 15}, {411, 40, 15}, {412, 40, 15}, {413, 40, 15},
@@ -67,13 +67,36 @@ void add_sample_objects(SampleFiles& files) {
   };
   const SampleRow solid = {{"SizeX", "2"}, {"SizeY", "2"}, {"HasCollision0", "1"}};
   std::vector<SampleRow> rows;
-  SampleRow cluster = solid;
-  cluster.emplace_back("PopulateFn", "1");
-  for (const char* id : {"1", "79", "53"}) rows.push_back(piece("Barrel Pile", id, "bp", cluster));
-  for (const char* id : {"3", "28", "89", "284", "208", "209"})
-    rows.push_back(piece("Urn", id, "ur", {{"PopulateFn", "1"}, {"SizeX", "1"}, {"SizeY", "1"}}));
-  for (const char* id : {"4", "9", "52", "94", "95"})
-    rows.push_back(piece("Stone", id, "st", {{"PopulateFn", "1"}, {"HasCollision0", "1"}}));
+  // What operating a cluster member gives, by OperateFn: 4 and 9 are chests (9 the bonus kind),
+  // both lockable; 89 and the old well (OperateFn 2) give nothing.
+  const auto member = [](SampleRow cells, const char* operate) {
+    cells.emplace_back("PopulateFn", "1");
+    cells.emplace_back("OperateFn", operate);
+    return cells;
+  };
+  const SampleRow urn = {{"SizeX", "1"}, {"SizeY", "1"}};
+  const SampleRow stone = {{"HasCollision0", "1"}};
+  const SampleRow chest = {{"HasCollision0", "1"}, {"Lockable", "1"}, {"Selectable0", "1"}};
+  rows.push_back(piece("Barrel Pile", "1", "bp", member(solid, "14")));
+  rows.push_back(piece("Barrel Pile", "79", "bp", member(solid, "5")));
+  rows.push_back(piece("Barrel Pile", "53", "bp", member(solid, "5")));
+  for (const char* id : {"3", "28", "208", "209"})
+    rows.push_back(piece("Urn", id, "ur", member(urn, "3")));
+  rows.push_back(piece("Urn", "89", "ur", member(urn, "2")));
+  rows.push_back(piece("Urn", "284", "ur", member(urn, "1")));
+  SampleRow chest_3 = member(chest, "4");
+  chest_3.emplace_back("InitFn", "3");
+  SampleRow chest_57 = member(chest, "4");
+  chest_57.emplace_back("InitFn", "57");
+  rows.push_back(piece("Chest", "4", "st", chest_3));
+  rows.push_back(piece("Chest", "9", "st", chest_57));
+  rows.push_back(piece("Stone", "52", "st", member(stone, "1")));
+  rows.push_back(piece("Stone", "94", "st", member(stone, "3")));
+  rows.push_back(piece("Stone", "95", "st", member(stone, "26")));
+  // The hoard, whose contents follow their own bands.
+  rows.push_back(piece("Hoard", "397", "hd",
+                       {{"PopulateFn", "3"}, {"OperateFn", "4"}, {"InitFn", "3"}, {"SizeX", "2"},
+                        {"SizeY", "2"}, {"HasCollision0", "1"}}));
   rows.push_back(piece("Rock", "7", "rk",
                        {{"PopulateFn", "4"}, {"SizeX", "2"}, {"SizeY", "2"}, {"Xspace", "4"},
                         {"Yspace", "3"}, {"HasCollision0", "1"}}));
@@ -86,7 +109,8 @@ void add_sample_objects(SampleFiles& files) {
   rows.push_back(piece("Marker", "422", "mk", {{"PopulateFn", "7"}, {"SizeX", "2"}, {"SizeY", "2"}}));
   rows.push_back(piece("Obelisk", "423", "ob", {{"PopulateFn", "8"}, {"SizeX", "3"}, {"SizeY", "3"},
                                                 {"HasCollision0", "1"}, {"SubClass", "4"}}));
-  rows.push_back(piece("Old Well", "424", "ow", {{"PopulateFn", "9"}, {"SizeX", "4"}, {"SizeY", "4"},
+  rows.push_back(piece("Old Well", "424", "ow", {{"PopulateFn", "9"}, {"OperateFn", "2"},
+                                                 {"SizeX", "4"}, {"SizeY", "4"},
                                                  {"HasCollision0", "1"}}));
   rows.push_back(piece("Wall Shrine", "425", "ws", {{"PopulateFn", "2"}, {"Orientation", "1"},
                                                     {"InitFn", "1"}, {"Parm0", "1"}, {"SizeX", "2"},
@@ -106,7 +130,8 @@ void add_sample_objects(SampleFiles& files) {
                                                {"PopulateFn", "9"}}));
   rows.push_back(piece("Brazier", "413", "bz", {{"InitFn", "8"}, {"HasCollision2", "1"}, {"SizeX", "1"},
                                                 {"SizeY", "1"}, {"PopulateFn", "3"}}));
-  rows.push_back(piece("Gold Urn", "414", "gu", {{"InitFn", "28"}, {"PopulateFn", "3"}}));
+  rows.push_back(piece("Gold Urn", "414", "gu",
+                       {{"InitFn", "28"}, {"PopulateFn", "3"}, {"OperateFn", "3"}}));
   rows.push_back(piece("Nest", "415", "ns", {{"InitFn", "46"}, {"PopulateFn", "9"}, {"SizeX", "3"},
                                              {"SizeY", "3"}, {"HasCollision0", "1"}}));
   rows.push_back(piece("Beacon", "416", "bc", {{"InitFn", "60"}, {"PopulateFn", "9"}, {"SizeX", "2"},

@@ -15,6 +15,7 @@
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/sample_install.hpp"
+#include "support/sample_level_tables.hpp"
 #include "support/tables.hpp"
 #include "support/temp_dir.hpp"
 
@@ -706,10 +707,13 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
   EXPECT_NE(out.finish().find("  not implemented: unique mods 14, 34"), std::string::npos);
 
   // Seven density classes follow the first three; then the town's guide, walker and vendor
-  // (sample_town.cpp).
-  ASSERT_EQ(g.mon_stats.size(), 13u);
-  ASSERT_EQ(g.monster_looks.size(), 13u);
+  // (sample_town.cpp), and spare rows up to the boss, whose base class is its own row.
+  ASSERT_EQ(g.mon_stats.size(), static_cast<std::size_t>(krv::test::kSampleMonsterIds));
+  ASSERT_EQ(g.monster_looks.size(), g.mon_stats.size());
   EXPECT_EQ(g.mon_stats[10].id, "guide1");
+  EXPECT_EQ(g.mon_stats[krv::test::kSampleMonsterRowsBeforeBoss].base_id, -1);
+  EXPECT_EQ(g.mon_stats[krv::test::kSampleBossClass].id, krv::test::kSampleBossId);
+  EXPECT_EQ(g.mon_stats[krv::test::kSampleBossClass].base_id, krv::test::kSampleBossClass);
   struct Case {
     const char* id;
     const char* name;
@@ -786,8 +790,11 @@ TEST(SampleMonsters, LoadsThreeClassesWithTheirLooksListsAndCofFiles) {
   EXPECT_EQ(g.mon_levels.size(), 4u);
   // "Husk1" names no class: ids are matched as written.
   EXPECT_EQ(g.mon_equip.size(), 5u);
-  EXPECT_EQ(g.mon_equip_first,
-            (std::vector<std::int32_t>{-1, 0, -1, 2, -1, 4, -1, -1, -1, -1, -1, -1, -1}));
+  std::vector<std::int32_t> equip_first(g.mon_stats.size(), -1);
+  equip_first[1] = 0;
+  equip_first[3] = 2;
+  equip_first[5] = 4;
+  EXPECT_EQ(g.mon_equip_first, equip_first);
   // Groups by their offsets: 0, 2 and the placement rules' 3 to 5.
   EXPECT_EQ(g.object_groups.size(), 6u);
   EXPECT_EQ(g.object_groups[2].density[0], 44);

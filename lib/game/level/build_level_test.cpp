@@ -138,7 +138,9 @@ TEST_F(SampleBuild, SettingsFromTheLevelsAndSoundTables) {
 
 TEST_F(SampleBuild, TownCharactersOfLevels38And40) {
   GameData game = test::make_world(folder(), 5);
-  // The sample's three monster classes have no class 146, 201 or 331: nothing is placed.
+  // With no class 146, 201 or 331 (the sample's classes cut before 146), nothing is placed.
+  ASSERT_GT(game.monster_classes.size(), 146u);
+  game.monster_classes.resize(146);
   EXPECT_EQ(build_level(game, *game.level_builder, 38)->units.size(), 0u);
   EXPECT_EQ(build_level(game, *game.level_builder, 40)->units.size(), 0u);
 

@@ -95,6 +95,7 @@ TEST_F(GameDumps, MatchTheExpectedTexts) {
       {"monsters", {"1", "8", "monsters"}, {}, "monsters_1_8.txt"},
       {"monsters of level 10", {"1", "10", "monsters"}, {}, "monsters_1_10.txt"},
       {"monsters of seed 0", {"0", "8", "monsters"}, {}, "monsters_0_8.txt"},
+      {"monsters with bosses", {"2", "8", "monsters"}, {}, "monsters_2_8.txt"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
