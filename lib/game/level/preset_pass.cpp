@@ -18,13 +18,13 @@ namespace krv::game {
 namespace {
 
 using internal::below_wide;
+using internal::table_rounds;
 
 constexpr std::int32_t kMonsterUnit = 1;
 constexpr std::int32_t kObjectUnit = 2;
 constexpr std::int32_t kOtherUnit = 5;
 constexpr std::uint32_t kFreeSpotMask = 0x0100;
 constexpr std::int32_t kFreeSpotLimit = 100;
-constexpr std::int64_t kMaxRounds = 4096;
 constexpr std::int32_t kFirstStandIn = 574;
 constexpr std::int32_t kTombObject = 582;
 constexpr std::int32_t kChestObject = 580;
@@ -423,7 +423,7 @@ void ObjectRooms::place_preset_monster(const PresetUnit& unit) {
       add_spawn(g, v, sx, sy);
       const std::int64_t extra =
           below_wide(g, std::int64_t{row->max_grp} - row->min_grp + 1) + row->min_grp - 1;
-      for (std::int64_t k = 0; k < std::min(extra, kMaxRounds); ++k) {
+      for (std::int64_t k = 0; k < table_rounds(extra); ++k) {
         std::int32_t ex = 0;
         std::int32_t ey = 0;
         if (!spot_near(v, sx, sy, 3, false, ex, ey)) continue;

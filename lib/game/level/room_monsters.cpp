@@ -15,6 +15,7 @@ namespace krv::game {
 namespace {
 
 using internal::below_wide;
+using internal::table_rounds;
 
 constexpr std::int32_t kDensityScale = 100000;
 constexpr std::int32_t kDensityCap = 10000;
@@ -25,11 +26,6 @@ constexpr std::int32_t kNestObject = 562;
 constexpr std::int32_t kWandererId = 270;
 constexpr std::int32_t kChampionMod = 16;
 constexpr std::int32_t kSuperUniqueMod = 22;
-// Loops whose length comes from the user's tables stop here: a class that stacks (spawnCol 3)
-// never runs out of spots.
-constexpr std::int64_t kMaxRounds = 4096;
-
-std::int64_t rounds(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, kMaxRounds); }
 
 struct Escort {
   std::int32_t monster_id;
@@ -115,7 +111,7 @@ void ObjectRooms::place_monster_group(std::int32_t cls) {
   place_minions(cls, g, x, y);
   if (cls == monster_id_class(*game, kNestMonsterId)) place_object(kNestObject, x, y, false);
   const std::int64_t extra = below_wide(g, std::int64_t{hi} - lo + 1) + lo - 1;
-  for (std::int64_t i = 0; i < rounds(extra); ++i) {
+  for (std::int64_t i = 0; i < table_rounds(extra); ++i) {
     std::int32_t sx = 0;
     std::int32_t sy = 0;
     if (!spot_near(cls, x, y, 3, true, sx, sy)) continue;
@@ -216,7 +212,7 @@ void ObjectRooms::spawn_monster(std::int32_t cls, std::int32_t x, std::int32_t y
     n += boss->min_grp;
     if (boss->min_grp != 0 && boss->max_grp != 0) n += difficulty;
     const std::int32_t minion = row->minion1 >= 0 ? row->minion1 : cls;
-    for (std::int64_t i = 0; i < rounds(n); ++i) {
+    for (std::int64_t i = 0; i < table_rounds(n); ++i) {
       if (!spot_near(minion, x, y, 3, false, sx, sy)) continue;
       rules::Rng g2;
       set_spawn_kind(add_at(g2, minion, sx, sy), MonsterRank::kMinion, mods, 0);
