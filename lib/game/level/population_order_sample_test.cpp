@@ -176,6 +176,22 @@ TEST_F(SampleRoomOrder, ASpawningStateKeptAcrossAReseedTouchesLiveLevelsOnly) {
   populate_level(game, sp, *game.current_level, {}, {});
 }
 
+TEST_F(SampleRoomOrder, OrderIndicesPastTheRoomsArePassedOnAndIgnored) {
+  GameData game = test::make_town_world(folder(), 2);
+  const std::vector<std::int32_t> ids = maze_and_preset_ids();
+  ASSERT_FALSE(ids.empty());
+  auto level = build_level(game, *game.level_builder, ids.front());
+  ASSERT_NE(level, nullptr);
+  const auto n = static_cast<std::uint64_t>(room_count(*level));
+  const std::vector<std::uint64_t> order = {std::numeric_limits<std::uint64_t>::max(), n, 1,
+                                            std::uint64_t{1} << 63};
+  Spawning sp = make_spawning(game, 0);
+  const std::vector<PopulatedRoom> rooms = populate_level(game, sp, *level, order, {});
+  EXPECT_EQ(rooms.size(), n + 3);
+  EXPECT_TRUE(level_fully_populated(sp, *level));
+  check_records(game, sp, *level);
+}
+
 TEST_F(SampleRoomOrder, HostileTablesEnd) {
   const std::vector<std::int32_t> ids = maze_and_preset_ids();
   GameData game = test::make_town_world(folder(), 7);
