@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/level/object_rooms.hpp"
+#include "support/object_fixture.hpp"
 #include "support/rng_steps.hpp"
 #include "support/room_fixture.hpp"
 
@@ -185,6 +186,38 @@ TEST(PlaceMonsterGroup, GroupSizesFromTheTable) {
       EXPECT_EQ(f.rooms->room_rng, rules::Rng(77));
       EXPECT_EQ(f.rooms->game_rng, rules::Rng(99));
     }
+  }
+}
+
+TEST(PlaceMonsterGroup, TheNestMonstersGroupBringsItsObject) {
+  struct Case {
+    const char* name;
+    std::int32_t cls;
+    bool nest;
+  };
+  const Case kCases[] = {
+      {"the class of monster id 528: object 562 at the leader's spot", 1, true},
+      {"another class: no object", 2, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::ObjectFixture f(std::vector<test::ObjectCells>{
+        {{"Id", "562"}, {"HasCollision0", "1"}, {"SizeX", "1"}, {"SizeY", "1"}}});
+    f.game.monster_classes.resize(529, 0);
+    f.game.monster_classes[528] = 1;
+    f.game.mon_stats[static_cast<std::size_t>(c.cls)].min_grp = 1;
+    f.game.mon_stats[static_cast<std::size_t>(c.cls)].max_grp = 1;
+    f.rooms->place_monster_group(c.cls);
+    const std::vector<SpawnRecord>& spawns = f.state().spawns;
+    ASSERT_EQ(spawns.size(), 1u);
+    ASSERT_EQ(f.a.level.units.size(), c.nest ? 1u : 0u);
+    // Not one of the room's recorded objects.
+    EXPECT_TRUE(f.state().room_objects[0].objects.empty());
+    if (!c.nest) continue;
+    const UnitGraphics& u = f.a.level.units.front();
+    EXPECT_EQ(u.object_id, 562);
+    EXPECT_FALSE(u.placed_by_population);
+    EXPECT_EQ(f.cell(spawns[0].x, spawns[0].y) & 0x0400, 0x0400);
   }
 }
 
