@@ -18,24 +18,60 @@ std::uint32_t u32_at(std::span<const std::uint8_t> b, std::size_t at) {
 
 }  // namespace
 
-void Backlog::add(std::span<const std::uint8_t> more) {
-  if (consumed_ > 0 && consumed_ >= bytes_.size() / 2) {
-    bytes_.erase(bytes_.begin(), bytes_.begin() + static_cast<std::ptrdiff_t>(consumed_));
-    consumed_ = 0;
+// Emptied chunks kept for reuse: a relay that keeps ahead of the decoder by a few chunks
+// allocates none.
+constexpr std::size_t kSpareChunks = 8;
+
+Backlog::Chunk Backlog::new_chunk() {
+  Chunk c;
+  if (!spares_.empty()) {
+    c = std::move(spares_.back());
+    spares_.pop_back();
   }
-  bytes_.insert(bytes_.end(), more.begin(), more.end());
+  c.clear();
+  c.reserve(kChunk);
+  return c;
 }
 
-std::span<const std::uint8_t> Backlog::take(std::size_t n) {
-  const std::span<const std::uint8_t> piece =
-      std::span(bytes_).subspan(consumed_, std::min(n, size()));
-  consumed_ += piece.size();
-  return piece;
+void Backlog::add(std::span<const std::uint8_t> more) {
+  size_ += more.size();
+  while (!more.empty()) {
+    if (chunks_.empty() || chunks_.back().size() == kChunk) chunks_.push_back(new_chunk());
+    Chunk& last = chunks_.back();
+    const std::size_t n = std::min(more.size(), kChunk - last.size());
+    last.insert(last.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(n));
+    more = more.subspan(n);
+  }
+}
+
+void Backlog::take(std::vector<std::uint8_t>& piece, std::size_t n) {
+  piece.clear();
+  if (chunks_.empty()) return;
+  Chunk& first = chunks_.front();
+  if (consumed_ == 0 && first.size() <= n) {
+    if (piece.capacity() >= kChunk && spares_.size() < kSpareChunks)
+      spares_.push_back(std::move(piece));
+    piece = std::move(first);
+    chunks_.pop_front();
+    size_ -= piece.size();
+    return;
+  }
+  const std::size_t k = std::min(n, first.size() - consumed_);
+  const auto from = first.begin() + static_cast<std::ptrdiff_t>(consumed_);
+  piece.assign(from, from + static_cast<std::ptrdiff_t>(k));
+  consumed_ += k;
+  size_ -= k;
+  if (consumed_ == first.size()) {
+    if (spares_.size() < kSpareChunks) spares_.push_back(std::move(first));
+    chunks_.pop_front();
+    consumed_ = 0;
+  }
 }
 
 void Backlog::clear() {
-  bytes_.clear();
+  chunks_.clear();
   consumed_ = 0;
+  size_ = 0;
 }
 
 Decoding::Decoding(const GameTables& tables, const HuffmanCode& code, NetLog& net_log,
@@ -108,11 +144,10 @@ void Decoding::work() {
              (!paused_ && (!client_side_.backlog.empty() || !server_side_.backlog.empty()));
     });
     if (stop_) return;
-    // One piece of each direction, copied out so that the relay can queue meanwhile.
+    // One piece of each direction, taken out so that the relay can queue meanwhile.
     for (Direction* d : {&client_side_, &server_side_}) {
       if (d->backlog.empty()) continue;
-      const std::span<const std::uint8_t> next = d->backlog.take(kDecodePiece);
-      piece_.assign(next.begin(), next.end());
+      d->backlog.take(piece_, kDecodePiece);
       busy_ = true;
       lock.unlock();
       // A piece decodes well within a millisecond: its rows share one time stamp.

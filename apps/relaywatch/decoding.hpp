@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -19,19 +20,28 @@
 
 namespace krv::relaywatch {
 
-// Relayed bytes of one direction that wait to be decoded.
+// Relayed bytes of one direction that wait to be decoded, in chunks of a fixed room: adding
+// never moves or reallocates what waits, so the relay holds the lock only for its own copy.
 class Backlog {
  public:
-  bool empty() const { return consumed_ == bytes_.size(); }
-  std::size_t size() const { return bytes_.size() - consumed_; }
+  static constexpr std::size_t kChunk = 0x10000;
+
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
   void add(std::span<const std::uint8_t> more);
-  // The next at most n bytes, valid until the next add.
-  std::span<const std::uint8_t> take(std::size_t n);
+  // Moves the next at most n bytes into piece: a whole chunk is handed over as it is (the
+  // piece's old room kept for reuse), a part of one copied.
+  void take(std::vector<std::uint8_t>& piece, std::size_t n);
   void clear();
 
  private:
-  std::vector<std::uint8_t> bytes_;
-  std::size_t consumed_ = 0;
+  using Chunk = std::vector<std::uint8_t>;
+  Chunk new_chunk();
+
+  std::deque<Chunk> chunks_;
+  std::size_t consumed_ = 0;  // of the first chunk
+  std::size_t size_ = 0;
+  std::vector<Chunk> spares_;
 };
 
 // Decodes on a thread of its own: the relay only queues bytes and never waits for it.

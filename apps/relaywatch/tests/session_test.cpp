@@ -295,6 +295,58 @@ TEST(Session, HostThatRefusesEndsBeforeTheNetLog) {
   EXPECT_FALSE(std::filesystem::exists(dir / "net.log"));
 }
 
+// The backlog keeps its bytes in chunks: what is taken, in any pieces, is what was added,
+// in order, across chunk edges and whole-chunk hand-overs alike.
+TEST(Backlog, TakesBackWhatWasAddedInOrderAcrossChunks) {
+  constexpr std::size_t kChunk = Backlog::kChunk;
+  struct Case {
+    const char* name;
+    std::vector<std::size_t> adds;
+    std::size_t take;  // at most this much per take
+  };
+  const Case kCases[] = {
+      {"one-byte reads", {1, 1, 1, 1, 1}, kChunk},
+      {"whole chunks", {kChunk, kChunk, kChunk}, kChunk},
+      {"a read over several chunks", {3 * kChunk + 5}, kChunk},
+      {"reads off the chunk edges", {kChunk - 3, 7, kChunk, 2 * kChunk + 1, 9}, kChunk},
+      {"small takes", {kChunk + 100, 50}, 999},
+      {"takes larger than a chunk", {kChunk / 2, kChunk, kChunk / 2}, 4 * kChunk},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Backlog backlog;
+    Bytes added;
+    for (const std::size_t n : c.adds) {
+      Bytes more(n);
+      for (std::size_t i = 0; i < n; ++i)
+        more[i] = static_cast<std::uint8_t>((added.size() + i) * 7 + (added.size() + i) / 251);
+      backlog.add(more);
+      added.insert(added.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(backlog.size(), added.size());
+    Bytes taken;
+    std::vector<std::uint8_t> piece;
+    while (!backlog.empty()) {
+      const std::size_t before = backlog.size();
+      backlog.take(piece, c.take);
+      ASSERT_FALSE(piece.empty());
+      ASSERT_LE(piece.size(), c.take);
+      EXPECT_EQ(backlog.size(), before - piece.size());
+      taken.insert(taken.end(), piece.begin(), piece.end());
+    }
+    EXPECT_EQ(taken, added);
+    // Emptied and used again.
+    backlog.add(Bytes{1, 2, 3});
+    backlog.take(piece, c.take);
+    EXPECT_EQ(piece, (Bytes{1, 2, 3}));
+    backlog.add(Bytes(kChunk + 1, 4));
+    backlog.clear();
+    EXPECT_TRUE(backlog.empty());
+    backlog.take(piece, c.take);
+    EXPECT_TRUE(piece.empty());
+  }
+}
+
 TEST(JoinName, StopsAtZeroOrSixteenBytesAndEscapes) {
   Bytes p(37, 0);
   p[0] = 0x68;
