@@ -49,12 +49,34 @@ bool has_server_split_rule(std::uint8_t id) {
   }
 }
 
+namespace {
+
+constexpr LengthFields kLengthFields = [] {
+  LengthFields f{};
+  f[0x16] = {13, 1, true, 1, 0};
+  f[0x3E] = {2, 1, false, 1, 0};
+  f[0x5B] = {34, 1, true, 1, 0};
+  f[0x94] = {9, 1, false, 3, 6};
+  f[0x9C] = {3, 2, false, 1, 0};
+  f[0x9D] = {3, 2, false, 1, 0};
+  f[0xA6] = {4, 2, true, 1, 0};
+  f[0xA8] = {7, 6, false, 1, 0};
+  f[0xAA] = {7, 6, false, 1, 0};
+  f[0xAC] = {13, 12, false, 1, 0};
+  f[0xB3] = {8, 1, false, 1, 7};
+  return f;
+}();
+
+}  // namespace
+
 std::optional<std::int64_t> server_variable_size(std::span<const std::uint8_t> b) {
   if (b.empty()) return std::nullopt;
   const std::size_t n = b.size();
+  if (const LengthField& f = kLengthFields[b[0]]; f.need != 0) {
+    if (n < f.need) return std::nullopt;
+    return static_cast<std::int64_t>(f.size_of(b.data()));
+  }
   switch (b[0]) {
-    case 0x16:
-      return n < 13 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 1));
     case 0x26: {
       if (n < 10) return std::nullopt;
       const std::optional<std::size_t> d = find_nul(b, 10);
@@ -63,22 +85,6 @@ std::optional<std::int64_t> server_variable_size(std::span<const std::uint8_t> b
       if (!e) return std::nullopt;
       return static_cast<std::int64_t>(*d + *e + 12);
     }
-    case 0x3E:
-      return n < 2 ? std::nullopt : std::optional<std::int64_t>(b[1]);
-    case 0x5B:
-      return n < 34 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 1));
-    case 0x94:
-      return n < 9 ? std::nullopt : std::optional<std::int64_t>(b[1] * 3 + 6);
-    case 0x9C:
-    case 0x9D:
-      return n < 3 ? std::nullopt : std::optional<std::int64_t>(b[2]);
-    case 0xA6:
-      return n < 4 ? std::nullopt : std::optional<std::int64_t>(u16_at(b, 2));
-    case 0xA8:
-    case 0xAA:
-      return n < 7 ? std::nullopt : std::optional<std::int64_t>(b[6]);
-    case 0xAC:
-      return n < 13 ? std::nullopt : std::optional<std::int64_t>(b[12]);
     case 0xAE: {
       if (n < 3) return std::nullopt;
       const std::size_t c = u16_at(b, 1);
@@ -88,11 +94,16 @@ std::optional<std::int64_t> server_variable_size(std::span<const std::uint8_t> b
       if (n < 2) return std::nullopt;
       return b[1] != 0 ? b[1] + 1 : 2;
     }
-    case 0xB3:
-      return n < 8 ? std::nullopt : std::optional<std::int64_t>(b[1] + 7);
     default:
       return std::nullopt;
   }
+}
+
+LengthFields server_length_fields(const ServerSizes& sizes) {
+  LengthFields f{};
+  for (std::size_t id = 0; id < sizes.size(); ++id)
+    if (sizes[id] < 0) f[id] = kLengthFields[id];
+  return f;
 }
 
 SizeResult next_client_packet_size(std::span<const std::uint8_t> b, const ClientSizes& sizes) {
@@ -241,6 +252,15 @@ std::optional<Result<PacketView>> ServerStream::next_packet() {
   if (n != 0 && n <= rest.size()) {
     consumed_ += n;
     return Result<PacketView>(rest.first(n));
+  }
+  // A length field, read where it is whole and the packet too; anything else (more bytes
+  // needed, a length out of bounds) by the full rules below.
+  if (const LengthField& f = length_fields_[rest[0]]; f.need != 0 && rest.size() >= f.need) {
+    n = f.size_of(rest.data());
+    if (n >= 1 && n <= kMaxPacket && n <= rest.size()) {
+      consumed_ += n;
+      return Result<PacketView>(rest.first(n));
+    }
   }
   SizeResult size = next_server_packet_size(rest, sizes_);
   if (!size) return std::nullopt;

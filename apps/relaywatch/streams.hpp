@@ -35,6 +35,23 @@ bool has_server_split_rule(std::uint8_t id);
 // Distance from start to the first zero byte at or after it; none when there is none.
 std::optional<std::size_t> find_nul(std::span<const std::uint8_t> bytes, std::size_t start);
 
+// A host packet whose length is one field of it: the byte (or little-endian 16-bit word) at
+// `at`, times `times` plus `plus`, readable once `need` bytes are there (need 0: no such rule).
+struct LengthField {
+  std::uint8_t need = 0;
+  std::uint8_t at = 0;
+  bool wide = false;
+  std::uint8_t times = 1;
+  std::uint8_t plus = 0;
+  std::size_t size_of(const std::uint8_t* b) const {
+    const std::size_t v = wide ? (b[at] | std::size_t{b[at + 1]} << 8) : b[at];
+    return v * times + plus;
+  }
+};
+using LengthFields = std::array<LengthField, 256>;
+// The rules of the ids that are variable in these sizes.
+LengthFields server_length_fields(const ServerSizes& sizes);
+
 // Packet sizes by id where the id alone gives them (0 where it does not), so that most
 // packets are cut by one look-up.
 using FixedSizes = std::array<std::uint16_t, 256>;
@@ -68,7 +85,10 @@ struct ServerFeed {
 class ServerStream {
  public:
   ServerStream(const HuffmanCode& code, const ServerSizes& sizes)
-      : code_(code), sizes_(sizes), fixed_(server_fixed_sizes(sizes)) {}
+      : code_(code),
+        sizes_(sizes),
+        fixed_(server_fixed_sizes(sizes)),
+        length_fields_(server_length_fields(sizes)) {}
   // Hands every packet that these bytes complete to on_packet, in stream order, as it is
   // cut; then the error that stopped decoding, if any. After an error the stream only
   // returns that error.
@@ -92,6 +112,7 @@ class ServerStream {
   FrameStream frames_;
   ServerSizes sizes_;
   FixedSizes fixed_;
+  LengthFields length_fields_;
   // Plain or decoded bytes: [consumed_, filled_) wait to be cut; the vector only grows.
   std::vector<std::uint8_t> buffer_;
   std::size_t consumed_ = 0;

@@ -1,6 +1,7 @@
 // Packet cutting of both directions, the switch to frames and code changes.
 #include "relaywatch/streams.hpp"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "session_script.hpp"
@@ -169,6 +170,43 @@ TEST(ServerPacketSize, LengthRulesAndErrors) {
        "S->C id 0x26: no length in 516 bytes"},
   };
   check_sizes(kCases, [&](const Bytes& b) { return next_server_packet_size(b, sizes); });
+}
+
+// The stream reads length fields by a fast path of its own: every id, with its fields at
+// the edges of their bounds, is cut exactly as the size rules say, whole and byte by byte.
+TEST(ServerStream, CutsEveryIdAsTheSizeRulesSay) {
+  const ServerSizes sizes = testing_script::script_tables().server_sizes;
+  for (std::size_t id = 0; id < 256; ++id) {
+    if (id == 0xAF) continue;  // a request to compress: what follows is frames
+    for (const std::uint8_t field : {0x00, 0x01, 0x02, 0x05, 0x40, 0xAA, 0xFF}) {
+      SCOPED_TRACE(fmt::format("id {:#04x}, field bytes {:#04x}", id, field));
+      // Bytes 1-13 (every length field, byte or word) hold the field, then one-byte packets.
+      Bytes bytes(1100, 0x04);
+      bytes[0] = static_cast<std::uint8_t>(id);
+      std::fill(bytes.begin() + 1, bytes.begin() + 14, field);
+      std::vector<Bytes> expected;
+      std::optional<std::string> expected_error;
+      for (std::span<const std::uint8_t> rest(bytes); !rest.empty();) {
+        const auto size = next_server_packet_size(rest, sizes);
+        if (!size) break;
+        if (!size->ok()) {
+          expected_error = size->error();
+          break;
+        }
+        expected.emplace_back(rest.begin(), rest.begin() + static_cast<std::ptrdiff_t>(**size));
+        rest = rest.subspan(**size);
+      }
+      for (const std::size_t chunk : {bytes.size(), std::size_t{1}}) {
+        std::optional<std::string> error;
+        ASSERT_EQ(feed_server(bytes, {chunk}, &error), expected) << "chunk " << chunk;
+        // A length never found names the bytes looked through, which depends on the reads.
+        if (chunk == bytes.size()) {
+          EXPECT_EQ(error, expected_error);
+        }
+        EXPECT_EQ(error.has_value(), expected_error.has_value());
+      }
+    }
+  }
 }
 
 TEST(ServerStream, AfZeroChangesNothing) {
