@@ -180,6 +180,9 @@ class RoomFiller {
 std::vector<LevelRoom> RoomFiller::run(const LevelLayout& layout, const std::vector<OutdoorCell>& outdoor_cells,
                                        const std::vector<std::uint64_t>& order, std::vector<LevelRoom> extra_rooms,
                                        std::uint64_t linked_steps, const std::vector<std::uint64_t>& priorities) {
+  // A plain room takes the last outdoor cell at its place.
+  std::map<std::pair<std::int32_t, std::int32_t>, const OutdoorCell*> cell_at;
+  for (const OutdoorCell& cell : outdoor_cells) cell_at[{cell.x, cell.y}] = &cell;
   for (std::size_t k = layout.size(); k-- > 0;) {
     const LayoutRoom& lr = layout[k];
     LevelRoom room;
@@ -190,9 +193,8 @@ std::vector<LevelRoom> RoomFiller::run(const LevelLayout& layout, const std::vec
     room.kind = lr.kind;
     room.layout_room = &lr;
     if (lr.kind == kPlainRoom) {
-      for (const OutdoorCell& cell : outdoor_cells) {
-        if (cell.x == lr.x && cell.y == lr.y) room.outdoor_cell = &cell;
-      }
+      const auto it = cell_at.find({lr.x, lr.y});
+      if (it != cell_at.end()) room.outdoor_cell = it->second;
     }
     rooms_.push_back(std::move(room));
   }

@@ -297,6 +297,28 @@ TEST(FillRoomTiles, SpecialTilesAreNumberedAndMarked) {
   EXPECT_TRUE(room.cells.empty());
 }
 
+TEST(FillRoomTiles, PlainRoomsTakeTheLastCellAtTheirPlace) {
+  Fixture f(9, 9, 0, 0, 8, 8);
+  LevelLayout layout(3);
+  for (std::size_t i = 0; i < layout.size(); ++i) {
+    layout[i].x = static_cast<std::int32_t>(i) * 8;
+    layout[i].width = layout[i].height = 8;
+    layout[i].kind = kPlainRoom;
+  }
+  layout[2].kind = kPresetRoom;
+  std::vector<OutdoorCell> cells(4);
+  cells[0].x = 8;   // layout room 1
+  cells[1].x = 0;   // layout room 0
+  cells[2].x = 8;   // layout room 1 again: the last one counts
+  cells[3].x = 16;  // at a preset room, which takes no cell
+  const auto rooms = fill_room_tiles(layout, cells, f.tables, f.files, 3, f.warps, f.warnings, {}, {},
+                                     kLinkEveryStep, {});
+  ASSERT_EQ(rooms.size(), 3u);  // in reverse layout order
+  EXPECT_EQ(rooms[0].outdoor_cell, nullptr);
+  EXPECT_EQ(rooms[1].outdoor_cell, &cells[2]);
+  EXPECT_EQ(rooms[2].outdoor_cell, &cells[1]);
+}
+
 TEST(FillRoomTiles, OutdoorRoomsTakeTheirCellsGeneratorPicksAndUnits) {
   Fixture f(9, 9, 0, 0, 8, 8);
   f.dt1.tiles = {dt1_tile(1, 2, 0, 1), dt1_tile(1, 2, 0, 1)};
