@@ -213,9 +213,14 @@ Ds1 Ds1::blank(int width, int height, int walls, int floors) {
   const std::size_t cells = width > 0 && height > 0 ? static_cast<std::size_t>(width) *
                                                           static_cast<std::size_t>(height)
                                                     : 0;
-  out.walls.assign(walls > 0 ? static_cast<std::size_t>(walls) : 0, Ds1Layer(cells));
-  out.floors.assign(floors > 0 ? static_cast<std::size_t>(floors) : 0, Ds1Layer(cells));
-  out.shadows.assign(1, Ds1Layer(cells));
+  // Each layer made in place: a copied prototype would write and read every cell once more.
+  auto make = [cells](std::vector<Ds1Layer>& layers, int count) {
+    layers.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    for (Ds1Layer& layer : layers) layer.resize(cells);
+  };
+  make(out.walls, walls);
+  make(out.floors, floors);
+  make(out.shadows, 1);
   return out;
 }
 

@@ -226,7 +226,7 @@ void add_plain_cell(OutdoorBuild& build, OutdoorLayout& out, std::int32_t x, std
   room.kind = kPlainRoom;
   out.rooms.push_back(room);
 
-  OutdoorCell cell;
+  OutdoorCell& cell = out.cells.emplace_back();
   cell.x = x * 8;
   cell.y = y * 8;
   cell.links = build.links.at(x, y);
@@ -251,10 +251,11 @@ void add_plain_cell(OutdoorBuild& build, OutdoorLayout& out, std::int32_t x, std
       ++j;
     }
   }
-  out.cells.push_back(std::move(cell));
 }
 
 void cell_pass(OutdoorBuild& build, OutdoorLayout& out) {
+  // At most one cell per grid place; reserved so the large cells are not moved as the list grows.
+  out.cells.reserve(out.cells.size() + static_cast<std::size_t>(build.cells_x) * static_cast<std::size_t>(build.cells_y));
   for (std::int32_t y = 0; y < build.cells_y; ++y) {
     for (std::int32_t x = 0; x < build.cells_x; ++x) {
       const std::uint32_t f = build.flags.at(x, y);
