@@ -19,7 +19,8 @@ constexpr std::uint32_t kTownHeight = 40;
 // The preset id of the well that the extra town NPC stands beside.
 constexpr std::uint32_t kWellPreset = 110;
 
-// The object presets of act 1 (preset id -> object) and what each object's row rolls.
+// The object presets of act 1 (preset id -> object), what each object's row rolls and what
+// operating it gives.
 struct TownObject {
   std::uint32_t preset;
   const char* id;
@@ -27,11 +28,12 @@ struct TownObject {
   SampleRow cells;
 };
 const TownObject kObjects[] = {
-    {0, "12", "Chest", {{"InitFn", "3"}, {"Lockable", "1"}, {"Selectable0", "1"}, {"HasCollision0", "1"}}},
-    {1, "37", "Shrine", {{"InitFn", "1"}, {"Parm0", "0"}}},
-    {2, "39", "Coffin", {{"InitFn", "2"}}},
-    {3, "35", "Urn", {{"InitFn", "27"}}},
-    {4, "36", "Torch", {{"InitFn", "28"}}},
+    {0, "12", "Chest", {{"InitFn", "3"}, {"Lockable", "1"}, {"Selectable0", "1"}, {"HasCollision0", "1"},
+                        {"OperateFn", "4"}}},
+    {1, "37", "Shrine", {{"InitFn", "1"}, {"Parm0", "0"}, {"OperateFn", "2"}}},
+    {2, "39", "Coffin", {{"InitFn", "2"}, {"OperateFn", "1"}}},
+    {3, "35", "Urn", {{"InitFn", "27"}, {"OperateFn", "3"}}},
+    {4, "36", "Torch", {{"InitFn", "28"}, {"OperateFn", "3"}}},
     {6, "17", "Gate", {{"InitFn", "34"}}},
     {7, "18", "Bones", {{"InitFn", "58"}}},
     {8, "19", "Door", {{"InitFn", "26"}, {"PreOperate", "1"}, {"IsDoor", "1"}, {"BlocksVis", "1"}}},
