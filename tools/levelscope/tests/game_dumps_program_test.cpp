@@ -108,6 +108,41 @@ TEST_F(GameDumps, MatchTheExpectedTexts) {
   }
 }
 
+// The sample places what the committed texts must show: an open line of every operate function
+// that rolls, the short forms, bonus chests, the hoard, and a boss with its fixed mods.
+TEST(GameDumpTexts, ShowEveryContentsFormOfTheSample) {
+  struct Case {
+    const char* file;
+    const char* text;
+    bool present;
+  };
+  const Case kCases[] = {
+      {"game_1.txt", "open 52@", true},           // operate 1
+      {"game_1.txt", ": | shut -> ", true},       // operate 1 with nothing dropped
+      {"game_1.txt", "open 94@", true},           // operate 3
+      {"game_1.txt", "open 4@", true},            // operate 4, a chest
+      {"game_1.txt", "open 9@", true},            // operate 4, a bonus chest
+      {"game_1.txt", "open 79@", true},           // operate 5
+      {"game_1.txt", "open 1@", true},            // operate 14
+      {"game_1.txt", ": | isc -> ", true},        // operate 26
+      {"game_1.txt", "*1536 |", true},            // gold with its multiplier
+      {"game_1.txt", "open 414@112,24: | -> ", true},  // InitFn 28
+      {"game_1.txt", " 424@", true},              // operate 2, placed ...
+      {"game_1.txt", "open 424@", false},         // ... but never opened
+      {"game_0.txt", "open 397@", true},
+      {"game_1_town.txt", "open 36@103,69: | -> ", true},  // the town's InitFn 28
+      {"game_1_town.txt", "open 12@", true},      // the town's chest
+      {"monsters_2_8.txt", " 156!22@", true},
+      {"drops_1_8.txt", "\ndrop ", true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+    const std::string text =
+        "\n" + read_file(std::filesystem::path(KRV_LEVELSCOPE_EXPECTED_DIR) / c.file);
+    EXPECT_EQ(text.find(c.text) != std::string::npos, c.present);
+  }
+}
+
 // The crc lines with every "diff" value `from` written as `to`.
 std::string with_diff(std::string text, const std::string& from, const std::string& to) {
   const std::string old_field = "\"diff\":" + from + ",";
