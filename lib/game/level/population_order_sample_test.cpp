@@ -203,8 +203,12 @@ TEST_F(SampleRoomOrder, HostileTablesEnd) {
   for (SuperUniquesRow& r : game.super_uniques) r.max_grp = kMax;
   game.shrines.resize(std::min<std::size_t>(game.shrines.size(), 1));
   Spawning sp = make_spawning(game, 0);
-  for (std::size_t k = 0; k < 2 && k < ids.size(); ++k) {
-    auto level = build_level(game, *game.level_builder, ids[k]);
+  std::vector<std::int32_t> some = ids;
+  some.resize(std::min<std::size_t>(some.size(), 2));
+  some.push_back(39);  // 25 rooms, and presets naming super-unique rows
+  for (const std::int32_t id : some) {
+    SCOPED_TRACE(id);
+    auto level = build_level(game, *game.level_builder, id);
     if (!level) continue;
     const std::vector<PopulatedRoom> rooms = populate_level(game, sp, *level, {}, {});
     EXPECT_EQ(rooms.size(), static_cast<std::size_t>(room_count(*level)));
