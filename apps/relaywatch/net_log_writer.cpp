@@ -18,12 +18,14 @@
 namespace krv::relaywatch {
 namespace {
 
-// The text is written in blocks about this size.
-constexpr std::size_t kWriteAt = 0x40000;
-// Bytes of records and of text that may wait for their stage: a stall of the file (the
-// kernel holding writes back) is taken up here before it holds the decoder up.
+// Bytes of records that may wait for the lanes: a stall of the file (the kernel holding
+// writes back) is taken up here before it holds the decoder up.
 constexpr std::size_t kRecordQueue = std::size_t{64} << 20;
-constexpr std::size_t kTextQueue = std::size_t{64} << 20;
+// Used record blocks kept for reuse.
+constexpr std::size_t kSpareBlocks = 16;
+// A lane waiting for its turn keeps looking this long before it sleeps: the lane ahead is
+// usually about to finish its write, and waking a sleeper costs more than the write takes.
+constexpr std::chrono::microseconds kTurnSpin{300};
 // Room reserved ahead of a new file's end at a time.
 constexpr std::size_t kReserveStep = std::size_t{32} << 20;
 // Fixed parts of a row are copied in pieces of this size, whole: their buffers have room
@@ -123,16 +125,8 @@ char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-NetLogWriter::NetLogWriter(int fd, RowStarts starts, bool reserve)
-    : fd_(fd),
-      reserve_(reserve),
-      file_(kTextQueue, [this](fmt::memory_buffer& text) { write_out(text); }),
-      layout_(kRecordQueue, [this](RecordBlock& records) {
-        if (!failed_) lay_out({records.data(), records.size()});
-        // Each block's rows go on to the file as a whole, so a pass's rows are not held back.
-        if (text_.size() > 0) file_.hand_over(text_);
-      }) {
-  // Before any block comes: hand_over orders these writes before the layout thread's reads.
+NetLogWriter::NetLogWriter(int fd, RowStarts starts, bool reserve, std::size_t lanes)
+    : fd_(fd), reserve_(reserve) {
   for (const auto& table : starts)
     for (const std::string& start : table) slot_ = std::max(slot_, round_up(start.size()));
   start_slots_.assign(starts.size() * 256 * slot_, ' ');
@@ -144,32 +138,107 @@ NetLogWriter::NetLogWriter(int fd, RowStarts starts, bool reserve)
       start_sizes_[t * 256 + id] = start.size();
     }
   }
+  // Started last: what they read is all in place.
+  lanes = std::max<std::size_t>(lanes, 1);
+  for (std::size_t i = 0; i < lanes; ++i) {
+    texts_.push_back(std::make_unique<LaneText>());
+    LaneText& text = *texts_.back();
+    lanes_.push_back(std::make_unique<BlockStage<LogPart>>(
+        kRecordQueue / lanes, [this, &text](LogPart& part) { work(text, part); }));
+  }
 }
 
 NetLogWriter::~NetLogWriter() {
-  layout_.finish();
-  file_.finish();
+  for (auto& lane : lanes_) lane->finish();
   // The room reserved past the end goes back; the file's size is what was written.
   if (reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0)
     log_debug("net log: {}", std::strerror(errno));
   ::close(fd_);
 }
 
+void NetLogWriter::hand_over(NetLogRecords& records) {
+  if (records.empty()) return;
+  const std::vector<RecordPart>& parts = records.parts();
+  const std::size_t room_wanted = records.bytes().capacity();
+  auto block = std::shared_ptr<RecordBlock>(new RecordBlock(std::move(records.bytes())),
+                                            [this](RecordBlock* b) { recycle(b); });
+  // Part by part to the lanes in turn, so that each lane's queue is in the file's order.
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    LogPart part{block, parts[i].at, i + 1 < parts.size() ? parts[i + 1].at : block->size(),
+                 parts[i].time_ms, next_turn_};
+    lanes_[next_turn_ % lanes_.size()]->hand_over(part);
+    ++next_turn_;
+  }
+  block.reset();
+  RecordBlock room;
+  {
+    std::lock_guard lock(spare_mutex_);
+    if (!spare_blocks_.empty()) {
+      room = std::move(spare_blocks_.back());
+      spare_blocks_.pop_back();
+    }
+  }
+  // A new block starts as large as the last one: it is not grown step by step.
+  room.reserve(room_wanted);
+  records.start_over(std::move(room));
+}
+
+void NetLogWriter::recycle(RecordBlock* block) {
+  const std::unique_ptr<RecordBlock> owned(block);
+  std::lock_guard lock(spare_mutex_);
+  if (spare_blocks_.size() < kSpareBlocks) spare_blocks_.push_back(std::move(*owned));
+}
+
 void NetLogWriter::wait_written() {
-  layout_.wait_done();
-  file_.wait_done();
+  for (auto& lane : lanes_) lane->wait_done();
 }
 
-void NetLogWriter::set_stamp(std::int64_t ms) {
-  if (ms == stamp_ms_) return;
-  stamp_ms_ = ms;
+void NetLogWriter::work(LaneText& lane, const LogPart& part) {
+  if (!failed_) {
+    if (part.time_ms >= 0) set_stamp(lane, part.time_ms);
+    lay_out(lane, {part.block->data() + part.begin, part.size()});
+  }
+  wait_turn(part.turn);
+  // After a failed write nothing more is written: the file stays a prefix of the rows.
+  if (!failed_ && lane.text.size() > 0) write_out(lane.text);
+  lane.text.clear();
+  pass_turn(part.turn);
+}
+
+void NetLogWriter::wait_turn(std::uint64_t turn) {
+  const auto until = std::chrono::steady_clock::now() + kTurnSpin;
+  for (int i = 1;; ++i) {
+    if (turn_.load(std::memory_order_acquire) == turn) return;
+#if defined(__x86_64__)
+    __builtin_ia32_pause();
+#endif
+    if (i % 32 == 0 && std::chrono::steady_clock::now() > until) break;
+  }
+  std::unique_lock lock(turn_mutex_);
+  turn_changed_.wait(lock, [&] { return turn_.load(std::memory_order_acquire) == turn; });
+}
+
+void NetLogWriter::pass_turn(std::uint64_t turn) {
+  {
+    // Under the mutex: a lane that just found it not yet its turn is surely waiting.
+    std::lock_guard lock(turn_mutex_);
+    turn_.store(turn + 1, std::memory_order_release);
+  }
+  turn_changed_.notify_all();
+}
+
+void NetLogWriter::set_stamp(LaneText& lane, std::int64_t ms) {
+  if (ms == lane.stamp_ms) return;
+  lane.stamp_ms = ms;
   // Ends with a blank, which the row needs anyway.
-  stamp_ = log_time_text(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
-  stamp_size_ = stamp_.size();
-  stamp_.resize(round_up(stamp_size_));
+  lane.stamp =
+      log_time_text(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+  lane.stamp_size = lane.stamp.size();
+  lane.stamp.resize(round_up(lane.stamp_size));
 }
 
-void NetLogWriter::lay_out(std::span<const std::uint8_t> records) {
+void NetLogWriter::lay_out(LaneText& lane, std::span<const std::uint8_t> records) const {
+  fmt::memory_buffer& text = lane.text;
   const std::uint8_t* in = records.data();
   const std::uint8_t* const end = in + records.size();
   while (in < end) {
@@ -178,7 +247,7 @@ void NetLogWriter::lay_out(std::span<const std::uint8_t> records) {
     in += 8;
     const auto kind = static_cast<NetLogRecords::Kind>(head & 0xFF);
     if (kind == NetLogRecords::kTime) {
-      set_stamp(static_cast<std::int64_t>(head) >> 8);
+      set_stamp(lane, static_cast<std::int64_t>(head) >> 8);
       continue;
     }
     const std::size_t size = head >> 8;
@@ -186,14 +255,14 @@ void NetLogWriter::lay_out(std::span<const std::uint8_t> records) {
     in += size;
     if (kind == NetLogRecords::kText) {
       const char* chars = reinterpret_cast<const char*>(body);
-      text_.append(chars, chars + size);
+      text.append(chars, chars + size);
     } else if (size != 0) {
       // "{time} {start}{size:>4}{ hex}\n"
       const std::size_t start = kind * 256 + body[0];
-      const std::size_t at = text_.size();
-      text_.reserve(at + stamp_.size() + slot_ + 20 + 3 * size + kPiece);
-      char* out = text_.data() + at;
-      out = copy_pieces(out, stamp_.data(), stamp_size_);
+      const std::size_t at = text.size();
+      text.reserve(at + lane.stamp.size() + slot_ + 20 + 3 * size + kPiece);
+      char* out = text.data() + at;
+      out = copy_pieces(out, lane.stamp.data(), lane.stamp_size);
       out = copy_pieces(out, &start_slots_[start * slot_], start_sizes_[start]);
       if (size < kSizeTexts) {
         std::memcpy(out, kSizeText[size].data(), 4);
@@ -204,9 +273,8 @@ void NetLogWriter::lay_out(std::span<const std::uint8_t> records) {
       }
       out = write_spaced_hex(out, {body, size});
       *out++ = '\n';
-      text_.resize(static_cast<std::size_t>(out - text_.data()));
+      text.resize(static_cast<std::size_t>(out - text.data()));
     }
-    if (text_.size() >= kWriteAt) file_.hand_over(text_);
   }
 }
 

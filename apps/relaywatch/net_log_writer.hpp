@@ -1,4 +1,4 @@
-// The net log's rows laid out and written on a thread of their own, so that a session's
+// The net log's rows laid out and written on lanes of their own, so that a session's
 // decoding does not wait for the text or the file.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -29,11 +30,21 @@ char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes);
 // A block of records; grows without clearing the bytes it adds.
 using RecordBlock = fmt::basic_memory_buffer<std::uint8_t, 0x1000>;
 
+// Where a part of a record block starts, and the time in force there: parts are laid out
+// side by side, each from its own start.
+struct RecordPart {
+  std::size_t at = 0;
+  std::int64_t time_ms = -1;  // none yet
+};
+
 // Rows and texts in the order they are to appear, as records in a block of bytes: each an
-// 8-byte head (kind in the low byte, size or time above it), then its bytes.
+// 8-byte head (kind in the low byte, size or time above it), then its bytes. The block is
+// cut into parts of about kPart bytes at record boundaries as it grows.
 class NetLogRecords {
  public:
   enum Kind : std::uint8_t { kRowTable0 = 0, kRowTable1 = 1, kText = 2, kTime = 3 };
+  // A part's text (3 to 9 bytes for each byte of records) stays in a second-level cache.
+  static constexpr std::size_t kPart = 0xC000;
 
   // A packet row whose part between time stamp and size is starts[packet[0]] of a table.
   void add_row(std::uint8_t table, std::span<const std::uint8_t> packet) {
@@ -51,11 +62,19 @@ class NetLogRecords {
   bool empty() const { return bytes_.size() == 0; }
   std::size_t size() const { return bytes_.size(); }
   RecordBlock& bytes() { return bytes_; }
+  const std::vector<RecordPart>& parts() const { return parts_; }
+  // Starts a new block in the given room (the time in force goes on).
+  void start_over(RecordBlock room) {
+    bytes_ = std::move(room);
+    bytes_.clear();
+    parts_.clear();
+  }
 
  private:
   // value: the size of the bytes, or a time record's time.
   void add(Kind kind, std::uint64_t value, std::span<const std::uint8_t> bytes) {
     const std::size_t at = bytes_.size();
+    if (at == 0 || at - parts_.back().at >= kPart) parts_.push_back({at, time_ms_});
     bytes_.resize(at + 8 + bytes.size());
     std::uint8_t* out = bytes_.data() + at;
     const std::uint64_t head = value << 8 | kind;
@@ -81,6 +100,7 @@ class NetLogRecords {
   }
 
   RecordBlock bytes_;
+  std::vector<RecordPart> parts_;
   std::int64_t time_ms_ = -1;
 };
 
@@ -167,17 +187,35 @@ class BlockStage {
   std::thread thread_;
 };
 
-// Lays the records out as text on one thread and writes the text on another, so that
-// neither the decoding nor each other wait for the file.
+// One part of a handed-over record block: a lane's unit of work. The block is shared by its
+// parts and goes back for reuse once the last of them is laid out.
+struct LogPart {
+  std::shared_ptr<RecordBlock> block;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  std::int64_t time_ms = -1;
+  std::uint64_t turn = 0;  // its place in the file's order
+  // What a block stage asks of its blocks.
+  std::size_t size() const { return end - begin; }
+  std::size_t capacity() const { return 0; }
+  void reserve(std::size_t) {}
+  void clear() { block.reset(); }
+};
+
+// Lays the records out as text and writes it, on lanes of their own so that the decoding
+// does not wait for the text or the file. Each lane lays out a part into its own buffer and
+// writes it itself while the text is still in its cache; the parts are written by plain
+// appending writes strictly in turn, so the file always holds the rows in order, whole.
 class NetLogWriter {
  public:
   // The part of a row fixed by its id, for each id, in each table.
   using RowStarts = std::array<std::array<std::string, 256>, 2>;
+  static constexpr std::size_t kLanes = 2;
 
-  // Takes over the open file; starts the threads. With reserve (a new file that only this
+  // Takes over the open file; starts the lanes. With reserve (a new file that only this
   // writer writes), room is reserved ahead of the end in large steps, which makes writing
   // much cheaper for the file system; what is left of it is given back at the end.
-  NetLogWriter(int fd, RowStarts starts, bool reserve);
+  NetLogWriter(int fd, RowStarts starts, bool reserve, std::size_t lanes = kLanes);
   // Writes what was handed over, then closes the file.
   ~NetLogWriter();
   NetLogWriter(const NetLogWriter&) = delete;
@@ -185,38 +223,50 @@ class NetLogWriter {
 
   // True once a write has failed: later rows are dropped, as a failed stream drops them.
   bool failed() const { return failed_; }
-  // Hands the records over (leaving them empty); waits only while the block before has not
-  // been taken up.
-  void hand_over(NetLogRecords& records) {
-    if (!records.empty()) layout_.hand_over(records.bytes());
-  }
+  // Hands the records over (leaving them empty); waits only while a lane's queue is full.
+  void hand_over(NetLogRecords& records);
   // Waits until everything handed over is in the file.
   void wait_written();
 
  private:
-  void lay_out(std::span<const std::uint8_t> records);
-  void set_stamp(std::int64_t ms);
+  // A lane's own: its text and the time stamp it last laid out.
+  struct alignas(64) LaneText {
+    fmt::memory_buffer text;
+    std::int64_t stamp_ms = -1;
+    std::string stamp;  // padded to whole copy pieces
+    std::size_t stamp_size = 0;
+  };
+
+  void work(LaneText& lane, const LogPart& part);
+  void lay_out(LaneText& lane, std::span<const std::uint8_t> records) const;
+  static void set_stamp(LaneText& lane, std::int64_t ms);
+  void wait_turn(std::uint64_t turn);
+  void pass_turn(std::uint64_t turn);
   void write_out(const fmt::memory_buffer& text);
+  void recycle(RecordBlock* block);
 
   int fd_;
-  // Lines of its own: the decoder reads the flag while the layout thread writes beside it.
+  // Lines of their own: the decoder reads the flag, the lanes read and pass the turn.
   alignas(64) std::atomic<bool> failed_{false};
-  // The layout thread's own.
-  alignas(64) fmt::memory_buffer text_;
-  std::int64_t stamp_ms_ = -1;
-  std::string stamp_;  // padded to whole copy pieces
-  std::size_t stamp_size_ = 0;
-  // The row starts, table by table and id by id, in slots of slot_ bytes (whole copy pieces).
-  std::vector<char> start_slots_;
+  alignas(64) std::atomic<std::uint64_t> turn_{0};  // the next part to be written
+  std::mutex turn_mutex_;
+  std::condition_variable turn_changed_;
+  // Read only once the lanes run.
+  alignas(64) std::vector<char> start_slots_;  // row starts in slots of slot_ bytes
   std::size_t slot_ = 0;
   std::array<std::size_t, 2 * 256> start_sizes_{};
-  // The file thread's own.
+  // The decoder's own.
+  std::uint64_t next_turn_ = 0;
+  // Under spare_mutex_: used record blocks, back from the lanes.
+  std::mutex spare_mutex_;
+  std::vector<RecordBlock> spare_blocks_;
+  // The writing lane's own (the turn orders them from lane to lane).
   bool reserve_;
   std::uint64_t written_ = 0;
   std::uint64_t reserved_ = 0;
-  // Declared in the order the blocks flow backwards: the file stage outlives the layout.
-  BlockStage<fmt::memory_buffer> file_;
-  BlockStage<RecordBlock> layout_;
+  std::vector<std::unique_ptr<LaneText>> texts_;
+  // Last: the lanes stop before anything they use goes.
+  std::vector<std::unique_ptr<BlockStage<LogPart>>> lanes_;
 };
 
 }  // namespace krv::relaywatch

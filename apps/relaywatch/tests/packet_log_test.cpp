@@ -3,8 +3,12 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <sstream>
 #include <thread>
 
@@ -174,6 +178,149 @@ TEST(BlockStage, WorksThroughQueuedBlocksInOrder) {
   }
   ASSERT_EQ(worked.size(), 40u);
   for (std::size_t i = 0; i < worked.size(); ++i) EXPECT_EQ(worked[i], fmt::format("b{:02}", i));
+}
+
+// Rows of both tables at sizes 1 to 97, a time that moves on every 50 rows and a text now and
+// then, added to records, with the text that they must give.
+class WriterScript {
+ public:
+  WriterScript() {
+    for (std::size_t t = 0; t < 2; ++t)
+      for (std::size_t id = 0; id < 256; ++id)
+        starts[t][id] = fmt::format("T{} {:02x}{} ", t, id, std::string(id % 23, '.'));
+  }
+  // Adds the next n rows.
+  void add(NetLogRecords& records, int n) {
+    for (int end = next_ + n; next_ < end; ++next_) {
+      const auto i = static_cast<std::size_t>(next_);
+      if (i % 50 == 0) time_ms_ += 1 + static_cast<std::int64_t>(i % 7) * 997;
+      records.set_time(time_ms_);
+      if (i % 1000 == 999) {
+        const std::string note = fmt::format("note {}\n", i);
+        records.add_text(note);
+        expected += note;
+        continue;
+      }
+      Bytes packet(1 + i % 97);
+      for (std::size_t k = 0; k < packet.size(); ++k)
+        packet[k] = static_cast<std::uint8_t>(i * 31 + k * 7);
+      const std::uint8_t table = i % 3 == 0 ? 1 : 0;
+      records.add_row(table, packet);
+      expected += log_time_text(std::chrono::system_clock::time_point(
+          std::chrono::milliseconds(time_ms_)));
+      expected += fmt::format("{}{:>4}", starts[table][packet[0]], packet.size());
+      for (const std::uint8_t b : packet) {
+        const char hex[] = {' ', kDigits[b >> 4], kDigits[b & 15]};
+        expected.append(hex, 3);
+      }
+      expected += '\n';
+    }
+  }
+
+  NetLogWriter::RowStarts starts;
+  std::string expected;
+
+ private:
+  static constexpr char kDigits[] = "0123456789abcdef";
+  int next_ = 0;
+  std::int64_t time_ms_ = 1'700'000'000'000;
+};
+
+int new_file(const std::filesystem::path& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+}
+
+// Records cut into many parts and laid out by several lanes side by side: after every wait
+// the file holds exactly the text of all the rows handed over, in order.
+TEST(NetLogWriter, LanesWriteThePartsInOrderAndWholeAtEveryWait) {
+  for (const std::size_t lanes : {1, 2, 3}) {
+    SCOPED_TRACE(lanes);
+    test::TempDir dir;
+    const auto path = dir / "lanes.log";
+    WriterScript script;
+    {
+      NetLogWriter writer(new_file(path), script.starts, true, lanes);
+      NetLogRecords records;
+      for (int round = 0; round < 4; ++round) {
+        // Blocks of several parts each, and a lone short one.
+        for (const int rows : {4000, 9000, 1, 2500}) {
+          script.add(records, rows);
+          writer.hand_over(records);
+          EXPECT_TRUE(records.empty());
+        }
+        writer.wait_written();
+        ASSERT_EQ(test::read_file(path), script.expected) << "round " << round;
+      }
+      script.add(records, 3000);
+      writer.hand_over(records);
+    }
+    EXPECT_EQ(test::read_file(path), script.expected);
+    EXPECT_EQ(std::filesystem::file_size(path), script.expected.size());
+  }
+}
+
+// A reader slower than the lanes (a pipe that fills up) holds every lane's write up in turn:
+// the text still comes through whole and in order.
+TEST(NetLogWriter, SlowReaderGetsEveryPartInOrder) {
+  for (const std::size_t lanes : {2, 3}) {
+    SCOPED_TRACE(lanes);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    std::string got;
+    std::thread reader([&] {
+      char buf[4096];
+      for (;;) {
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+      }
+      ::close(fds[0]);
+    });
+    WriterScript script;
+    {
+      NetLogWriter writer(fds[1], script.starts, false, lanes);
+      NetLogRecords records;
+      for (const int rows : {6000, 1, 12000, 3000}) {
+        script.add(records, rows);
+        writer.hand_over(records);
+      }
+    }
+    reader.join();
+    EXPECT_EQ(got.size(), script.expected.size());
+    EXPECT_TRUE(got == script.expected);
+  }
+}
+
+// A write that fails part-way (the file size limit) ends the writing there: the file is
+// exactly the text before that point, with nothing written after it and no gap.
+TEST(NetLogWriter, FailedWriteKeepsExactlyTheTextBeforeIt) {
+  constexpr rlim_t kLimit = 300'000;
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  if (before.rlim_max != RLIM_INFINITY && before.rlim_max < kLimit) GTEST_SKIP();
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  test::TempDir dir;
+  const auto path = dir / "limited.log";
+  WriterScript script;
+  bool failed = false;
+  {
+    const rlimit limited{kLimit, before.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    NetLogWriter writer(new_file(path), script.starts, true);
+    NetLogRecords records;
+    for (int i = 0; i < 6; ++i) {
+      script.add(records, 2000);
+      writer.hand_over(records);
+    }
+    writer.wait_written();
+    failed = writer.failed();
+  }
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  ASSERT_GT(script.expected.size(), kLimit);
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(test::read_file(path) == script.expected.substr(0, kLimit));
 }
 
 // Room reserved ahead while writing is given back: the closed file takes what it holds.
