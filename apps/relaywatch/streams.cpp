@@ -244,41 +244,34 @@ void ServerStream::append_frame(std::span<const std::uint8_t> coded) {
   filled_ += huffman_decode_into(code_, coded, at);
 }
 
-std::optional<Result<PacketView>> ServerStream::next_packet() {
-  const std::span<const std::uint8_t> rest =
-      std::span(buffer_).subspan(consumed_, filled_ - consumed_);
-  if (rest.empty()) return std::nullopt;
+std::size_t ServerStream::quick_size(std::span<const std::uint8_t> rest) const {
   std::size_t n = fixed_[rest[0]];
-  if (n != 0 && n <= rest.size()) {
-    consumed_ += n;
-    return Result<PacketView>(rest.first(n));
-  }
+  if (n != 0) return n <= rest.size() ? n : 0;
   // A length field, read where it is whole and the packet too; anything else (more bytes
-  // needed, a length out of bounds) by the full rules below.
-  if (const LengthField& f = length_fields_[rest[0]]; f.need != 0 && rest.size() >= f.need) {
-    n = f.size_of(rest.data());
-    if (n >= 1 && n <= kMaxPacket && n <= rest.size()) {
-      consumed_ += n;
-      return Result<PacketView>(rest.first(n));
-    }
-  }
-  SizeResult size = next_server_packet_size(rest, sizes_);
-  if (!size) return std::nullopt;
-  if (!size->ok()) return Result<PacketView>(fail(size->error()));
-  n = size->value();
-  if (rest.size() < n) return std::nullopt;
-  consumed_ += n;
-  return Result<PacketView>(rest.first(n));
+  // needed, a length out of bounds) by the full rules.
+  const LengthField& f = length_fields_[rest[0]];
+  if (f.need == 0 || rest.size() < f.need) return 0;
+  n = f.size_of(rest.data());
+  return n >= 1 && n <= kMaxPacket && n <= rest.size() ? n : 0;
 }
 
 Status ServerStream::split_packets(const PacketSink& on_packet) {
   // In the plain state the stream turns compressed right behind the packet that asks for
   // it, so the result does not depend on how the bytes were split into reads.
   while (!(!compressed_ && compression_requested_)) {
-    std::optional<Result<PacketView>> next = next_packet();
-    if (!next) return std::nullopt;
-    if (!next->ok()) return next->error();
-    const PacketView p = next->value();
+    const std::span<const std::uint8_t> rest =
+        std::span(buffer_).subspan(consumed_, filled_ - consumed_);
+    if (rest.empty()) return std::nullopt;
+    std::size_t n = quick_size(rest);
+    if (n == 0) {
+      SizeResult size = next_server_packet_size(rest, sizes_);
+      if (!size) return std::nullopt;
+      if (!size->ok()) return size->error();
+      n = size->value();
+      if (rest.size() < n) return std::nullopt;
+    }
+    consumed_ += n;
+    const PacketView p = rest.first(n);
     if (p[0] == 0xAF && p.size() >= 2 && p[1] != 0) {
       compression_requested_ = true;
       if (p[1] == 0x81) {

@@ -105,7 +105,9 @@ class ServerStream {
   void append_frame(std::span<const std::uint8_t> coded);
   // Moves the unconsumed bytes to the front and makes room for more behind them.
   std::uint8_t* room_for(std::size_t size);
-  std::optional<Result<PacketView>> next_packet();
+  // The size of the whole packet at the front by its id's fixed size or its length field;
+  // 0 when the full rules must say (incomplete, other rules, errors).
+  std::size_t quick_size(std::span<const std::uint8_t> rest) const;
   const std::string& keep_first_error(std::string error);
 
   HuffmanCode code_;
