@@ -5,6 +5,7 @@
 #include "common/platform/text.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/internal/monster_steps.hpp"
+#include "game/data/internal/wrap.hpp"
 #include "game/data/monster_tables.hpp"
 #include "game/data/utilities.hpp"
 
@@ -66,7 +67,7 @@ UnitGraphics make_monster_look(const GameData& game, const rules::TextTable& mon
   look.shape = shape_of(stats, look.size_x);
 
   look.light = ex.integer("Light");
-  look.overlay_height = ex.integer("OverlayHeight") - 1;
+  look.overlay_height = rules::internal::wrap_sub(ex.integer("OverlayHeight"), 1);
   look.hit_class = ex.integer("HitClass");
   look.trans_lvl = stats.integer("TransLvl");
   look.no_unique_shift = ex.flag("noUniqueShift");
