@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "common/log/log.hpp"
 
@@ -25,7 +26,10 @@ constexpr std::size_t kRecordQueue = std::size_t{64} << 20;
 constexpr std::size_t kSpareBlocks = 16;
 // A lane waiting for its turn keeps looking this long before it sleeps: the lane ahead is
 // usually about to finish its write, and waking a sleeper costs more than the write takes.
+// After the first kTurnPauses looks it yields between looks, so that on a busy machine the
+// processor goes to the threads that have work.
 constexpr std::chrono::microseconds kTurnSpin{300};
+constexpr int kTurnPauses = 256;
 // Room reserved ahead of a new file's end at a time.
 constexpr std::size_t kReserveStep = std::size_t{32} << 20;
 // Fixed parts of a row are copied in pieces of this size, whole: their buffers have room
@@ -209,10 +213,14 @@ void NetLogWriter::wait_turn(std::uint64_t turn) {
   const auto until = std::chrono::steady_clock::now() + kTurnSpin;
   for (int i = 1;; ++i) {
     if (turn_.load(std::memory_order_acquire) == turn) return;
+    if (i > kTurnPauses) {
+      std::this_thread::yield();
+    } else {
 #if defined(__x86_64__)
-    __builtin_ia32_pause();
+      __builtin_ia32_pause();
 #endif
-    if (i % 32 == 0 && std::chrono::steady_clock::now() > until) break;
+    }
+    if ((i > kTurnPauses || i % 32 == 0) && std::chrono::steady_clock::now() > until) break;
   }
   std::unique_lock lock(turn_mutex_);
   turn_changed_.wait(lock, [&] { return turn_.load(std::memory_order_acquire) == turn; });
