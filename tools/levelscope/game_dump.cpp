@@ -39,10 +39,6 @@ T word_at(const std::vector<T>& words, std::uint64_t i) {
   return i < words.size() ? words[i] : T{};
 }
 
-void link_levels(Level& from, Level& to) {
-  from.links.push_back({&to, to.origin_x - from.origin_x, to.origin_y - from.origin_y});
-}
-
 std::string objects_from(const Level& level, std::size_t first) {
   std::string out;
   for (std::size_t i = first; i < level.units.size(); ++i) {
@@ -155,11 +151,11 @@ std::string dump_game(GameData& game, std::uint32_t seed, const std::vector<std:
       if (game.level_builder == nullptr) continue;
       made = build_level(game, *game.level_builder, e);
       if (made == nullptr) continue;
-      if (town != nullptr && spawning.find_state(*town) != nullptr) link_levels(*made, *town);
+      if (town != nullptr && spawning.find_state(*town) != nullptr) made->link_to(*town);
       for (const std::unique_ptr<Level>& s : built) {
         if (rules::act_of_level(s->id) != rules::act_of_level(e)) continue;
-        link_levels(*made, *s);
-        link_levels(*s, *made);
+        made->link_to(*s);
+        s->link_to(*made);
       }
     }
     Level& level = town_case ? *town : *made;

@@ -35,6 +35,10 @@ Level::Level() : serial(next_level_serial.fetch_add(1, std::memory_order_relaxed
   tile_index.rehash(8);
 }
 
+void Level::link_to(Level& other) {
+  links.push_back({&other, offset_of(origin_x, other.origin_x), offset_of(origin_y, other.origin_y)});
+}
+
 std::uint64_t tile_key(std::uint32_t main, std::uint32_t sub, std::uint32_t orientation) {
   return (std::uint64_t{main} << 40) | (std::uint64_t{sub} << 16) | (orientation & 0xFFFFu);
 }

@@ -116,6 +116,9 @@ struct Level {
   std::int32_t width() const { return map.width; }
   std::int32_t height() const { return map.height; }
 
+  // Adds a link to `other`, the offset of its origin from this one's wrapped in 32 bits.
+  void link_to(Level& other);
+
   // Rebuilds the tile index additions, the collision map and its base copy from the level's
   // picked tiles, or from its DS1 map when none were picked.
   void build_collision_map();

@@ -133,6 +133,31 @@ TEST(RoomQueries, OriginsAtTheEdgesOfInt32Wrap) {
   }
 }
 
+TEST(Level, LinksWrapTheOffsetOfTheirOrigins) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  struct Case {
+    const char* name;
+    std::int32_t from_x, from_y, to_x, to_y;
+    std::int32_t dx, dy;
+  };
+  const Case kCases[] = {
+      {"plain", 10, 20, 35, 5, 25, -15},
+      {"lowest from zero", 0, 123, kMin, kMin, kMin, kMax - 122},
+      {"largest from the lowest", kMin, kMin, kMax, 0, -1, kMin},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Level from = sized(1, 1, c.from_x, c.from_y);
+    Level to = sized(1, 1, c.to_x, c.to_y);
+    from.link_to(to);
+    ASSERT_EQ(from.links.size(), 1u);
+    EXPECT_EQ(from.links[0].level, &to);
+    EXPECT_EQ(from.links[0].dx, c.dx);
+    EXPECT_EQ(from.links[0].dy, c.dy);
+  }
+}
+
 TEST(RoomQueries, RoomIndexAtFloorsAndRejectsNonNumbers) {
   Level level = sized(40, 40, 10, 20);
   level.layout = {LayoutRoom{}, LayoutRoom{}};

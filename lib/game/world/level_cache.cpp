@@ -25,14 +25,9 @@ bool buildable(int level_id) {
   return level_id >= kFirstBuildableLevel && level_id <= kLastBuildableLevel;
 }
 
-// The offset of `to`'s origin from `from`'s; wraps like the game's 32-bit arithmetic.
-std::int32_t offset(std::int32_t to, std::int32_t from) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(to) - static_cast<std::uint32_t>(from));
-}
-
 void link_levels(Level& a, Level& b) {
-  a.links.push_back({&b, offset(b.origin_x, a.origin_x), offset(b.origin_y, a.origin_y)});
-  b.links.push_back({&a, offset(a.origin_x, b.origin_x), offset(a.origin_y, b.origin_y)});
+  a.link_to(b);
+  b.link_to(a);
 }
 
 // Drops every link to `gone` from the cached levels.
