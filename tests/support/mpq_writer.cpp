@@ -80,7 +80,7 @@ void write_mpq(const fs::path& path, const std::vector<MpqEntry>& entries, const
       SFileCloseArchive(mpq);
       throw std::runtime_error("SFileCreateFile failed: " + e.name);
     }
-    if (size > 0 && !SFileWriteFile(file, e.bytes.data(), size, MPQ_COMPRESSION_ZLIB)) {
+    if (size > 0 && !SFileWriteFile(file, e.bytes.data(), size, e.compression)) {
       SFileFinishFile(file);
       SFileCloseArchive(mpq);
       throw std::runtime_error("SFileWriteFile failed: " + e.name);
@@ -223,14 +223,18 @@ void patch_mpq_hash_block(const fs::path& path, const std::string& name, std::ui
   });
 }
 
-void patch_mpq_sector_offset(const fs::path& path, const std::string& name, std::uint32_t index,
-                             std::uint32_t value) {
+void patch_mpq_sector_table(const fs::path& path, const std::string& name,
+                            const std::function<void(std::vector<std::uint32_t>&)>& change) {
   const MpqEntryPlace place = mpq_entry_place(path, name);
   const std::uint32_t shift = read_u32(path, place.header_offset + 12) >> 16;
   const std::uint32_t sector = 512u << shift;
   const std::size_t entries = (place.size + sector - 1) / sector + 1;
-  patch_encrypted(path, place.data_offset, entries, place.key == 0 ? 0 : place.key - 1,
-                  [&](std::vector<std::uint32_t>& w) { w.at(index) = value; });
+  patch_encrypted(path, place.data_offset, entries, place.key == 0 ? 0 : place.key - 1, change);
+}
+
+void patch_mpq_sector_offset(const fs::path& path, const std::string& name, std::uint32_t index,
+                             std::uint32_t value) {
+  patch_mpq_sector_table(path, name, [&](std::vector<std::uint32_t>& w) { w.at(index) = value; });
 }
 
 void patch_mpq_sector_method(const fs::path& path, const std::string& name, std::uint32_t sector,

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,7 @@ struct MpqEntry {
   std::vector<std::uint8_t> bytes;
   bool compress = true;
   std::uint32_t extra_flags = 0;  // further MPQ_FILE_* flags, e.g. encryption or a single unit
+  std::uint32_t compression = 0x02;  // the MPQ_COMPRESSION_* of compressed units: zlib
 };
 
 std::vector<std::uint8_t> to_bytes(std::string_view text);
@@ -68,6 +70,10 @@ void patch_mpq_block(const std::filesystem::path& path, const std::string& name,
 // The hash entry of a name points at another block index.
 void patch_mpq_hash_block(const std::filesystem::path& path, const std::string& name,
                           std::uint32_t block_index);
+// The entry's sector offset table (one word per sector and the end), decrypted when needed,
+// changed and encrypted again.
+void patch_mpq_sector_table(const std::filesystem::path& path, const std::string& name,
+                            const std::function<void(std::vector<std::uint32_t>&)>& change);
 // One word of an entry's sector offset table, decrypted and encrypted again when needed.
 void patch_mpq_sector_offset(const std::filesystem::path& path, const std::string& name,
                              std::uint32_t index, std::uint32_t value);

@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bzlib.h>
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "common/mpq/archive.hpp"
 #include "common/mpq/crypt.hpp"
@@ -53,11 +57,44 @@ std::uint32_t le16(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8;
 }
 
+constexpr std::uint8_t kBzip2 = 0x10;
+constexpr std::size_t kBzip2Scratch = 64 * 1024;
+
 bool known_compression(std::uint8_t mask) {
   for (const std::uint8_t m : kCompressionMasks) {
     if (m == mask) return true;
   }
   return false;
+}
+
+// StormLib calls the bzip2 decoder until the stream ends; a stream cut short, or one that
+// decodes to more than the unit's size, makes no more progress and would spin for ever. This
+// decodes the stream the same way, into at most `raw_size` bytes, and says whether it ends.
+bool bzip2_stream_ends(const std::uint8_t* data, std::size_t size, std::uint32_t raw_size) {
+  bz_stream s{};
+  if (BZ2_bzDecompressInit(&s, 0, 0) != BZ_OK) return false;
+  std::vector<char> scratch(kBzip2Scratch);
+  // The decoder takes a non-const pointer but does not write the input.
+  s.next_in = const_cast<char*>(reinterpret_cast<const char*>(data));
+  s.avail_in = static_cast<unsigned>(size);
+  std::uint64_t room = raw_size;
+  bool ends = false;
+  for (;;) {
+    const auto window = static_cast<unsigned>(std::min<std::uint64_t>(room, scratch.size()));
+    s.next_out = scratch.data();
+    s.avail_out = window;
+    const unsigned input_before = s.avail_in;
+    const int result = BZ2_bzDecompress(&s);
+    const unsigned produced = window - s.avail_out;
+    room -= produced;
+    if (result == BZ_STREAM_END) {
+      ends = true;
+      break;
+    }
+    if (result != BZ_OK || (produced == 0 && s.avail_in == input_before)) break;
+  }
+  BZ2_bzDecompressEnd(&s);
+  return ends;
 }
 
 struct BlockEntry {
@@ -199,7 +236,8 @@ bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index) con
   const std::uint64_t start = layout_.header_offset + b.offset;
 
   // The first byte of a compressed unit names its methods; imploded units carry none.
-  const auto method_ok = [&](std::uint64_t at, std::uint32_t stored, std::uint32_t sector) {
+  const auto method_ok = [&](std::uint64_t at, std::uint32_t stored, std::uint32_t sector,
+                             std::uint32_t raw_size) {
     if (!(b.flags & kCompress)) return true;
     std::array<std::uint8_t, 4> head{};
     if (!read_at(at, head.data(), std::min<std::uint32_t>(stored, 4))) return false;
@@ -208,7 +246,20 @@ bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index) con
       decrypt_words({&word, 1}, key + sector);
       head[0] = static_cast<std::uint8_t>(word & 0xFF);
     }
-    return known_compression(head[0]);
+    if (!known_compression(head[0])) return false;
+    if (head[0] != kBzip2) return true;
+    // The whole unit, decrypted as StormLib does: whole words only.
+    std::vector<std::uint8_t> unit(stored);
+    if (!read_at(at, unit.data(), unit.size())) return false;
+    if (encrypted) {
+      std::vector<std::uint32_t> words(unit.size() / 4);
+      for (std::size_t i = 0; i < words.size(); ++i) words[i] = le32(unit.data() + i * 4);
+      decrypt_words(words, key + sector);
+      for (std::size_t i = 0; i < unit.size() / 4 * 4; ++i) {
+        unit[i] = static_cast<std::uint8_t>(words[i / 4] >> (8 * (i % 4)));
+      }
+    }
+    return bzip2_stream_ends(unit.data() + 1, unit.size() - 1, raw_size);
   };
 
   if (b.flags & kSingleUnit) {
@@ -216,7 +267,7 @@ bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index) con
     // A unit decodes to at most a sector's worth per stored byte, as in sector files.
     if (std::uint64_t{b.size} > std::uint64_t{b.stored_size} * sector_size_) return false;
     if (b.stored_size == b.size) return true;
-    return method_ok(start, b.stored_size, 0);
+    return method_ok(start, b.stored_size, 0, b.size);
   }
 
   const std::uint64_t sectors = (std::uint64_t{b.size} + sector_size_ - 1) / sector_size_;
@@ -238,7 +289,7 @@ bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index) con
         i + 1 < sectors ? sector_size_ : b.size - static_cast<std::uint32_t>(i) * sector_size_;
     if (to <= from || to - from > raw_size || to > b.stored_size) return false;
     if (to - from < raw_size &&
-        !method_ok(start + from, to - from, static_cast<std::uint32_t>(i))) {
+        !method_ok(start + from, to - from, static_cast<std::uint32_t>(i), raw_size)) {
       return false;
     }
   }

@@ -119,6 +119,9 @@ const std::vector<test::MpqEntry> kSoundEntries = {
     {"data\\fixed.txt", sector_text(), true, MPQ_FILE_ENCRYPTED | MPQ_FILE_FIX_KEY},
     {"data\\unit.txt", sector_text(), true, MPQ_FILE_SINGLE_UNIT},
     {"data\\stored.txt", to_bytes("stored"), false},
+    {"data\\bzip.txt", sector_text(), true, 0, MPQ_COMPRESSION_BZIP2},
+    {"data\\bzip_secret.txt", sector_text(), true, MPQ_FILE_ENCRYPTED, MPQ_COMPRESSION_BZIP2},
+    {"data\\bzip_unit.txt", sector_text(), true, MPQ_FILE_SINGLE_UNIT, MPQ_COMPRESSION_BZIP2},
 };
 
 TEST(ArchiveCheck, SoundArchivesReadInFull) {
@@ -189,6 +192,22 @@ TEST(ArchiveCheck, DamagedEntriesAreRefusedOnRead) {
       test::patch_mpq_sector_method(p, n, sector, value);
     };
   };
+  // The last sector's end moved back by `by` bytes, or to just after its method byte.
+  const auto cut_last_sector = [](std::uint32_t by, bool keep_method_only = false) {
+    return [=](const std::filesystem::path& p, const std::string& n) {
+      test::patch_mpq_sector_table(p, n, [&](std::vector<std::uint32_t>& w) {
+        const std::size_t last = w.size() - 1;
+        w[last] = keep_method_only ? w[last - 1] + 1 : w[last] - by;
+      });
+    };
+  };
+  const auto unit_field = [](MpqBlockField field, std::int32_t change) {
+    return [=](const std::filesystem::path& p, const std::string& n) {
+      const test::MpqEntryPlace place = test::mpq_entry_place(p, n);
+      const std::uint32_t was = field == MpqBlockField::kSize ? place.size : place.stored_size;
+      test::patch_mpq_block(p, n, field, was + static_cast<std::uint32_t>(change));
+    };
+  };
   const char* plain = "data\\plain.txt";
   const char* secret = "data\\secret.txt";
   const Case kCases[] = {
@@ -209,6 +228,13 @@ TEST(ArchiveCheck, DamagedEntriesAreRefusedOnRead) {
       {"encrypted sector table", secret, sector_offset(1, 0xFFFFFF00)},
       {"unsupported method combination", plain, method(1, 0x03)},
       {"sparse and LZMA methods", plain, method(0, 0x12)},
+      // StormLib's bzip2 decoding waits for the end of the stream for ever.
+      {"bzip2 sector cut short", "data\\bzip.txt", cut_last_sector(8)},
+      {"bzip2 sector holding only its method byte", "data\\bzip.txt", cut_last_sector(0, true)},
+      {"encrypted bzip2 sector cut short", "data\\bzip_secret.txt", cut_last_sector(8)},
+      {"bzip2 unit cut short", "data\\bzip_unit.txt", unit_field(MpqBlockField::kStoredSize, -8)},
+      {"bzip2 unit longer than its size", "data\\bzip_unit.txt",
+       unit_field(MpqBlockField::kSize, -100)},
       {"hash entry with high block bits", plain,
        [](const std::filesystem::path& p, const std::string& n) {
          test::patch_mpq_hash_block(p, n, 0x10000000 | test::mpq_entry_place(p, n).block_index);
