@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "relaywatch/net_log_writer.hpp"
 
@@ -23,9 +24,16 @@ std::string_view server_packet_name(std::uint8_t id);
 using NameLookup = std::string_view (*)(std::uint8_t id);
 
 struct PacketCounts {
+  PacketCounts(std::string dir, NameLookup lookup, std::array<std::uint64_t, 256> start = {})
+      : direction(std::move(dir)), name(lookup), counts(start) {
+    for (std::size_t id = 0; id < 256; ++id)
+      unnamed[id] = name && name(static_cast<std::uint8_t>(id)).empty();
+  }
   std::string direction;  // "C>S" or "S>C"
   NameLookup name = nullptr;
   std::array<std::uint64_t, 256> counts{};
+  // The ids that the lookup has no name for, looked up once rather than for every packet.
+  std::bitset<256> unnamed;
 };
 
 // The net log file, created readable by the user only (it holds players' names and chat).
@@ -119,7 +127,7 @@ inline void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packe
   } else {
     net_log.count_client_packet(packet);
   }
-  if (lines.named || lines.hex || (lines.unknown && counts.name && counts.name(packet[0]).empty()))
+  if (lines.named || lines.hex || (lines.unknown && counts.unnamed[packet[0]]))
     log_packet_lines(counts, packet, lines);
 }
 // "0a ff 01": lower-case hex, one blank between bytes.
