@@ -272,17 +272,35 @@ void ObjectRooms::mark_active_tiles(const Spawning& spawning_state) {
   if (level == nullptr) return;
   const std::int64_t w = std::max(level->width(), 0);
   const std::int64_t h = std::max(level->height(), 0);
-  active_tiles.assign(static_cast<std::size_t>(w * h), false);
   const Spawning::LevelState* state = spawning_state.find_state(*level);
-  if (state == nullptr) return;
-  const std::vector<RoomRect> rects = room_rects(*level);
-  for (const std::uint64_t room : state->active_rooms) {
-    if (room >= rects.size()) continue;
-    const RoomRect& r = rects[room];
-    const std::int64_t rx = std::int64_t{r.x} - level->origin_x;
-    const std::int64_t ry = std::int64_t{r.y} - level->origin_y;
-    for (std::int64_t ty = std::max<std::int64_t>(ry, 0); ty < std::min(ry + r.h, h); ++ty)
-      for (std::int64_t tx = std::max<std::int64_t>(rx, 0); tx < std::min(rx + r.w, w); ++tx)
+  static const std::vector<std::uint64_t> kNoRooms;
+  const std::vector<std::uint64_t>& active = state != nullptr ? state->active_rooms : kNoRooms;
+  const std::vector<RoomRect> rects = state != nullptr ? room_rects(*level) : std::vector<RoomRect>{};
+  auto rect_of = [&](std::uint64_t room) -> std::optional<RoomRect> {
+    if (room >= rects.size()) return std::nullopt;
+    return rects[static_cast<std::size_t>(room)];
+  };
+  // Rooms become active one at a time: while the rooms marked before are still the first active
+  // ones, in place, only the rooms after them are marked; anything else marks all again.
+  bool keep = w == marked_width && h == marked_height && active_tiles.size() == static_cast<std::size_t>(w * h) &&
+              marked_rooms.size() <= active.size();
+  for (std::size_t i = 0; keep && i < marked_rooms.size(); ++i) {
+    keep = marked_rooms[i].first == active[i] && marked_rooms[i].second == rect_of(active[i]);
+  }
+  if (!keep) {
+    active_tiles.assign(static_cast<std::size_t>(w * h), false);
+    marked_rooms.clear();
+    marked_width = w;
+    marked_height = h;
+  }
+  for (std::size_t i = marked_rooms.size(); i < active.size(); ++i) {
+    const std::optional<RoomRect> r = rect_of(active[i]);
+    marked_rooms.emplace_back(active[i], r);
+    if (!r) continue;
+    const std::int64_t rx = std::int64_t{r->x} - level->origin_x;
+    const std::int64_t ry = std::int64_t{r->y} - level->origin_y;
+    for (std::int64_t ty = std::max<std::int64_t>(ry, 0); ty < std::min(ry + r->h, h); ++ty)
+      for (std::int64_t tx = std::max<std::int64_t>(rx, 0); tx < std::min(rx + r->w, w); ++tx)
         active_tiles[static_cast<std::size_t>(ty * w + tx)] = true;
   }
 }

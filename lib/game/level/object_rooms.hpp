@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/data/game_data.hpp"
@@ -47,6 +48,11 @@ struct ObjectRooms {
   std::int32_t height = 0;
   std::vector<std::uint16_t> grid;  // width * height, row-major
   std::vector<bool> active_tiles;   // per level tile: inside an active room
+  // The active rooms active_tiles was marked from, in order, with their rectangles (none past
+  // the level's rooms), and the level size it was made for.
+  std::vector<std::pair<std::uint64_t, std::optional<RoomRect>>> marked_rooms;
+  std::int64_t marked_width = -1;
+  std::int64_t marked_height = -1;
   std::vector<ObjectRooms*> neighbours;
   std::int32_t themes = 0;
   std::int32_t theme_rooms = 0;

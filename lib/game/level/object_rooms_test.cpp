@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -125,6 +126,40 @@ TEST(ObjectRoomsCells, InactiveTilesAndTheNeighbourGrid) {
   game.built_levels.clear();
   rooms->collect_neighbours(spawning);
   EXPECT_TRUE(rooms->neighbours.empty());
+}
+
+TEST(ObjectRoomsCells, ActiveTilesFollowTheActiveRoomsAsTheyChange) {
+  GameData game;
+  Spawning spawning = make_spawning(game, 0);
+  test::AsciiLevel a = test::floor_level(4, 1);
+  for (int x = 0; x < 4; ++x) test::add_room(a.level, x, 0, 1, 1);
+  game.current_level = &a.level;
+  ObjectRooms* rooms = object_rooms_for(game, spawning, a.level);
+  struct Case {
+    const char* name;
+    std::vector<std::uint64_t> active;
+  };
+  // Rooms join one at a time, are released, come back, and name rooms the level lacks.
+  const Case kCases[] = {
+      {"one room", {0}},
+      {"a second", {0, 2}},
+      {"a third", {0, 2, 3}},
+      {"the first released", {2, 3}},
+      {"back at the end", {2, 3, 0}},
+      {"past the rooms", {2, 3, 0, 9}},
+      {"after a room past the rooms", {2, 3, 0, 9, 1}},
+      {"none", {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    spawning.state_of(a.level).active_rooms = c.active;
+    rooms->collect_neighbours(spawning);
+    for (std::uint64_t room = 0; room < 4; ++room) {
+      const bool active = std::find(c.active.begin(), c.active.end(), room) != c.active.end();
+      EXPECT_EQ(rooms->own_cell(static_cast<std::int32_t>(room) * 5 + 2, 2) != kInactiveCell, active)
+          << "room " << room;
+    }
+  }
 }
 
 TEST(ObjectRoomsCells, AreasFootprintsAndStamps) {
