@@ -1,4 +1,5 @@
 // Writes seed inputs for the fuzz targets, one folder per target, from the sample installation.
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -81,6 +82,21 @@ int main(int argc, char** argv) {
       }
     }
     write_sample_install(out / "fuzz_mpq_archive");
+    {
+      // bzip2 units in sectors, encrypted and whole, for the check that decodes them first.
+      constexpr std::uint32_t kBzip2 = 0x10;
+      constexpr std::uint32_t kEncrypted = 0x00010000;
+      constexpr std::uint32_t kSingleUnit = 0x01000000;
+      ByteVec text;
+      for (int i = 0; text.size() < 9000; ++i) {
+        const std::string line = "row " + std::to_string(i * 7919 % 1000) + "\tcell\n";
+        text.insert(text.end(), line.begin(), line.end());
+      }
+      write_mpq(out / "fuzz_mpq_archive" / "bzip2.mpq",
+                {{"data\\global\\excel\\levels.txt", text, true, 0, kBzip2},
+                 {"data\\local\\lng\\eng\\string.tbl", text, true, kEncrypted, kBzip2},
+                 {"patch.lst", text, true, kSingleUnit, kBzip2}});
+    }
     const ByteVec base = to_bytes("row\tcell\nfirst\t1\nsecond\t2\n");
     const ByteVec target = to_bytes("row\tcell\nfirst\t1\nthird\t3\nsecond\t2\n");
     const ByteVec delta = encode_delta(base, target);
