@@ -1,6 +1,7 @@
 #include "game/data/skill_values.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "game/data/calc.hpp"
 #include "game/data/internal/wrap.hpp"
@@ -63,6 +64,22 @@ std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c) {
   if (a > 0x100000) return c > (a >> 4) ? wide() : wrap_mul(a / c, b);
   if (b > 0x10000) return c > b / 16 ? wide() : wrap_mul(b / c, a);
   return wrap_div(wrap_mul(a, b), c);
+}
+
+std::int64_t mul_div_wide(std::int64_t a, std::int64_t b, std::int64_t c) {
+  if (c == 0) return 0;
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  const auto product = [&](std::int64_t x, std::int64_t y) {
+    std::int64_t r = 0;
+    if (__builtin_mul_overflow(x, y, &r)) return (x < 0) == (y < 0) ? kMax : kMin;
+    return r;
+  };
+  // Only kMin / -1 leaves the 64-bit range.
+  const auto quotient = [&](std::int64_t x) { return c == -1 ? product(x, -1) : x / c; };
+  if (a > 0x100000) return c > (a >> 4) ? quotient(product(a, b)) : product(quotient(a), b);
+  if (b > 0x10000) return c > b / 16 ? quotient(product(a, b)) : product(quotient(b), a);
+  return quotient(product(a, b));
 }
 
 std::int32_t add_percent(std::int32_t value, std::int32_t percent) {

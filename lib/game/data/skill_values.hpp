@@ -61,6 +61,10 @@ SkillDamage element_damage_record(std::int32_t type, std::int32_t min_base, std:
 // a * b / c without losing the product to overflow where it can be avoided; 0 when c is 0.
 std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c);
 
+// mul_div's choice of form (which operand is divided first) without its 32-bit wrap: products in
+// 64 bits, saturating at the 64-bit limits; 0 when c is 0.
+std::int64_t mul_div_wide(std::int64_t a, std::int64_t b, std::int64_t c);
+
 // value + value * percent / 100.
 std::int32_t add_percent(std::int32_t value, std::int32_t percent);
 

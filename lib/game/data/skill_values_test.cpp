@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <limits>
 #include <string>
 
 #include "game/data/calc.hpp"
@@ -73,6 +74,31 @@ TEST(MulDiv, Steps) {
   }
   EXPECT_EQ(add_percent(200, 50), 300);
   EXPECT_EQ(add_percent(-200, 50), -300);
+}
+
+// The same choice of the operand divided first as mul_div, without the 32-bit wrap.
+TEST(MulDivWide, SameFormsWithoutTheWrap) {
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  struct Case {
+    std::int64_t a, b, c, value;
+  };
+  const Case kCases[] = {
+      {2560050, 50, 100, 1280000},           // a > 0x100000: (a / 100) x 50, not 1280025
+      {2000000, 3000, 200000, 30000},        // c > a / 16: the exact quotient
+      {100000, 60000, 100, 60000000},        // the product no longer wraps
+      {1000, 70050, 100, 700000},            // b > 0x10000: (b / 100) x a, not 700500
+      {3, 200000, 7, 85713},                 // (200000 / 7) x 3
+      {5, 7, 0, 0},                          // c = 0
+      {-300, 50, 100, -150},                 // truncates toward zero
+      {2147483392, 2147483647, 100, 46116852689555951},
+      {kMin, 1, -1, kMax},                   // saturates
+      {kMax, kMax, 1, kMax},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c);
+    EXPECT_EQ(mul_div_wide(c.a, c.b, c.c), c.value);
+  }
 }
 
 // A skills table of one row, id 0, set up by the case.

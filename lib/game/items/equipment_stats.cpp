@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "game/data/skill_values.hpp"
 #include "game/items/item.hpp"
 
 namespace krv::game {
@@ -54,11 +55,7 @@ std::int64_t EquipmentStatArray::life_bonus(std::int64_t life) const {
   if (__builtin_mul_overflow(sum(kStatMaxLife), 256, &flat)) {
     flat = sum(kStatMaxLife) > 0 ? kMax64 : kMin64;
   }
-  std::int64_t scaled = 0;
-  if (__builtin_mul_overflow(life, sum(kStatMaxLifePercent), &scaled)) {
-    return (life < 0) == (sum(kStatMaxLifePercent) < 0) ? kMax64 : kMin64;
-  }
-  return saturated_add(flat, scaled / 100);
+  return saturated_add(flat, rules::mul_div_wide(life, sum(kStatMaxLifePercent), 100));
 }
 
 EquipmentStatArray equipment_stat_array(const ItemTables& items, std::span<const Item> worn) {

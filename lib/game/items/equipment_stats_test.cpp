@@ -91,6 +91,8 @@ TEST(EquipmentLifeBonus, FlatTimes256PlusPercent) {
   a.sums[kStatMaxLife] = 10;
   a.sums[kStatMaxLifePercent] = 50;
   EXPECT_EQ(a.life_bonus(1000), 10 * 256 + 500);
+  // A life above 0x100000 is divided by 100 before the percent: 25600 x 50, not 1280025.
+  EXPECT_EQ(a.life_bonus(2560050), 10 * 256 + 1280000);
   a.sums[kStatMaxLifePercent] = std::numeric_limits<std::int64_t>::max();
   EXPECT_EQ(a.life_bonus(1000), std::numeric_limits<std::int64_t>::max());
 }

@@ -7,6 +7,7 @@
 
 #include "game/data/game_data.hpp"
 #include "game/data/monster_levels.hpp"
+#include "game/data/skill_values.hpp"
 #include "game/data/string_table.hpp"
 #include "game/monsters/monster_names.hpp"
 #include "game/monsters/monster_stats.hpp"
@@ -147,9 +148,9 @@ UniqueModBonus unique_mod_bonus(const UniqueModTable& table, const MonStatsRow& 
       b.exp_mult = 3;
       add_to(b.rating_pct, t * c(10) / 100);
       add_to(b.damage_pct, t * c(11) / 100 / tall);
-      // Velocity 0 leaves the speed alone: the fast mods divide by it.
       if (row.velocity > 0 && !holds(mods, 36) && !holds(mods, 37)) add_to(b.speed_add, 20);
-      if (row.velocity > 0 && holds(mods, 37) && !holds(mods, 36)) {
+      // Mod 37 divides by the velocity: only a velocity of 0 leaves the speed alone.
+      if (row.velocity != 0 && holds(mods, 37) && !holds(mods, 36)) {
         add_to(b.speed_add, velocity_speed(row.velocity));
       }
     } else if (!unique_like) {
@@ -208,7 +209,7 @@ std::int64_t life_with_percents(std::int64_t life, std::span<const std::int32_t>
   for (const std::int32_t p : percents) {
     if (p == 0) continue;
     if (equipment != nullptr) v = held(v + held(equipment->life_bonus(v)));
-    v = held(v + v * p / 100);
+    v = held(v + rules::mul_div_wide(v, p, 100));
   }
   return v;
 }

@@ -260,6 +260,29 @@ TEST(UniqueModBonus, SpeedDefenceAndLifeRules) {
   }
 }
 
+// Mod 37 divides by the velocity only; a negative one still gives the least speed.
+TEST(UniqueModBonus, NegativeVelocity) {
+  const GameData game = test::make_monster_game();
+  const UniqueModTable table(game);
+  MonStatsRow row = game.mon_stats[static_cast<std::size_t>(test::kWalkerClass)];
+  row.velocity = -4;
+  struct Case {
+    const char* name;
+    MonsterRank rank;
+    std::vector<std::int32_t> mods;
+    std::int32_t speed_add;
+  };
+  const Case kCases[] = {
+      {"champion, no plus 20", MonsterRank::kChampion, {}, 0},
+      {"champion with 37: 2048 / -4 - 128 held at 10", MonsterRank::kChampion, {37}, 10},
+      {"unique with 6 needs a velocity above 0", MonsterRank::kUnique, {6}, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(unique_mod_bonus(table, row, c.rank, c.mods, 0).speed_add, c.speed_add);
+  }
+}
+
 TEST(ApplyResistMod, Table) {
   const GameData game = test::make_monster_game();
   struct Case {
@@ -347,6 +370,11 @@ TEST(LifeWithPercents, Table) {
       {"both percents in turn", 12800, {100, -75}, nullptr, 6400},
       {"capped", kMaxLife256, {100}, nullptr, kMaxLife256},
       {"capped below", -kMaxLife256, {100}, nullptr, -kMaxLife256},
+      // Above 0x100000 the life is divided by 100 before the percent is taken.
+      {"large life divided first", 2560050, {50}, nullptr, 2560050 + 25600 * 50},
+      // v + c = 2560050 + 10 x 256 + 25600 x 20 = 3074610.
+      {"large life with equipment", 2560050, {50}, &worn, 3074610 + 30746 * 50},
+      {"percent above 0x10000 divided first", 1000, {70050}, nullptr, 1000 + 700 * 1000},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
