@@ -198,8 +198,9 @@ bool step_toward(const Level& level, Monster& monster, float x, float y, float m
   // A target past every float (or NaN) has no point to step to.
   if (!std::isfinite(length)) return false;
   motion.set_direction(facing_of(dx, dy));
-  const float part = std::min(length, max_step) / length;
-  const TileSpot next{at.x + dx * part, at.y + dy * part};
+  // delta x step / length, multiplied first: float rounding makes the order matter.
+  const float step = std::min(length, max_step);
+  const TileSpot next{at.x + dx * step / length, at.y + dy * step / length};
   if (walkable(level, next.x, next.y, motion.shape)) return false;
   if (crowd != nullptr && crowd->walkable(next.x, next.y, &motion) &&
       !crowd->walkable(at.x, at.y, &motion)) {

@@ -281,8 +281,9 @@ TEST(StepToward, StepsFacesOrRefuses) {
     m.motion.y = y0;
     const TileSpot at = spot_from_fixed(x0, y0);
     const float length = std::hypot(c.to.x - at.x, c.to.y - at.y);
-    const float part = std::min(length, c.max_step) / length;
-    const TileSpot next{at.x + (c.to.x - at.x) * part, at.y + (c.to.y - at.y) * part};
+    const float step = std::min(length, c.max_step);
+    const TileSpot next{at.x + (c.to.x - at.x) * step / length,
+                        at.y + (c.to.y - at.y) * step / length};
     Motion other;
     other.shape = {1, 2, 0x1C09};
     const auto [nx, ny] = fixed_from_spot(next);
@@ -300,6 +301,37 @@ TEST(StepToward, StepsFacesOrRefuses) {
       EXPECT_EQ(m.motion.y, ny);
       EXPECT_EQ(m.motion.direction, facing_of(c.to.x - at.x, c.to.y - at.y));
     }
+  }
+}
+
+// The new point is position + delta x step / length with the product taken first; the other
+// order rounds these two y values one 16.16 unit lower (262565, 309036).
+TEST(StepToward, StoredPointOfDeltaTimesStepOverLength) {
+  const test::AsciiLevel a = ascii_level(R"(
+....................
+....................
+....................
+....................
+....................
+....................)");
+  struct Case {
+    TileSpot to;
+    float max_step;
+    std::int32_t want_x, want_y;
+  };
+  const Case kCases[] = {
+      {{10.1f, 3.3f}, 0.35f, 601301, 262566},
+      {{5.55f, 3.3f}, 0.45f, 615607, 309037},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.to.x << " " << c.to.y << " " << c.max_step);
+    Monster m;
+    m.motion.shape = {0, 0, 0x1C09};
+    m.motion.x = to_subtile_fixed(1.5f);  // 491520
+    m.motion.y = to_subtile_fixed(0.7f);  // 229376
+    ASSERT_TRUE(step_toward(a.level, m, c.to.x, c.to.y, c.max_step, nullptr));
+    EXPECT_EQ(m.motion.x, c.want_x);
+    EXPECT_EQ(m.motion.y, c.want_y);
   }
 }
 
