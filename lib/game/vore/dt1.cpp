@@ -99,6 +99,47 @@ std::uint64_t pixel_count(const Dt1TileImage& t) {
 
 }  // namespace
 
+Dt1TileIndex::Key Dt1TileIndex::key_of(const Dt1Tile& tile) {
+  return {static_cast<std::uint32_t>(tile.orientation), static_cast<std::uint32_t>(tile.main_index),
+          static_cast<std::uint32_t>(tile.sub_index)};
+}
+
+Dt1TileIndex::Dt1TileIndex(std::span<const Dt1Tile> tiles) : tile_count_(tiles.size()) {
+  struct Entry {
+    Key key;
+    std::uint32_t tile = 0;
+  };
+  // Highest index first. Of a run of one key only the first cap's worth can ever be chosen, so
+  // the zero tiles a hostile count adds past the bytes cost one entry each up to the cap only.
+  std::vector<Entry> entries;
+  std::size_t run = 0;
+  for (std::size_t k = tiles.size(); k-- > 0;) {
+    const Key key = key_of(tiles[k]);
+    run = k + 1 < tiles.size() && key == key_of(tiles[k + 1]) ? run + 1 : 1;
+    if (run <= kMaxTileCandidates) entries.push_back({key, static_cast<std::uint32_t>(k)});
+  }
+  // Stable: each key keeps its falling tile order.
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i == 0 || entries[i].key != entries[i - 1].key) {
+      keys_.push_back(entries[i].key);
+      starts_.push_back(static_cast<std::uint32_t>(tiles_.size()));
+    }
+    if (tiles_.size() - starts_.back() < kMaxTileCandidates) tiles_.push_back(entries[i].tile);
+  }
+  starts_.push_back(static_cast<std::uint32_t>(tiles_.size()));
+}
+
+std::span<const std::uint32_t> Dt1TileIndex::find(std::uint32_t orientation, std::uint32_t main,
+                                                  std::uint32_t sub) const {
+  const Key key{orientation, main, sub};
+  const auto it = std::lower_bound(keys_.begin(), keys_.end(), key);
+  if (it == keys_.end() || *it != key) return {};
+  const auto i = static_cast<std::size_t>(it - keys_.begin());
+  return std::span<const std::uint32_t>(tiles_).subspan(starts_[i], starts_[i + 1] - starts_[i]);
+}
+
 Dt1 read_dt1_headers(std::string name, std::span<const std::uint8_t> bytes) {
   Dt1 out;
   out.name = std::move(name);
@@ -121,6 +162,7 @@ Dt1 read_dt1_headers(std::string name, std::span<const std::uint8_t> bytes) {
     t.rarity = i32_or_zero(bytes, base + 32);
     t.flags = ByteReader::u16_at(bytes, base + 6).value_or(0);
   }
+  out.index = Dt1TileIndex(out.tiles);
   return out;
 }
 

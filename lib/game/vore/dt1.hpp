@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <compare>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -24,6 +26,8 @@ inline constexpr std::uint64_t kDt1MaxTilePixels = 1ull << 24;
 inline constexpr std::uint64_t kDt1MaxFilePixels = 1ull << 28;
 // Tiles kept by the header reader at most.
 inline constexpr std::uint64_t kDt1MaxHeaderTiles = 1ull << 20;
+// Candidates tile choice takes for one key at most; the tile index keeps as many.
+inline constexpr std::size_t kMaxTileCandidates = 40;
 
 // What tile choice needs of one tile.
 struct Dt1Tile {
@@ -36,9 +40,42 @@ struct Dt1Tile {
   friend bool operator==(const Dt1Tile&, const Dt1Tile&) = default;
 };
 
+// One file's tiles by (orientation, main index, sub index): each key's highest tile indices
+// first, at most kMaxTileCandidates of them, so a lookup costs the same however many tiles the
+// file claims.
+class Dt1TileIndex {
+ public:
+  Dt1TileIndex() = default;
+  explicit Dt1TileIndex(std::span<const Dt1Tile> tiles);
+
+  // Whether it was built for a list of this many tiles; the default index covers the empty list.
+  bool covers(std::size_t tile_count) const { return tile_count == tile_count_; }
+  // The key's tile indices, highest first; empty for none. Fields compare as 32-bit words.
+  std::span<const std::uint32_t> find(std::uint32_t orientation, std::uint32_t main,
+                                      std::uint32_t sub) const;
+
+ private:
+  struct Key {
+    std::uint32_t orientation = 0;
+    std::uint32_t main = 0;
+    std::uint32_t sub = 0;
+
+    friend auto operator<=>(const Key&, const Key&) = default;
+  };
+  static Key key_of(const Dt1Tile& tile);
+
+  std::vector<Key> keys_;              // ascending
+  std::vector<std::uint32_t> starts_;  // keys_.size() + 1 offsets into tiles_
+  std::vector<std::uint32_t> tiles_;
+  std::size_t tile_count_ = 0;
+};
+
 struct Dt1 {
   std::string name;  // the file's own name, lower case
   std::vector<Dt1Tile> tiles;
+  // Built by read_dt1_headers. A Dt1 made by hand, or whose tile count changed since, is scanned
+  // instead; one whose tiles are edited in place needs a fresh index.
+  Dt1TileIndex index;
 };
 
 // One tile of the full reader, with its decoded 8-bit bitmap.
@@ -66,7 +103,7 @@ struct Dt1TileImage {
 };
 
 // Never fails: the header's count of tiles, fields outside the bytes read as 0; at most
-// kDt1MaxHeaderTiles tiles.
+// kDt1MaxHeaderTiles tiles. The result comes indexed.
 Dt1 read_dt1_headers(std::string name, std::span<const std::uint8_t> bytes);
 
 // Checks the whole file and, unless headers_only, decodes every block; throws krv::Error with

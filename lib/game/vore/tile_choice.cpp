@@ -1,6 +1,9 @@
 // Tile choice.
 #include "game/vore/tile_choice.hpp"
 
+#include <algorithm>
+#include <span>
+
 namespace krv::game {
 
 TileFileList level_type_tile_files(std::uint32_t mask, const LevelTypeFiles& files) {
@@ -19,6 +22,15 @@ std::vector<TileRef> find_tiles(const TileFileList& files, std::uint32_t orienta
   std::vector<TileRef> out;
   for (const Dt1* file : files) {
     if (file == nullptr) continue;
+    if (file->index.covers(file->tiles.size())) {
+      const std::span<const std::uint32_t> found = file->index.find(orientation, main, sub);
+      for (const std::uint32_t k : found.first(std::min(found.size(), kMaxTileCandidates - out.size()))) {
+        out.push_back({file, static_cast<std::int32_t>(k)});
+      }
+      if (out.size() >= kMaxTileCandidates) break;
+      continue;
+    }
+    // A hand-made file without an index: the same order by a scan.
     for (std::size_t k = file->tiles.size(); k-- > 0;) {
       if (out.size() >= kMaxTileCandidates) break;
       const Dt1Tile& t = file->tiles[k];

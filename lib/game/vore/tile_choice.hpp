@@ -24,8 +24,6 @@ struct TileRef {
 
 using TileFileList = std::vector<const Dt1*>;
 
-inline constexpr std::size_t kMaxTileCandidates = 40;
-
 constexpr std::uint32_t cell_main_index(std::uint32_t word) { return (word >> 20) & 0x3F; }
 constexpr std::uint32_t cell_sub_index(std::uint32_t word) { return (word >> 8) & 0xFF; }
 
