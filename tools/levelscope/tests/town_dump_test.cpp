@@ -115,8 +115,8 @@ TEST(CamptilesText, SortedUniqueLinesWithFileAndIndex) {
   town.map.width = 3;
   town.map.height = 1;
   town.tile_sets = {TileSet(2), TileSet(3), TileSet(1)};
-  Dt1 floor_file{"floor.dt1", {}};
-  Dt1 wall_file{std::string(100, 'w') + ".dt1", {}};
+  Dt1 floor_file{"floor.dt1", {}, {}};
+  Dt1 wall_file{std::string(100, 'w') + ".dt1", {}, {}};
   const TileFileList files = {&floor_file, &wall_file};  // the third set has no file
   const Dt1TileImage stray;
   const auto entry = [](std::uint8_t kind, std::uint8_t orientation, const Dt1TileImage* tile) {
