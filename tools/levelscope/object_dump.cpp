@@ -19,17 +19,16 @@ constexpr std::uint16_t kDropMark = 0x200;
 
 }  // namespace
 
-std::string drop_lines(std::vector<std::uint16_t>& grid, std::int32_t width, std::int32_t height,
+std::string drop_lines(const std::vector<std::uint8_t>& direction_map,
+                       std::vector<std::uint16_t>& grid, std::int32_t width, std::int32_t height,
                        const std::vector<RoomObjects>& rooms) {
   // A grid shorter than its sizes reads as outside past its end.
   const CellGridView view{width, height, grid};
-  // No direction map is loaded: every cell counts as reachable.
-  const std::vector<std::uint8_t> no_map;
   std::string out;
   for (const RoomObjects& room : rooms) {
     for (const PlacedObject& object : room.objects) {
       for (int i = 0; i < 3; ++i) {
-        const SubtilePoint cell = nearest_walkable_cell(no_map, object.x, object.y, view);
+        const SubtilePoint cell = nearest_walkable_cell(direction_map, object.x, object.y, view);
         if (cell.x >= 0 && cell.y >= 0 && cell.x < width && cell.y < height) {
           const std::size_t at =
               static_cast<std::size_t>(cell.y) * static_cast<std::size_t>(width) +
@@ -63,7 +62,9 @@ std::string dump_objects(GameData& game, std::uint32_t seed, std::int32_t level_
   out += fmt::format("rgn {:08x}\n", spawning.object_rng.low);
   if (drops) {
     std::vector<std::uint16_t> grid = collision_grid(spawning, *level);
-    out += drop_lines(grid, level->width() * 5, level->height() * 5, state.room_objects);
+    // Drops search with the same direction field as object placement.
+    out += drop_lines(game.expfield, grid, level->width() * 5, level->height() * 5,
+                      state.room_objects);
   }
   return out;
 }

@@ -12,9 +12,11 @@
 namespace krv::game {
 
 // Three "drop x,y" lines per object entry of the rooms, in order. Each drop lands on the nearest
-// walkable cell of the grid (width x height sub-tiles, row-major), which then takes bit 0x200 so
-// the next drop goes elsewhere; a cell outside the grid or holding 39 is never marked.
-std::string drop_lines(std::vector<std::uint16_t>& grid, std::int32_t width, std::int32_t height,
+// walkable cell of the grid (width x height sub-tiles, row-major) that the direction map reaches
+// (an empty map reaches every cell), which then takes bit 0x200 so the next drop goes
+// elsewhere; a cell outside the grid or holding 39 is never marked.
+std::string drop_lines(const std::vector<std::uint8_t>& direction_map,
+                       std::vector<std::uint16_t>& grid, std::int32_t width, std::int32_t height,
                        const std::vector<RoomObjects>& rooms);
 
 // The objgroups (and with `drops` the drops) mode's text of one seed: the level built on this

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ TEST(DropLines, EachDropMarksItsCell) {
     std::vector<std::uint16_t> grid(20 * 20, c.fill);
     std::vector<RoomObjects> rooms(1);
     rooms[0].objects.push_back({12, c.x, c.y});
-    EXPECT_EQ(drop_lines(grid, 20, 20, rooms), c.lines);
+    EXPECT_EQ(drop_lines({}, grid, 20, 20, rooms), c.lines);
     std::vector<std::uint16_t> want(20 * 20, c.fill);
     for (const std::size_t i : c.marked) want[i] |= 0x200;
     EXPECT_EQ(grid, want);
@@ -57,9 +58,26 @@ TEST(DropLines, ObjectsInRoomOrderShareTheMarks) {
   std::vector<RoomObjects> rooms(2);
   rooms[0].objects.push_back({1, 5, 5});
   rooms[1].objects.push_back({2, 5, 5});
-  const std::string text = drop_lines(grid, 20, 20, rooms);
+  const std::string text = drop_lines({}, grid, 20, 20, rooms);
   // The second object's drops go around the first one's three.
   EXPECT_EQ(text, "drop 7,8\ndrop 6,8\ndrop 8,8\ndrop 7,7\ndrop 7,9\ndrop 6,7\n");
+}
+
+TEST(DropLines, TheDirectionMapDecidesWhichCellsAreReached) {
+  // Only the object's own cell (the map's centre, 8) is reached; every other map byte leads
+  // nowhere. The first drop lands there, the next two on the start cell (7, 8), which the search
+  // returns when nothing is acceptable.
+  std::vector<std::uint8_t> map(256 * 256, 0xFF);
+  map[128 * 256 + 128] = 8;
+  // One step right from the cell left of the object reaches it too.
+  map[128 * 256 + 127] = 2;
+  std::vector<std::uint16_t> grid(20 * 20, 0);
+  std::vector<RoomObjects> rooms(1);
+  rooms[0].objects.push_back({12, 5, 5});
+  EXPECT_EQ(drop_lines(map, grid, 20, 20, rooms), "drop 5,5\ndrop 4,5\ndrop 7,8\n");
+  std::vector<std::uint16_t> want(20 * 20, 0);
+  for (const std::size_t i : {5 * 20 + 5, 5 * 20 + 4, 8 * 20 + 7}) want[i] |= 0x200;
+  EXPECT_EQ(grid, want);
 }
 
 TEST(DropLines, AGridShorterThanItsSizeReadsOutside) {
@@ -67,7 +85,7 @@ TEST(DropLines, AGridShorterThanItsSizeReadsOutside) {
   std::vector<std::uint16_t> grid(10, 0);
   std::vector<RoomObjects> rooms(1);
   rooms[0].objects.push_back({1, 5, 5});
-  EXPECT_EQ(drop_lines(grid, 20, 20, rooms), "drop 5,0\ndrop 4,0\ndrop 6,0\n");
+  EXPECT_EQ(drop_lines({}, grid, 20, 20, rooms), "drop 5,0\ndrop 4,0\ndrop 6,0\n");
   EXPECT_EQ(grid, (std::vector<std::uint16_t>{0, 0, 0, 0, 0x200, 0x200, 0x200, 0, 0, 0}));
 }
 
