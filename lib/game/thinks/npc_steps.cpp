@@ -191,14 +191,14 @@ NpcStepResult npc_walk_step(NpcStepState &state, Rng &rng, std::span<const NpcPa
     const bool lapsed = d > 1 && state.stop_tries <= 0;
     if (lapsed) state.stop_mode = 0;
     facing = stop_facing(npc_class, lapsed, state.stop_mode);
-    if (lapsed) {
-      // This class still plays its stop animation now and then where it gave
-      // up.
-      if (npc_class == 178 && roll(rng) < 66) state.stop_mode = 8;
-    } else if (npc_class == 511 && roll(rng) > 4) {
+    // This class rolls at every stop decision, a lapsed stop included.
+    if (npc_class == 511 && roll(rng) > 4) {
       state.stop_mode = 0;
       return wait(50);
     }
+    // This class still plays its stop animation now and then where it gave
+    // up.
+    if (lapsed && npc_class == 178 && roll(rng) < 66) state.stop_mode = 8;
     if (state.stop_mode != 0) {
       if (state.stop_mode == replay_guard) return wait(50, facing);
       const std::int32_t mode = state.stop_mode;
