@@ -192,7 +192,8 @@ std::int32_t stat_value(const ItemTables& items, const Item& item, std::int32_t 
   };
   add_all(item.stats);
   for (const Item& filler : item.socketed_items) add_all(socketed_item_stats(items, item, filler));
-  const int shift = sell ? 12 : 10;
+  // Skill stats are costed per 4096 when selling, per 1024 when buying; divisions truncate.
+  const std::int32_t skill_divisor = sell ? 4096 : 1024;
   std::int32_t sum = 0;
   for (const auto& [key, total] : totals) {
     const auto [stat, param] = key;
@@ -212,10 +213,10 @@ std::int32_t stat_value(const ItemTables& items, const Item& item, std::int32_t 
     if (static_cast<std::size_t>(skill) >= items.skill_costs.size()) continue;
     const auto [mult, add] = items.skill_costs[static_cast<std::size_t>(skill)];
     const std::int32_t f = row.encode == 1 ? total : param & 63;
-    const std::int32_t bf = wrap_mul(value, f) >> shift;
+    const std::int32_t bf = wrap_mul(value, f) / skill_divisor;
     const std::int32_t part = wrap_mul(test, f) > 65535 && mult != 0
                                   ? wrap_mul(mult, bf)
-                                  : wrap_mul(wrap_mul(mult, value), f) >> shift;
+                                  : wrap_mul(wrap_mul(mult, value), f) / skill_divisor;
     sum = wrap_add(sum, wrap_add(add, part));
   }
   return sum;

@@ -178,6 +178,42 @@ TEST(RepairCost, OneNpcRowByHand) {
   EXPECT_EQ(repair_value(items, low, "Nobody", quests, true), 250);
 }
 
+// Skill stats (Encode 1 to 3) cost per 1024 when buying and per 4096 when selling; a negative
+// product truncates toward zero, it is not shifted down.
+TEST(StatValue, SkillStatsTruncateTowardZero) {
+  ItemTables items;
+  items.stat_encodings.resize(100);
+  items.stat_encodings[97] = {0, 0, 1};
+  items.stat_encodings[98] = {0, 0, 2};
+  items.skill_costs.resize(8);
+  items.skill_costs[5] = {1000, 3};
+  struct Case {
+    const char* name;
+    std::int32_t stat;
+    std::int32_t param;
+    std::int32_t total;
+    std::int32_t test;
+    std::int32_t value;
+    bool sell;
+    std::int32_t expected;
+  };
+  const Case kCases[] = {
+      {"buying: 3 + 1000 x 100 x -1 / 1024", 97, 5, -1, 100, 100, false, 3 - 97},
+      {"selling: 3 + 1000 x 100 x -1 / 4096", 97, 5, -1, 100, 100, true, 3 - 24},
+      {"test above 65535: 3 + 1000 x (100 x -1 / 1024)", 97, 5, -1, -70000, 100, false, 3},
+      {"encode 2, a negative value: 3 + 1000 x -100 x 1 / 1024", 98, 5 << 6 | 1, 7, 100, -100,
+       false, 3 - 97},
+      {"a positive product is unchanged: 3 + 1000 x 100 x 2 / 1024", 97, 5, 2, 100, 100, false,
+       3 + 195},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Item item;
+    item.stats = {{c.stat, c.param, c.total}};
+    EXPECT_EQ(stat_value(items, item, c.test, c.value, c.sell), c.expected);
+  }
+}
+
 TEST(VendorStock, LevelsAndQualities) {
   EXPECT_EQ(vendor_item_level(30, 0, 0), 12);
   EXPECT_EQ(vendor_item_level(30, 0, 1), 35);
