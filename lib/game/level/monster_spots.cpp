@@ -142,7 +142,7 @@ void ObjectRooms::add_spawn(rules::Rng& out, std::int32_t cls, std::int32_t x, s
     const std::int32_t at = row->level_value(difficulty, area);
     const std::vector<MonEquipPick> picks =
         pick_monster_equipment(game->mon_equip, game->mon_equip_first[static_cast<std::size_t>(cls)],
-                               cls, at, false, 0, BlankRule{}, out);
+                               cls, at, true, 0, BlankRule{}, out);
     for (const MonEquipPick& p : picks) {
       const std::string& item = game->mon_equip[static_cast<std::size_t>(p.row)].item[static_cast<std::size_t>(p.slot)];
       if (item == "    ") continue;

@@ -236,24 +236,44 @@ TEST(AddSpawn, DrawsRecordAndUnitClasses) {
 }
 
 TEST(AddSpawn, EquipmentTakesTwoGameDrawsPerKeptPick) {
-  SpotFixture f;
-  MonEquipRow axe;
-  axe.monster = 1;
-  axe.item = {"axe ", "    ", "    "};
-  axe.loc = {4, 0, 0};
-  MonEquipRow blank = axe;
-  blank.item = {"    ", "    ", "    "};
-  blank.loc = {5, 0, 0};
-  f.game.mon_equip = {axe, blank};
-  f.game.mon_equip_first = {-1, 0};
-  rules::Rng out;
-  f.rooms->add_spawn(out, 1, 5, 5);
-  const auto& spawns = f.spawning.state_of(f.a.level).spawns;
-  ASSERT_EQ(spawns.size(), 1u);
-  ASSERT_EQ(spawns[0].equipment.size(), 1u);
-  EXPECT_EQ(spawns[0].equipment[0].code, "axe");
-  EXPECT_EQ(spawns[0].equipment[0].loc, 4);
-  EXPECT_EQ(f.rooms->game_rng, test::advanced(rules::Rng(99), 3));
+  struct Case {
+    const char* name;
+    bool first_on_init;
+    std::size_t entries;
+    int game_draws;
+    int own_draws;  // the monster's generator after its seed: closing draw, then the picks
+  };
+  const Case kCases[] = {
+      {"an on-init start row: the axe is kept, the blank dropped", true, 1, 3, 3},
+      {"a start row not on init picks nothing and draws nothing", false, 0, 1, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SpotFixture f;
+    MonEquipRow axe;
+    axe.monster = 1;
+    axe.oninit = c.first_on_init;
+    axe.item = {"axe ", "    ", "    "};
+    axe.loc = {4, 0, 0};
+    MonEquipRow blank = axe;
+    blank.oninit = true;
+    blank.item = {"    ", "    ", "    "};
+    blank.loc = {5, 0, 0};
+    f.game.mon_equip = {axe, blank};
+    f.game.mon_equip_first = {-1, 0};
+    rules::Rng out;
+    f.rooms->add_spawn(out, 1, 5, 5);
+    const auto& spawns = f.spawning.state_of(f.a.level).spawns;
+    ASSERT_EQ(spawns.size(), 1u);
+    ASSERT_EQ(spawns[0].equipment.size(), c.entries);
+    EXPECT_EQ(f.rooms->game_rng, test::advanced(rules::Rng(99), c.game_draws));
+    EXPECT_EQ(out, test::advanced(rules::Rng(test::advanced(rules::Rng(99), 1).low), c.own_draws));
+    if (c.entries == 0) continue;
+    EXPECT_EQ(spawns[0].equipment[0].code, "axe");
+    EXPECT_EQ(spawns[0].equipment[0].loc, 4);
+    EXPECT_EQ(spawns[0].equipment[0].seed, test::advanced(rules::Rng(99), 2).low);
+    EXPECT_EQ(spawns[0].equipment[0].rng, test::advanced(rules::Rng(99), 3));
+  }
 }
 
 TEST(PlaceMinions, RingFormationAndBoundedCounts) {
