@@ -98,8 +98,9 @@ void ObjectRooms::place_monster_group(std::int32_t cls) {
   std::int32_t lo = row->min_grp;
   std::int32_t hi = row->max_grp;
   if (row->base_id == kSingleBaseA || row->base_id == kSingleBaseB) lo = hi = 1;
+  // Compared signed: a negative sparsePopulate stops every group.
   if (row->sparse_populate != 0 &&
-      static_cast<std::uint32_t>(row->sparse_populate) < game_rng.next() % 100)
+      row->sparse_populate < static_cast<std::int32_t>(game_rng.next() % 100))
     return;
   if (lo == 0 || hi == 0 || hi < lo) return;
   group_start = spawns != nullptr ? spawns->size() : 0;

@@ -222,6 +222,36 @@ TEST(PlaceMonsterGroup, TheNestMonstersGroupBringsItsObject) {
 }
 
 TEST(PlaceMonsterGroup, SparsePopulateGateDrawsTheGameGenerator) {
+  struct Case {
+    const char* name;
+    std::int32_t sparse;
+    bool stops;  // whatever the draw
+    bool passes;
+  };
+  // The gate's draw is the first of Rng(99): its value % 100 decides the cases in between.
+  const std::uint32_t d = test::advanced(rules::Rng(99), 1).low % 100;
+  const Case kCases[] = {
+      {"sparsePopulate 100 always passes", 100, false, true},
+      {"sparsePopulate -1 compares signed and always stops", -1, true, false},
+      {"sparsePopulate -2^31 always stops", std::numeric_limits<std::int32_t>::min(), true, false},
+      {"sparsePopulate at the draw passes", static_cast<std::int32_t>(d), false, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    test::RoomFixture f;
+    f.game.mon_stats[1].min_grp = 1;
+    f.game.mon_stats[1].max_grp = 1;
+    f.game.mon_stats[1].sparse_populate = c.sparse;
+    f.rooms->place_monster_group(1);
+    if (c.stops) {
+      EXPECT_EQ(f.rooms->game_rng, test::advanced(rules::Rng(99), 1));
+      EXPECT_EQ(f.rooms->room_rng, rules::Rng(77));
+      EXPECT_EQ(records(f), 0u);
+    }
+    if (c.passes) {
+      EXPECT_EQ(records(f), 1u);
+    }
+  }
   test::RoomFixture f;
   f.game.mon_stats[1].min_grp = 0;  // stops right after the gate
   f.game.mon_stats[1].sparse_populate = 50;
