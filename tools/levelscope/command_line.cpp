@@ -264,16 +264,11 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
   LevelTables tables;
   stage = "the level tables";
   load_level_data(tables, stack);
-  const auto row = find_row_by_id(tables.levels, level);
-  // Say what is missing rather than blame the kind of level.
+  // Without any Levels table nothing can be dumped; a level without a row is laid as an
+  // outdoor level, which reports what it can.
   if (tables.levels.header().empty()) {
     std::fputs("levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives\n",
                stderr);
-    return 1;
-  }
-  if (!row) {
-    std::fprintf(stderr, "levelscope: level %d is not in the Levels table\n",
-                 static_cast<int>(level));
     return 1;
   }
   std::optional<LevelTypeFiles> tiles;

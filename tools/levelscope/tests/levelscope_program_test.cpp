@@ -123,28 +123,40 @@ TEST_F(LevelscopeProgram, LayoutStatsGoToStandardErrorOnly) {
   EXPECT_EQ(run({"7", "2", "layout"}, options).err, "");
 }
 
-TEST_F(LevelscopeProgram, ModeArgumentsNameWhatIsMissing) {
-  struct Case {
-    std::vector<std::string> args;
-    std::string err;
-  };
-  const Case kCases[] = {
-      // crc with four arguments is a dump of level 0, which the Levels table lacks.
-      {{"1", "crc"}, "levelscope: level 0 is not in the Levels table\n"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.err);
-    const RunResult r = run(c.args);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, c.err);
-    EXPECT_EQ(r.out, "");
+// The dump of a level that the act layouts never place: its definition has no rectangle.
+std::string unplaced_dump(const std::string& level) {
+  return "level " + level + " at 0,0 size 0x0\nflags 0\ng04 0x0\ng18 0x0\ng2c 0x0\nrooms 0\n";
+}
+
+constexpr const char* kUnplacedWarnings =
+    "not implemented: vore: outdoor level 0 not implemented\n"
+    "not implemented: vore: fills for level 0 not implemented\n";
+
+TEST_F(LevelscopeProgram, ModeWordsWithTooFewArgumentsDumpLevelZero) {
+  // With four arguments the mode word is the level argument, which reads as 0; the fixture's
+  // Levels table has no row 0, so the level is laid as an unplaced outdoor level.
+  for (const char* word :
+       {"crc", "collision", "camptiles", "camp", "layout", "npcs", "units", "seeds", "tiles"}) {
+    SCOPED_TRACE(word);
+    const RunResult r = run({"1", word});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, unplaced_dump("0"));
+    EXPECT_EQ(r.err, kUnplacedWarnings);
   }
 }
 
-TEST_F(LevelscopeProgram, MissingTablesAndLevelsSayWhatIsMissing) {
-  const RunResult absent = run({"1", "9999"});
-  EXPECT_EQ(absent.exit_code, 1);
-  EXPECT_EQ(absent.err, "levelscope: level 9999 is not in the Levels table\n");
+TEST_F(LevelscopeProgram, LevelsWithoutARowAreOutdoorAndAMissingTableIsNamed) {
+  struct Case {
+    const char* level;
+  };
+  const Case kCases[] = {{"9999"}, {"-5"}, {"0"}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.level);
+    const RunResult absent = run({"1", c.level});
+    EXPECT_EQ(absent.exit_code, 0);
+    EXPECT_EQ(absent.out, unplaced_dump(c.level));
+    EXPECT_EQ(absent.err, kUnplacedWarnings);
+  }
   write_mpq(dir_ / "k7data.mpq", {{"data\\global\\excel\\LvlTypes.txt", to_bytes("Name\tId\n")}});
   const RunResult none = run({"1", "2"});
   EXPECT_EQ(none.exit_code, 1);
