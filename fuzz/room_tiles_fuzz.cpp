@@ -45,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   Dt1 dt1;
-  for (int k = in.byte() % 12; k > 0; --k) {
+  const std::uint8_t tile_byte = in.byte();
+  for (int k = tile_byte % 12; k > 0; --k) {
     // One read a statement: argument order is unspecified.
     const int orientation = in.byte() % 20;
     const int main = in.byte() % 40;
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t flags = (in.byte() & 1) != 0 ? 0x100 : 0x4;
     dt1.tiles.push_back(dt1_tile(orientation, main, sub, rarity, flags));
   }
+  // Half the inputs look tiles up through the index a read file carries, half by the scan.
+  if ((tile_byte & 0x80) != 0) dt1.index = Dt1TileIndex(dt1.tiles);
   LevelTables tables;
   tables.monstats_count = 300;
   tables.superuniques_count = 40;
