@@ -110,7 +110,7 @@ Dt1TileIndex::Dt1TileIndex(std::span<const Dt1Tile> tiles) : tile_count_(tiles.s
     std::uint32_t tile = 0;
   };
   // Highest index first. Of a run of one key only the first cap's worth can ever be chosen, so
-  // the zero tiles a hostile count adds past the bytes cost one entry each up to the cap only.
+  // the zero tiles a hostile count adds past the bytes make at most that many entries.
   std::vector<Entry> entries;
   std::size_t run = 0;
   for (std::size_t k = tiles.size(); k-- > 0;) {
