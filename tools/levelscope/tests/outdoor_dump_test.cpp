@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "game/data/rng.hpp"
+#include "game/vore/act_layouts.hpp"
+#include "game/vore/level_cells.hpp"
 #include "game/vore/level_tables.hpp"
 #include "levelscope/level_dump.hpp"
 #include "levelscope/open_stack.hpp"
@@ -155,6 +158,51 @@ TEST_F(OutdoorDump, TileListIsTheBuildsOnlyWhileALevelIsLaid) {
       EXPECT_EQ(tables.build_tile_files, nullptr);
       EXPECT_EQ(text.rfind("level " + std::to_string(level) + " at ", 0), 0u);
     }
+  }
+}
+
+// The first line of a level dump for the level laid on a placement's rectangle.
+std::string level_line(int level, const game::ActPlacement& at) {
+  return "level " + std::to_string(level) + " at " + std::to_string(at.x) + "," + std::to_string(at.y) + " size " +
+         std::to_string(at.width) + "x" + std::to_string(at.height);
+}
+
+// The first town lies where act 1 places it, with that placement's direction as its preset
+// file; level 107 takes the rectangle of act 4's level 108. Both keep their own room lists.
+TEST_F(OutdoorDump, LevelsLaidWhereAnActPlacesThem) {
+  mpq::Stack stack = game::open_stack(sample());
+  game::LevelTables tables;
+  game::load_level_data(tables, stack);
+  const auto dims = game::read_level_dims(tables.levels);
+  const auto row1 = game::find_row_by_id(tables.levels, 1);
+  ASSERT_TRUE(row1.has_value());
+  const int size_x = game::cell_int(tables.levels.get(*row1, "SizeX"), 0);
+  const int size_y = game::cell_int(tables.levels.get(*row1, "SizeY"), 0);
+  struct Case {
+    std::uint32_t seed;
+  };
+  const Case kCases[] = {{0}, {5}, {77}, {4294967295u}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.seed);
+    const game::ActLayout act1 = game::lay_act1(dims, rules::act_rng(c.seed));
+    const game::ActPlacement* town = game::find_placement(act1, 1);
+    ASSERT_NE(town, nullptr);
+    const std::string text = game::dump_level(tables, c.seed, 1, nullptr);
+    EXPECT_EQ(text.substr(0, text.find('\n')), level_line(1, {1, town->x, town->y, size_x, size_y}));
+    std::size_t rooms = 0;
+    for (std::size_t at = text.find(" kind "); at != std::string::npos; at = text.find(" kind ", at + 1)) {
+      const std::size_t end = text.find('\n', at);
+      EXPECT_NE(text.substr(at, end - at).find(" file " + std::to_string(town->dir) + " at "), std::string::npos)
+          << text.substr(at, end - at);
+      ++rooms;
+    }
+    EXPECT_GT(rooms, 0u);
+
+    const game::ActLayout act4 = game::lay_act4(dims, rules::act_rng(c.seed));
+    const game::ActPlacement* sanctum = game::find_placement(act4, 108);
+    ASSERT_NE(sanctum, nullptr);
+    const std::string keep = game::dump_level(tables, c.seed, 107, nullptr);
+    EXPECT_EQ(keep.substr(0, keep.find('\n')), level_line(107, *sanctum));
   }
 }
 
