@@ -41,6 +41,35 @@ TEST(TextTable, ParsesLinesAndCells) {
   }
 }
 
+TEST(TextTable, CellsKeepTheirBytes) {
+  // Only "\n" ends a line and only one "\r" before it is dropped; nothing else is special.
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string_view> header;
+    std::vector<std::string_view> row;
+  };
+  const Case kCases[] = {
+      {"quotes are plain bytes", "\"Id\"\tv\n\"a\tb\"\n", {"\"Id\"", "v"}, {"\"a", "b\""}},
+      {"a lone CR inside a line", "Id\tv\na\rb\tc\n", {"Id", "v"}, {"a\rb", "c"}},
+      {"one CR of two is dropped", "Id\tv\r\r\na\tb\r\r\n", {"Id", "v\r"}, {"a", "b\r"}},
+      {"blanks are not trimmed", " Id \tv\n a\tb \n", {" Id ", "v"}, {" a", "b "}},
+      {"a byte order mark stays in the first cell", "\xEF\xBB\xBFId\tv\na\tb\n",
+       {"\xEF\xBB\xBFId", "v"}, {"a", "b"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const TextTable table(c.bytes, false);
+    EXPECT_EQ(table.header().cells(), c.header);
+    ASSERT_EQ(table.row_count(), 1u);
+    EXPECT_EQ(table.rows()[0].cells(), c.row);
+  }
+  // The marked header cell is no longer "Id", so the column is not found by that name.
+  const TextTable marked(std::string("\xEF\xBB\xBFId\tv\na\tb\n"), false);
+  EXPECT_FALSE(marked.column("Id"));
+  EXPECT_EQ(marked.get(0, "v"), "b");
+}
+
 TEST(TextTable, DropsSeparatorRowsUnlessAllKept) {
   const std::string bytes =
       "Id\tv\nExpansion\t\t\n\t5\nexpansion\t1\nExpansion2\t2\n Expansion\t3\n";

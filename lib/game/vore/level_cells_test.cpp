@@ -37,6 +37,10 @@ TEST(CellInt, ReadsLeadingSignedDigits) {
       {"-2147483649", 99},
       {"99999999999999999999", 99},
       {"0007", 7},
+      {"0x1F", 0},
+      {"-0", 0},
+      {"1 2", 1},
+      {"5\r", 5},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
