@@ -49,7 +49,9 @@ class Opener {
 
   // The size is asked first, so a failed query leaves the stack as it was.
   void add_archive_logged(const std::filesystem::path& path) {
-    const std::uintmax_t size = std::filesystem::file_size(path);
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) throw std::filesystem::filesystem_error("file_size", path, ec);
     stack_.add_mpq(path);
     log_info("  Loading: {} {} bytes", install::path_to_utf8(path.filename()), size);
   }
@@ -104,7 +106,10 @@ std::optional<GameData> open_checked(const std::filesystem::path& folder,
   Opener opener(folder, stack);
 
   if (!patch.empty()) {
-    if (std::filesystem::exists(patch)) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(patch, ec);
+    if (ec) throw std::filesystem::filesystem_error("exists", patch, ec);
+    if (exists) {
       opener.add_patch_layer(patch);
     } else {
       log_warning("patch {} not found", install::path_to_utf8(patch));

@@ -180,16 +180,19 @@ TEST(OpenGameData, FailuresGiveAnErrorLineAndNoRecord) {
     bool data;
     bool exp;
     bool chr;
+    bool chr_is_folder;  // a folder named "k7char.mpq" stands in the archive's place
     std::vector<std::uint8_t> string_tbl;
     std::string error;  // after "open_game_data: "; "{}" stands for the folder
   };
   const Case kCases[] = {
-      {"no base archive", false, true, true, {}, "no k7data.mpq in {}"},
-      {"no expansion archive", true, false, true, {}, "no k7exp.mpq in {}"},
-      {"no character archive", true, true, false, {}, "no k7char.mpq in {}"},
-      {"truncated string table header", true, true, true, std::vector<std::uint8_t>(20, 0),
+      {"no base archive", false, true, true, false, {}, "no k7data.mpq in {}"},
+      {"no expansion archive", true, false, true, false, {}, "no k7exp.mpq in {}"},
+      {"no character archive", true, true, false, false, {}, "no k7char.mpq in {}"},
+      {"character archive is a folder", true, true, false, true, {},
+       "filesystem error: file_size: Is a directory [{}/k7char.mpq]"},
+      {"truncated string table header", true, true, true, false, std::vector<std::uint8_t>(20, 0),
        "TBL: truncated header"},
-      {"truncated string table body", true, true, true,
+      {"truncated string table body", true, true, true, false,
        [] {
          auto b = krv::test::tbl_bytes({{0, "k", "v"}});
          b.resize(30);
@@ -205,6 +208,7 @@ TEST(OpenGameData, FailuresGiveAnErrorLineAndNoRecord) {
     if (c.data) f.write("k7data.mpq", data);
     if (c.exp) f.write("k7exp.mpq", f.files.exp);
     if (c.chr) f.write("k7char.mpq", {{"x", {1}}});
+    if (c.chr_is_folder) fs::create_directory(f.dir.path() / "k7char.mpq");
     LogLines log;
     EXPECT_FALSE(open_game_data(f.dir.path(), {}, false));
     std::string error = c.error;
