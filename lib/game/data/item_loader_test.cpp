@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -413,6 +414,25 @@ TEST_F(ItemLoader, TreasureClassesAndRatios) {
   EXPECT_EQ(g.items.quality_ratios[3][0].ratio, 7);
   EXPECT_FALSE(g.items.has_version0_quality_ratios[1]);
   EXPECT_EQ(g.items.quality_ratios[1][0].divisor, 1);
+}
+
+TEST_F(ItemLoader, HighQualityAndNormalSlotsHaveNoMinimum) {
+  const GameData g = load({{"ItemRatio",
+                            {"Version", "Uber", "MagicMin", "HiQualityMin", "NormalMin"},
+                            {{"100", "1", "5", "77", "88"}, {"0", "1", "6", "77", "88"}}}});
+  struct Case {
+    const char* name;
+    const std::array<QualityRatio, 6>& row;
+    std::int32_t magic_minimum;
+  };
+  const Case kCases[] = {{"expansion", g.items.quality_ratios[1], 5},
+                         {"classic", g.items.version0_quality_ratios[1], 6}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.row[3].minimum, c.magic_minimum);
+    EXPECT_EQ(c.row[4].minimum, 0);
+    EXPECT_EQ(c.row[5].minimum, 0);
+  }
 }
 
 TEST_F(ItemLoader, GroupChainsLinkOnlyNeighbours) {

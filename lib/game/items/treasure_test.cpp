@@ -253,5 +253,24 @@ TEST(DropQuality, AlwaysMagicTypesSkipTheMagicTest) {
   EXPECT_EQ(rng, Rng(1));
 }
 
+TEST(DropQuality, MagicFindBelowMinus99SkipsTheNamedAndMagicTests) {
+  ItemTables items = test::make_item_tables();
+  // Chances below 1: every test, named or superior, would pass without a draw.
+  for (auto& row : items.quality_ratios)
+    row = {{{-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0},
+            {-1000, 1, 0}}};
+  struct Case {
+    std::int32_t magic_find;
+    std::int32_t quality;
+  };
+  const Case kCases[] = {{-99, kUnique}, {-100, kSuperior}, {-5000, kSuperior}, {0, kUnique}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.magic_find);
+    Rng rng(3);
+    EXPECT_EQ(roll_drop_quality(items, "ssd", 1, {}, rng, c.magic_find), c.quality);
+    EXPECT_EQ(rng, Rng(3));
+  }
+}
+
 }  // namespace
 }  // namespace krv::game
