@@ -55,14 +55,29 @@ std::int32_t shift_left_wrapped(std::int32_t value, std::int32_t shift) {
                                    << (static_cast<std::uint32_t>(shift) & 31u));
 }
 
+namespace {
+
+// Which operand mul_div divides first, so a large value keeps its product in range.
+enum class MulDivForm { exact, divide_a, divide_b, plain };
+
+MulDivForm mul_div_form(std::int64_t a, std::int64_t b, std::int64_t c) {
+  if (a > 0x100000) return c > (a >> 4) ? MulDivForm::exact : MulDivForm::divide_a;
+  if (b > 0x10000) return c > b / 16 ? MulDivForm::exact : MulDivForm::divide_b;
+  return MulDivForm::plain;
+}
+
+}  // namespace
+
 std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c) {
   if (c == 0) return 0;
-  const auto wide = [&] {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(std::int64_t{a} * std::int64_t{b} / std::int64_t{c}));
-  };
-  if (a > 0x100000) return c > (a >> 4) ? wide() : wrap_mul(a / c, b);
-  if (b > 0x10000) return c > b / 16 ? wide() : wrap_mul(b / c, a);
+  switch (mul_div_form(a, b, c)) {
+    case MulDivForm::exact:
+      return static_cast<std::int32_t>(
+          static_cast<std::uint32_t>(std::int64_t{a} * std::int64_t{b} / std::int64_t{c}));
+    case MulDivForm::divide_a: return wrap_mul(a / c, b);
+    case MulDivForm::divide_b: return wrap_mul(b / c, a);
+    case MulDivForm::plain: break;
+  }
   return wrap_div(wrap_mul(a, b), c);
 }
 
@@ -77,8 +92,12 @@ std::int64_t mul_div_wide(std::int64_t a, std::int64_t b, std::int64_t c) {
   };
   // Only kMin / -1 leaves the 64-bit range.
   const auto quotient = [&](std::int64_t x) { return c == -1 ? product(x, -1) : x / c; };
-  if (a > 0x100000) return c > (a >> 4) ? quotient(product(a, b)) : product(quotient(a), b);
-  if (b > 0x10000) return c > b / 16 ? quotient(product(a, b)) : product(quotient(b), a);
+  switch (mul_div_form(a, b, c)) {
+    case MulDivForm::divide_a: return product(quotient(a), b);
+    case MulDivForm::divide_b: return product(quotient(b), a);
+    case MulDivForm::exact:
+    case MulDivForm::plain: break;
+  }
   return quotient(product(a, b));
 }
 
