@@ -138,8 +138,11 @@ void build_border_ring(OutdoorBuild& build) {
       default: continue;
     }
     if (f <= u) {
-      if (u <= h) point(build, s).flags |= m;
-      if (h < o) push_border_point(build, s, i32(ex), i32(ey));
+      // A span that ends before the corner names no point of this side.
+      if (u <= h) {
+        point(build, s).flags |= m;
+        if (h < o) push_border_point(build, s, i32(ex), i32(ey));
+      }
     } else if (f <= o) {
       const std::int32_t i = push_border_point(build, s, i32(sx), i32(sy));
       point(build, i).flags |= m;

@@ -35,8 +35,9 @@ std::vector<std::pair<std::int32_t, std::int32_t>> candidate_cells(OutdoorBuild&
 
 std::vector<std::pair<std::int32_t, std::int32_t>> shuffled_cells(rules::Rng& rng, std::int32_t w, std::int32_t h) {
   std::vector<std::pair<std::int32_t, std::int32_t>> out;
-  if (w <= 0 || h <= 0) return out;
+  // The area is its product: two negative sides still make positions, with truncating division.
   const std::int64_t n = std::int64_t{w} * h;
+  if (n <= 0) return out;
   out.reserve(static_cast<std::size_t>(n));
   for (std::int64_t i = 0; i < n; ++i) out.emplace_back(static_cast<std::int32_t>(i % w), static_cast<std::int32_t>(i / w));
   const auto count = static_cast<std::uint32_t>(n);

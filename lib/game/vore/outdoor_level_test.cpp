@@ -17,16 +17,40 @@
 namespace krv::game {
 namespace {
 
-TEST(OutdoorGrid, OneCellCandidateListStillStepsTwice) {
-  OutdoorKit kit(2, 8, 8);
-  const Rng before = kit.build.rng;
-  const auto list = candidate_cells(kit.build, 1, 1);
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0], std::make_pair(0, 0));
-  EXPECT_EQ(kit.build.rng, advanced(before, 2));
-  EXPECT_TRUE(candidate_cells(kit.build, 0, 5).empty());
-  EXPECT_TRUE(candidate_cells(kit.build, -3, -3).empty());
-  EXPECT_EQ(kit.build.rng, advanced(before, 2));
+TEST(OutdoorGrid, CandidateCellsComeFromTheAreaProduct) {
+  using Cells = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  struct Case {
+    std::int32_t w;
+    std::int32_t h;
+    Cells unshuffled;  // (i % w, i / w), division truncating toward zero
+  };
+  const Case kCases[] = {
+      {0, 5, {}},
+      {-1, 3, {}},
+      {1, 1, {{0, 0}}},
+      {-1, -1, {{0, 0}}},
+      {-2, -1, {{0, 0}, {1, 0}}},
+      {-2, -2, {{0, 0}, {1, 0}, {0, -1}, {1, -1}}},
+      {3, 2, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.w * 100 + c.h);
+    OutdoorKit kit(2, 8, 8);
+    const Rng before = kit.build.rng;
+    const Cells list = candidate_cells(kit.build, c.w, c.h);
+    // n swaps, each of the entries two draws name, masked when n is a power of two.
+    const auto n = static_cast<std::uint32_t>(c.unshuffled.size());
+    Cells want = c.unshuffled;
+    Rng r = before;
+    for (std::uint32_t k = 0; k < n; ++k) {
+      const std::uint32_t a = r.next();
+      const std::uint32_t b = r.next();
+      const bool pow2 = (n & (n - 1)) == 0;
+      std::swap(want[pow2 ? a & (n - 1) : a % n], want[pow2 ? b & (n - 1) : b % n]);
+    }
+    EXPECT_EQ(list, want);
+    EXPECT_EQ(kit.build.rng, advanced(before, 2 * static_cast<int>(n)));
+  }
 }
 
 TEST(OutdoorGrid, FileCyclesFromTheFirstDraw) {
@@ -266,6 +290,53 @@ TEST(OutdoorBorder, NeighboursJoinTheRingInOrder) {
   EXPECT_EQ(kit.build.links.at(4, 0), 0u);
 }
 
+TEST(OutdoorBorder, SpanEndingBeforeItsCornerAddsNoPoint) {
+  // A level 3 of 2 x 1 cells. Each neighbour lies on a side's line but wholly before the corner
+  // where that side starts, so the ring, its pieces and their file draws stay those of a level
+  // without neighbours.
+  using Cells = std::vector<std::pair<std::int32_t, std::int32_t>>;
+  struct Case {
+    const char* name;
+    OutdoorNeighbour n;
+    Cells ring;
+    std::uint32_t head_flags;
+  };
+  const Cells bare = {{0, 0}, {1, 0}};
+  const Case kCases[] = {
+      {"left side, below the level", neighbour(2, -16, 8, 16, 8, 1), bare, 0},
+      {"top, left of the level", neighbour(2, -24, -8, 8, 8, 1), bare, 0},
+      {"right side, above the level", neighbour(2, 16, -16, 8, 8, 1), bare, 0},
+      {"bottom, right of the level", neighbour(2, 24, 8, 8, 8, 1), bare, 0},
+      // Reaching the corner: the corner takes the flag and the span's end is pushed after it.
+      {"top, over the corner", neighbour(2, -8, -8, 16, 8, 1), {{0, 0}, {0, 0}, {1, 0}}, 1},
+  };
+  auto make = [](OutdoorKit& kit) {
+    for (std::int32_t d = 4; d <= 15; ++d) kit.add_def(d, 8, 8, 3);
+    collect_neighbours(kit.build);
+    build_border_ring(kit.build);
+  };
+  OutdoorKit plain(3, 16, 8);
+  make(plain);
+  ASSERT_EQ(ring_cells(plain.build), bare);
+  place_border_presets(plain.build);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    OutdoorKit kit(3, 16, 8);
+    kit.def.neighbours = {c.n};
+    make(kit);
+    ASSERT_EQ(kit.build.neighbours.size(), 1u);
+    const Cells ring = ring_cells(kit.build);
+    EXPECT_EQ(ring, c.ring);
+    for (const auto& [x, y] : ring) EXPECT_TRUE(kit.build.flags.contains(x, y)) << x << "," << y;
+    EXPECT_EQ(kit.build.border[static_cast<std::size_t>(kit.build.border_head)].flags, c.head_flags);
+    if (ring != bare) continue;
+    place_border_presets(kit.build);
+    EXPECT_EQ(kit.build.rng, plain.build.rng);
+    EXPECT_EQ(kit.build.defs.cells, plain.build.defs.cells);
+    EXPECT_EQ(kit.build.flags.cells, plain.build.flags.cells);
+  }
+}
+
 TEST(OutdoorBorder, GapsOfOutdoorNeighbours) {
   struct Case {
     const char* name;
@@ -496,6 +567,30 @@ TEST(OutdoorStamps, GroupsLargerThanTheGridAreSkippedWithoutDraws) {
   }
 }
 
+TEST(OutdoorStamps, GroupPastTheLevelOnBothSidesStillHasItsArea) {
+  // An 8 x 8 group on a 6 x 6-cell level: e = d = -1, whose product 1 gives the one position
+  // (0, 0). The group's cells lie outside its one-cell map, so it fits and blocks its cells.
+  Ds1 map = Ds1::blank(1, 1, 1, 1);
+  map.groups = {{0, 0, 8, 8, 1}};
+  OutdoorKit kit(9, 48, 48);
+  kit.tables.lvl_subs = {sub_row(0, 1, &map)};
+  const Rng before = kit.build.rng;
+  stamp_lvlsub_type(kit.build, 0);
+  // Two for the position, one for the variant.
+  EXPECT_EQ(kit.build.rng, advanced(before, 3));
+  EXPECT_EQ(kit.build.flags.cells, std::vector<std::uint32_t>(36, kBlockedCell));
+  EXPECT_TRUE(kit.warnings.empty());
+
+  // Far past the level on both sides the area is refused with a warning, before any draw.
+  map.groups = {{0, 0, 0x80000000u, 0x80000000u, 1}};
+  OutdoorKit far(9, 48, 48);
+  far.tables.lvl_subs = {sub_row(0, 1, &map)};
+  const Rng far_before = far.build.rng;
+  stamp_lvlsub_type(far.build, 0);
+  EXPECT_EQ(far.build.rng, far_before);
+  EXPECT_EQ(far.warnings, (std::vector<std::string>{"vore: LvlSub group far larger than the level"}));
+}
+
 TEST(OutdoorStamps, TypeOneNeverStampsTwoTwoOnSmallAct1Areas) {
   // A 1 x 1 group on a 5 x 5-cell level gives a 5 x 5 area; (2, 2) is passed over.
   const Ds1 map = group_map({{kFree, kNone, 40}}, {{0, 0, 1, 1, 1}});
@@ -609,6 +704,89 @@ TEST(OutdoorStamps, ShrineAndWaypointCells) {
   EXPECT_EQ(l3.build.links.at(1, 1), 0x20000u);
   EXPECT_EQ(l3.build.flags.at(1, 1), kWaypointCell);
   EXPECT_EQ(l3.build.rng, l3_before);
+}
+
+TEST(OutdoorStamps, WaypointBesideTheGapOnNarrowGrids) {
+  // The gap cell toward level 2 clamps into 1 .. cells - 2, the upper bound last: a side of two
+  // cells gives 0, a side of one cell -1, and then nothing is marked.
+  struct Case {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t gap_x;
+    std::int32_t gap_y;
+    bool marked;
+    std::int32_t x;
+    std::int32_t y;
+  };
+  const Case kCases[] = {
+      {80, 16, 2, 0, true, 2, 0},
+      {16, 80, 0, 3, true, 0, 3},
+      {16, 16, 0, 1, true, 0, 0},
+      {80, 8, 2, 0, false, 0, 0},
+      {8, 8, 0, 0, false, 0, 0},
+      {48, 48, 5, 0, true, 4, 1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.width * 1000 + c.height);
+    OutdoorKit kit(3, c.width, c.height);
+    kit.def.neighbours = {neighbour(2, 0, -8, 8, 8, 3)};
+    kit.build.links.set(c.gap_x, c.gap_y, 0x80);
+    kit.build.flags.set(c.gap_x, c.gap_y, kBorderGap);
+    const std::vector<std::uint32_t> links = kit.build.links.cells;
+    const std::vector<std::uint32_t> flags = kit.build.flags.cells;
+    const Rng before = kit.build.rng;
+    mark_waypoint_cell(kit.build);
+    EXPECT_EQ(kit.build.rng, before);
+    if (!c.marked) {
+      EXPECT_EQ(kit.build.links.cells, links);
+      EXPECT_EQ(kit.build.flags.cells, flags);
+      continue;
+    }
+    EXPECT_NE(kit.build.links.at(c.x, c.y) & 0x20000u, 0u);
+    EXPECT_NE(kit.build.flags.at(c.x, c.y) & kWaypointCell, 0u);
+  }
+}
+
+TEST(OutdoorStamps, InnerAreaOfTinyGridsDrawsButNeverWrites) {
+  // cells - 2 is -1 on a grid of one cell and -2 on one of none: the product still makes
+  // candidates, whose cells (x + 1, y + 1) lie outside and read as free.
+  struct Case {
+    const char* name;
+    std::int32_t size;  // tiles on each side
+    std::function<bool(OutdoorBuild&)> run;
+    int draws;
+    bool result;
+  };
+  const auto shrines = [](OutdoorBuild& b) { return mark_shrine_cells(b, 5), true; };
+  const auto waypoint = [](OutdoorBuild& b) { return mark_waypoint_cell(b), true; };
+  const auto random_def = [](std::int32_t def) {
+    return [def](OutdoorBuild& b) { return place_preset_randomly(b, def, -1, 0, 15); };
+  };
+  const Case kCases[] = {
+      {"shrines on one cell", 8, shrines, 1 + 2, true},
+      {"shrines on no cell", 4, shrines, 1 + 8, true},
+      {"waypoint on one cell", 8, waypoint, 2, true},
+      {"waypoint on no cell", 4, waypoint, 8, true},
+      {"a preset finds no room", 8, random_def(40), 2, false},
+      // No footprint: the area test has no cell to refuse; the def goes nowhere.
+      {"a missing def is placed nowhere", 8, random_def(77), 2, true},
+      {"near a road, then at random", 8, [](OutdoorBuild& b) { return place_near_road(b, 40, -1); }, 4, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    OutdoorKit kit(4, c.size, c.size);
+    kit.add_def(40, 8, 8, 3);
+    const Rng before = kit.build.rng;
+    const std::vector<std::uint32_t> defs = kit.build.defs.cells;
+    const std::vector<std::uint32_t> links = kit.build.links.cells;
+    const std::vector<std::uint32_t> flags = kit.build.flags.cells;
+    EXPECT_EQ(c.run(kit.build), c.result);
+    EXPECT_EQ(kit.build.rng, advanced(before, c.draws));
+    EXPECT_EQ(kit.build.defs.cells, defs);
+    EXPECT_EQ(kit.build.links.cells, links);
+    EXPECT_EQ(kit.build.flags.cells, flags);
+    EXPECT_TRUE(kit.build.file_counters.empty());
+  }
 }
 
 TEST(OutdoorStamps, ScatterDrawsOncePerCandidate) {

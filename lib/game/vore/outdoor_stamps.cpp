@@ -70,6 +70,12 @@ bool footprint_free(const OutdoorBuild& build, std::int64_t x, std::int64_t y, s
 
 bool low_bits_zero(std::uint32_t draw) { return (draw & 3u) == 0; }
 
+// Whether e * d is above 0, without forming a product that could overflow.
+bool area_has_positions(std::int64_t e, std::int64_t d) { return (e > 0 && d > 0) || (e < 0 && d < 0); }
+
+// Past the largest grid's positions; only group sizes far beyond the level's reach it.
+constexpr std::int64_t kMaxStampPositions = std::int64_t{1} << 20;
+
 }  // namespace
 
 std::uint32_t ds1_cell_word(const Ds1& ds1, const std::vector<Ds1Layer>& layers, std::int64_t x, std::int64_t y) {
@@ -168,7 +174,12 @@ void stamp_lvlsub_type(OutdoorBuild& build, std::int32_t type) {
       // Group sizes are unsigned file words: sized in 64 bits, and only a real area is searched.
       const std::int64_t e = c + build.cells_x - std::int64_t{row.grid_size} * g.width;
       const std::int64_t d = std::int64_t{build.cells_y} - std::int64_t{row.grid_size} * g.height + 1;
-      if (e < 1 || d < 1) continue;
+      // The area is the product, so a group past the level on both sides still has positions.
+      if (!area_has_positions(e, d)) continue;
+      if (e < -kMaxStampPositions || d < -kMaxStampPositions || e * d > kMaxStampPositions) {
+        add_warning(build, "vore: LvlSub group far larger than the level");
+        continue;
+      }
       const bool skip22 = type == 1 && level >= 2 && level <= 7 && e <= 5 && d <= 5;
       for (const auto& [x, y] : candidate_cells(build, static_cast<std::int32_t>(e), static_cast<std::int32_t>(d))) {
         if (skip22 && x == 2 && y == 2) continue;
@@ -295,10 +306,9 @@ void mark_waypoint_cell(OutdoorBuild& build) {
     for (std::int32_t y = 0; y < build.cells_y; ++y) {
       for (std::int32_t x = 0; x < build.cells_x; ++x) {
         if ((build.links.at(x, y) & mask) == 0 || (build.flags.at(x, y) & kBorderGap) == 0) continue;
-        const std::int32_t hx = build.cells_x - 2;
-        const std::int32_t hy = build.cells_y - 2;
-        const std::int32_t wx = x < 1 ? 1 : x > hx ? hx : x;
-        const std::int32_t wy = y < 1 ? 1 : y > hy ? hy : y;
+        // The upper bound wins: a grid two cells across gives 0, one cell across -1.
+        const std::int32_t wx = std::min(std::max(x, 1), build.cells_x - 2);
+        const std::int32_t wy = std::min(std::max(y, 1), build.cells_y - 2);
         if (wx < 0 || wy < 0) return;
         build.links.add(wx, wy, 0x20000);
         build.flags.add(wx, wy, kWaypointCell);
