@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,7 +19,10 @@
 #include "game/level/level_builder.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/level/rooms.hpp"
+#include "game/vore/outdoor_border.hpp"
 #include "game/vore/outdoor_level.hpp"
+#include "game/vore/outdoor_roads.hpp"
+#include "game/vore/outdoor_stamps.hpp"
 #include "game/vore/warps.hpp"
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
@@ -357,6 +361,97 @@ TEST(BuildLevelFiles, MissingTileFilesAreSkippedAndDamagedOnesWarn) {
   // Blank, invisible wall and warp tiles are all that is left.
   EXPECT_EQ(level->tile_sets.size(), 3u);
   EXPECT_EQ(level->picked.size(), static_cast<std::size_t>(level->width() * level->height()));
+}
+
+// The sample with a Levels table in the patch archive that gives `level` the size in tiles.
+test::SampleFiles files_with_level_size(std::int32_t level, std::int32_t size_x, std::int32_t size_y) {
+  test::SampleFiles files = test::sample_files();
+  const auto levels = std::find_if(files.data.begin(), files.data.end(), [](const test::MpqEntry& e) {
+    return e.name == "data\\global\\excel\\Levels.txt";
+  });
+  if (levels == files.data.end()) throw std::runtime_error("the sample has no Levels table");
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  for (const std::uint8_t b : levels->bytes) {
+    line.push_back(static_cast<char>(b));
+    if (b != '\n') continue;
+    line.resize(line.size() - 2);  // "\r\n"
+    std::vector<std::string> cells(1);
+    for (const char c : line) {
+      if (c == '\t') {
+        cells.emplace_back();
+      } else {
+        cells.back().push_back(c);
+      }
+    }
+    rows.push_back(std::move(cells));
+    line.clear();
+  }
+  const auto column = [&](const char* name) {
+    return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin());
+  };
+  const std::size_t id = column("Id");
+  for (auto& r : rows) {
+    if (r.size() <= id || r[id] != std::to_string(level)) continue;
+    r.at(column("SizeX")) = std::to_string(size_x);
+    r.at(column("SizeY")) = std::to_string(size_y);
+  }
+  const std::vector<std::string> header = rows[0];
+  rows.erase(rows.begin());
+  files.patch.push_back({levels->name, test::to_bytes(test::make_tsv(header, rows))});
+  return files;
+}
+
+// Level 3 of one cell: the inner area of every candidate search is -1 x -1, one position
+// outside the grid that still costs two draws, so the level's one room seed comes after them.
+TEST(BuildLevelSizes, OneCellLevelThreeDrawsForEveryInnerSearch) {
+  test::TempDir dir;
+  test::write_sample_install(dir.path(), files_with_level_size(3, 8, 8));
+  const GameData game = test::make_world(dir.path(), 2445477447u);
+  const LevelTables& tables = *game.level_builder->tables;
+  const OutdoorLevelDef def = outdoor_level_def(tables.levels, game.act_layouts->act1, 3);
+  ASSERT_EQ(def.placement.width, 8);
+  ASSERT_EQ(def.placement.height, 8);
+  const OutdoorLayout own = own_outdoor_layout(game, 3);
+  ASSERT_EQ(own.rooms.size(), 1u);
+
+  // The act-1 stages of level 3 in the driver's order, up to its last fill.
+  const rules::Rng seed = rules::level_rng(game.map_seed, 3);
+  std::vector<std::string> warnings;
+  OutdoorBuild b(tables, def, seed, warnings);
+  collect_neighbours(b);
+  build_border_ring(b);
+  mark_neighbour_borders(b);
+  place_border_presets(b);
+  stamp_lvlsub_type(b, 0);
+  place_cliff_cave(b);
+  stamp_lvlsub_type(b, 1);
+  stamp_lvlsub_type(b, 2);
+  place_fixed_presets(b);
+  stamp_lvlsub_type(b, 3);
+  build_roads(b);
+  mark_waypoint_cell(b);
+  mark_shrine_cells(b, 5);
+  place_twice_maybe(b, 48, true);
+  place_preset_randomly(b, 44, -1, 0, 15);
+  place_preset_randomly(b, 29, -1, 0, 15);
+  const rules::Rng copy = b.rng;
+  EXPECT_FALSE(place_preset_randomly(b, 30, -1, 0, 15));
+  rules::Rng want = copy;
+  want.next();
+  want.next();
+  EXPECT_EQ(b.rng, want);
+
+  // The one cell holds a border piece with files: its file draw, then the room seed.
+  const LayoutRoom& room = own.rooms[0];
+  ASSERT_EQ(room.kind, kPresetRoom);
+  ASSERT_GE(find_prest_def(b, room.def)->files, 1);
+  want.next();
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+  draw_room_seed(want, low, high);
+  EXPECT_EQ(room.seed, low);
+  EXPECT_EQ(room.seed, 0x82BD6D96u);
 }
 
 TEST(BuildLevelArchives, AFailedReopeningLeavesNoStackAndALaterBuildTriesAgain) {
