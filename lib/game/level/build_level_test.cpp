@@ -454,6 +454,41 @@ TEST(BuildLevelSizes, OneCellLevelThreeDrawsForEveryInnerSearch) {
   EXPECT_EQ(room.seed, 0x82BD6D96u);
 }
 
+// Every outdoor level of the sample at its placement, resized to grids of at most two cells a
+// side: every stage runs on inner areas of -2 to 0 cells and on rings whose neighbours no
+// longer fit the level. Each build ends with one flag word per cell and plain rooms on the grid.
+TEST_F(SampleBuild, OutdoorLevelsOnTinyGridsBuild) {
+  const GameData game = test::make_world(folder(), 3);
+  const LevelTables& tables = *game.level_builder->tables;
+  const ActLayouts& acts = *game.act_layouts;
+  const std::pair<std::int32_t, std::int32_t> kSizes[] = {{0, 0}, {4, 4}, {8, 8}, {16, 8}, {8, 16},
+                                                          {16, 16}, {80, 16}, {16, 80}, {7, 23}};
+  std::size_t built = 0;
+  for (const test::SampleLevel& l : test::sample_levels()) {
+    if (l.kind != SampleLevelKind::kOutdoor) continue;
+    OutdoorLevelDef def = rules::act_of_level(l.id) == 2
+                              ? act3_outdoor_level_def(tables.levels, acts.act3, l.id)
+                              : outdoor_level_def(tables.levels, act_layout_of(acts, l.id), l.id);
+    if (def.placement.width == 0) continue;
+    for (const auto& [w, h] : kSizes) {
+      SCOPED_TRACE(fmt::format("level {} at {} x {}", l.id, w, h));
+      def.placement.width = w;
+      def.placement.height = h;
+      const OutdoorLayout out = build_outdoor_level(tables, def, 5);
+      ++built;
+      EXPECT_EQ(out.cells_x, w / 8);
+      EXPECT_EQ(out.cells_y, h / 8);
+      EXPECT_EQ(out.flags.size(), static_cast<std::size_t>(out.cells_x * out.cells_y));
+      for (const LayoutRoom& room : out.rooms) {
+        if (room.kind != kPlainRoom) continue;
+        EXPECT_LT(room.x / 8, out.cells_x);
+        EXPECT_LT(room.y / 8, out.cells_y);
+      }
+    }
+  }
+  EXPECT_GT(built, 100u);
+}
+
 TEST(BuildLevelArchives, AFailedReopeningLeavesNoStackAndALaterBuildTriesAgain) {
   test::TempDir dir;
   test::write_sample_install(dir.path());
