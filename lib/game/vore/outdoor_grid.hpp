@@ -144,8 +144,8 @@ struct OutdoorBuild {
   std::int32_t level() const { return def.placement.level; }
 };
 
-// Every position of a w x h area, shuffled by n swaps of two draws each; empty without draws
-// for an empty area.
+// The n = w * h positions (i % w, i / w) of an area, shuffled by n swaps of two draws each;
+// empty without draws when n is 0 or less (two negative sides make an area).
 std::vector<std::pair<std::int32_t, std::int32_t>> candidate_cells(OutdoorBuild& build, std::int32_t w,
                                                                    std::int32_t h);
 // The same shuffle on another generator.
