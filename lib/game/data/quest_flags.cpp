@@ -57,4 +57,21 @@ bool quest_flag_set(const HeroQuestFlags& record, std::int32_t difficulty, std::
                     static_cast<std::int32_t>(bit / 16), static_cast<std::int32_t>(bit % 16));
 }
 
+std::int32_t count_quest37_flag7(const QuestFlags* first, const QuestFlags* last) {
+  std::int32_t count = 0;
+  for (const QuestFlags* it = first; it != last; ++it) {
+    if (quest_flag(*it, 37, 7)) ++count;
+  }
+  return count;
+}
+
+std::int32_t count_quest37_flag7(const HeroQuestFlags& record) {
+  return count_quest37_flag7(record.difficulties.data(),
+                             record.difficulties.data() + record.difficulties.size());
+}
+
+std::int32_t quest37_bonus(const HeroQuestFlags& record) {
+  return 10 * count_quest37_flag7(record);
+}
+
 }  // namespace krv::game

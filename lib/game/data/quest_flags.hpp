@@ -35,4 +35,11 @@ std::int32_t current_difficulty(const HeroQuestFlags& record);
 bool quest_flag_set(const HeroQuestFlags& record, std::int32_t difficulty, std::int32_t quest,
                     std::int32_t flag);
 
+// The number of blocks in [first, last) whose quest 37 flag 7 is set.
+std::int32_t count_quest37_flag7(const QuestFlags* first, const QuestFlags* last);
+// The same over the hero's three difficulties.
+std::int32_t count_quest37_flag7(const HeroQuestFlags& record);
+// 10 for each difficulty with quest 37 flag 7 set: 0, 10, 20 or 30.
+std::int32_t quest37_bonus(const HeroQuestFlags& record);
+
 }  // namespace krv::game

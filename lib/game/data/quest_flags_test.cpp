@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -76,6 +77,34 @@ TEST(HeroQuestFlags, CurrentDifficultyAndQueries) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.difficulty * 1000 + c.quest * 20 + c.flag);
     EXPECT_EQ(quest_flag_set(record, c.difficulty, c.quest, c.flag), c.set);
+  }
+}
+
+TEST(Quest37Bonus, TenPerDifficultyWithFlag7) {
+  struct Case {
+    const char* name;
+    std::array<bool, 3> flag7;
+    std::int32_t bonus;
+  };
+  const Case kCases[] = {
+      {"none", {false, false, false}, 0},
+      {"difficulty 1 only", {false, true, false}, 10},
+      {"difficulties 0 and 2", {true, false, true}, 20},
+      {"all three", {true, true, true}, 30},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    HeroQuestFlags record;
+    for (std::size_t d = 0; d < 3; ++d) {
+      set_quest_flag(record.difficulties[d], 37, 7, c.flag7[d]);
+      // Neighbouring flags and quests add nothing.
+      set_quest_flag(record.difficulties[d], 37, 6, true);
+      set_quest_flag(record.difficulties[d], 36, 7, true);
+    }
+    EXPECT_EQ(quest37_bonus(record), c.bonus);
+    EXPECT_EQ(count_quest37_flag7(record), c.bonus / 10);
+    EXPECT_EQ(count_quest37_flag7(record.difficulties.data(), record.difficulties.data() + 1),
+              c.flag7[0] ? 1 : 0);
   }
 }
 
