@@ -156,9 +156,8 @@ void check_equipment_requirements(const ItemTables& items, std::vector<Item>& li
     return can_use(items, list[i], w, required_level(list[i]));
   };
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const bool charm = is_active_charm(items, list[i]);
-    list[i].switched_off = false;
-    if (charm) list[i].switched_off = !usable(i);
+    const bool off = is_active_charm(items, list[i]) && !usable(i);
+    list[i].switched_off = off;
   }
   for (std::int32_t slot = 1; slot <= 10; ++slot) {
     for (std::size_t i = 0; i < list.size(); ++i) {
