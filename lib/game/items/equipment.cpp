@@ -63,9 +63,7 @@ std::int32_t index_of(std::span<const Item> inventory, const Item* item) {
 }
 
 std::int32_t first_with_id(std::span<const Item> inventory, std::int32_t id) {
-  for (std::size_t i = 0; i < inventory.size(); ++i)
-    if (inventory[i].id == id) return static_cast<std::int32_t>(i);
-  return -1;
+  return index_of(inventory, find_by_member(inventory, &Item::id, id));
 }
 
 // The belt item of each slot; null where the slot is empty.

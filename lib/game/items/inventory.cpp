@@ -411,13 +411,8 @@ bool equip_from_backpack(const ItemTables& items, std::vector<Item>& inventory,
   const std::int32_t d =
       backpack_item_location(items, inventory, cursor, item_id, wearer, level_requirement);
   if (d < 0) return false;
-  std::int32_t target = -1;
-  for (std::size_t k = 0; k < inventory.size(); ++k) {
-    if (inventory[k].id == item_id) {
-      target = static_cast<std::int32_t>(k);
-      break;
-    }
-  }
+  const std::int32_t target = static_cast<std::int32_t>(
+      find_by_member(std::span<const Item>(inventory), &Item::id, item_id) - inventory.data());
   const std::int32_t i = last_worn_index(inventory, d);
   std::pair<std::int32_t, std::int32_t> spot{-1, -1};
   if (i >= 0) {

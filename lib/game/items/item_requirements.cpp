@@ -48,10 +48,6 @@ std::int32_t listed_requirement(const std::vector<std::int32_t>& list, std::int3
   return list[static_cast<std::size_t>(row)];
 }
 
-bool worn_in_body_slot(const Item& item, std::int32_t slot) {
-  return item.storage == 1 && item.body_slot == slot;
-}
-
 // One pool step of a replenish stat.
 struct PoolStep {
   bool done = false;
@@ -162,7 +158,7 @@ void check_equipment_requirements(const ItemTables& items, std::vector<Item>& li
   for (std::int32_t slot = 1; slot <= 10; ++slot) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       Item& item = list[i];
-      if (!worn_in_body_slot(item, slot) || (item.flags & (kItemBroken | kItemUnusable)) != 0)
+      if (!worn_in_slot(item, slot) || (item.flags & (kItemBroken | kItemUnusable)) != 0)
         continue;
       if (usable(i)) continue;
       list[i].flags |= kItemUnusable;
@@ -174,7 +170,7 @@ void check_equipment_requirements(const ItemTables& items, std::vector<Item>& li
     for (std::int32_t slot = 1; slot <= 10; ++slot) {
       for (std::size_t i = 0; i < list.size(); ++i) {
         const Item& item = list[i];
-        if (!worn_in_body_slot(item, slot) || (item.flags & kItemUnusable) == 0 ||
+        if (!worn_in_slot(item, slot) || (item.flags & kItemUnusable) == 0 ||
             (item.flags & kItemBroken) != 0)
           continue;
         // Tested with the flag still set, as the wearer values are computed without the item.
