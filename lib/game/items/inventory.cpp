@@ -286,7 +286,6 @@ std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& invent
   const std::string_view type = base_type_of(items, item.code);
   const bool scroll = item_is_type(items, type, "scro");
   const bool book = !scroll && item_is_type(items, type, "book");
-  bool merged = false;
   if (scroll || book) {
     const std::string_view target = scroll ? tome_code_for(item.code) : item.code;
     for (Item& tome : inventory) {
@@ -316,10 +315,7 @@ std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& invent
         for (Item& stack : inventory) {
           if (worn ? stack.storage != 1 : !in_backpack(stack)) continue;
           if (!stack.same_stack_as(item) || stack.quantity >= max_stack(items, stack)) continue;
-          const std::int32_t before = item.quantity;
-          const bool used_up = fill_stack(items, stack, item);
-          merged = merged || item.quantity != before;
-          if (used_up) return true;
+          if (fill_stack(items, stack, item)) return true;
         }
         return false;
       };
@@ -352,7 +348,7 @@ std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& invent
   const auto [w, h] = item_size(items, item);
   const auto [x, y] =
       find_grid_spot(items, backpack_items(inventory), grid_width, grid_height, w, h, true);
-  if (x < 0) return merged ? kPutMergedWithRest : kPutNoRoom;
+  if (x < 0) return kPutNoRoom;
   Item stored = item;
   place_in_backpack(stored, x, y);
   inventory.push_back(std::move(stored));

@@ -85,7 +85,7 @@ inline constexpr std::int32_t kPutNoRoom = 2;
 
 // Puts a picked-up item away: into a tome or a book stack, onto matching stacks (worn first for
 // ammunition), on the body (with a wearer), into the belt, else into the backpack. What merges
-// leaves the item's quantity lowered.
+// leaves the item's quantity lowered, also when the rest then finds no room (2).
 std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& inventory, Item& item,
                               std::int32_t grid_width, std::int32_t grid_height,
                               std::int32_t belt_slots, const Wearer* wearer,

@@ -230,12 +230,12 @@ TEST_F(Inventory, PutInInventoryStacks) {
   EXPECT_EQ(list[1].quantity, 320);
   EXPECT_EQ(list.size(), 5U);
 
-  // Merged in part, and no room for the rest.
+  // Merged in part, and no room for the rest: what merged stays merged, the rest is left.
   std::vector<Item> tight = {worn_item("aqv", 5, 1), worn_item("hbw", 4, 2)};
   tight[0].quantity = 340;
   Item rest = backpack_item("aqv", 0, 0, 3);
   rest.quantity = 30;
-  EXPECT_EQ(put_in_inventory(items_, tight, rest, 1, 1, 4, &wearer_, -1), kPutMergedWithRest);
+  EXPECT_EQ(put_in_inventory(items_, tight, rest, 1, 1, 4, &wearer_, -1), kPutNoRoom);
   EXPECT_EQ(tight[0].quantity, 350);
   EXPECT_EQ(rest.quantity, 20);
   EXPECT_EQ(tight.size(), 2U);
