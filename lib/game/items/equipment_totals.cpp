@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "game/data/game_data.hpp"
 #include "game/data/quest_flags.hpp"
 #include "game/data/rng.hpp"
 #include "game/items/equipment.hpp"

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "game/data/game_data.hpp"
 #include "game/data/quest_flags.hpp"
 #include "game/items/durability.hpp"
 #include "game/items/equipment_totals.hpp"
