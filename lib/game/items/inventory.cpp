@@ -83,13 +83,6 @@ std::int32_t weapon_in_use_id(const ItemTables& items, std::span<const Item> inv
   return weapon != nullptr ? weapon->id : current;
 }
 
-// The tome a scroll goes into; empty for any other scroll.
-std::string_view tome_code_for(std::string_view scroll) {
-  if (scroll == "tsc") return "tbk";
-  if (scroll == "isc") return "ibk";
-  return {};
-}
-
 // Adds as much of the item as fits to the stack; true when the item is used up.
 bool fill_stack(const ItemTables& items, Item& stack, Item& item) {
   const std::int64_t room = std::int64_t{max_stack(items, stack)} - stack.quantity;
