@@ -101,7 +101,7 @@ void collect_charges(std::span<const StatEntry> stats, std::int32_t item_id,
 }  // namespace
 
 bool Item::is_active() const {
-  if ((flags & (kItemBroken | kItemUnusable)) != 0) return false;
+  if (!item_counts(*this)) return false;
   if (is_worn(*this)) return true;
   return in_backpack(*this) && (code == "cm1" || code == "cm2" || code == "cm3") && !switched_off;
 }

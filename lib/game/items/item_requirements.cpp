@@ -159,7 +159,7 @@ void check_equipment_requirements(const ItemTables& items, std::vector<Item>& li
   for (std::int32_t slot = 1; slot <= 10; ++slot) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       Item& item = list[i];
-      if (!worn_in_slot(item, slot) || (item.flags & (kItemBroken | kItemUnusable)) != 0)
+      if (!worn_in_slot(item, slot) || !item_counts(item))
         continue;
       if (usable(i)) continue;
       list[i].flags |= kItemUnusable;
