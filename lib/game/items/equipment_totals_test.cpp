@@ -227,8 +227,7 @@ TEST_F(EquipmentTotalsTest, ItemBonusGroups) {
   // A stored mask with bit 4: group 16 gets only what remains of the list.
   items[0].flags = kItemBroken;
   items[0].set_bonus_mask = 0b10000;
-  EXPECT_EQ(set_item_bonus_stats(game_, items, items[0]),
-            (std::vector<StatEntry>{{3, 0, 4}}));
+  EXPECT_EQ(set_item_bonus_stats(game_, items, items[0]), (std::vector<StatEntry>{{3, 0, 4}}));
   // A missing count ends the walk; a negative count takes nothing.
   items[0].bonus_counts = {2, -3};
   items[0].set_bonus_mask = 0b10011;
@@ -272,8 +271,7 @@ TEST_F(EquipmentTotalsTest, WholeSetBonuses) {
 
   std::vector<Item> two_worn = {set_member(first, 0, 1, 1), set_member(first, 1, 8, 2)};
   const std::int32_t s1 = str();
-  EXPECT_EQ(set_bonus_stats(game_, two_worn, -1),
-            (std::vector<StatEntry>{{0, 0, s1}, {2, 0, 5}}));
+  EXPECT_EQ(set_bonus_stats(game_, two_worn, -1), (std::vector<StatEntry>{{0, 0, s1}, {2, 0, 5}}));
 
   // All three of both sets: PCode2a and 2b, then the full list up to its first empty code; the
   // second set continues the same generator.
@@ -285,9 +283,14 @@ TEST_F(EquipmentTotalsTest, WholeSetBonuses) {
   const std::int32_t b1 = enr();
   const std::int32_t a2 = str();
   const std::int32_t b2 = enr();
-  EXPECT_EQ(set_bonus_stats(game_, both, -1),
-            (std::vector<StatEntry>{{0, 0, a1}, {2, 0, 5}, {1, 0, b1}, {0, 0, 7},
-                                    {0, 0, a2}, {2, 0, 5}, {1, 0, b2}, {0, 0, 7}}));
+  EXPECT_EQ(set_bonus_stats(game_, both, -1), (std::vector<StatEntry>{{0, 0, a1},
+                                                                      {2, 0, 5},
+                                                                      {1, 0, b1},
+                                                                      {0, 0, 7},
+                                                                      {0, 0, a2},
+                                                                      {2, 0, 5},
+                                                                      {1, 0, b2},
+                                                                      {0, 0, 7}}));
   // One set alone starts its own generator.
   EXPECT_EQ(set_bonus_stats(game_, both, second.set),
             (std::vector<StatEntry>{{0, 0, a1}, {2, 0, 5}, {1, 0, b1}, {0, 0, 7}}));

@@ -111,9 +111,8 @@ bool Item::same_stack_as(const Item& other) const {
 GridOccupancy grid_occupancy(const ItemTables& items, std::span<const Item> list,
                              std::int32_t grid_width, std::int32_t grid_height) {
   if (!grid_usable(grid_width, grid_height)) return {};
-  GridOccupancy occupancy(static_cast<std::size_t>(grid_width) *
-                              static_cast<std::size_t>(grid_height),
-                          false);
+  GridOccupancy occupancy(
+      static_cast<std::size_t>(grid_width) * static_cast<std::size_t>(grid_height), false);
   for (const Item& item : list) {
     const auto [w, h] = item_size(items, item);
     const std::int64_t x0 = std::max<std::int64_t>(item.x, 0);
@@ -130,8 +129,8 @@ GridOccupancy grid_occupancy(const ItemTables& items, std::span<const Item> list
 bool grid_cell_taken(const GridOccupancy& occupancy, std::int32_t grid_width, std::int32_t x,
                      std::int32_t y) {
   if (x < 0 || y < 0 || grid_width <= 0 || x >= grid_width) return true;
-  const std::size_t cell =
-      static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_width);
+  const std::size_t cell = static_cast<std::size_t>(x) +
+                           static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_width);
   return cell >= occupancy.size() || occupancy[cell];
 }
 
@@ -184,12 +183,9 @@ bool grid_spot_try(const GridOccupancy& occupancy, std::int32_t grid_width,
   return s == kSnugScore;
 }
 
-std::pair<std::int32_t, std::int32_t> find_grid_spot(const ItemTables& items,
-                                                     std::span<const Item> list,
-                                                     std::int32_t grid_width,
-                                                     std::int32_t grid_height,
-                                                     std::int32_t item_width,
-                                                     std::int32_t item_height, bool best) {
+std::pair<std::int32_t, std::int32_t> find_grid_spot(
+    const ItemTables& items, std::span<const Item> list, std::int32_t grid_width,
+    std::int32_t grid_height, std::int32_t item_width, std::int32_t item_height, bool best) {
   std::pair<std::int32_t, std::int32_t> spot{-1, -1};
   if (!grid_usable(grid_width, grid_height)) return spot;
   const GridOccupancy occupancy = grid_occupancy(items, list, grid_width, grid_height);
@@ -317,8 +313,7 @@ std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& invent
     }
   }
   if (wearer != nullptr) {
-    const std::int32_t l =
-        choose_body_location(items, inventory, item, *wearer, level_requirement);
+    const std::int32_t l = choose_body_location(items, inventory, item, *wearer, level_requirement);
     if (l > 0) {
       Item worn = item;
       place_worn(worn, l);
@@ -368,9 +363,8 @@ bool equip_cursor_item(const ItemTables& items, std::vector<Item>& inventory,
       g = other;
   }
   if (f >= 0 && g >= 0) {
-    const auto [x, y] = backpack_spot_for(items, inventory,
-                                          inventory[static_cast<std::size_t>(g)], grid_width,
-                                          grid_height);
+    const auto [x, y] = backpack_spot_for(items, inventory, inventory[static_cast<std::size_t>(g)],
+                                          grid_width, grid_height);
     if (x < 0) return false;
     switch_weapon_hand(items, inventory, static_cast<std::size_t>(g));
     place_in_backpack(inventory[static_cast<std::size_t>(g)], x, y);

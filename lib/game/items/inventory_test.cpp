@@ -51,8 +51,14 @@ TEST_F(Inventory, FindGridSpot) {
       {"2 x 2 best goes along the rows for the snuggest", {one}, 4, 4, 2, 2, true, {2, 0}},
       {"no room", {sized(2, 2, 0, 0)}, 2, 2, 1, 1, false, {-1, -1}},
       {"item larger than the grid", {}, 2, 2, 3, 1, true, {-1, -1}},
-      {"an item reaching outside the grid covers what lies inside", {sized(3, 3, 1, -2)}, 2, 1,
-       1, 1, false, {0, 0}},
+      {"an item reaching outside the grid covers what lies inside",
+       {sized(3, 3, 1, -2)},
+       2,
+       1,
+       1,
+       1,
+       false,
+       {0, 0}},
       {"grid 255 wide has room", {}, 255, 1, 1, 1, false, {254, 0}},
       {"grid 256 wide has none", {}, 256, 1, 1, 1, false, {-1, -1}},
       {"grid 2^31 - 1 wide has none", {}, 0x7FFFFFFF, 4, 1, 1, true, {-1, -1}},
@@ -348,8 +354,8 @@ TEST_F(Inventory, EquipFromBackpack) {
   const std::vector<Item> before = full;
   EXPECT_FALSE(equip_from_backpack(items_, full, std::nullopt, 2, wearer_, -1, 3, 2, previous));
   EXPECT_EQ(full, before);
-  EXPECT_FALSE(equip_from_backpack(items_, full, backpack_item("hp1", 0, 0, 9), 2, wearer_, -1,
-                                   10, 4, previous));
+  EXPECT_FALSE(equip_from_backpack(items_, full, backpack_item("hp1", 0, 0, 9), 2, wearer_, -1, 10,
+                                   4, previous));
 }
 
 TEST_F(Inventory, StacksTomesAndTaking) {
@@ -366,8 +372,16 @@ TEST_F(Inventory, StacksTomesAndTaking) {
       {"other quality row", [](Item& b) { b.quality_row = 3; }, false},
       {"ethereal", [](Item& b) { b.ethereal = true; }, false},
       {"sockets", [](Item& b) { b.sockets = 1; }, false},
-      {"more damage", [](Item& b) { b.stats = {{22, 0, 1}}; }, false},
-      {"other stats", [](Item& b) { b.stats = {{0, 0, 1}}; }, true},
+      {"more damage",
+       [](Item& b) {
+         b.stats = {{22, 0, 1}};
+       },
+       false},
+      {"other stats",
+       [](Item& b) {
+         b.stats = {{0, 0, 1}};
+       },
+       true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

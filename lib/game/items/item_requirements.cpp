@@ -70,8 +70,7 @@ bool step_pool(std::int32_t total, std::int32_t& counter, std::int32_t limit, bo
 
 }  // namespace
 
-std::int32_t item_required_level(const GameData& game, const Item& item,
-                                 std::int32_t class_index) {
+std::int32_t item_required_level(const GameData& game, const Item& item, std::int32_t class_index) {
   const auto prefix_req = [&](std::int32_t row) {
     return row_requirement(game.magic_prefix_level_reqs, game.magic_prefix_class_reqs, row,
                            class_index);
@@ -81,10 +80,9 @@ std::int32_t item_required_level(const GameData& game, const Item& item,
                            class_index);
   };
   const std::int32_t a =
-      item.automagic >= 1
-          ? row_requirement(game.auto_magic_level_reqs, game.auto_magic_class_reqs,
-                            item.automagic - 1, class_index)
-          : 0;
+      item.automagic >= 1 ? row_requirement(game.auto_magic_level_reqs, game.auto_magic_class_reqs,
+                                            item.automagic - 1, class_index)
+                          : 0;
   std::int32_t result = 0;
   switch (item.quality) {
     case kMagic:
@@ -159,8 +157,7 @@ void check_equipment_requirements(const ItemTables& items, std::vector<Item>& li
   for (std::int32_t slot = 1; slot <= 10; ++slot) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       Item& item = list[i];
-      if (!worn_in_slot(item, slot) || !item_counts(item))
-        continue;
+      if (!worn_in_slot(item, slot) || !item_counts(item)) continue;
       if (usable(i)) continue;
       list[i].flags |= kItemUnusable;
       switch_weapon_hand(items, list, i);

@@ -18,8 +18,7 @@ namespace krv::game {
 struct GameData;
 
 // The item's level requirement for the class (-1: no class overrides), never below 0.
-std::int32_t item_required_level(const GameData& game, const Item& item,
-                                 std::int32_t class_index);
+std::int32_t item_required_level(const GameData& game, const Item& item, std::int32_t class_index);
 
 // The class, strength and dexterity with what the active items add, and the level.
 Wearer requirement_stats(const GameData& game, std::int32_t class_index,
