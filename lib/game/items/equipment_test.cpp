@@ -250,6 +250,10 @@ TEST_F(Equipment, WeaponInUse) {
   EXPECT_EQ(active_weapon(items_, list), &list[1]);
   list[1].in_use = false;
   EXPECT_EQ(active_weapon(items_, list), &list[0]);
+  // Whether the weapon in use counts is not asked here.
+  list[0].flags = kItemBroken;
+  EXPECT_EQ(active_weapon(items_, list), &list[0]);
+  list[0].flags = 0;
 
   bool found = false;
   EXPECT_EQ(active_weapon_index(items_, list, found), 0);
