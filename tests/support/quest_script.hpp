@@ -14,8 +14,7 @@
 namespace krv::test {
 
 // A quest's sixteen flags as one word: byte 2q low, byte 2q + 1 high.
-inline std::uint16_t quest_word(const game::QuestFlags &flags,
-                                std::int32_t quest) {
+inline std::uint16_t quest_word(const game::QuestFlags& flags, std::int32_t quest) {
   const auto i = static_cast<std::size_t>(quest) * 2;
   return static_cast<std::uint16_t>(flags.bytes[i] | (flags.bytes[i + 1] << 8));
 }
@@ -26,32 +25,30 @@ struct QuestWorld {
   game::QuestFlags game;
 };
 
-template <typename Record> struct QuestStep {
-  const char *name;
-  std::function<std::int32_t(Record &, QuestWorld &)> op;
-  std::uint16_t word; // the quest's flags after the step
-  std::int32_t state; // the record's state
-  std::int32_t
-      log_state;    // the record's log state; unchecked for records without one
-  bool log_changed; // whether this step set log_changed (cleared before each
-                    // step)
-  std::int32_t result; // the operation's result as a number (bools as 0 or 1)
-  std::int32_t text;   // the log entry for the record's log state
+template <typename Record>
+struct QuestStep {
+  const char* name;
+  std::function<std::int32_t(Record&, QuestWorld&)> op;
+  std::uint16_t word;      // the quest's flags after the step
+  std::int32_t state;      // the record's state
+  std::int32_t log_state;  // the record's log state; unchecked for records without one
+  bool log_changed;        // whether this step set log_changed (cleared before each
+                           // step)
+  std::int32_t result;     // the operation's result as a number (bools as 0 or 1)
+  std::int32_t text;       // the log entry for the record's log state
   std::int32_t message;
   std::int32_t entry_state;
-  std::uint16_t game_word = 0; // the quest's word in the game's flags
+  std::uint16_t game_word = 0;  // the quest's word in the game's flags
 };
 
 // Runs the steps in order on one record and world, checking each step's
 // outcome.
 template <typename Record>
-void run_quest_script(std::int32_t quest, Record &record, QuestWorld &world,
-                      std::span<const QuestStep<Record>> steps,
-                      game::QuestLogInput input = {}) {
-  for (const QuestStep<Record> &step : steps) {
+void run_quest_script(std::int32_t quest, Record& record, QuestWorld& world,
+                      std::span<const QuestStep<Record>> steps, game::QuestLogInput input = {}) {
+  for (const QuestStep<Record>& step : steps) {
     SCOPED_TRACE(step.name);
-    if constexpr (requires { record.log_changed; })
-      record.log_changed = false;
+    if constexpr (requires { record.log_changed; }) record.log_changed = false;
     const std::int32_t result = step.op(record, world);
     EXPECT_EQ(result, step.result);
     EXPECT_EQ(quest_word(world.flags, quest), step.word);
@@ -60,10 +57,8 @@ void run_quest_script(std::int32_t quest, Record &record, QuestWorld &world,
     if constexpr (requires { record.log_state; }) {
       EXPECT_EQ(record.log_state, step.log_state);
       EXPECT_EQ(record.log_changed, step.log_changed);
-      input.state[static_cast<std::size_t>(quest)] =
-          static_cast<std::uint8_t>(record.log_state);
-      const game::QuestLogEntry entry =
-          game::quest_log_state(world.flags, quest, input);
+      input.state[static_cast<std::size_t>(quest)] = static_cast<std::uint8_t>(record.log_state);
+      const game::QuestLogEntry entry = game::quest_log_state(world.flags, quest, input);
       EXPECT_EQ(entry.text, step.text);
       EXPECT_EQ(entry.message, step.message);
       EXPECT_EQ(entry.state, step.entry_state);
@@ -71,4 +66,4 @@ void run_quest_script(std::int32_t quest, Record &record, QuestWorld &world,
   }
 }
 
-} // namespace krv::test
+}  // namespace krv::test

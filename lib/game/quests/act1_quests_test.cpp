@@ -16,9 +16,7 @@ using test::QuestStep;
 using test::QuestWorld;
 
 // The first offered message, 0 for none.
-std::int32_t first(const MessagePairs &pairs) {
-  return pairs.empty() ? 0 : pairs[0].message;
-}
+std::int32_t first(const MessagePairs& pairs) { return pairs.empty() ? 0 : pairs[0].message; }
 
 QuestLogInput with_count(std::int32_t count) {
   QuestLogInput input;
@@ -30,115 +28,76 @@ TEST(Quest1Script, IntroToReward) {
   using S = QuestStep<Quest1State>;
   const S kSteps[] = {
       {"init",
-       [](Quest1State &q, QuestWorld &w) {
+       [](Quest1State& q, QuestWorld& w) {
          quest1_init(q, w.flags);
          return 0;
        },
        0x0000, 0, 0, false, 0, 0, 0, -1},
-      {"talk 64",
-       [](Quest1State &q, QuestWorld &w) {
-         return quest1_talk(q, w.flags, 148, 64);
-       },
+      {"talk 64", [](Quest1State& q, QuestWorld& w) { return quest1_talk(q, w.flags, 148, 64); },
        0x0004, 2, 0, false, 0, 0, 0, -1},
       {"approach without notice",
-       [](Quest1State &q, QuestWorld &) {
+       [](Quest1State& q, QuestWorld&) {
          quest1_approach(q, 148);
          return 0;
        },
        0x0004, 2, 0, false, 0, 0, 0, -1},
       {"approach with notice",
-       [](Quest1State &q, QuestWorld &) {
+       [](Quest1State& q, QuestWorld&) {
          q.notice = true;
          quest1_approach(q, 148);
          return 0;
        },
        0x0004, 2, 1, true, 0, 3735, 64, 1},
       {"enter",
-       [](Quest1State &q, QuestWorld &w) {
+       [](Quest1State& q, QuestWorld& w) {
          quest1_enter(q, w.flags);
          return 0;
        },
        0x0014, 3, 2, true, 0, 3736, 64, 2},
       {"enter again",
-       [](Quest1State &q, QuestWorld &w) {
+       [](Quest1State& q, QuestWorld& w) {
          quest1_enter(q, w.flags);
          return 0;
        },
        0x0014, 3, 2, false, 0, 3736, 64, 2},
-      {"remaining 7 here",
-       [](Quest1State &q, QuestWorld &) {
-         return quest1_remaining(q, 7, true);
-       },
+      {"remaining 7 here", [](Quest1State& q, QuestWorld&) { return quest1_remaining(q, 7, true); },
        0x0014, 3, 2, false, 0, 3736, 64, 2},
-      {"remaining 3 here",
-       [](Quest1State &q, QuestWorld &) {
-         return quest1_remaining(q, 3, true);
-       },
+      {"remaining 3 here", [](Quest1State& q, QuestWorld&) { return quest1_remaining(q, 3, true); },
        0x0014, 3, 4, true, 1, 3738, 64, 4},
       {"remaining 8 away",
-       [](Quest1State &q, QuestWorld &) {
-         return quest1_remaining(q, 8, false);
-       },
-       0x0014, 3, 4, true, 1, 3738, 64, 4},
+       [](Quest1State& q, QuestWorld&) { return quest1_remaining(q, 8, false); }, 0x0014, 3, 4,
+       true, 1, 3738, 64, 4},
       {"remaining 0 away",
-       [](Quest1State &q, QuestWorld &) {
-         return quest1_remaining(q, 0, false);
-       },
-       0x0014, 3, 4, false, 0, 3738, 64, 4},
-      {"remaining 0 here",
-       [](Quest1State &q, QuestWorld &) {
-         return quest1_remaining(q, 0, true);
-       },
+       [](Quest1State& q, QuestWorld&) { return quest1_remaining(q, 0, false); }, 0x0014, 3, 4,
+       false, 0, 3738, 64, 4},
+      {"remaining 0 here", [](Quest1State& q, QuestWorld&) { return quest1_remaining(q, 0, true); },
        0x0014, 4, 4, false, 2, 3738, 64, 4},
-      {"remaining after",
-       [](Quest1State &q, QuestWorld &) {
-         return quest1_remaining(q, 0, true);
-       },
+      {"remaining after", [](Quest1State& q, QuestWorld&) { return quest1_remaining(q, 0, true); },
        0x0014, 4, 4, false, 0, 3738, 64, 4},
       {"messages in state 4 before completion",
-       [](Quest1State &q, QuestWorld &w) {
-         return first(quest1_messages(q, w.flags, 148));
-       },
+       [](Quest1State& q, QuestWorld& w) { return first(quest1_messages(q, w.flags, 148)); },
        0x0014, 4, 4, false, 0, 3738, 64, 4},
-      {"complete",
-       [](Quest1State &q, QuestWorld &w) {
-         return quest1_complete(q, w.flags, true);
-       },
+      {"complete", [](Quest1State& q, QuestWorld& w) { return quest1_complete(q, w.flags, true); },
        0x2016, 4, 4, false, 1, 3740, 64, 5},
       {"complete again",
-       [](Quest1State &q, QuestWorld &w) {
-         return quest1_complete(q, w.flags, true);
-       },
-       0x2016, 4, 4, false, 0, 3740, 64, 5},
+       [](Quest1State& q, QuestWorld& w) { return quest1_complete(q, w.flags, true); }, 0x2016, 4,
+       4, false, 0, 3740, 64, 5},
       {"messages with the reward pending",
-       [](Quest1State &q, QuestWorld &w) {
-         return first(quest1_messages(q, w.flags, 148));
-       },
+       [](Quest1State& q, QuestWorld& w) { return first(quest1_messages(q, w.flags, 148)); },
        0x2016, 4, 4, false, 76, 3740, 64, 5},
       {"intro with the reward pending",
-       [](Quest1State &q, QuestWorld &w) {
-         return quest1_intro(q, w.flags, 148);
-       },
-       0x2016, 4, 4, false, 1, 3740, 64, 5},
+       [](Quest1State& q, QuestWorld& w) { return quest1_intro(q, w.flags, 148); }, 0x2016, 4, 4,
+       false, 1, 3740, 64, 5},
       {"talk 76 to another npc",
-       [](Quest1State &q, QuestWorld &w) {
-         return quest1_talk(q, w.flags, 150, 76);
-       },
-       0x2016, 4, 4, false, 0, 3740, 64, 5},
-      {"talk 76",
-       [](Quest1State &q, QuestWorld &w) {
-         return quest1_talk(q, w.flags, 148, 76);
-       },
+       [](Quest1State& q, QuestWorld& w) { return quest1_talk(q, w.flags, 150, 76); }, 0x2016, 4, 4,
+       false, 0, 3740, 64, 5},
+      {"talk 76", [](Quest1State& q, QuestWorld& w) { return quest1_talk(q, w.flags, 148, 76); },
        0x2001, 5, 13, false, 1, 3726, 76, 13},
       {"talk 76 again",
-       [](Quest1State &q, QuestWorld &w) {
-         return quest1_talk(q, w.flags, 148, 76);
-       },
-       0x2001, 5, 13, false, 0, 3726, 76, 13},
+       [](Quest1State& q, QuestWorld& w) { return quest1_talk(q, w.flags, 148, 76); }, 0x2001, 5,
+       13, false, 0, 3726, 76, 13},
       {"messages when done",
-       [](Quest1State &q, QuestWorld &w) {
-         return first(quest1_messages(q, w.flags, 148));
-       },
+       [](Quest1State& q, QuestWorld& w) { return first(quest1_messages(q, w.flags, 148)); },
        0x2001, 5, 13, false, 0, 3726, 76, 13},
   };
   Quest1State q;
@@ -153,34 +112,30 @@ TEST(Quest1Script, ProgressFromAnEarlierGame) {
   using S = QuestStep<Quest1State>;
   const S kSteps[] = {
       {"init with flag 2",
-       [](Quest1State &q, QuestWorld &w) {
+       [](Quest1State& q, QuestWorld& w) {
          set_quest_flag(w.flags, 1, 2, true);
          quest1_init(q, w.flags);
          return 0;
        },
        0x0004, 2, 1, false, 0, 3735, 64, 1},
       {"messages in state 2",
-       [](Quest1State &q, QuestWorld &w) {
-         return first(quest1_messages(q, w.flags, 150));
-       },
+       [](Quest1State& q, QuestWorld& w) { return first(quest1_messages(q, w.flags, 150)); },
        0x0004, 2, 1, false, 66, 3735, 64, 1},
       {"progress",
-       [](Quest1State &q, QuestWorld &w) {
+       [](Quest1State& q, QuestWorld& w) {
          quest1_progress(q, w.flags);
          return 0;
        },
        0x000C, 3, 1, false, 0, 3735, 64, 1},
       {"progress again",
-       [](Quest1State &q, QuestWorld &w) {
+       [](Quest1State& q, QuestWorld& w) {
          quest1_progress(q, w.flags);
          return 0;
        },
        0x000C, 3, 1, false, 0, 3735, 64, 1},
       {"missed completion",
-       [](Quest1State &q, QuestWorld &w) {
-         return quest1_complete(q, w.flags, false);
-       },
-       0x400C, 3, 1, false, 0, 3735, 64, 1},
+       [](Quest1State& q, QuestWorld& w) { return quest1_complete(q, w.flags, false); }, 0x400C, 3,
+       1, false, 0, 3735, 64, 1},
   };
   Quest1State q;
   QuestWorld world;
@@ -191,76 +146,60 @@ TEST(Quest2Script, LogSeenToReward) {
   using S = QuestStep<Quest2State>;
   const S kSteps[] = {
       {"init",
-       [](Quest2State &q, QuestWorld &w) {
+       [](Quest2State& q, QuestWorld& w) {
          quest2_init(q, w.flags);
          return 0;
        },
        0, 0, 0, false, 0, 0, 0, -1},
       {"log seen",
-       [](Quest2State &q, QuestWorld &) {
+       [](Quest2State& q, QuestWorld&) {
          quest2_log_seen(q);
          return 0;
        },
        0, 1, 1, true, 0, 3741, 81, 1},
-      {"intro",
-       [](Quest2State &q, QuestWorld &w) {
-         return quest2_intro(q, w.flags, 150);
-       },
-       0, 1, 1, false, 1, 3741, 81, 1},
-      {"talk 81",
-       [](Quest2State &q, QuestWorld &w) {
-         return quest2_talk(q, w.flags, 150, 81, 7);
-       },
+      {"intro", [](Quest2State& q, QuestWorld& w) { return quest2_intro(q, w.flags, 150); }, 0, 1,
+       1, false, 1, 3741, 81, 1},
+      {"talk 81", [](Quest2State& q, QuestWorld& w) { return quest2_talk(q, w.flags, 150, 81, 7); },
        0x0004, 2, 1, false, 0, 3741, 81, 1},
       {"approach",
-       [](Quest2State &q, QuestWorld &w) {
+       [](Quest2State& q, QuestWorld& w) {
          quest2_approach(q, w.flags, 150);
          return 0;
        },
        0x0004, 2, 1, true, 0, 3741, 81, 1},
       {"enter the burial level",
-       [](Quest2State &q, QuestWorld &w) {
+       [](Quest2State& q, QuestWorld& w) {
          quest2_level(q, w.flags, 5, 17, 7);
          return 0;
        },
        0x0014, 3, 2, true, 0, 3742, 81, 2},
       {"back in town",
-       [](Quest2State &q, QuestWorld &w) {
+       [](Quest2State& q, QuestWorld& w) {
          quest2_level(q, w.flags, 1, 2, 7);
          return 0;
        },
        0x0014, 3, 2, false, 0, 3742, 81, 2},
-      {"finish",
-       [](Quest2State &q, QuestWorld &w) {
-         return quest2_finish(q, w.flags, true);
-       },
+      {"finish", [](Quest2State& q, QuestWorld& w) { return quest2_finish(q, w.flags, true); },
        0x2016, 4, 2, false, 1, 3743, 81, 3},
       {"messages pending",
-       [](Quest2State &q, QuestWorld &w) {
-         return first(quest2_messages(q, w.flags, 150, 7));
-       },
+       [](Quest2State& q, QuestWorld& w) { return first(quest2_messages(q, w.flags, 150, 7)); },
        0x2016, 4, 2, false, 92, 3743, 81, 3},
-      {"talk 92",
-       [](Quest2State &q, QuestWorld &w) {
-         return quest2_talk(q, w.flags, 150, 92, 7);
-       },
+      {"talk 92", [](Quest2State& q, QuestWorld& w) { return quest2_talk(q, w.flags, 150, 92, 7); },
        0x2015, 5, 13, false, 1, 3726, 92, 13},
       {"messages of the rewarded unit after done",
-       [](Quest2State &q, QuestWorld &w) {
+       [](Quest2State& q, QuestWorld& w) {
          const MessagePairs pairs = quest2_messages(q, w.flags, 150, 7);
          return pairs.size() == 1 && pairs[0].flag == 0 ? pairs[0].message : -1;
        },
        0x2015, 5, 13, false, 92, 3726, 92, 13},
       {"town forgets the unit",
-       [](Quest2State &q, QuestWorld &w) {
+       [](Quest2State& q, QuestWorld& w) {
          quest2_level(q, w.flags, 1, 2, 7);
          return 0;
        },
        0x2015, 5, 13, false, 0, 3726, 92, 13},
       {"messages after",
-       [](Quest2State &q, QuestWorld &w) {
-         return first(quest2_messages(q, w.flags, 150, 7));
-       },
+       [](Quest2State& q, QuestWorld& w) { return first(quest2_messages(q, w.flags, 150, 7)); },
        0x2015, 5, 13, false, 0, 3726, 92, 13},
   };
   Quest2State q;
@@ -273,78 +212,60 @@ TEST(Quest3Script, CountToReward) {
   using S = QuestStep<Quest3State>;
   const S kSteps[] = {
       {"talk 146",
-       [](Quest3State &q, QuestWorld &w) {
-         return quest3_talk(q, w.flags, 154, 146, false);
-       },
-       0, 2, 0, false, 0, 0, 0, -1},
+       [](Quest3State& q, QuestWorld& w) { return quest3_talk(q, w.flags, 154, 146, false); }, 0, 2,
+       0, false, 0, 0, 0, -1},
       {"approach",
-       [](Quest3State &q, QuestWorld &w) {
+       [](Quest3State& q, QuestWorld& w) {
          quest3_approach(q, w.flags, 154);
          return 0;
        },
        0x0004, 2, 1, true, 0, 3755, 146, 1},
       {"town",
-       [](Quest3State &q, QuestWorld &w) {
+       [](Quest3State& q, QuestWorld& w) {
          quest3_level(q, w.flags, 1);
          return 0;
        },
        0x000C, 3, 1, false, 0, 3755, 146, 1},
       {"first tally",
-       [](Quest3State &q, QuestWorld &) {
+       [](Quest3State& q, QuestWorld&) {
          q.tally_armed = true;
          quest3_tally(q, true);
          return q.count;
        },
        0x000C, 3, 2, false, 1, 3756, 146, 2},
-      {"check 5",
-       [](Quest3State &q, QuestWorld &w) {
-         return quest3_check(q, w.flags, 5);
-       },
-       0x000C, 3, 2, false, 1, 3756, 146, 2},
-      {"check 8",
-       [](Quest3State &q, QuestWorld &w) {
-         return quest3_check(q, w.flags, 8);
-       },
-       0x000C, 4, 1, false, 2, 3755, 146, 1},
-      {"check 8 again",
-       [](Quest3State &q, QuestWorld &w) {
-         return quest3_check(q, w.flags, 8);
-       },
+      {"check 5", [](Quest3State& q, QuestWorld& w) { return quest3_check(q, w.flags, 5); }, 0x000C,
+       3, 2, false, 1, 3756, 146, 2},
+      {"check 8", [](Quest3State& q, QuestWorld& w) { return quest3_check(q, w.flags, 8); }, 0x000C,
+       4, 1, false, 2, 3755, 146, 1},
+      {"check 8 again", [](Quest3State& q, QuestWorld& w) { return quest3_check(q, w.flags, 8); },
        0x000C, 4, 1, false, 0, 3755, 146, 1},
-      {"log",
-       [](Quest3State &q, QuestWorld &w) {
-         return quest3_log(q, w.flags, false, 8);
-       },
+      {"log", [](Quest3State& q, QuestWorld& w) { return quest3_log(q, w.flags, false, 8); },
        0x000C, 4, 1, false, 1, 3755, 146, 1},
       {"talk 163",
-       [](Quest3State &q, QuestWorld &w) {
-         return quest3_talk(q, w.flags, 154, 163, true);
-       },
+       [](Quest3State& q, QuestWorld& w) { return quest3_talk(q, w.flags, 154, 163, true); },
        0x200E, 5, 1, false, 1, 3755, 146, 1},
       {"approach with the notice",
-       [](Quest3State &q, QuestWorld &w) {
+       [](Quest3State& q, QuestWorld& w) {
          quest3_approach(q, w.flags, 154);
          return 0;
        },
        0x200E, 5, 13, true, 0, 3726, 146, 13},
       {"log pending",
-       [](Quest3State &q, QuestWorld &w) {
-         return quest3_log(q, w.flags, false, 8);
-       },
-       0x200E, 5, 13, false, 10, 3726, 146, 13},
+       [](Quest3State& q, QuestWorld& w) { return quest3_log(q, w.flags, false, 8); }, 0x200E, 5,
+       13, false, 10, 3726, 146, 13},
       {"reward",
-       [](Quest3State &q, QuestWorld &w) {
+       [](Quest3State& q, QuestWorld& w) {
          quest3_reward(q, w.flags);
          return 0;
        },
        0x200D, 5, 13, false, 0, 3726, 163, 13},
       {"messages done",
-       [](Quest3State &q, QuestWorld &w) {
+       [](Quest3State& q, QuestWorld& w) {
          return first(quest3_messages(q, w.flags, 154, false, 8));
        },
        0x200D, 5, 13, false, 0, 3726, 163, 13},
       {"tally after state 5",
-       [](Quest3State &q, QuestWorld &) {
+       [](Quest3State& q, QuestWorld&) {
          quest3_tally(q, true);
          return q.count;
        },
@@ -366,47 +287,34 @@ Quest4State rolled_quest4() {
 TEST(Quest4Script, FiveStonesToReward) {
   using S = QuestStep<Quest4State>;
   const auto stone = [](std::int32_t id) {
-    return [id](Quest4State &q, QuestWorld &w) {
-      return quest4_stone(q, w.flags, id, true, true);
-    };
+    return [id](Quest4State& q, QuestWorld& w) { return quest4_stone(q, w.flags, id, true, true); };
   };
   const S kSteps[] = {
       {"init",
-       [](Quest4State &q, QuestWorld &w) {
+       [](Quest4State& q, QuestWorld& w) {
          quest4_init(q, w.flags, false, false);
          return 0;
        },
        0, 0, 0, false, 0, 0, 0, -1},
       {"talk 97",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_talk(q, w.flags, 148, 97, false, 9);
-       },
-       0, 2, 0, false, 0, 0, 0, -1},
+       [](Quest4State& q, QuestWorld& w) { return quest4_talk(q, w.flags, 148, 97, false, 9); }, 0,
+       2, 0, false, 0, 0, 0, -1},
       {"approach",
-       [](Quest4State &q, QuestWorld &w) {
+       [](Quest4State& q, QuestWorld& w) {
          quest4_approach(q, w.flags, 148);
          return 0;
        },
        0x0004, 2, 1, true, 0, 3744, 97, 1},
-      {"town",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_level(q, w.flags, 1, 3, 9);
-       },
+      {"town", [](Quest4State& q, QuestWorld& w) { return quest4_level(q, w.flags, 1, 3, 9); },
        0x0004, 3, 1, false, 0, 3744, 97, 1},
       {"second stage",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_start_two(q, w.flags, false);
-       },
-       0x0004, 4, 2, true, 1, 3745, 97, 2},
+       [](Quest4State& q, QuestWorld& w) { return quest4_start_two(q, w.flags, false); }, 0x0004, 4,
+       2, true, 1, 3745, 97, 2},
       {"second stage again",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_start_two(q, w.flags, false);
-       },
-       0x0004, 4, 2, false, 0, 3745, 97, 2},
+       [](Quest4State& q, QuestWorld& w) { return quest4_start_two(q, w.flags, false); }, 0x0004, 4,
+       2, false, 0, 3745, 97, 2},
       {"untouched stone",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_stone(q, w.flags, 17, false, true);
-       },
+       [](Quest4State& q, QuestWorld& w) { return quest4_stone(q, w.flags, 17, false, true); },
        0x0004, 4, 2, false, 0, 3745, 97, 2},
       {"wrong stone", stone(20), 0x0004, 5, 2, false, 0, 3745, 97, 2},
       {"stone 1", stone(17), 0x0004, 5, 2, false, 1, 3745, 97, 2},
@@ -417,43 +325,32 @@ TEST(Quest4Script, FiveStonesToReward) {
       {"stone 5", stone(19), 0x0014, 5, 4, true, 2, 3747, 97, 4},
       {"stones done", stone(17), 0x0014, 5, 4, false, 0, 3747, 97, 4},
       {"talk 112",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_talk(q, w.flags, 148, 112, true, 9);
-       },
+       [](Quest4State& q, QuestWorld& w) { return quest4_talk(q, w.flags, 148, 112, true, 9); },
        0x0014, 5, 3, false, 1, 3746, 97, 3},
       {"approach after the rescue",
-       [](Quest4State &q, QuestWorld &w) {
+       [](Quest4State& q, QuestWorld& w) {
          quest4_approach(q, w.flags, 148);
          return 0;
        },
        0x001C, 5, 3, true, 0, 3746, 97, 3},
-      {"complete",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_complete(q, w.flags, true);
-       },
+      {"complete", [](Quest4State& q, QuestWorld& w) { return quest4_complete(q, w.flags, true); },
        0x201E, 5, 3, false, 1, 3746, 97, 3},
       {"intro pending",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_intro(q, w.flags, 148, false, 9);
-       },
+       [](Quest4State& q, QuestWorld& w) { return quest4_intro(q, w.flags, 148, false, 9); },
        0x201E, 5, 3, false, 1, 3746, 97, 3},
       {"talk 118",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_talk(q, w.flags, 148, 118, false, 9);
-       },
+       [](Quest4State& q, QuestWorld& w) { return quest4_talk(q, w.flags, 148, 118, false, 9); },
        0x201D, 6, 13, false, 2, 3726, 123, 13},
       {"captive's message",
-       [](Quest4State &q, QuestWorld &w) {
+       [](Quest4State& q, QuestWorld& w) {
          return first(quest4_messages(q, w.flags, 265, false, 9));
        },
        0x201D, 6, 13, false, 123, 3726, 123, 13},
       {"talk 123",
-       [](Quest4State &q, QuestWorld &w) {
-         return quest4_talk(q, w.flags, 265, 123, false, 9);
-       },
+       [](Quest4State& q, QuestWorld& w) { return quest4_talk(q, w.flags, 265, 123, false, 9); },
        0x201D, 6, 13, false, 0, 3726, 123, 13},
       {"thanked and told",
-       [](Quest4State &q, QuestWorld &w) {
+       [](Quest4State& q, QuestWorld& w) {
          const MessagePairs pairs = quest4_messages(q, w.flags, 265, false, 9);
          return pairs.size() == 1 && pairs[0].flag == 0 ? pairs[0].message : -1;
        },
@@ -471,8 +368,7 @@ TEST(Quest4Script, FiveStonesToReward) {
 TEST(Quest4, StonesWithoutConfirmStopAtTheFifth) {
   Quest4State q = rolled_quest4();
   QuestFlags flags;
-  for (const std::int32_t id : q.order)
-    EXPECT_EQ(quest4_stone(q, flags, id, true, false), 0);
+  for (const std::int32_t id : q.order) EXPECT_EQ(quest4_stone(q, flags, id, true, false), 0);
   EXPECT_EQ(q.next, 5);
   EXPECT_FALSE(q.stones_done);
   // Nothing lies past the fifth stone, not even the counter's own value.
@@ -490,8 +386,7 @@ TEST(Quest4, EndingsAndSmallOperations) {
     q.state = 3;
     QuestFlags flags;
     EXPECT_EQ(quest4_level(q, flags, 5, 40, 9), 0);
-    EXPECT_TRUE(q.finished && q.closing && q.notice && q.stage_two &&
-                q.log_changed);
+    EXPECT_TRUE(q.finished && q.closing && q.notice && q.stage_two && q.log_changed);
     EXPECT_EQ(q.state, 7);
     EXPECT_EQ(q.log_state, 5);
     EXPECT_EQ(q.waiting, (UnitSet{9}));
@@ -565,25 +460,17 @@ TEST(Quest4, EndingsAndSmallOperations) {
 
 TEST(Quest4, MessagesByRule) {
   struct Case {
-    const char *name;
+    const char* name;
     std::vector<std::int32_t> set;
     std::int32_t state;
     std::int32_t npc;
     bool flag15_seen;
     bool waiting, told, thanked;
-    std::int32_t message; // first offered, 0 for none
+    std::int32_t message;  // first offered, 0 for none
   };
   const Case kCases[] = {
       {"npc 146", {0}, 0, 146, false, false, false, false, 124},
-      {"captive before telling, done now",
-       {13},
-       0,
-       265,
-       false,
-       false,
-       false,
-       false,
-       123},
+      {"captive before telling, done now", {13}, 0, 265, false, false, false, false, 123},
       {"pending", {1}, 3, 148, false, false, false, false, 118},
       {"pending, captive told", {1}, 3, 265, false, false, true, false, 123},
       {"waiting", {}, 3, 265, false, true, false, false, 125},
@@ -599,21 +486,16 @@ TEST(Quest4, MessagesByRule) {
       {"state 6", {}, 6, 148, false, false, false, false, 0},
       {"state 1", {}, 1, 148, false, false, false, false, 97},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Quest4State q;
     q.state = c.state;
     QuestFlags flags;
-    for (const std::int32_t f : c.set)
-      set_quest_flag(flags, 4, f, true);
-    if (c.waiting)
-      q.waiting = {9};
-    if (c.told)
-      q.told = {9};
-    if (c.thanked)
-      q.thanked = {9};
-    EXPECT_EQ(first(quest4_messages(q, flags, c.npc, c.flag15_seen, 9)),
-              c.message);
+    for (const std::int32_t f : c.set) set_quest_flag(flags, 4, f, true);
+    if (c.waiting) q.waiting = {9};
+    if (c.told) q.told = {9};
+    if (c.thanked) q.thanked = {9};
+    EXPECT_EQ(first(quest4_messages(q, flags, c.npc, c.flag15_seen, 9)), c.message);
   }
 }
 
@@ -621,89 +503,60 @@ TEST(Quest5Script, GateToTellingTheTown) {
   using S = QuestStep<Quest5State>;
   const S kSteps[] = {
       {"init",
-       [](Quest5State &q, QuestWorld &w) {
+       [](Quest5State& q, QuestWorld& w) {
          quest5_init(q, w.flags);
          return 0;
        },
        0, 0, 0, false, 0, 0, 0, -1},
       {"gate",
-       [](Quest5State &q, QuestWorld &w) {
+       [](Quest5State& q, QuestWorld& w) {
          quest5_open_gate(q, w.flags);
          return 0;
        },
        0x0004, 2, 1, true, 0, 3751, 127, 1},
-      {"kind 20",
-       [](Quest5State &q, QuestWorld &w) {
-         return quest5_event(q, w.flags, 3, 20, 5);
-       },
+      {"kind 20", [](Quest5State& q, QuestWorld& w) { return quest5_event(q, w.flags, 3, 20, 5); },
        0x0004, 2, 4, true, 1, 3753, 127, 4},
-      {"kind 25",
-       [](Quest5State &q, QuestWorld &w) {
-         return quest5_event(q, w.flags, 3, 25, 5);
-       },
+      {"kind 25", [](Quest5State& q, QuestWorld& w) { return quest5_event(q, w.flags, 3, 25, 5); },
        0x0004, 3, 2, true, 1, 3754, 127, 2},
       {"talk 127 without a change",
-       [](Quest5State &q, QuestWorld &w) {
-         return quest5_talk(q, w.flags, 148, 127, 5);
-       },
-       0x0004, 3, 2, false, 0, 3754, 127, 2},
+       [](Quest5State& q, QuestWorld& w) { return quest5_talk(q, w.flags, 148, 127, 5); }, 0x0004,
+       3, 2, false, 0, 3754, 127, 2},
       {"sync",
-       [](Quest5State &q, QuestWorld &w) {
+       [](Quest5State& q, QuestWorld& w) {
          quest5_sync(q, w.flags);
          return 0;
        },
        0x0014, 3, 2, false, 0, 3754, 127, 2},
       {"messages",
-       [](Quest5State &q, QuestWorld &w) {
-         return first(quest5_messages(q, w.flags, 148, 5));
-       },
+       [](Quest5State& q, QuestWorld& w) { return first(quest5_messages(q, w.flags, 148, 5)); },
        0x0014, 3, 2, false, 138, 3754, 127, 2},
       {"complete",
-       [](Quest5State &q, QuestWorld &w) {
-         return quest5_complete(q, w.flags, true, 5);
-       },
-       0x2015, 5, 2, false, 1, 3726, 127, 13},
-      {"intro",
-       [](Quest5State &q, QuestWorld &w) {
-         return quest5_intro(q, w.flags, 154, 5);
-       },
+       [](Quest5State& q, QuestWorld& w) { return quest5_complete(q, w.flags, true, 5); }, 0x2015,
+       5, 2, false, 1, 3726, 127, 13},
+      {"intro", [](Quest5State& q, QuestWorld& w) { return quest5_intro(q, w.flags, 154, 5); },
        0x2015, 5, 2, false, 1, 3726, 127, 13},
       {"messages to tell",
-       [](Quest5State &q, QuestWorld &w) {
-         return first(quest5_messages(q, w.flags, 154, 5));
-       },
+       [](Quest5State& q, QuestWorld& w) { return first(quest5_messages(q, w.flags, 154, 5)); },
        0x2015, 5, 2, false, 144, 3726, 127, 13},
-      {"told",
-       [](Quest5State &q, QuestWorld &w) {
-         return quest5_talk(q, w.flags, 154, 144, 5);
-       },
+      {"told", [](Quest5State& q, QuestWorld& w) { return quest5_talk(q, w.flags, 154, 144, 5); },
        0x2015, 5, 2, false, 1, 3726, 127, 13},
       {"told again",
-       [](Quest5State &q, QuestWorld &w) {
-         return quest5_talk(q, w.flags, 154, 144, 5);
-       },
-       0x2015, 5, 2, false, 0, 3726, 127, 13},
+       [](Quest5State& q, QuestWorld& w) { return quest5_talk(q, w.flags, 154, 144, 5); }, 0x2015,
+       5, 2, false, 0, 3726, 127, 13},
       {"messages told",
-       [](Quest5State &q, QuestWorld &w) {
+       [](Quest5State& q, QuestWorld& w) {
          const MessagePairs pairs = quest5_messages(q, w.flags, 154, 5);
          return pairs.size() == 1 && pairs[0].flag == 0 ? pairs[0].message : -1;
        },
        0x2015, 5, 2, false, 144, 3726, 127, 13},
-      {"town",
-       [](Quest5State &q, QuestWorld &w) {
-         return quest5_event(q, w.flags, 1, 0, 5);
-       },
+      {"town", [](Quest5State& q, QuestWorld& w) { return quest5_event(q, w.flags, 1, 0, 5); },
        0x2015, 5, 2, false, 0, 3726, 127, 13},
       {"messages after town",
-       [](Quest5State &q, QuestWorld &w) {
-         return first(quest5_messages(q, w.flags, 154, 5));
-       },
+       [](Quest5State& q, QuestWorld& w) { return first(quest5_messages(q, w.flags, 154, 5)); },
        0x2015, 5, 2, false, 0, 3726, 127, 13},
       {"complete again",
-       [](Quest5State &q, QuestWorld &w) {
-         return quest5_complete(q, w.flags, true, 6);
-       },
-       0x2015, 5, 2, false, 0, 3726, 127, 13},
+       [](Quest5State& q, QuestWorld& w) { return quest5_complete(q, w.flags, true, 6); }, 0x2015,
+       5, 2, false, 0, 3726, 127, 13},
   };
   Quest5State q;
   QuestWorld world;
@@ -734,58 +587,49 @@ TEST(Quest5, TalkBeforeTheGateStartsTheQuest) {
 TEST(Quest6Script, CatacombsToReward) {
   using S = QuestStep<Quest6State>;
   const auto ticks = [](std::int32_t count) {
-    return [count](Quest6State &q, QuestWorld &) {
+    return [count](Quest6State& q, QuestWorld&) {
       std::int32_t trues = 0;
-      for (std::int32_t i = 0; i < count; ++i)
-        trues += quest6_tick(q) ? 1 : 0;
+      for (std::int32_t i = 0; i < count; ++i) trues += quest6_tick(q) ? 1 : 0;
       return trues;
     };
   };
   const S kSteps[] = {
       {"init",
-       [](Quest6State &q, QuestWorld &w) {
+       [](Quest6State& q, QuestWorld& w) {
          quest6_init(q, w.flags);
          return 0;
        },
        0, 0, 0, false, 0, 0, 0, -1},
       {"delay runs out",
-       [](Quest6State &q, QuestWorld &) {
+       [](Quest6State& q, QuestWorld&) {
          q.delay = 1;
          return quest6_tick(q);
        },
        0, 1, 0, false, 0, 0, 0, -1},
-      {"intro",
-       [](Quest6State &q, QuestWorld &w) {
-         return quest6_intro(q, w.flags, 265, 4);
-       },
-       0, 1, 0, false, 1, 0, 0, -1},
+      {"intro", [](Quest6State& q, QuestWorld& w) { return quest6_intro(q, w.flags, 265, 4); }, 0,
+       1, 0, false, 1, 0, 0, -1},
       {"talk 166",
-       [](Quest6State &q, QuestWorld &w) {
-         return quest6_talk(q, w.flags, 265, 166, 4);
-       },
-       0x0004, 2, 0, false, 0, 0, 0, -1},
+       [](Quest6State& q, QuestWorld& w) { return quest6_talk(q, w.flags, 265, 166, 4); }, 0x0004,
+       2, 0, false, 0, 0, 0, -1},
       {"approach",
-       [](Quest6State &q, QuestWorld &) {
+       [](Quest6State& q, QuestWorld&) {
          quest6_approach(q, 265);
          return 0;
        },
        0x0004, 2, 1, true, 0, 3758, 166, 1},
       {"level 34",
-       [](Quest6State &q, QuestWorld &w) {
+       [](Quest6State& q, QuestWorld& w) {
          quest6_level(q, w.flags, 5, 34);
          return 0;
        },
        0x000C, 3, 1, false, 0, 3758, 166, 1},
       {"level 37",
-       [](Quest6State &q, QuestWorld &w) {
+       [](Quest6State& q, QuestWorld& w) {
          quest6_level(q, w.flags, 5, 37);
          return 0;
        },
        0x001C, 3, 2, true, 0, 3759, 166, 2},
-      {"complete",
-       [](Quest6State &q, QuestWorld &w) {
-         return quest6_complete(q, w.flags);
-       },
+      {"complete", [](Quest6State& q, QuestWorld& w) { return quest6_complete(q, w.flags); },
        0x201E, 4, 2, false, 1, 3760, 166, 10},
       {"17 ticks", ticks(17), 0x201E, 4, 2, false, 0, 3760, 166, 10},
       {"18th tick", ticks(1), 0x201E, 4, 2, false, 1, 3760, 166, 10},
@@ -793,36 +637,28 @@ TEST(Quest6Script, CatacombsToReward) {
       {"22nd tick", ticks(1), 0x201E, 4, 3, true, 0, 3760, 166, 10},
       {"idle ticks", ticks(10), 0x201E, 4, 3, false, 0, 3760, 166, 10},
       {"level 40",
-       [](Quest6State &q, QuestWorld &w) {
+       [](Quest6State& q, QuestWorld& w) {
          quest6_level(q, w.flags, 3, 40);
          return 0;
        },
        0x201E, 5, 3, false, 0, 3760, 166, 10},
       {"heard",
-       [](Quest6State &q, QuestWorld &w) {
+       [](Quest6State& q, QuestWorld& w) {
          quest6_heard(q, w.flags, 4);
          return 0;
        },
        0x201E, 5, 3, false, 0, 3760, 166, 10},
       {"heard messages",
-       [](Quest6State &q, QuestWorld &w) {
-         return first(quest6_messages(q, w.flags, 148, 4));
-       },
+       [](Quest6State& q, QuestWorld& w) { return first(quest6_messages(q, w.flags, 148, 4)); },
        0x201E, 5, 3, false, 179, 3760, 166, 10},
       {"talk 179",
-       [](Quest6State &q, QuestWorld &w) {
-         return quest6_talk(q, w.flags, 148, 179, 4);
-       },
-       0x201E, 5, 3, false, 0, 3760, 166, 10},
+       [](Quest6State& q, QuestWorld& w) { return quest6_talk(q, w.flags, 148, 179, 4); }, 0x201E,
+       5, 3, false, 0, 3760, 166, 10},
       {"talk 183",
-       [](Quest6State &q, QuestWorld &w) {
-         return quest6_talk(q, w.flags, 155, 183, 4);
-       },
-       0x201D, 5, 13, false, 1, 3726, 184, 13},
+       [](Quest6State& q, QuestWorld& w) { return quest6_talk(q, w.flags, 155, 183, 4); }, 0x201D,
+       5, 13, false, 1, 3726, 184, 13},
       {"rewarded messages",
-       [](Quest6State &q, QuestWorld &w) {
-         return first(quest6_messages(q, w.flags, 155, 4));
-       },
+       [](Quest6State& q, QuestWorld& w) { return first(quest6_messages(q, w.flags, 155, 4)); },
        0x201D, 5, 13, false, 183, 3726, 184, 13},
   };
   Quest6State q;
@@ -834,7 +670,7 @@ TEST(Quest6Script, CatacombsToReward) {
 
 TEST(Act1Quests, InitFromFlags) {
   struct Case {
-    const char *name;
+    const char* name;
     std::vector<std::int32_t> set;
     bool open;
     std::int32_t state, log_state;
@@ -847,12 +683,11 @@ TEST(Act1Quests, InitFromFlags) {
       {"flag 3", {2, 3}, true, 3, 1},
       {"flag 2", {2}, true, 2, 1},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const auto flags_for = [&](std::int32_t quest) {
       QuestFlags flags;
-      for (const std::int32_t f : c.set)
-        set_quest_flag(flags, quest, f, true);
+      for (const std::int32_t f : c.set) set_quest_flag(flags, quest, f, true);
       return flags;
     };
     QuestFlags f1 = flags_for(1);
@@ -879,13 +714,11 @@ TEST(Act1Quests, InitFromFlags) {
     std::vector<std::int32_t> set;
     std::int32_t state, log_state;
   };
-  const Five kFive[] = {{{}, 0, 0},     {{0, 4}, 0, 0}, {{15, 4}, 0, 0},
-                        {{4, 6}, 3, 1}, {{6, 5}, 3, 4}, {{5, 3}, 2, 3},
-                        {{3, 2}, 3, 1}, {{2}, 2, 1}};
-  for (const Five &c : kFive) {
+  const Five kFive[] = {{{}, 0, 0},     {{0, 4}, 0, 0}, {{15, 4}, 0, 0}, {{4, 6}, 3, 1},
+                        {{6, 5}, 3, 4}, {{5, 3}, 2, 3}, {{3, 2}, 3, 1},  {{2}, 2, 1}};
+  for (const Five& c : kFive) {
     QuestFlags flags;
-    for (const std::int32_t f : c.set)
-      set_quest_flag(flags, 5, f, true);
+    for (const std::int32_t f : c.set) set_quest_flag(flags, 5, f, true);
     Quest5State q;
     quest5_init(q, flags);
     EXPECT_EQ(q.state, c.state);
@@ -895,7 +728,7 @@ TEST(Act1Quests, InitFromFlags) {
 
 TEST(Quest4, InitFromFlags) {
   struct Case {
-    const char *name;
+    const char* name;
     std::vector<std::int32_t> set;
     bool flag15_seen, again;
     bool open, closing, notice, pending_before, stage_two;
@@ -903,27 +736,16 @@ TEST(Quest4, InitFromFlags) {
   };
   const Case kCases[] = {
       {"done", {0}, false, true, false, true, true, false, false, 0, 0},
-      {"pending before",
-       {15},
-       true,
-       false,
-       false,
-       true,
-       false,
-       true,
-       false,
-       0,
-       0},
+      {"pending before", {15}, true, false, false, true, false, true, false, 0, 0},
       {"flag 4", {4}, false, false, true, false, false, false, true, 5, 4},
       {"flag 3", {3}, false, false, true, false, false, false, false, 3, 1},
       {"flag 2 again", {2}, false, true, true, false, false, false, true, 5, 3},
       {"flag 15 seen", {}, true, false, true, false, false, false, true, 4, 2},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     QuestFlags flags;
-    for (const std::int32_t f : c.set)
-      set_quest_flag(flags, 4, f, true);
+    for (const std::int32_t f : c.set) set_quest_flag(flags, 4, f, true);
     Quest4State q;
     quest4_init(q, flags, c.flag15_seen, c.again);
     EXPECT_EQ(q.open, c.open);
@@ -943,7 +765,7 @@ TEST(Quest4, InitFromFlags) {
 
 TEST(Act1Chain, StopsAtTheFirstRunningQuest) {
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t entry;
     bool q1_open;
     std::int32_t q1_state;
@@ -959,33 +781,25 @@ TEST(Act1Chain, StopsAtTheFirstRunningQuest) {
     std::int32_t q2_after, q4_after, q3_after, value;
   };
   const Case kCases[] = {
-      {"quest 2 offered", 1, true, 5, true, 0, true, 0, 0, true, 0, false, 1, 0,
-       0, 0},
-      {"quest 1 running", 1, true, 3, true, 0, true, 0, 0, true, 0, false, 0, 0,
-       0, 0},
-      {"quest 1 closed, quest 4 offered", 1, false, 0, true, 5, true, 0, 0,
-       true, 0, false, 5, 1, 0, 0},
-      {"quest 4 done, quest 3 offered", 4, true, 0, true, 0, true, 6, 0, true,
-       0, false, 0, 6, 1, 0},
-      {"quest 4 at 5 still runs", 2, true, 0, true, 5, true, 5, 0, true, 0,
-       false, 5, 5, 0, 0},
-      {"quest 3 done", 3, true, 0, true, 0, true, 0, 0, true, 5, false, 0, 0, 5,
+      {"quest 2 offered", 1, true, 5, true, 0, true, 0, 0, true, 0, false, 1, 0, 0, 0},
+      {"quest 1 running", 1, true, 3, true, 0, true, 0, 0, true, 0, false, 0, 0, 0, 0},
+      {"quest 1 closed, quest 4 offered", 1, false, 0, true, 5, true, 0, 0, true, 0, false, 5, 1, 0,
+       0},
+      {"quest 4 done, quest 3 offered", 4, true, 0, true, 0, true, 6, 0, true, 0, false, 0, 6, 1,
+       0},
+      {"quest 4 at 5 still runs", 2, true, 0, true, 5, true, 5, 0, true, 0, false, 5, 5, 0, 0},
+      {"quest 3 done", 3, true, 0, true, 0, true, 0, 0, true, 5, false, 0, 0, 5, 21},
+      {"quest 3 done, held", 3, true, 0, true, 0, true, 0, 0, true, 5, true, 0, 0, 5, 0},
+      {"quest 5 running", 5, true, 0, true, 0, true, 0, 4, false, 0, false, 0, 0, 0, 0},
+      {"quest 5 done, quest 3 running", 5, true, 0, true, 0, true, 0, 5, true, 2, false, 0, 0, 2,
+       0},
+      {"quest 5 done, quest 3 closed", 5, true, 0, true, 0, true, 0, 5, false, 0, false, 0, 0, 0,
        21},
-      {"quest 3 done, held", 3, true, 0, true, 0, true, 0, 0, true, 5, true, 0,
-       0, 5, 0},
-      {"quest 5 running", 5, true, 0, true, 0, true, 0, 4, false, 0, false, 0,
-       0, 0, 0},
-      {"quest 5 done, quest 3 running", 5, true, 0, true, 0, true, 0, 5, true,
-       2, false, 0, 0, 2, 0},
-      {"quest 5 done, quest 3 closed", 5, true, 0, true, 0, true, 0, 5, false,
-       0, false, 0, 0, 0, 21},
-      {"all closed", 2, true, 0, false, 0, false, 0, 0, false, 0, false, 0, 0,
-       0, 21},
-      {"any other entry", 0, true, 0, true, 0, true, 0, 0, true, 0, false, 0, 0,
-       0, 21},
+      {"all closed", 2, true, 0, false, 0, false, 0, 0, false, 0, false, 0, 0, 0, 21},
+      {"any other entry", 0, true, 0, true, 0, true, 0, 0, true, 0, false, 0, 0, 0, 21},
       {"entry 6", 6, true, 0, true, 0, true, 0, 0, true, 0, false, 0, 0, 0, 21},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Quest1State q1;
     q1.open = c.q1_open;
@@ -1011,5 +825,5 @@ TEST(Act1Chain, StopsAtTheFirstRunningQuest) {
   EXPECT_EQ(not_ready.value, 0);
 }
 
-} // namespace
-} // namespace krv::game
+}  // namespace
+}  // namespace krv::game

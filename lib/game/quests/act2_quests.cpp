@@ -7,24 +7,20 @@ namespace krv::game {
 
 namespace {
 
-void set_step_flag(QuestBits &f, std::int32_t log_state) {
-  f.set(log_state == 1 ? 3 : 4);
-}
+void set_step_flag(QuestBits& f, std::int32_t log_state) { f.set(log_state == 1 ? 3 : 4); }
 
 bool in_range(std::int32_t value, std::int32_t first, std::int32_t last) {
   return value >= first && value <= last;
 }
 
-} // namespace
+}  // namespace
 
 // Quest 8
 
-MessagePairs quest8_messages(Quest8State &q, const QuestFlags &flags,
-                             std::int32_t npc, std::int32_t unit,
-                             UnitSet &quest4_waiting) {
+MessagePairs quest8_messages(Quest8State& q, const QuestFlags& flags, std::int32_t npc,
+                             std::int32_t unit, UnitSet& quest4_waiting) {
   if (npc == 201) {
-    if (!quest_flag(flags, 8, 0))
-      return {{253, 1}};
+    if (!quest_flag(flags, 8, 0)) return {{253, 1}};
     return {};
   }
   if (npc == 244 && quest_flag(flags, 4, 14) && !has_unit(q.followed, unit)) {
@@ -34,10 +30,9 @@ MessagePairs quest8_messages(Quest8State &q, const QuestFlags &flags,
   return {};
 }
 
-void quest8_talk(Quest8State &q, QuestFlags &flags, QuestFlags &game_flags,
-                 std::int32_t npc, std::int32_t message, std::int32_t unit) {
-  if (npc == 244 && message == 125)
-    add_unit(q.followed, unit);
+void quest8_talk(Quest8State& q, QuestFlags& flags, QuestFlags& game_flags, std::int32_t npc,
+                 std::int32_t message, std::int32_t unit) {
+  if (npc == 244 && message == 125) add_unit(q.followed, unit);
   if (npc == 201 && message == 253) {
     set_quest_flag(flags, 8, 0, true);
     mark_game_done(game_flags, 8);
@@ -46,30 +41,24 @@ void quest8_talk(Quest8State &q, QuestFlags &flags, QuestFlags &game_flags,
 
 // Quest 9
 
-MessagePairs quest9_messages(const Quest9State &q, const QuestFlags &flags,
-                             std::int32_t npc, std::int32_t unit) {
+MessagePairs quest9_messages(const Quest9State& q, const QuestFlags& flags, std::int32_t npc,
+                             std::int32_t unit) {
   const QuestView f(flags, 9);
-  if (f(1))
-    return quest_messages(9, 3, npc);
-  if (has_unit(q.rewarded, unit))
-    return quest_messages(9, 4, npc);
-  if (f(0) || q.state == 0)
-    return {};
-  if (q.state > 3 && !f(13))
-    return {};
+  if (f(1)) return quest_messages(9, 3, npc);
+  if (has_unit(q.rewarded, unit)) return quest_messages(9, 4, npc);
+  if (f(0) || q.state == 0) return {};
+  if (q.state > 3 && !f(13)) return {};
   return quest_messages(9, q.state - 1, npc);
 }
 
-bool quest9_intro(const Quest9State &q, const QuestFlags &flags,
-                  std::int32_t npc) {
+bool quest9_intro(const Quest9State& q, const QuestFlags& flags, std::int32_t npc) {
   const QuestView f(flags, 9);
   return npc == 176 && !f(0) && (f(1) || (q.open && q.state == 1 && !f(15)));
 }
 
-void quest9_talk(Quest9State &q, QuestFlags &flags, QuestFlags &game_flags,
-                 std::int32_t npc, std::int32_t message, std::int32_t unit) {
-  if (npc != 176)
-    return;
+void quest9_talk(Quest9State& q, QuestFlags& flags, QuestFlags& game_flags, std::int32_t npc,
+                 std::int32_t message, std::int32_t unit) {
+  if (npc != 176) return;
   QuestBits f(flags, 9);
   if (message == 304) {
     q.intro_heard = true;
@@ -77,8 +66,7 @@ void quest9_talk(Quest9State &q, QuestFlags &flags, QuestFlags &game_flags,
     quest9_sync(q, flags);
     return;
   }
-  if (message != 334 || !f(1))
-    return;
+  if (message != 334 || !f(1)) return;
   if (f(13)) {
     if (q.state != 5) {
       q.log_state = 13;
@@ -86,28 +74,24 @@ void quest9_talk(Quest9State &q, QuestFlags &flags, QuestFlags &game_flags,
       q.state = 5;
       q.log_changed = true;
     }
-    if (!q.open)
-      mark_game_done(game_flags, 9);
+    if (!q.open) mark_game_done(game_flags, 9);
   }
   f.set(0);
   f.clear(1);
   add_unit(q.rewarded, unit);
 }
 
-void quest9_approach(Quest9State &q, QuestFlags &flags, std::int32_t npc) {
-  if (npc != 176 || !q.intro_heard)
-    return;
+void quest9_approach(Quest9State& q, QuestFlags& flags, std::int32_t npc) {
+  if (npc != 176 || !q.intro_heard) return;
   q.log_state = 1;
   q.intro_heard = false;
   q.log_changed = true;
   quest9_sync(q, flags);
 }
 
-bool quest9_level(Quest9State &q, std::int32_t level) {
-  if (!q.open || level != 49)
-    return false;
-  if (q.state >= 3 && q.log_state >= 2)
-    return false;
+bool quest9_level(Quest9State& q, std::int32_t level) {
+  if (!q.open || level != 49) return false;
+  if (q.state >= 3 && q.log_state >= 2) return false;
   q.intro_heard = false;
   bool result = false;
   if (q.state <= 2) {
@@ -125,10 +109,8 @@ bool quest9_level(Quest9State &q, std::int32_t level) {
   return result;
 }
 
-void quest9_town(Quest9State &q, QuestFlags &flags, std::int32_t level,
-                 std::int32_t unit) {
-  if (level != 40)
-    return;
+void quest9_town(Quest9State& q, QuestFlags& flags, std::int32_t level, std::int32_t unit) {
+  if (level != 40) return;
   remove_unit(q.rewarded, unit);
   const QuestView f(flags, 9);
   if (q.state == 2 && !f.settled()) {
@@ -137,11 +119,9 @@ void quest9_town(Quest9State &q, QuestFlags &flags, std::int32_t level,
   }
 }
 
-std::pair<bool, bool> quest9_complete(Quest9State &q, QuestFlags &flags,
-                                      QuestFlags &game_flags, bool eligible,
-                                      bool keep) {
-  if (!q.open)
-    return {false, false};
+std::pair<bool, bool> quest9_complete(Quest9State& q, QuestFlags& flags, QuestFlags& game_flags,
+                                      bool eligible, bool keep) {
+  if (!q.open) return {false, false};
   QuestBits f(flags, 9);
   q.state = 4;
   mark_game_done(game_flags, 9);
@@ -155,21 +135,18 @@ std::pair<bool, bool> quest9_complete(Quest9State &q, QuestFlags &flags,
       f.set(14);
     }
   }
-  if (q.done_mark == 0)
-    q.done_mark = 13;
+  if (q.done_mark == 0) q.done_mark = 13;
   return {f(5) && !keep, f(13)};
 }
 
-bool quest9_take_flag5(Quest9State & /*q*/, QuestFlags &flags) {
+bool quest9_take_flag5(Quest9State& /*q*/, QuestFlags& flags) {
   QuestBits f(flags, 9);
-  if (!f(5))
-    return false;
+  if (!f(5)) return false;
   f.clear(5);
   return true;
 }
 
-void quest9_init(Quest9State &q, QuestFlags &flags, QuestFlags &game_flags,
-                 bool keep) {
+void quest9_init(Quest9State& q, QuestFlags& flags, QuestFlags& game_flags, bool keep) {
   QuestBits f(flags, 9);
   if (f(0)) {
     // Done without keeping its reward: the quest can be done again in a later
@@ -199,22 +176,18 @@ void quest9_init(Quest9State &q, QuestFlags &flags, QuestFlags &game_flags,
   }
 }
 
-void quest9_sync(Quest9State &q, QuestFlags &flags) {
+void quest9_sync(Quest9State& q, QuestFlags& flags) {
   QuestBits f(flags, 9);
-  if (f.settled())
-    return;
-  if (q.state == 2)
-    f.set(2);
-  if (q.state == 3)
-    set_step_flag(f, q.log_state);
+  if (f.settled()) return;
+  if (q.state == 2) f.set(2);
+  if (q.state == 3) set_step_flag(f, q.log_state);
 }
 
 // Quest 10
 
-Quest10Next quest10_next(const QuestFlags &flags, const Quest10Items &items) {
+Quest10Next quest10_next(const QuestFlags& flags, const Quest10Items& items) {
   const QuestView f(flags, 10);
-  if (items[4])
-    return f(10) ? Quest10Next{false, 5} : Quest10Next{true, 4};
+  if (items[4]) return f(10) ? Quest10Next{false, 5} : Quest10Next{true, 4};
   struct Try {
     std::size_t entry;
     std::int32_t flag, ready_index, seen_index;
@@ -222,27 +195,22 @@ Quest10Next quest10_next(const QuestFlags &flags, const Quest10Items &items) {
   static constexpr std::array<Try, 4> kOrder = {
       {{2, 6, 3, 9}, {0, 3, 0, 6}, {3, 4, 1, 7}, {1, 5, 2, 8}}};
   Quest10Next result;
-  for (const Try &t : kOrder) {
-    if (!items[t.entry])
-      continue;
-    if (!f(t.flag))
-      return {true, t.ready_index};
+  for (const Try& t : kOrder) {
+    if (!items[t.entry]) continue;
+    if (!f(t.flag)) return {true, t.ready_index};
     result.index = t.seen_index;
   }
   return result;
 }
 
-bool quest10_intro(const Quest10State & /*q*/, const QuestFlags &flags,
-                   std::int32_t npc, const Quest10Items &items) {
-  return npc == 244 &&
-         (quest_flag(flags, 10, 1) || quest10_next(flags, items).ready);
+bool quest10_intro(const Quest10State& /*q*/, const QuestFlags& flags, std::int32_t npc,
+                   const Quest10Items& items) {
+  return npc == 244 && (quest_flag(flags, 10, 1) || quest10_next(flags, items).ready);
 }
 
-MessagePairs quest10_messages(const Quest10State &q, const QuestFlags &flags,
-                              std::int32_t npc, const Quest10Items &items,
-                              std::int32_t unit) {
-  if (npc != 244)
-    return {};
+MessagePairs quest10_messages(const Quest10State& q, const QuestFlags& flags, std::int32_t npc,
+                              const Quest10Items& items, std::int32_t unit) {
+  if (npc != 244) return {};
   const QuestView f(flags, 10);
   std::int32_t index = 4;
   if (!f(1)) {
@@ -254,8 +222,7 @@ MessagePairs quest10_messages(const Quest10State &q, const QuestFlags &flags,
     } else if (f(0)) {
       return {};
     } else if (next.index == -1) {
-      if (!f(3))
-        return {};
+      if (!f(3)) return {};
       index = 6;
     } else {
       index = next.index;
@@ -265,106 +232,89 @@ MessagePairs quest10_messages(const Quest10State &q, const QuestFlags &flags,
            static_cast<std::uint8_t>(index < 5 ? 1 : 0)}};
 }
 
-bool quest10_talk(Quest10State &q, QuestFlags &flags, std::int32_t npc,
-                  std::int32_t message, std::int32_t unit) {
-  if (npc != 244)
-    return false;
+bool quest10_talk(Quest10State& q, QuestFlags& flags, std::int32_t npc, std::int32_t message,
+                  std::int32_t unit) {
+  if (npc != 244) return false;
   QuestBits f(flags, 10);
   switch (message) {
-  case 335:
-    f.set(3);
-    return true;
-  case 336:
-    f.set(4);
-    f.set(3);
-    return true;
-  case 337:
-    f.set(5);
-    f.set(3);
-    return true;
-  case 338:
-    f.set(6);
-    f.set(3);
-    return true;
-  case 339:
-    f.clear(1);
-    add_unit(q.told, unit);
-    f.set(10);
-    f.set(4);
-    f.set(6);
-    f.set(5);
-    f.set(3);
-    return true;
-  default:
-    return false;
+    case 335:
+      f.set(3);
+      return true;
+    case 336:
+      f.set(4);
+      f.set(3);
+      return true;
+    case 337:
+      f.set(5);
+      f.set(3);
+      return true;
+    case 338:
+      f.set(6);
+      f.set(3);
+      return true;
+    case 339:
+      f.clear(1);
+      add_unit(q.told, unit);
+      f.set(10);
+      f.set(4);
+      f.set(6);
+      f.set(5);
+      f.set(3);
+      return true;
+    default:
+      return false;
   }
 }
 
-std::string_view quest10_item(Quest10State &q, const QuestFlags &flags,
-                              std::int32_t object, const Quest10Items &items) {
+std::string_view quest10_item(Quest10State& q, const QuestFlags& flags, std::int32_t object,
+                              const Quest10Items& items) {
   const QuestView f(flags, 10);
   switch (object) {
-  case 40:
-    return f(0) || f(3) ? "" : "tr1";
-  case 41:
-    if (f(0) || items[1] || items[4])
+    case 40:
+      return f(0) || f(3) ? "" : "tr1";
+    case 41:
+      if (f(0) || items[1] || items[4]) return "";
+      q.offered_msf = true;
+      return "msf";
+    case 39:
+      if (items[2]) return "";
+      q.offered_box = true;
+      return "box";
+    default:
       return "";
-    q.offered_msf = true;
-    return "msf";
-  case 39:
-    if (items[2])
-      return "";
-    q.offered_box = true;
-    return "box";
-  default:
-    return "";
   }
 }
 
-void quest10_recheck(Quest10State &q, QuestFlags &flags,
-                     const Quest10Items &items, bool busy) {
+void quest10_recheck(Quest10State& q, QuestFlags& flags, const Quest10Items& items, bool busy) {
   QuestBits f(flags, 10);
-  if (f(0) || f(15))
-    q.open = false;
-  if (busy || f(0) || items[4])
-    return;
-  if (!items[1])
-    f.clear(5);
-  if (!items[2])
-    f.clear(6);
-  if (!items[3])
-    f.clear(4);
+  if (f(0) || f(15)) q.open = false;
+  if (busy || f(0) || items[4]) return;
+  if (!items[1]) f.clear(5);
+  if (!items[2]) f.clear(6);
+  if (!items[3]) f.clear(4);
 }
 
-std::int32_t quest10_log(const Quest10State &q, const QuestFlags &flags,
-                         const Quest10Items &items, bool extra) {
+std::int32_t quest10_log(const Quest10State& q, const QuestFlags& flags, const Quest10Items& items,
+                         bool extra) {
   const QuestView f(flags, 10);
-  if (!quest_flag(flags, 7, 0))
-    return 0;
+  if (!quest_flag(flags, 7, 0)) return 0;
   if (f.settled()) {
-    if (quest_flag(flags, 14, 0))
-      return f(13) ? 13 : 11;
+    if (quest_flag(flags, 14, 0)) return f(13) ? 13 : 11;
     return f(10) ? 5 : 6;
   }
-  if (items[1] && !items[2] && !items[3])
-    return f(6) ? 3 : (f(3) ? 2 : 4);
-  if (items[4])
-    return f(10) ? 5 : 6;
-  if (items[0] && !f(3))
-    return 1;
-  if (f(3))
-    return 2;
-  if (items[1] || items[3] || items[2])
-    return 4;
-  if ((q.offered_box && !items[2]) || (!items[3] && extra) ||
-      (q.offered_msf && !items[1])) {
+  if (items[1] && !items[2] && !items[3]) return f(6) ? 3 : (f(3) ? 2 : 4);
+  if (items[4]) return f(10) ? 5 : 6;
+  if (items[0] && !f(3)) return 1;
+  if (f(3)) return 2;
+  if (items[1] || items[3] || items[2]) return 4;
+  if ((q.offered_box && !items[2]) || (!items[3] && extra) || (q.offered_msf && !items[1])) {
     return 9;
   }
   return 0;
 }
 
-void quest10_complete(Quest10State & /*q*/, Quest14State &q14,
-                      QuestFlags &flags, std::int32_t value) {
+void quest10_complete(Quest10State& /*q*/, Quest14State& q14, QuestFlags& flags,
+                      std::int32_t value) {
   QuestBits f(flags, 10);
   f.set(0);
   f.set(13);
@@ -376,8 +326,7 @@ void quest10_complete(Quest10State & /*q*/, Quest14State &q14,
   }
 }
 
-bool quest10_idle(const Quest10State & /*q*/, const QuestFlags &flags, bool a,
-                  bool b) {
+bool quest10_idle(const Quest10State& /*q*/, const QuestFlags& flags, bool a, bool b) {
   return !a && !b && !quest_flag(flags, 10, 0);
 }
 
@@ -386,59 +335,50 @@ bool quest10_idle(const Quest10State & /*q*/, const QuestFlags &flags, bool a,
 namespace {
 
 bool quest11_npc(std::int32_t npc) {
-  static constexpr std::array<std::int32_t, 10> kNpcs = {
-      176, 175, 198, 199, 177, 202, 244, 210, 200, 201};
+  static constexpr std::array<std::int32_t, 10> kNpcs = {176, 175, 198, 199, 177,
+                                                         202, 244, 210, 200, 201};
   return std::find(kNpcs.begin(), kNpcs.end(), npc) != kNpcs.end();
 }
 
-} // namespace
+}  // namespace
 
-MessagePairs quest11_messages(const Quest11State &q, const QuestFlags &flags,
-                              std::int32_t npc, std::int32_t unit) {
+MessagePairs quest11_messages(const Quest11State& q, const QuestFlags& flags, std::int32_t npc,
+                              std::int32_t unit) {
   const QuestView f(flags, 11);
-  if (f(1))
-    return quest_messages(11, 3, npc);
-  if (f(14))
-    return {};
-  if (has_unit(q.told, unit))
-    return quest_messages(11, 4, npc);
+  if (f(1)) return quest_messages(11, 3, npc);
+  if (f(14)) return {};
+  if (has_unit(q.told, unit)) return quest_messages(11, 4, npc);
   if (q.state >= 1 && q.state <= 3 && q.open && !f(0)) {
     return quest_messages(11, q.state - 1, npc);
   }
   return {};
 }
 
-bool quest11_intro(const Quest11State &q, const QuestFlags &flags,
-                   std::int32_t npc) {
+bool quest11_intro(const Quest11State& q, const QuestFlags& flags, std::int32_t npc) {
   const QuestView f(flags, 11);
   return !f(0) && ((f(1) && quest11_npc(npc)) || (npc == 177 && q.state == 1));
 }
 
-bool quest11_watch(Quest11State &q, std::int32_t level_a, std::int32_t level_b,
-                   std::int32_t unit) {
+bool quest11_watch(Quest11State& q, std::int32_t level_a, std::int32_t level_b, std::int32_t unit) {
   if (level_a == 40) {
     remove_unit(q.told, unit);
-    if (q.state == 2)
-      q.state = 3;
+    if (q.state == 2) q.state = 3;
   }
-  return (level_b == 44 || level_b == 45) && q.state == 0 && q.open &&
-         q.delay < 0 && !q.seen;
+  return (level_b == 44 || level_b == 45) && q.state == 0 && q.open && q.delay < 0 && !q.seen;
 }
 
-void quest11_talk(Quest11State &q, QuestFlags &flags, QuestFlags &game_flags,
-                  std::int32_t npc, std::int32_t message, std::int32_t unit) {
+void quest11_talk(Quest11State& q, QuestFlags& flags, QuestFlags& game_flags, std::int32_t npc,
+                  std::int32_t message, std::int32_t unit) {
   QuestBits f(flags, 11);
   if (message == 348 && npc == 177 && q.open) {
-    if (q.log_state == 1)
-      q.log_state = 2;
+    if (q.log_state == 1) q.log_state = 2;
     if (q.state == 1) {
       q.state = 2;
       quest11_sync(q, flags);
     }
     return;
   }
-  if (!in_range(message, 362, 372))
-    return;
+  if (!in_range(message, 362, 372)) return;
   if (q.open && q.state != 5 && f(13)) {
     q.log_state = 13;
     q.state = 5;
@@ -447,14 +387,12 @@ void quest11_talk(Quest11State &q, QuestFlags &flags, QuestFlags &game_flags,
     f.set(0);
     f.clear(1);
     add_unit(q.told, unit);
-    if (!q.open)
-      mark_game_done(game_flags, 11);
+    if (!q.open) mark_game_done(game_flags, 11);
   }
 }
 
-void quest11_start(Quest11State &q) {
-  if (!q.open)
-    return;
+void quest11_start(Quest11State& q) {
+  if (!q.open) return;
   if (q.state < 2) {
     q.log_state = 1;
     q.seen = true;
@@ -467,18 +405,15 @@ void quest11_start(Quest11State &q) {
   }
 }
 
-Quest11Finish quest11_finish(Quest11State &q, QuestFlags &flags,
-                             QuestFlags &game_flags, bool a, bool b) {
+Quest11Finish quest11_finish(Quest11State& q, QuestFlags& flags, QuestFlags& game_flags, bool a,
+                             bool b) {
   QuestBits f(flags, 11);
   const bool quest10_done = quest_flag(flags, 10, 0);
-  if (f.settled() && (a || b || quest10_done))
-    return {true, false, false, false};
-  if (q.finished_once)
-    return {};
+  if (f.settled() && (a || b || quest10_done)) return {true, false, false, false};
+  if (q.finished_once) return {};
   q.finished_once = true;
   const bool idle = !a && !b && !quest10_done;
-  if (!q.open)
-    return {false, true, false, idle};
+  if (!q.open) return {false, true, false, idle};
   q.seen = false;
   q.state = 4;
   if (!f(0)) {
@@ -492,7 +427,7 @@ Quest11Finish quest11_finish(Quest11State &q, QuestFlags &flags,
   return {false, true, now, idle};
 }
 
-bool quest11_complete(Quest11State & /*q*/, QuestFlags &flags) {
+bool quest11_complete(Quest11State& /*q*/, QuestFlags& flags) {
   QuestBits f(flags, 11);
   if (!f(0)) {
     f.set(1);
@@ -502,7 +437,7 @@ bool quest11_complete(Quest11State & /*q*/, QuestFlags &flags) {
   return f(13);
 }
 
-std::int32_t quest11_tick(Quest11State &q, QuestFlags &flags) {
+std::int32_t quest11_tick(Quest11State& q, QuestFlags& flags) {
   if (q.delay >= 0) {
     const std::int32_t before = q.delay--;
     if (before == 0 && !q.seen) {
@@ -523,10 +458,9 @@ std::int32_t quest11_tick(Quest11State &q, QuestFlags &flags) {
   return q.countdown;
 }
 
-void quest11_init(Quest11State &q, QuestFlags &flags, QuestFlags &game_flags) {
+void quest11_init(Quest11State& q, QuestFlags& flags, QuestFlags& game_flags) {
   const QuestView f(flags, 11);
-  if (f(0) || f(15))
-    q.open = false;
+  if (f(0) || f(15)) q.open = false;
   if (f.settled()) {
     mark_game_done(game_flags, 11);
     return;
@@ -547,53 +481,39 @@ void quest11_init(Quest11State &q, QuestFlags &flags, QuestFlags &game_flags) {
   }
 }
 
-void quest11_sync(Quest11State &q, QuestFlags &flags) {
+void quest11_sync(Quest11State& q, QuestFlags& flags) {
   QuestBits f(flags, 11);
-  if (f.settled())
-    return;
-  if (q.state > 0)
-    f.set(2);
-  if (q.state == 2)
-    f.set(3);
-  if (q.state == 3)
-    f.set(4);
+  if (f.settled()) return;
+  if (q.state > 0) f.set(2);
+  if (q.state == 2) f.set(3);
+  if (q.state == 3) f.set(4);
 }
 
 // Quest 12
 
-std::int32_t quest12_intro(const Quest12State &q, const QuestFlags &flags,
-                           std::int32_t npc) {
+std::int32_t quest12_intro(const Quest12State& q, const QuestFlags& flags, std::int32_t npc) {
   const QuestView f(flags, 12);
-  if (f(0))
-    return 0;
+  if (f(0)) return 0;
   if (npc == 331) {
-    if (f(1))
-      return 0;
-    if (q.stage == 2 && q.new_stage && !f(8))
-      return 1;
-    if (q.stage == 0)
-      return f(7) ? 0 : 1;
+    if (f(1)) return 0;
+    if (q.stage == 2 && q.new_stage && !f(8)) return 1;
+    if (q.stage == 0) return f(7) ? 0 : 1;
     return 0;
   }
-  if ((npc == 177 && q.state == 1) || (npc == 201 && q.state == 2))
-    return f(1) ? 0 : 1;
+  if ((npc == 177 && q.state == 1) || (npc == 201 && q.state == 2)) return f(1) ? 0 : 1;
   return 0;
 }
 
-bool quest12_talk(Quest12State &q, QuestFlags &flags, QuestFlags &game_flags,
-                  std::int32_t npc, std::int32_t message, std::int32_t unit,
-                  std::int32_t unit_b) {
+bool quest12_talk(Quest12State& q, QuestFlags& flags, QuestFlags& game_flags, std::int32_t npc,
+                  std::int32_t message, std::int32_t unit, std::int32_t unit_b) {
   QuestBits f(flags, 12);
   if (npc == 331) {
-    if (message == 186)
-      f.set(7);
-    if (in_range(message, 187, 189))
-      f.set(8);
+    if (message == 186) f.set(7);
+    if (in_range(message, 187, 189)) f.set(8);
     return false;
   }
   if (message == 396) {
-    if (q.open && q.step < 5)
-      q.step = 5;
+    if (q.open && q.step < 5) q.step = 5;
     if (!q.told && q.guide >= 0 && unit == q.guide) {
       q.told = true;
       mark_game_done(game_flags, 12);
@@ -617,8 +537,7 @@ bool quest12_talk(Quest12State &q, QuestFlags &flags, QuestFlags &game_flags,
     q.state = 2;
     q.went_on = true;
     q.seen = true;
-    if (q.stage == 0)
-      q.new_stage = true;
+    if (q.stage == 0) q.new_stage = true;
     q.stage = 2;
     if (!f.settled()) {
       f.set(2);
@@ -628,8 +547,8 @@ bool quest12_talk(Quest12State &q, QuestFlags &flags, QuestFlags &game_flags,
   return false;
 }
 
-void quest12_level(Quest12State &q, QuestFlags &flags, std::int32_t level_a,
-                   std::int32_t level_b, std::int32_t unit) {
+void quest12_level(Quest12State& q, QuestFlags& flags, std::int32_t level_a, std::int32_t level_b,
+                   std::int32_t unit) {
   QuestBits f(flags, 12);
   if (level_b == 74) {
     const std::int32_t before = q.state;
@@ -639,8 +558,7 @@ void quest12_level(Quest12State &q, QuestFlags &flags, std::int32_t level_a,
         q.step = 4;
         q.log_changed = true;
       }
-      if (!f.settled())
-        quest12_sync(q, flags);
+      if (!f.settled()) quest12_sync(q, flags);
     }
   } else if (level_b == 50) {
     f.set(8);
@@ -655,54 +573,48 @@ void quest12_level(Quest12State &q, QuestFlags &flags, std::int32_t level_a,
   }
 }
 
-void quest12_meet(Quest12State &q, QuestFlags &flags, std::int32_t npc) {
-  if (npc != 177 || !q.went_on)
-    return;
+void quest12_meet(Quest12State& q, QuestFlags& flags, std::int32_t npc) {
+  if (npc != 177 || !q.went_on) return;
   q.step = 2;
   q.went_on = false;
   q.log_changed = true;
   quest12_sync(q, flags);
 }
 
-void quest12_stage(Quest12State &q, QuestFlags &flags) {
+void quest12_stage(Quest12State& q, QuestFlags& flags) {
   q.seen = true;
-  if (q.stage == 0)
-    q.new_stage = true;
+  if (q.stage == 0) q.new_stage = true;
   q.stage = 2;
   quest12_sync(q, flags);
 }
 
-void quest12_begin(Quest12State &q, QuestFlags &flags) {
+void quest12_begin(Quest12State& q, QuestFlags& flags) {
   if (!q.open) {
     quest12_stage(q, flags);
     return;
   }
-  if (q.state == 0)
-    q.state = 1;
+  if (q.state == 0) q.state = 1;
   if (q.step == 0) {
     q.step = 1;
     q.log_changed = true;
   }
 }
 
-bool quest12_guide(Quest12State &q, std::int32_t unit) {
+bool quest12_guide(Quest12State& q, std::int32_t unit) {
   q.guide = unit;
-  if (!q.open || q.state == 5)
-    return false;
+  if (!q.open || q.state == 5) return false;
   q.state = 5;
   return true;
 }
 
-bool quest12_ready(const Quest12State & /*q*/, const QuestFlags &flags, bool a,
-                   bool b) {
+bool quest12_ready(const Quest12State& /*q*/, const QuestFlags& flags, bool a, bool b) {
   const QuestView f(flags, 12);
   return !a && !b && !f(8) && !f(1);
 }
 
-void quest12_complete(Quest12State & /*q*/, QuestFlags &flags, bool eligible) {
+void quest12_complete(Quest12State& /*q*/, QuestFlags& flags, bool eligible) {
   QuestBits f(flags, 12);
-  if (f.settled())
-    return;
+  if (f.settled()) return;
   if (!eligible) {
     f.set(14);
     return;
@@ -715,11 +627,9 @@ void quest12_complete(Quest12State & /*q*/, QuestFlags &flags, bool eligible) {
   f.set(7);
 }
 
-void quest12_init(Quest12State &q, QuestFlags &flags, QuestFlags &game_flags,
-                  bool start) {
+void quest12_init(Quest12State& q, QuestFlags& flags, QuestFlags& game_flags, bool start) {
   const QuestView f(flags, 12);
-  if (f(0) || f(15))
-    q.open = false;
+  if (f(0) || f(15)) q.open = false;
   if (quest_flag(flags, 11, 0)) {
     q.seen = true;
     q.stage = 2;
@@ -734,8 +644,7 @@ void quest12_init(Quest12State &q, QuestFlags &flags, QuestFlags &game_flags,
     q.step = step;
     q.state = state;
   };
-  if (start)
-    put(1, 1);
+  if (start) put(1, 1);
   if (f(5)) {
     put(4, 4);
   } else if (f(4)) {
@@ -751,39 +660,30 @@ void quest12_init(Quest12State &q, QuestFlags &flags, QuestFlags &game_flags,
   q.stage = 2;
 }
 
-void quest12_sync(Quest12State &q, QuestFlags &flags) {
+void quest12_sync(Quest12State& q, QuestFlags& flags) {
   QuestBits f(flags, 12);
-  if (f.settled())
-    return;
-  if (q.state == 2)
-    f.set(2);
-  if (q.state == 3)
-    f.set(3);
-  if (q.state == 4 && (q.step == 2 || q.step == 3))
-    f.set(4);
-  if (q.state == 4 && q.step == 4)
-    f.set(5);
+  if (f.settled()) return;
+  if (q.state == 2) f.set(2);
+  if (q.state == 3) f.set(3);
+  if (q.state == 4 && (q.step == 2 || q.step == 3)) f.set(4);
+  if (q.state == 4 && q.step == 4) f.set(5);
 }
 
 // Quest 13
 
-MessagePairs quest13_messages(const Quest13State &q, const QuestFlags &flags,
-                              std::int32_t npc, std::int32_t unit) {
+MessagePairs quest13_messages(const Quest13State& q, const QuestFlags& flags, std::int32_t npc,
+                              std::int32_t unit) {
   const QuestView f(flags, 13);
-  if (f(1))
-    return quest_messages(13, 1, npc);
-  if (has_unit(q.told, unit))
-    return quest_messages(13, 2, npc);
-  if (!q.open || q.state == 0 || (f(0) && !f(13)) || (q.state > 1 && !f(13)))
-    return {};
+  if (f(1)) return quest_messages(13, 1, npc);
+  if (has_unit(q.told, unit)) return quest_messages(13, 2, npc);
+  if (!q.open || q.state == 0 || (f(0) && !f(13)) || (q.state > 1 && !f(13))) return {};
   return quest_messages(13, q.state - 1, npc);
 }
 
-void quest13_talk(Quest13State &q, QuestFlags &flags, QuestFlags &game_flags,
-                  std::int32_t message, std::int32_t unit) {
+void quest13_talk(Quest13State& q, QuestFlags& flags, QuestFlags& game_flags, std::int32_t message,
+                  std::int32_t unit) {
   QuestBits f(flags, 13);
-  if (!in_range(message, 419, 429) || !f(1))
-    return;
+  if (!in_range(message, 419, 429) || !f(1)) return;
   if (f(13)) {
     q.log_state = 13;
     q.log_changed = true;
@@ -795,30 +695,24 @@ void quest13_talk(Quest13State &q, QuestFlags &flags, QuestFlags &game_flags,
   f.clear(1);
 }
 
-void quest13_seen(Quest13State &q, QuestFlags &flags) {
-  if (!q.open)
-    return;
+void quest13_seen(Quest13State& q, QuestFlags& flags) {
+  if (!q.open) return;
   QuestBits f(flags, 13);
   q.started = true;
-  if (q.state == 0)
-    q.state = 1;
+  if (q.state == 0) q.state = 1;
   if (q.log_state <= 1) {
     q.log_state = 2;
     q.log_changed = true;
-    if (q.state == 1 && !f.settled())
-      f.set(2);
+    if (q.state == 1 && !f.settled()) f.set(2);
   }
 }
 
-bool quest13_complete(Quest13State &q, QuestFlags &flags, bool eligible) {
-  if (!q.open)
-    return false;
+bool quest13_complete(Quest13State& q, QuestFlags& flags, bool eligible) {
+  if (!q.open) return false;
   QuestBits f(flags, 13);
   q.state = 2;
-  if (q.countdown == 0)
-    q.countdown = 4;
-  if (f.settled())
-    return false;
+  if (q.countdown == 0) q.countdown = 4;
+  if (f.settled()) return false;
   if (!eligible) {
     f.set(14);
     return false;
@@ -828,12 +722,10 @@ bool quest13_complete(Quest13State &q, QuestFlags &flags, bool eligible) {
   return true;
 }
 
-bool quest13_tick(Quest13State &q) {
-  if (q.countdown <= 0)
-    return false;
+bool quest13_tick(Quest13State& q) {
+  if (q.countdown <= 0) return false;
   --q.countdown;
-  if (q.countdown != 0)
-    return false;
+  if (q.countdown != 0) return false;
   if (!q.step_done) {
     q.step_done = true;
     q.countdown = 4;
@@ -846,10 +738,9 @@ bool quest13_tick(Quest13State &q) {
   return false;
 }
 
-void quest13_sync(Quest13State &q, QuestFlags &flags) {
+void quest13_sync(Quest13State& q, QuestFlags& flags) {
   QuestBits f(flags, 13);
-  if (q.state == 1 && !f.settled())
-    f.set(2);
+  if (q.state == 1 && !f.settled()) f.set(2);
 }
 
 // Quest 14
@@ -857,63 +748,47 @@ void quest13_sync(Quest13State &q, QuestFlags &flags) {
 namespace {
 
 // The flag an npc of the quest's pairs answers for; -1 for another npc.
-std::int32_t pair_flag(const std::array<NpcFlag, 6> &pairs, std::int32_t id) {
-  for (const NpcFlag &pair : pairs) {
-    if (pair.id == id)
-      return pair.flag;
+std::int32_t pair_flag(const std::array<NpcFlag, 6>& pairs, std::int32_t id) {
+  for (const NpcFlag& pair : pairs) {
+    if (pair.id == id) return pair.flag;
   }
   return -1;
 }
 
-} // namespace
+}  // namespace
 
-MessagePairs quest14_messages(const Quest14State &q, const QuestFlags &flags,
-                              std::int32_t npc, bool asked, std::int32_t unit) {
+MessagePairs quest14_messages(const Quest14State& q, const QuestFlags& flags, std::int32_t npc,
+                              bool asked, std::int32_t unit) {
   const QuestView f(flags, 14);
-  const auto list = [&](std::int32_t index) {
-    return quest_messages(14, index, npc);
-  };
-  if (npc == 251)
-    return q.reveal ? list(2) : MessagePairs{};
+  const auto list = [&](std::int32_t index) { return quest_messages(14, index, npc); };
+  if (npc == 251) return q.reveal ? list(2) : MessagePairs{};
   if (f(13)) {
     const std::int32_t flag = pair_flag(kQuest14NpcFlags, npc);
-    if (flag >= 0 && !f(flag))
-      return list(6);
+    if (flag >= 0 && !f(flag)) return list(6);
   }
-  if (f(3))
-    return list(3);
-  if (f(4))
-    return list(npc == 210 ? 5 : 4);
-  if (has_unit(q.rewarded, unit))
-    return list(4);
-  if (q.state == 0)
-    return {};
-  if (f(0) && !f(13))
-    return {};
+  if (f(3)) return list(3);
+  if (f(4)) return list(npc == 210 ? 5 : 4);
+  if (has_unit(q.rewarded, unit)) return list(4);
+  if (q.state == 0) return {};
+  if (f(0) && !f(13)) return {};
   if (q.state >= 1 && q.state <= 3 && !(q.state == 2 && npc == 177 && asked)) {
     return list(q.state - 1);
   }
-  if ((q.state == 4 || q.state == 5) && f(13))
-    return list(q.state - 1);
+  if ((q.state == 4 || q.state == 5) && f(13)) return list(q.state - 1);
   return {};
 }
 
-bool quest14_intro(const Quest14State &q, const QuestFlags &flags,
-                   std::int32_t npc) {
+bool quest14_intro(const Quest14State& q, const QuestFlags& flags, std::int32_t npc) {
   const QuestView f(flags, 14);
-  if (npc == 201)
-    return !f(0) && (f(3) || (q.state == 1 && !f(3) && !f(4)));
-  if (npc == 210)
-    return f(4);
-  if (npc == 251)
-    return q.open && q.hinted && !q.drawn;
+  if (npc == 201) return !f(0) && (f(3) || (q.state == 1 && !f(3) && !f(4)));
+  if (npc == 210) return f(4);
+  if (npc == 251) return q.open && q.hinted && !q.drawn;
   const std::int32_t flag = pair_flag(kQuest14NpcFlags, npc);
   return flag >= 0 && f(13) && !f(flag);
 }
 
-Quest14Talk quest14_talk(Quest14State &q, QuestFlags &flags,
-                         QuestFlags &game_flags, std::int32_t npc,
-                         std::int32_t message, bool a, std::int32_t unit) {
+Quest14Talk quest14_talk(Quest14State& q, QuestFlags& flags, QuestFlags& game_flags,
+                         std::int32_t npc, std::int32_t message, bool a, std::int32_t unit) {
   QuestBits f(flags, 14);
   Quest14Talk result;
   if (npc == 251) {
@@ -925,8 +800,7 @@ Quest14Talk quest14_talk(Quest14State &q, QuestFlags &flags,
         f.set(3);
         result.done_now = true;
       }
-      if (!f(0) && !f(3) && !f(4))
-        f.set(14);
+      if (!f(0) && !f(3) && !f(4)) f.set(14);
       q.drawn = true;
       q.go_on = true;
     }
@@ -938,8 +812,7 @@ Quest14Talk quest14_talk(Quest14State &q, QuestFlags &flags,
     return result;
   }
   if (npc == 201 && message == 442 && f(3)) {
-    if (f(13))
-      q.state = 5;
+    if (f(13)) q.state = 5;
     q.met2 = true;
     f.set(4);
     f.clear(3);
@@ -959,20 +832,18 @@ Quest14Talk quest14_talk(Quest14State &q, QuestFlags &flags,
     return result;
   }
   const std::int32_t flag = pair_flag(kQuest14MessageFlags, message);
-  if (flag >= 0)
-    f.set(flag);
+  if (flag >= 0) f.set(flag);
   return result;
 }
 
-void quest14_approach(Quest14State &q, QuestFlags &flags, std::int32_t npc) {
+void quest14_approach(Quest14State& q, QuestFlags& flags, std::int32_t npc) {
   if (npc == 251 && q.go_on) {
     q.log_state = 4;
     q.go_on = false;
     q.log_changed = true;
     return;
   }
-  if (npc != 201)
-    return;
+  if (npc != 201) return;
   if (q.met) {
     q.log_state = 1;
     q.met = false;
@@ -982,35 +853,28 @@ void quest14_approach(Quest14State &q, QuestFlags &flags, std::int32_t npc) {
   }
   q.log_changed = true;
   QuestBits f(flags, 14);
-  if (!f(0) && q.state > 1)
-    f.set(2);
+  if (!f(0) && q.state > 1) f.set(2);
 }
 
-void quest14_level(Quest14State &q, QuestFlags &flags, std::int32_t level_a,
-                   std::int32_t level_b, std::int32_t unit) {
-  if (!in_range(level_b, 40, 74))
-    return;
-  if (level_a == 40)
-    remove_unit(q.rewarded, unit);
-  if (!q.open)
-    return;
+void quest14_level(Quest14State& q, QuestFlags& flags, std::int32_t level_a, std::int32_t level_b,
+                   std::int32_t unit) {
+  if (!in_range(level_b, 40, 74)) return;
+  if (level_a == 40) remove_unit(q.rewarded, unit);
+  if (!q.open) return;
   QuestBits f(flags, 14);
   if (!q.hinted) {
     if (q.tomb != 0 && level_b == q.tomb) {
       if (q.state != 2) {
         q.state = 2;
-        if (q.log_state < 2)
-          q.log_state = 2;
-        if (!f(0))
-          f.set(2);
+        if (q.log_state < 2) q.log_state = 2;
+        if (!f(0)) f.set(2);
       }
       return;
     }
     if (level_b == 46) {
       if (q.state == 0) {
         q.state = 2;
-        if (!f(0))
-          f.set(2);
+        if (!f(0)) f.set(2);
       }
       if (q.log_state == 0) {
         q.log_state = 1;
@@ -1021,27 +885,23 @@ void quest14_level(Quest14State &q, QuestFlags &flags, std::int32_t level_a,
   }
   if (level_b == 73 && q.state <= 1) {
     q.state = 2;
-    if (q.log_state < 2)
-      q.log_state = 2;
-    if (!f(0))
-      f.set(2);
+    if (q.log_state < 2) q.log_state = 2;
+    if (!f(0)) f.set(2);
   }
 }
 
-void quest14_reveal(Quest14State &q, QuestFlags &flags, bool a) {
+void quest14_reveal(Quest14State& q, QuestFlags& flags, bool a) {
   QuestBits f(flags, 14);
   if (q.open) {
     q.state = 3;
-    if (q.countdown == 0)
-      q.countdown = 9;
+    if (q.countdown == 0) q.countdown = 9;
   }
-  if (a && !f(0) && !f(3) && !f(4))
-    f.set(5);
+  if (a && !f(0) && !f(3) && !f(4)) f.set(5);
   q.reveal = true;
   q.hinted = true;
 }
 
-bool quest14_tick(Quest14State &q) {
+bool quest14_tick(Quest14State& q) {
   if (q.countdown > 0) {
     --q.countdown;
     if (q.countdown == 0 && !in_range(q.log_state, 3, 5)) {
@@ -1063,7 +923,7 @@ bool quest14_tick(Quest14State &q) {
   return false;
 }
 
-bool quest14_q10_check(Quest14State &q) {
+bool quest14_q10_check(Quest14State& q) {
   if (q.q10_before && !q.q10_timing && !q.q10_ready) {
     q.q10_timing = true;
     q.q10_delay = 1;
@@ -1072,30 +932,23 @@ bool quest14_q10_check(Quest14State &q) {
   return q.q10_ready;
 }
 
-std::int32_t quest14_log(const Quest14State &q, const QuestFlags &flags) {
+std::int32_t quest14_log(const Quest14State& q, const QuestFlags& flags) {
   const QuestView f(flags, 14);
-  if (!quest_flag(flags, 7, 0) || f(0))
-    return 0;
-  if (f(3))
-    return 5;
-  if (f(4))
-    return 6;
-  if (!q.open)
-    return 0;
-  if (f(5) || q.state < 3)
-    return q.log_state;
+  if (!quest_flag(flags, 7, 0) || f(0)) return 0;
+  if (f(3)) return 5;
+  if (f(4)) return 6;
+  if (!q.open) return 0;
+  if (f(5) || q.state < 3) return q.log_state;
   return 12;
 }
 
-void quest14_sync(Quest14State &q, QuestFlags &flags) {
+void quest14_sync(Quest14State& q, QuestFlags& flags) {
   QuestBits f(flags, 14);
-  if (f.settled())
-    return;
-  if (q.state > 1)
-    f.set(2);
+  if (f.settled()) return;
+  if (q.state > 1) f.set(2);
 }
 
-void quest14_init(Quest14State &q, QuestFlags &flags) {
+void quest14_init(Quest14State& q, QuestFlags& flags) {
   set_quest_flag(flags, 10, 9, false);
   if (quest_flag(flags, 10, 0)) {
     q.q10_before = true;
@@ -1121,4 +974,4 @@ void quest14_init(Quest14State &q, QuestFlags &flags) {
   }
 }
 
-} // namespace krv::game
+}  // namespace krv::game

@@ -23,7 +23,7 @@ using MessageList = std::span<const MessageEntry>;
 struct MessagePair {
   std::int32_t message = 0;
   std::uint8_t flag = 0;
-  bool operator==(const MessagePair &) const = default;
+  bool operator==(const MessagePair&) const = default;
 };
 using MessagePairs = std::vector<MessagePair>;
 
@@ -35,19 +35,18 @@ std::span<const MessageList> act5_greeting_table();
 
 // The pairs of list index whose npc is the asked one, in table order; none for
 // a bad index.
-MessagePairs list_messages(std::span<const MessageList> table,
-                           std::int32_t index, std::int32_t npc);
+MessagePairs list_messages(std::span<const MessageList> table, std::int32_t index,
+                           std::int32_t npc);
 // The same for a quest's own table.
-MessagePairs quest_messages(std::int32_t quest, std::int32_t index,
-                            std::int32_t npc);
+MessagePairs quest_messages(std::int32_t quest, std::int32_t index, std::int32_t npc);
 
 // Unit ids in insertion order.
 using UnitSet = std::vector<std::int32_t>;
-bool has_unit(const UnitSet &set, std::int32_t unit);
+bool has_unit(const UnitSet& set, std::int32_t unit);
 // Appends the unit unless it is already there.
-void add_unit(UnitSet &set, std::int32_t unit);
+void add_unit(UnitSet& set, std::int32_t unit);
 // Erases every copy of the unit.
-void remove_unit(UnitSet &set, std::int32_t unit);
+void remove_unit(UnitSet& set, std::int32_t unit);
 
 // A counter step that wraps instead of overflowing.
 constexpr std::int32_t wrap_add(std::int32_t value, std::int32_t step) {
@@ -62,36 +61,32 @@ constexpr bool count_reached(std::int32_t have, std::int32_t need) {
 
 // Flag shorthands for one quest.
 class QuestView {
-public:
-  QuestView(const QuestFlags &flags, std::int32_t quest)
-      : view_(flags), quest_(quest) {}
-  bool operator()(std::int32_t flag) const {
-    return quest_flag(view_, quest_, flag);
-  }
+ public:
+  QuestView(const QuestFlags& flags, std::int32_t quest) : view_(flags), quest_(quest) {}
+  bool operator()(std::int32_t flag) const { return quest_flag(view_, quest_, flag); }
   // Flag 0 or 1: the quest is done or its reward is pending, so progress flags
   // stay.
   bool settled() const { return (*this)(0) || (*this)(1); }
 
-protected:
-  const QuestFlags &view_;
+ protected:
+  const QuestFlags& view_;
   std::int32_t quest_;
 };
 
 class QuestBits : public QuestView {
-public:
-  QuestBits(QuestFlags &flags, std::int32_t quest)
-      : QuestView(flags, quest), flags_(flags) {}
+ public:
+  QuestBits(QuestFlags& flags, std::int32_t quest) : QuestView(flags, quest), flags_(flags) {}
   void set(std::int32_t flag) { set_quest_flag(flags_, quest_, flag, true); }
   void clear(std::int32_t flag) { set_quest_flag(flags_, quest_, flag, false); }
   void clear_progress() { clear_progress_flags(flags_, quest_); }
 
-private:
-  QuestFlags &flags_;
+ private:
+  QuestFlags& flags_;
 };
 
 // Marks a quest as completed in this game in the game's flags.
-inline void mark_game_done(QuestFlags &game_flags, std::int32_t quest) {
+inline void mark_game_done(QuestFlags& game_flags, std::int32_t quest) {
   set_quest_flag(game_flags, quest, 13, true);
 }
 
-} // namespace krv::game
+}  // namespace krv::game

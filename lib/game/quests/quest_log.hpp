@@ -14,7 +14,7 @@ namespace krv::game {
 // three numbers.
 struct QuestLogInput {
   std::array<std::uint8_t, 42> state{};
-  std::array<std::uint16_t, 42> marks{}; // only bits 13 and 15 are read
+  std::array<std::uint16_t, 42> marks{};  // only bits 13 and 15 are read
   std::int32_t quest1_count = 0;
   std::int32_t text_arg = 0;
   std::uint8_t closed_text = 0;
@@ -28,7 +28,7 @@ struct QuestLogEntry {
   std::int32_t kind = 2;
   std::int32_t state = -1;
   bool active = false;
-  bool operator==(const QuestLogEntry &) const = default;
+  bool operator==(const QuestLogEntry&) const = default;
 };
 
 // A text or message id that stands for none.
@@ -50,7 +50,7 @@ inline constexpr std::int32_t kQuestTextRows = 27;
 // The text-table row of a quest of the log; -1 for a quest without an entry.
 std::int32_t quest_text_row_index(std::int32_t quest);
 // The row itself; index 0 to 26.
-const QuestTextRow &quest_text_row(std::int32_t row);
+const QuestTextRow& quest_text_row(std::int32_t row);
 
 struct QuestNameRow {
   std::int32_t first = 0;
@@ -58,9 +58,9 @@ struct QuestNameRow {
   std::int32_t name = 0;
 };
 inline constexpr std::int32_t kQuestNameRows = 32;
-const QuestNameRow &quest_name_row(std::int32_t row);
+const QuestNameRow& quest_name_row(std::int32_t row);
 // first <= message <= last.
-bool in_message_range(std::int32_t message, const QuestNameRow &row);
+bool in_message_range(std::int32_t message, const QuestNameRow& row);
 // The name text of the first row holding the message; kNoQuestName when none
 // does.
 std::int32_t quest_name_for_message(std::int32_t message);
@@ -73,25 +73,23 @@ struct LevelDiscovery {
   std::int32_t sound_id = 0;
 };
 inline constexpr std::int32_t kLevelDiscoveryRows = 14;
-const LevelDiscovery &level_discovery_row(std::int32_t row);
+const LevelDiscovery& level_discovery_row(std::int32_t row);
 // The first row whose list holds the level; null for level 0 and a level in no
 // row.
-const LevelDiscovery *level_discovery(std::int32_t level);
+const LevelDiscovery* level_discovery(std::int32_t level);
 
 // An entry with 3725 read as 0 in text and message and no number.
-QuestLogEntry make_log_entry(std::int32_t text, std::int32_t message,
-                             std::int32_t kind, std::int32_t state,
-                             bool active);
+QuestLogEntry make_log_entry(std::int32_t text, std::int32_t message, std::int32_t kind,
+                             std::int32_t state, bool active);
 
 // The log state to show when a quest's state depends on a count reaching its
 // goal.
-std::int32_t clamp_log_state(const QuestFlags &flags, std::int32_t quest,
-                             std::int32_t have, std::int32_t state,
-                             std::int32_t need);
+std::int32_t clamp_log_state(const QuestFlags& flags, std::int32_t quest, std::int32_t have,
+                             std::int32_t state, std::int32_t need);
 
 // The log entry of one quest; the empty entry for a quest the log does not
 // show.
-QuestLogEntry quest_log_state(const QuestFlags &flags, std::int32_t quest,
-                              const QuestLogInput &input);
+QuestLogEntry quest_log_state(const QuestFlags& flags, std::int32_t quest,
+                              const QuestLogInput& input);
 
-} // namespace krv::game
+}  // namespace krv::game

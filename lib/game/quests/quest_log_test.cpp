@@ -11,13 +11,11 @@
 namespace krv::game {
 namespace {
 
-using Flags =
-    std::vector<std::pair<std::int32_t, std::int32_t>>; // {quest, flag}
+using Flags = std::vector<std::pair<std::int32_t, std::int32_t>>;  // {quest, flag}
 
-QuestFlags make_flags(const Flags &set) {
+QuestFlags make_flags(const Flags& set) {
   QuestFlags flags;
-  for (const auto &[quest, flag] : set)
-    set_quest_flag(flags, quest, flag, true);
+  for (const auto& [quest, flag] : set) set_quest_flag(flags, quest, flag, true);
   return flags;
 }
 
@@ -25,7 +23,7 @@ constexpr QuestLogEntry kEmpty{0, -1, 0, 2, -1, false};
 
 TEST(QuestLogState, EntryByBranch) {
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t quest;
     Flags flags;
     std::uint8_t state;
@@ -36,15 +34,7 @@ TEST(QuestLogState, EntryByBranch) {
   };
   const Case kCases[] = {
       // Done.
-      {"done this game",
-       2,
-       {{2, 0}, {2, 13}},
-       3,
-       0,
-       0,
-       0,
-       0,
-       {3726, -1, 92, 0, 13, false}},
+      {"done this game", 2, {{2, 0}, {2, 13}}, 3, 0, 0, 0, 0, {3726, -1, 92, 0, 13, false}},
       {"done this game, kind from flag 12",
        2,
        {{2, 0}, {2, 13}, {2, 12}},
@@ -70,15 +60,7 @@ TEST(QuestLogState, EntryByBranch) {
       {"negative quest", -1, {}, 3, 0, 0, 0, 0, kEmpty},
       {"quest past the block", 1000, {}, 3, 0, 0, 0, 0, kEmpty},
       // Quest 35 keeps its reward flag: forced open.
-      {"quest 35 pending, state 0",
-       35,
-       {{35, 1}},
-       0,
-       0,
-       0,
-       0,
-       0,
-       {21786, -1, 20090, 3, 4, true}},
+      {"quest 35 pending, state 0", 35, {{35, 1}}, 0, 0, 0, 0, 0, {21786, -1, 20090, 3, 4, true}},
       {"quest 35 pending and done",
        35,
        {{35, 0}, {35, 1}, {35, 13}},
@@ -107,24 +89,8 @@ TEST(QuestLogState, EntryByBranch) {
        0,
        0,
        {961, -1, 396, 3, 7, false}},
-      {"quest 14 state 5",
-       14,
-       {{14, 3}, {14, 4}},
-       2,
-       0,
-       0,
-       0,
-       0,
-       {965, -1, 302, 3, 5, false}},
-      {"quest 14 state 6",
-       14,
-       {{14, 4}},
-       2,
-       0,
-       0,
-       0,
-       0,
-       {966, -1, 442, 3, 6, false}},
+      {"quest 14 state 5", 14, {{14, 3}, {14, 4}}, 2, 0, 0, 0, 0, {965, -1, 302, 3, 5, false}},
+      {"quest 14 state 6", 14, {{14, 4}}, 2, 0, 0, 0, 0, {966, -1, 442, 3, 6, false}},
       {"quest 14 done this game skips them",
        14,
        {{14, 3}, {14, 13}},
@@ -216,15 +182,7 @@ TEST(QuestLogState, EntryByBranch) {
        0,
        0,
        {21790, -1, 20148, 3, 5, false}},
-      {"quest 27 kind 1",
-       27,
-       {{27, 1}, {27, 15}},
-       2,
-       0,
-       0,
-       0,
-       0,
-       {3728, -1, 0, 1, 10, false}},
+      {"quest 27 kind 1", 27, {{27, 1}, {27, 15}}, 2, 0, 0, 0, 0, {3728, -1, 0, 1, 10, false}},
       {"pending from before, state 10",
        2,
        {{2, 1}, {2, 15}},
@@ -234,15 +192,7 @@ TEST(QuestLogState, EntryByBranch) {
        0,
        0,
        {3743, -1, 81, 3, 10, false}},
-      {"pending from before, state 10 without text",
-       5,
-       {{5, 1}, {5, 15}},
-       2,
-       0,
-       0,
-       0,
-       0,
-       kEmpty},
+      {"pending from before, state 10 without text", 5, {{5, 1}, {5, 15}}, 2, 0, 0, 0, 0, kEmpty},
       {"pending in this game, not done now",
        2,
        {{2, 1}},
@@ -254,65 +204,17 @@ TEST(QuestLogState, EntryByBranch) {
        {3743, -1, 81, 3, 3, true}},
       // Not yet reported.
       {"state 0", 2, {}, 0, 0, 0, 0, 0, kEmpty},
-      {"state 0 marked bit 13",
-       2,
-       {},
-       0,
-       0x2000,
-       0,
-       0,
-       2,
-       {3731, -1, 0, 3, -1, false}},
-      {"state 0 marked bit 15",
-       2,
-       {},
-       0,
-       0x8000,
-       0,
-       0,
-       0,
-       {3729, -1, 0, 3, -1, false}},
+      {"state 0 marked bit 13", 2, {}, 0, 0x2000, 0, 0, 2, {3731, -1, 0, 3, -1, false}},
+      {"state 0 marked bit 15", 2, {}, 0, 0x8000, 0, 0, 0, {3729, -1, 0, 3, -1, false}},
       {"state 0 marked, done now", 2, {{2, 13}}, 0, 0x8000, 0, 0, 0, kEmpty},
       {"state 0 marked, pending", 2, {{2, 1}}, 0, 0x2000, 0, 0, 0, kEmpty},
       {"state 0 other mark bit", 2, {}, 0, 0x4000, 0, 0, 0, kEmpty},
       {"state 14", 2, {}, 14, 0, 0, 0, 0, kEmpty},
       {"state 255", 2, {}, 255, 0, 0, 0, 0, kEmpty},
-      {"quest 1 state 3 count 1",
-       1,
-       {},
-       3,
-       0,
-       1,
-       0,
-       0,
-       {3739, -1, 64, 3, 3, true}},
-      {"quest 1 state 3 count 5",
-       1,
-       {},
-       3,
-       0,
-       5,
-       0,
-       0,
-       {3737, 5, 64, 3, 3, true}},
-      {"quest 1 state 4 count 2",
-       1,
-       {},
-       4,
-       0,
-       2,
-       0,
-       0,
-       {3738, 2, 64, 3, 4, true}},
-      {"quest 1 state 2 ignores the count",
-       1,
-       {},
-       2,
-       0,
-       9,
-       0,
-       0,
-       {3736, -1, 64, 3, 2, true}},
+      {"quest 1 state 3 count 1", 1, {}, 3, 0, 1, 0, 0, {3739, -1, 64, 3, 3, true}},
+      {"quest 1 state 3 count 5", 1, {}, 3, 0, 5, 0, 0, {3737, 5, 64, 3, 3, true}},
+      {"quest 1 state 4 count 2", 1, {}, 4, 0, 2, 0, 0, {3738, 2, 64, 3, 4, true}},
+      {"quest 1 state 2 ignores the count", 1, {}, 2, 0, 9, 0, 0, {3736, -1, 64, 3, 2, true}},
       {"quest 1 state 13 kind from flag 12",
        1,
        {{1, 12}},
@@ -322,101 +224,21 @@ TEST(QuestLogState, EntryByBranch) {
        0,
        0,
        {3726, -1, 64, 1, 13, true}},
-      {"quest 1 ignores flag 14",
-       1,
-       {{1, 14}},
-       1,
-       0x2000,
-       0,
-       0,
-       0,
-       {3735, -1, 64, 3, 1, true}},
-      {"quest 36 state 2 without number",
-       36,
-       {},
-       2,
-       0,
-       0,
-       0,
-       0,
-       {3729, -1, 20104, 3, 2, true}},
-      {"quest 36 state 2 with number",
-       36,
-       {},
-       2,
-       0,
-       0,
-       3,
-       0,
-       {22624, 3, 20104, 3, 2, true}},
-      {"quest 36 state 2 closed",
-       36,
-       {{36, 14}},
-       2,
-       0,
-       0,
-       5,
-       0,
-       {3729, -1, 20104, 3, 2, true}},
-      {"missed in this game",
-       9,
-       {{9, 14}},
-       2,
-       0,
-       0,
-       0,
-       1,
-       {3730, -1, 304, 3, 2, true}},
+      {"quest 1 ignores flag 14", 1, {{1, 14}}, 1, 0x2000, 0, 0, 0, {3735, -1, 64, 3, 1, true}},
+      {"quest 36 state 2 without number", 36, {}, 2, 0, 0, 0, 0, {3729, -1, 20104, 3, 2, true}},
+      {"quest 36 state 2 with number", 36, {}, 2, 0, 0, 3, 0, {22624, 3, 20104, 3, 2, true}},
+      {"quest 36 state 2 closed", 36, {{36, 14}}, 2, 0, 0, 5, 0, {3729, -1, 20104, 3, 2, true}},
+      {"missed in this game", 9, {{9, 14}}, 2, 0, 0, 0, 1, {3730, -1, 304, 3, 2, true}},
       {"marked bit 13", 9, {}, 2, 0x2000, 0, 0, 0, {3729, -1, 304, 3, 2, true}},
-      {"marked bit 13 but done now",
-       9,
-       {{9, 13}},
-       2,
-       0x2000,
-       0,
-       0,
-       0,
-       {942, -1, 304, 3, 2, true}},
-      {"marked bit 15 only",
-       9,
-       {},
-       2,
-       0x8000,
-       0,
-       0,
-       0,
-       {942, -1, 304, 3, 2, true}},
-      {"state 12 without closed text",
-       9,
-       {},
-       12,
-       0,
-       0,
-       0,
-       0,
-       {3729, -1, 0, 3, 12, true}},
-      {"state 12 with closed text",
-       9,
-       {},
-       12,
-       0,
-       0,
-       0,
-       4,
-       {3727, -1, 0, 3, 12, true}},
-      {"state 13 kind from flag 12",
-       9,
-       {{9, 12}},
-       13,
-       0,
-       0,
-       0,
-       0,
-       {3726, -1, 304, 1, 13, true}},
+      {"marked bit 13 but done now", 9, {{9, 13}}, 2, 0x2000, 0, 0, 0, {942, -1, 304, 3, 2, true}},
+      {"marked bit 15 only", 9, {}, 2, 0x8000, 0, 0, 0, {942, -1, 304, 3, 2, true}},
+      {"state 12 without closed text", 9, {}, 12, 0, 0, 0, 0, {3729, -1, 0, 3, 12, true}},
+      {"state 12 with closed text", 9, {}, 12, 0, 0, 0, 4, {3727, -1, 0, 3, 12, true}},
+      {"state 13 kind from flag 12", 9, {{9, 12}}, 13, 0, 0, 0, 0, {3726, -1, 304, 1, 13, true}},
       {"state 13 kind 0", 9, {}, 13, 0, 0, 0, 0, {3726, -1, 304, 0, 13, true}},
       {"state without text", 9, {}, 5, 0, 0, 0, 0, {0, -1, 0, 3, 5, true}},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     QuestLogInput input;
     if (c.quest >= 0 && c.quest < 42) {
@@ -426,8 +248,7 @@ TEST(QuestLogState, EntryByBranch) {
     input.quest1_count = c.quest1_count;
     input.text_arg = c.text_arg;
     input.closed_text = c.closed_text;
-    const QuestLogEntry entry =
-        quest_log_state(make_flags(c.flags), c.quest, input);
+    const QuestLogEntry entry = quest_log_state(make_flags(c.flags), c.quest, input);
     EXPECT_EQ(entry.text, c.entry.text);
     EXPECT_EQ(entry.arg, c.entry.arg);
     EXPECT_EQ(entry.message, c.entry.message);
@@ -443,23 +264,18 @@ TEST(QuestTextTable, EveryRowByNameAndFirstState) {
   };
   // Names and first-state texts differ between every two neighbouring rows.
   const Row kRows[] = {
-      {1, 3714, 3735, 64},       {2, 3715, 3741, 81},
-      {3, 3716, 3755, 146},      {4, 3717, 3744, 97},
-      {5, 3718, 3751, 127},      {6, 3719, 3758, 166},
-      {9, 923, 941, 304},        {10, 924, 944, 0},
-      {11, 925, 950, 0},         {12, 926, 954, 0},
-      {13, 927, 957, 0},         {14, 928, 960, 430},
-      {17, 930, 968, 549},       {18, 931, 970, 543},
-      {19, 932, 993, 0},         {20, 933, 982, 0},
-      {21, 934, 994, 0},         {22, 935, 995, 0},
-      {25, 937, 996, 670},       {26, 938, 1004, 681},
-      {27, 939, 1000, 678},      {35, 22618, 22619, 20077},
-      {36, 22622, 22623, 20096}, {37, 22627, 22628, 20116},
-      {38, 22633, 22634, 20137}, {39, 22637, 22638, 20153},
-      {40, 22641, 21792, 20169},
+      {1, 3714, 3735, 64},       {2, 3715, 3741, 81},       {3, 3716, 3755, 146},
+      {4, 3717, 3744, 97},       {5, 3718, 3751, 127},      {6, 3719, 3758, 166},
+      {9, 923, 941, 304},        {10, 924, 944, 0},         {11, 925, 950, 0},
+      {12, 926, 954, 0},         {13, 927, 957, 0},         {14, 928, 960, 430},
+      {17, 930, 968, 549},       {18, 931, 970, 543},       {19, 932, 993, 0},
+      {20, 933, 982, 0},         {21, 934, 994, 0},         {22, 935, 995, 0},
+      {25, 937, 996, 670},       {26, 938, 1004, 681},      {27, 939, 1000, 678},
+      {35, 22618, 22619, 20077}, {36, 22622, 22623, 20096}, {37, 22627, 22628, 20116},
+      {38, 22633, 22634, 20137}, {39, 22637, 22638, 20153}, {40, 22641, 21792, 20169},
   };
   std::int32_t row_index = 0;
-  for (const Row &r : kRows) {
+  for (const Row& r : kRows) {
     SCOPED_TRACE(r.quest);
     ASSERT_EQ(quest_text_row_index(r.quest), row_index);
     EXPECT_EQ(quest_text_row(row_index)[0], r.name);
@@ -486,18 +302,16 @@ TEST(QuestNameTable, FirstRangeHoldingTheMessage) {
     std::int32_t message, name;
   };
   const Case kCases[] = {
-      {64, 3714},    {80, 3714},     {81, 3715},     {126, 3717},
-      {146, 3716},   {184, 3719},    {185, 3724},    {395, 926},
-      {396, 3724},   {397, 926},     {636, 3724},    {637, 935},
-      {663, 935},    {20000, 938},   {20002, 22641}, {20137, 22633},
-      {20138, 3724}, {20139, 22633}, {20180, 22641}, {20181, 3724},
-      {0, 3724},     {-64, 3724},
+      {64, 3714},     {80, 3714},    {81, 3715},     {126, 3717},    {146, 3716},   {184, 3719},
+      {185, 3724},    {395, 926},    {396, 3724},    {397, 926},     {636, 3724},   {637, 935},
+      {663, 935},     {20000, 938},  {20002, 22641}, {20137, 22633}, {20138, 3724}, {20139, 22633},
+      {20180, 22641}, {20181, 3724}, {0, 3724},      {-64, 3724},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.message);
     EXPECT_EQ(quest_name_for_message(c.message), c.name);
   }
-  const QuestNameRow &first = quest_name_row(0);
+  const QuestNameRow& first = quest_name_row(0);
   EXPECT_TRUE(in_message_range(64, first));
   EXPECT_TRUE(in_message_range(80, first));
   EXPECT_FALSE(in_message_range(63, first));
@@ -508,7 +322,7 @@ TEST(QuestNameTable, FirstRangeHoldingTheMessage) {
 TEST(LevelDiscoveryTable, FirstRowHoldingTheLevel) {
   struct Case {
     std::int32_t level;
-    std::int32_t quest; // 0 for no row
+    std::int32_t quest;  // 0 for no row
     std::string_view sound;
     std::int32_t sound_id;
   };
@@ -534,9 +348,9 @@ TEST(LevelDiscoveryTable, FirstRowHoldingTheLevel) {
       {9, 0, "", 0},
       {-17, 0, "", 0},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.level);
-    const LevelDiscovery *row = level_discovery(c.level);
+    const LevelDiscovery* row = level_discovery(c.level);
     if (c.quest == 0) {
       EXPECT_EQ(row, nullptr);
       continue;
@@ -550,13 +364,11 @@ TEST(LevelDiscoveryTable, FirstRowHoldingTheLevel) {
 }
 
 TEST(QuestLogState, MakeEntryAndClamp) {
-  EXPECT_EQ(make_log_entry(3725, 3725, 3, 4, true),
-            (QuestLogEntry{0, -1, 0, 3, 4, true}));
-  EXPECT_EQ(make_log_entry(941, 304, 1, 2, false),
-            (QuestLogEntry{941, -1, 304, 1, 2, false}));
+  EXPECT_EQ(make_log_entry(3725, 3725, 3, 4, true), (QuestLogEntry{0, -1, 0, 3, 4, true}));
+  EXPECT_EQ(make_log_entry(941, 304, 1, 2, false), (QuestLogEntry{941, -1, 304, 1, 2, false}));
 
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t quest;
     Flags flags;
     std::int32_t have, state, need, result;
@@ -574,13 +386,11 @@ TEST(QuestLogState, MakeEntryAndClamp) {
       {"reached, quest 10 state 3", 10, {}, 5, 3, 2, 12},
       {"reached, other quest", 5, {}, 2, 3, 2, 12},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(
-        clamp_log_state(make_flags(c.flags), c.quest, c.have, c.state, c.need),
-        c.result);
+    EXPECT_EQ(clamp_log_state(make_flags(c.flags), c.quest, c.have, c.state, c.need), c.result);
   }
 }
 
-} // namespace
-} // namespace krv::game
+}  // namespace
+}  // namespace krv::game
