@@ -5,12 +5,7 @@
 
 namespace krv::game {
 
-namespace {
-
-// Flag 3 while the log shows state 1, flag 4 afterwards.
-void set_step_flag(QuestBits& f, std::int32_t log_state) { f.set(log_state == 1 ? 3 : 4); }
-
-}  // namespace
+namespace {}  // namespace
 
 // Quest 1
 
@@ -126,23 +121,14 @@ void quest1_init(Quest1State& q, QuestFlags& flags) {
   const QuestView f(flags, 1);
   if (f(0) || f(15)) {
     q.open = false;
-  } else if (f(4)) {
-    q.log_state = 2;
-    q.state = 3;
-  } else if (f(3)) {
-    q.state = 3;
-    q.log_state = 1;
-  } else if (f(2)) {
-    q.state = 2;
-    q.log_state = 1;
+  } else {
+    resume_steps(q, f);
   }
 }
 
 void quest1_sync(Quest1State& q, QuestFlags& flags) {
   QuestBits f(flags, 1);
-  if (f.settled()) return;
-  if (q.state == 2) f.set(2);
-  if (q.state == 3) set_step_flag(f, q.log_state);
+  sync_steps(q, f);
 }
 
 // Quest 2
@@ -245,23 +231,14 @@ void quest2_init(Quest2State& q, QuestFlags& flags) {
   const QuestView f(flags, 2);
   if (f(0) || f(15)) {
     q.open = false;
-  } else if (f(4)) {
-    q.log_state = 2;
-    q.state = 3;
-  } else if (f(3)) {
-    q.state = 3;
-    q.log_state = 1;
-  } else if (f(2)) {
-    q.state = 2;
-    q.log_state = 1;
+  } else {
+    resume_steps(q, f);
   }
 }
 
 void quest2_sync(Quest2State& q, QuestFlags& flags) {
   QuestBits f(flags, 2);
-  if (f.settled()) return;
-  if (q.state == 2) f.set(2);
-  if (q.state == 3) set_step_flag(f, q.log_state);
+  sync_steps(q, f);
 }
 
 // Quest 3
@@ -949,23 +926,14 @@ void quest6_init(Quest6State& q, QuestFlags& flags) {
   const QuestView f(flags, 6);
   if (f(0) || f(15)) {
     q.open = false;
-  } else if (f(4)) {
-    q.log_state = 2;
-    q.state = 3;
-  } else if (f(3)) {
-    q.state = 3;
-    q.log_state = 1;
-  } else if (f(2)) {
-    q.state = 2;
-    q.log_state = 1;
+  } else {
+    resume_steps(q, f);
   }
 }
 
 void quest6_sync(Quest6State& q, QuestFlags& flags) {
   QuestBits f(flags, 6);
-  if (f.settled()) return;
-  if (q.state == 2) f.set(2);
-  if (q.state == 3) set_step_flag(f, q.log_state);
+  sync_steps(q, f);
 }
 
 // The act's chain

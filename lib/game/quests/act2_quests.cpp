@@ -7,8 +7,6 @@ namespace krv::game {
 
 namespace {
 
-void set_step_flag(QuestBits& f, std::int32_t log_state) { f.set(log_state == 1 ? 3 : 4); }
-
 bool in_range(std::int32_t value, std::int32_t first, std::int32_t last) {
   return value >= first && value <= last;
 }
@@ -164,23 +162,14 @@ void quest9_init(Quest9State& q, QuestFlags& flags, QuestFlags& game_flags, bool
     q.pending_copy = f(1);
     q.state = 0;
     q.open = false;
-  } else if (f(4)) {
-    q.log_state = 2;
-    q.state = 3;
-  } else if (f(3)) {
-    q.state = 3;
-    q.log_state = 1;
-  } else if (f(2)) {
-    q.state = 2;
-    q.log_state = 1;
+  } else {
+    resume_steps(q, f);
   }
 }
 
 void quest9_sync(Quest9State& q, QuestFlags& flags) {
   QuestBits f(flags, 9);
-  if (f.settled()) return;
-  if (q.state == 2) f.set(2);
-  if (q.state == 3) set_step_flag(f, q.log_state);
+  sync_steps(q, f);
 }
 
 // Quest 10

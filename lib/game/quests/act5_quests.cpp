@@ -180,15 +180,8 @@ void quest35_init(Quest35State& q, QuestFlags& flags, bool start) {
   q.open = true;
   if (f(1)) {
     q.log_state = 5;
-  } else if (f(4)) {
-    q.log_state = 2;
-    q.state = 3;
-  } else if (f(3)) {
-    q.log_state = 1;
-    q.state = 3;
-  } else if (f(2)) {
-    q.log_state = 1;
-    q.state = 2;
+  } else if (f(2) || f(3) || f(4)) {
+    resume_steps(q, f);
   } else if (start && q.state == 0) {
     q.state = 1;
   }
@@ -410,13 +403,7 @@ void quest36_init(Quest36State& q, QuestFlags& flags) {
   }
   q.open = true;
   if (f(1)) return;
-  if (f(3)) {
-    q.state = 3;
-    q.log_state = 1;
-  } else if (f(2)) {
-    q.state = 2;
-    q.log_state = 1;
-  }
+  resume_steps(q, f, false);
 }
 
 // Quest 37
@@ -586,13 +573,7 @@ void quest37_init(Quest37State& q, QuestFlags& flags, bool given_before) {
     return;
   }
   q.open = true;
-  if (f(3)) {
-    q.state = 3;
-    q.log_state = 1;
-  } else if (f(2)) {
-    q.state = 2;
-    q.log_state = 1;
-  }
+  resume_steps(q, f, false);
   if (q.given != 0) {
     q.state = 3;
     q.log_state = 4;
@@ -927,13 +908,7 @@ void quest39_init(Quest39State& q, QuestFlags& flags) {
     return;
   }
   q.open = true;
-  if (f(3)) {
-    q.log_state = 1;
-    q.state = 3;
-  } else if (f(2)) {
-    q.log_state = 1;
-    q.state = 2;
-  }
+  resume_steps(q, f, false);
 }
 
 // Quest 40

@@ -84,6 +84,33 @@ class QuestBits : public QuestView {
   QuestFlags& flags_;
 };
 
+// Progress kept from an earlier game: flag 4 resumes state 3 with log state 2 (when with_flag4),
+// else flag 3 state 3 with log state 1, else flag 2 state 2 with log state 1.
+template <typename Record>
+void resume_steps(Record& q, const QuestView& f, bool with_flag4 = true) {
+  if (with_flag4 && f(4)) {
+    q.state = 3;
+    q.log_state = 2;
+  } else if (f(3)) {
+    q.state = 3;
+    q.log_state = 1;
+  } else if (f(2)) {
+    q.state = 2;
+    q.log_state = 1;
+  }
+}
+
+// Flag 3 while the log shows state 1, flag 4 afterwards.
+inline void set_step_flag(QuestBits& f, std::int32_t log_state) { f.set(log_state == 1 ? 3 : 4); }
+
+// Unless settled: state 2 sets flag 2; state 3 sets flag 3 while the log shows state 1, else 4.
+template <typename Record>
+void sync_steps(const Record& q, QuestBits& f) {
+  if (f.settled()) return;
+  if (q.state == 2) f.set(2);
+  if (q.state == 3) set_step_flag(f, q.log_state);
+}
+
 // Marks a quest as completed in this game in the game's flags.
 inline void mark_game_done(QuestFlags& game_flags, std::int32_t quest) {
   set_quest_flag(game_flags, quest, 13, true);

@@ -124,7 +124,7 @@ constexpr std::array<LevelDiscovery, kLevelDiscoveryRows> kLevelDiscoveries = {{
     {{110}, 35, "act5_find_wilderness", 76},
     {{120}, 39, "act5_find_mountaintop", 78},
     {{121}, 38, "act5_find_riderevaz", 77},
-    {{132}, 40, "act5_find_worldstone", 79},
+    {{132}, 40, "act5_find_ashcore", 79},
 }};
 constexpr std::uint16_t kBit13 = 0x2000;
 constexpr std::uint16_t kBit15 = 0x8000;

@@ -342,7 +342,7 @@ TEST(LevelDiscoveryTable, FirstRowHoldingTheLevel) {
       {110, 35, "act5_find_wilderness", 76},
       {120, 39, "act5_find_mountaintop", 78},
       {121, 38, "act5_find_riderevaz", 77},
-      {132, 40, "act5_find_worldstone", 79},
+      {132, 40, "act5_find_ashcore", 79},
       {0, 0, "", 0},
       {1, 0, "", 0},
       {9, 0, "", 0},
