@@ -599,12 +599,8 @@ void quest4_init(Quest4State& q, QuestFlags& flags, bool flag15_seen, bool again
     q.seen_b = true;
     q.seen_c = true;
     q.seen_a = true;
-  } else if (f(3)) {
-    q.state = 3;
-    q.log_state = 1;
-  } else if (f(2)) {
-    q.state = 2;
-    q.log_state = 1;
+  } else {
+    resume_steps(q, f, false);
   }
   if (again) {
     q.state = 5;
