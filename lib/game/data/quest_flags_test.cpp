@@ -301,7 +301,7 @@ TEST(QuestNumbers, ProgressGoalAndBand) {
                          {500, 0, 2},   {-5, 0, 1},   {10, 10, 4},
                          {-20, 5, 3},   {-21, 5, 1},  {-2147483647 - 1, -2147483647 - 1, 1}};
   for (const Band& c : kBands) {
-    SCOPED_TRACE(c.value * 1000 + c.goal);
+    SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.goal));
     EXPECT_EQ(progress_band(c.value, c.goal), c.band);
   }
 }
