@@ -825,5 +825,103 @@ TEST(Act1Chain, StopsAtTheFirstRunningQuest) {
   EXPECT_EQ(not_ready.value, 0);
 }
 
+TEST(Act1Quests, CompletionsAndClosing) {
+  struct Case {
+    const char* name;
+    std::int32_t quest;
+    std::vector<std::int32_t> set;
+    std::function<void(QuestFlags&)> action;
+    std::uint16_t word;
+  };
+  const Case kCases[] = {
+      {"quest 3 count 7",
+       3,
+       {},
+       [](QuestFlags& f) {
+         Quest3State q;
+         quest3_complete(q, f, 7);
+       },
+       0x0000},
+      {"quest 3 count 8",
+       3,
+       {},
+       [](QuestFlags& f) {
+         Quest3State q;
+         quest3_complete(q, f, 8);
+       },
+       0x2002},
+      {"quest 3 count 8 when done",
+       3,
+       {0},
+       [](QuestFlags& f) {
+         Quest3State q;
+         quest3_complete(q, f, 8);
+       },
+       0x0001},
+      {"quest 4 close",
+       4,
+       {},
+       [](QuestFlags& f) {
+         Quest4State q;
+         quest4_close(q, f, 2);
+         EXPECT_EQ(q.waiting, (UnitSet{2}));
+       },
+       0x4000},
+      {"quest 4 close with the reward pending",
+       4,
+       {1},
+       [](QuestFlags& f) {
+         Quest4State q;
+         quest4_close(q, f, 2);
+         EXPECT_TRUE(q.waiting.empty());
+       },
+       0x0002},
+      {"quest 5 missed",
+       5,
+       {},
+       [](QuestFlags& f) {
+         Quest5State q;
+         EXPECT_FALSE(quest5_complete(q, f, false, 2));
+         EXPECT_TRUE(q.to_tell.empty());
+       },
+       0x4000},
+      {"quest 6 complete when done",
+       6,
+       {0},
+       [](QuestFlags& f) {
+         Quest6State q;
+         EXPECT_FALSE(quest6_complete(q, f));
+         EXPECT_EQ(q.steps, 1);
+       },
+       0x0001},
+      {"quest 2 finish, not eligible",
+       2,
+       {},
+       [](QuestFlags& f) {
+         Quest2State q;
+         EXPECT_FALSE(quest2_finish(q, f, false));
+         EXPECT_EQ(q.state, 4);
+       },
+       0x4000},
+      {"quest 2 finish, closed",
+       2,
+       {},
+       [](QuestFlags& f) {
+         Quest2State q;
+         q.open = false;
+         EXPECT_FALSE(quest2_finish(q, f, true));
+         EXPECT_EQ(q.timer, 0);
+       },
+       0x0000},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QuestFlags flags;
+    for (const std::int32_t f : c.set) set_quest_flag(flags, c.quest, f, true);
+    c.action(flags);
+    EXPECT_EQ(test::quest_word(flags, c.quest), c.word);
+  }
+}
+
 }  // namespace
 }  // namespace krv::game

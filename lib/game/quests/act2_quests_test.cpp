@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "support/quest_script.hpp"
@@ -781,6 +782,126 @@ TEST(Quest14, LevelRules) {
     EXPECT_EQ(q.log_state, c.log_state);
     EXPECT_TRUE(q.q10_before && q.q10_pending);
   }
+}
+
+TEST(Act2Quests, SyncsAndSmallSteps) {
+  struct Case {
+    const char* name;
+    std::int32_t quest;
+    std::vector<std::int32_t> set;
+    std::function<void(QuestFlags&)> action;
+    std::uint16_t word;
+  };
+  const Case kCases[] = {
+      {"quest 13 sync in state 1",
+       13,
+       {},
+       [](QuestFlags& f) {
+         Quest13State q;
+         q.state = 1;
+         quest13_sync(q, f);
+       },
+       0x0004},
+      {"quest 13 sync with the reward pending",
+       13,
+       {1},
+       [](QuestFlags& f) {
+         Quest13State q;
+         q.state = 1;
+         quest13_sync(q, f);
+       },
+       0x0002},
+      {"quest 14 sync in state 2",
+       14,
+       {},
+       [](QuestFlags& f) {
+         Quest14State q;
+         q.state = 2;
+         quest14_sync(q, f);
+       },
+       0x0004},
+      {"quest 14 sync when done",
+       14,
+       {0},
+       [](QuestFlags& f) {
+         Quest14State q;
+         q.state = 2;
+         quest14_sync(q, f);
+       },
+       0x0001},
+      {"quest 14 sync with the reward pending",
+       14,
+       {1},
+       [](QuestFlags& f) {
+         Quest14State q;
+         q.state = 2;
+         quest14_sync(q, f);
+       },
+       0x0002},
+      {"quest 12 stage in state 2",
+       12,
+       {},
+       [](QuestFlags& f) {
+         Quest12State q;
+         q.state = 2;
+         quest12_stage(q, f);
+       },
+       0x0004},
+      {"quest 12 sync, state 4 step 2",
+       12,
+       {},
+       [](QuestFlags& f) {
+         Quest12State q;
+         q.state = 4;
+         q.step = 2;
+         quest12_sync(q, f);
+       },
+       0x0010},
+      {"quest 12 missed",
+       12,
+       {},
+       [](QuestFlags& f) {
+         Quest12State q;
+         quest12_complete(q, f, false);
+       },
+       0x4000},
+      {"quest 11 sync in state 3",
+       11,
+       {},
+       [](QuestFlags& f) {
+         Quest11State q;
+         q.state = 3;
+         quest11_sync(q, f);
+       },
+       0x0014},
+      {"quest 14 reveal, done",
+       14,
+       {0},
+       [](QuestFlags& f) {
+         Quest14State q;
+         quest14_reveal(q, f, true);
+       },
+       0x0001},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QuestFlags flags = with(c.quest, c.set);
+    c.action(flags);
+    EXPECT_EQ(test::quest_word(flags, c.quest), c.word);
+  }
+
+  Quest12State q;
+  QuestFlags flags;
+  quest12_begin(q, flags);
+  EXPECT_EQ(q.state, 1);
+  EXPECT_EQ(q.step, 1);
+  EXPECT_TRUE(q.log_changed);
+  Quest12State closed;
+  closed.open = false;
+  quest12_begin(closed, flags);
+  EXPECT_EQ(closed.state, 0);
+  EXPECT_TRUE(closed.seen && closed.new_stage);
+  EXPECT_EQ(closed.stage, 2);
 }
 
 }  // namespace

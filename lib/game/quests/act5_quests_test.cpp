@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -788,6 +789,104 @@ TEST(Quest40, HeardOnlyWhileDoneNowAndInit) {
   Quest40State m;
   EXPECT_FALSE(quest40_complete(m, missed, false));
   EXPECT_EQ(test::quest_word(missed, 40), 0x4000);
+}
+
+TEST(Act5Quests, CompletionFlagsAndSyncs) {
+  struct Case {
+    const char* name;
+    std::int32_t quest;
+    std::vector<std::int32_t> set;
+    std::function<void(QuestFlags&)> action;
+    std::uint16_t word;
+  };
+  const Case kCases[] = {
+      {"quest 36 complete, 15 added",
+       36,
+       {},
+       [](QuestFlags& f) {
+         Quest36State q;
+         q.added = 15;
+         quest36_complete(q, f);
+       },
+       0x2022},
+      {"quest 36 complete, 3 added",
+       36,
+       {},
+       [](QuestFlags& f) {
+         Quest36State q;
+         q.added = 3;
+         quest36_complete(q, f);
+       },
+       0x2082},
+      {"quest 36 complete, reward pending",
+       36,
+       {1},
+       [](QuestFlags& f) {
+         Quest36State q;
+         quest36_complete(q, f);
+       },
+       0x0002},
+      {"quest 36 missed when done now",
+       36,
+       {13},
+       [](QuestFlags& f) {
+         Quest36State q;
+         quest36_missed(q, f);
+       },
+       0x2000},
+      {"quest 40 sync not ok",
+       40,
+       {},
+       [](QuestFlags& f) {
+         Quest40State q;
+         q.state = 3;
+         quest40_sync(q, f, false);
+       },
+       0x0000},
+      {"quest 40 sync",
+       40,
+       {},
+       [](QuestFlags& f) {
+         Quest40State q;
+         q.state = 3;
+         quest40_sync(q, f, true);
+       },
+       0x0008},
+      {"quest 39 sync below the count",
+       39,
+       {},
+       [](QuestFlags& f) {
+         Quest39State q;
+         q.state = 2;
+         quest39_sync(q, f, 59, 2);
+       },
+       0x0000},
+      {"quest 39 sync",
+       39,
+       {},
+       [](QuestFlags& f) {
+         Quest39State q;
+         q.state = 2;
+         quest39_sync(q, f, 60, 2);
+       },
+       0x0004},
+      {"quest 37 level 121 when done now",
+       37,
+       {13},
+       [](QuestFlags& f) {
+         Quest37State q;
+         quest37_level(q, f, 5, 121);
+         EXPECT_EQ(q.state, 6);
+       },
+       0x2000},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QuestFlags flags;
+    for (const std::int32_t f : c.set) set_quest_flag(flags, c.quest, f, true);
+    c.action(flags);
+    EXPECT_EQ(test::quest_word(flags, c.quest), c.word);
+  }
 }
 
 }  // namespace
