@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "game/data/quest_flags.hpp"
 #include "game/quests/quest_log.hpp"
@@ -63,6 +64,35 @@ void run_quest_script(std::int32_t quest, Record& record, QuestWorld& world,
       EXPECT_EQ(entry.message, step.message);
       EXPECT_EQ(entry.state, step.entry_state);
     }
+  }
+}
+
+// A step that calls a record's tick count times and yields how many calls returned true.
+template <typename Record, typename Tick>
+std::function<std::int32_t(Record&, QuestWorld&)> count_true(std::int32_t count, Tick tick) {
+  return [count, tick](Record& q, QuestWorld&) {
+    std::int32_t trues = 0;
+    for (std::int32_t i = 0; i < count; ++i) trues += tick(q) ? 1 : 0;
+    return trues;
+  };
+}
+
+// One action on a block with some of a quest's flags set, and the quest's word after it.
+struct QuestFlagCase {
+  const char* name;
+  std::int32_t quest;
+  std::vector<std::int32_t> set;
+  std::function<void(game::QuestFlags&)> action;
+  std::uint16_t word;
+};
+
+inline void run_flag_cases(std::span<const QuestFlagCase> cases) {
+  for (const QuestFlagCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    game::QuestFlags flags;
+    for (const std::int32_t f : c.set) game::set_quest_flag(flags, c.quest, f, true);
+    c.action(flags);
+    EXPECT_EQ(quest_word(flags, c.quest), c.word);
   }
 }
 

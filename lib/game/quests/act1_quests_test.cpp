@@ -587,11 +587,7 @@ TEST(Quest5, TalkBeforeTheGateStartsTheQuest) {
 TEST(Quest6Script, CatacombsToReward) {
   using S = QuestStep<Quest6State>;
   const auto ticks = [](std::int32_t count) {
-    return [count](Quest6State& q, QuestWorld&) {
-      std::int32_t trues = 0;
-      for (std::int32_t i = 0; i < count; ++i) trues += quest6_tick(q) ? 1 : 0;
-      return trues;
-    };
+    return test::count_true<Quest6State>(count, [](Quest6State& q) { return quest6_tick(q); });
   };
   const S kSteps[] = {
       {"init",
@@ -826,14 +822,7 @@ TEST(Act1Chain, StopsAtTheFirstRunningQuest) {
 }
 
 TEST(Act1Quests, CompletionsAndClosing) {
-  struct Case {
-    const char* name;
-    std::int32_t quest;
-    std::vector<std::int32_t> set;
-    std::function<void(QuestFlags&)> action;
-    std::uint16_t word;
-  };
-  const Case kCases[] = {
+  const test::QuestFlagCase kCases[] = {
       {"quest 3 count 7",
        3,
        {},
@@ -914,13 +903,7 @@ TEST(Act1Quests, CompletionsAndClosing) {
        },
        0x0000},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    QuestFlags flags;
-    for (const std::int32_t f : c.set) set_quest_flag(flags, c.quest, f, true);
-    c.action(flags);
-    EXPECT_EQ(test::quest_word(flags, c.quest), c.word);
-  }
+  test::run_flag_cases(kCases);
 }
 
 }  // namespace

@@ -583,11 +583,7 @@ TEST(Quest12, GuideStepAndInit) {
 TEST(Quest13Script, SeenToReward) {
   using S = QuestStep<Quest13State>;
   const auto ticks = [](std::int32_t count) {
-    return [count](Quest13State& q, QuestWorld&) {
-      std::int32_t trues = 0;
-      for (std::int32_t i = 0; i < count; ++i) trues += quest13_tick(q) ? 1 : 0;
-      return trues;
-    };
+    return test::count_true<Quest13State>(count, [](Quest13State& q) { return quest13_tick(q); });
   };
   const S kSteps[] = {
       {"seen",
@@ -785,14 +781,7 @@ TEST(Quest14, LevelRules) {
 }
 
 TEST(Act2Quests, SyncsAndSmallSteps) {
-  struct Case {
-    const char* name;
-    std::int32_t quest;
-    std::vector<std::int32_t> set;
-    std::function<void(QuestFlags&)> action;
-    std::uint16_t word;
-  };
-  const Case kCases[] = {
+  const test::QuestFlagCase kCases[] = {
       {"quest 13 sync in state 1",
        13,
        {},
@@ -883,12 +872,7 @@ TEST(Act2Quests, SyncsAndSmallSteps) {
        },
        0x0001},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    QuestFlags flags = with(c.quest, c.set);
-    c.action(flags);
-    EXPECT_EQ(test::quest_word(flags, c.quest), c.word);
-  }
+  test::run_flag_cases(kCases);
 
   Quest12State q;
   QuestFlags flags;

@@ -792,14 +792,7 @@ TEST(Quest40, HeardOnlyWhileDoneNowAndInit) {
 }
 
 TEST(Act5Quests, CompletionFlagsAndSyncs) {
-  struct Case {
-    const char* name;
-    std::int32_t quest;
-    std::vector<std::int32_t> set;
-    std::function<void(QuestFlags&)> action;
-    std::uint16_t word;
-  };
-  const Case kCases[] = {
+  const test::QuestFlagCase kCases[] = {
       {"quest 36 complete, 15 added",
        36,
        {},
@@ -880,13 +873,7 @@ TEST(Act5Quests, CompletionFlagsAndSyncs) {
        },
        0x2000},
   };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.name);
-    QuestFlags flags;
-    for (const std::int32_t f : c.set) set_quest_flag(flags, c.quest, f, true);
-    c.action(flags);
-    EXPECT_EQ(test::quest_word(flags, c.quest), c.word);
-  }
+  test::run_flag_cases(kCases);
 }
 
 }  // namespace
