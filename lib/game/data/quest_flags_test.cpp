@@ -1,8 +1,6 @@
 // Quest flag bits and the current difficulty of a hero's record.
 #include "game/data/quest_flags.hpp"
 
-#include "support/rng_steps.hpp"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "support/rng_steps.hpp"
 
 namespace krv::game {
 namespace {
@@ -76,7 +76,7 @@ TEST(HeroQuestFlags, CurrentDifficultyAndQueries) {
     std::int32_t difficulty, quest, flag;
     bool set;
   };
-  const Case kCases[] = {{2, 3, 1, true}, {1, 3, 1, false}, {3, 3, 1, false},
+  const Case kCases[] = {{2, 3, 1, true},   {1, 3, 1, false}, {3, 3, 1, false},
                          {-1, 3, 1, false}, {2, 2, 17, true}, {2, 47, 16, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.difficulty * 1000 + c.quest * 20 + c.flag);
@@ -133,21 +133,32 @@ TEST(QuestFlags, SettersChangeOnlyTheirBits) {
        enter_game_quest_flags,
        {{3, 1}, {3, 15}, {41, 1}, {41, 15}}},
       {"entry pass keeps an earlier flag 15 without flag 1",
-       {{9, 15}, {9, 0}}, enter_game_quest_flags, {{9, 15}, {9, 0}}},
+       {{9, 15}, {9, 0}},
+       enter_game_quest_flags,
+       {{9, 15}, {9, 0}}},
       {"entry pass stops at quest 41",
-       {{42, 13}, {42, 1}, {0, 1}}, enter_game_quest_flags, {{42, 13}, {42, 1}, {0, 1}, {0, 15}}},
+       {{42, 13}, {42, 1}, {0, 1}},
+       enter_game_quest_flags,
+       {{42, 13}, {42, 1}, {0, 1}, {0, 15}}},
       {"progress state 2", {}, [](QuestFlags& f) { set_progress_flag(f, 4, 2, 1); }, {{4, 2}}},
-      {"progress state 3 step 0", {}, [](QuestFlags& f) { set_progress_flag(f, 4, 3, 0); },
+      {"progress state 3 step 0",
+       {},
+       [](QuestFlags& f) { set_progress_flag(f, 4, 3, 0); },
        {{4, 3}}},
-      {"progress state 3 step 1", {}, [](QuestFlags& f) { set_progress_flag(f, 4, 3, 1); },
+      {"progress state 3 step 1",
+       {},
+       [](QuestFlags& f) { set_progress_flag(f, 4, 3, 1); },
        {{4, 4}}},
       {"progress other state", {}, [](QuestFlags& f) { set_progress_flag(f, 4, 4, 0); }, {}},
-      {"progress with flag 1", {{4, 1}}, [](QuestFlags& f) { set_progress_flag(f, 4, 3, 1); },
+      {"progress with flag 1",
+       {{4, 1}},
+       [](QuestFlags& f) { set_progress_flag(f, 4, 3, 1); },
        {{4, 1}}},
-      {"progress with flag 0", {{4, 0}}, [](QuestFlags& f) { set_progress_flag(f, 4, 2, 0); },
+      {"progress with flag 0",
+       {{4, 0}},
+       [](QuestFlags& f) { set_progress_flag(f, 4, 2, 0); },
        {{4, 0}}},
-      {"progress huge step", {}, [](QuestFlags& f) { set_progress_flag(f, 4, 3, 2147483647); },
-       {}},
+      {"progress huge step", {}, [](QuestFlags& f) { set_progress_flag(f, 4, 3, 2147483647); }, {}},
       {"clear progress keeps 0, 1 and 12-15",
        {{6, 0}, {6, 1}, {6, 2}, {6, 7}, {6, 11}, {6, 12}, {6, 15}, {7, 2}},
        [](QuestFlags& f) { clear_progress_flags(f, 6); },
@@ -178,10 +189,14 @@ TEST(QuestFlags, ActCompletion) {
     bool complete;
   };
   const Case kCases[] = {
-      {"act 0", {}, 0, false, true},        {"negative act", {7, 15, 23, 26}, -1, true, false},
-      {"act 1", {7}, 1, false, true},       {"act 1 open", {15}, 1, false, false},
-      {"act 2", {15}, 2, false, true},      {"act 3", {23}, 3, false, true},
-      {"act 4 with", {26}, 4, true, true},  {"act 4 without", {26}, 4, false, false},
+      {"act 0", {}, 0, false, true},
+      {"negative act", {7, 15, 23, 26}, -1, true, false},
+      {"act 1", {7}, 1, false, true},
+      {"act 1 open", {15}, 1, false, false},
+      {"act 2", {15}, 2, false, true},
+      {"act 3", {23}, 3, false, true},
+      {"act 4 with", {26}, 4, true, true},
+      {"act 4 without", {26}, 4, false, false},
       {"act 5", {7, 15, 23, 26}, 5, true, false},
   };
   for (const Case& c : kCases) {
@@ -268,9 +283,9 @@ TEST(QuestNumbers, ProgressGoalAndBand) {
     std::int32_t value;
     std::int64_t goal;
   };
-  const Goal kGoals[] = {{-26, 75},  {-1, 75},   {0, 75},   {49, 75},  {50, 100},
-                         {74, 100},  {75, 125},  {99, 125}, {100, 150},
-                         {2147483647, std::int64_t{85899345} * 25 + 50}};
+  const Goal kGoals[] = {
+      {-26, 75}, {-1, 75},  {0, 75},   {49, 75},   {50, 100},
+      {74, 100}, {75, 125}, {99, 125}, {100, 150}, {2147483647, std::int64_t{85899345} * 25 + 50}};
   for (const Goal& c : kGoals) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(progress_goal(c.value), c.goal);
@@ -280,12 +295,13 @@ TEST(QuestNumbers, ProgressGoalAndBand) {
     std::int64_t goal;
     std::int32_t band;
   };
-  const Band kBands[] = {{100, 100, 4}, {99, 100, 3}, {75, 100, 3}, {74, 100, 2},
-                         {24, 100, 1},  {25, 40, 3},  {0, 0, 1},    {24, 0, 1},
-                         {25, 0, 2},    {500, 0, 2},  {-5, 0, 1},   {10, 10, 4},
+  const Band kBands[] = {{100, 100, 4}, {99, 100, 3}, {75, 100, 3},
+                         {74, 100, 2},  {24, 100, 1}, {25, 40, 3},
+                         {0, 0, 1},     {24, 0, 1},   {25, 0, 2},
+                         {500, 0, 2},   {-5, 0, 1},   {10, 10, 4},
                          {-20, 5, 3},   {-21, 5, 1},  {-2147483647 - 1, -2147483647 - 1, 1}};
   for (const Band& c : kBands) {
-    SCOPED_TRACE(c.value * 1000 + c.goal);
+    SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.goal));
     EXPECT_EQ(progress_band(c.value, c.goal), c.band);
   }
 }
@@ -317,7 +333,9 @@ TEST(QuestNumbers, RollAndShufflePinnedByDraws) {
       {"other collisions", rules::Rng(2), 9, {18, 17, 21, 20, 19}},
       // These generators repeat residue 0: slot 0 is drawn once, the rest fill in order.
       {"fixed point zero", rules::Rng(0, 0), kShuffleDrawLimit, {17, 18, 19, 20, 21}},
-      {"fixed point high", rules::Rng(0xFFFFFFFFu, 0x6AC690C4u), kShuffleDrawLimit,
+      {"fixed point high",
+       rules::Rng(0xFFFFFFFFu, 0x6AC690C4u),
+       kShuffleDrawLimit,
        {17, 18, 19, 20, 21}},
   };
   for (const Shuffle& c : kShuffles) {
