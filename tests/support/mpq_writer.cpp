@@ -174,6 +174,49 @@ MpqEntryPlace mpq_entry_place(const fs::path& path, const std::string& name) {
   return place;
 }
 
+std::vector<std::uint8_t> stormlib_read(const fs::path& path, const std::string& name) {
+  HANDLE mpq = nullptr;
+  if (!SFileOpenArchive(path.c_str(), 0, STREAM_FLAG_READ_ONLY, &mpq)) {
+    throw std::runtime_error("SFileOpenArchive failed: " + path.string());
+  }
+  HANDLE file = nullptr;
+  if (!SFileOpenFileEx(mpq, name.c_str(), SFILE_OPEN_FROM_MPQ, &file)) {
+    SFileCloseArchive(mpq);
+    throw std::runtime_error("no such entry: " + name);
+  }
+  std::vector<std::uint8_t> bytes(SFileGetFileSize(file, nullptr));
+  DWORD read = 0;
+  const bool ok = bytes.empty() || (SFileReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()),
+                                                  &read, nullptr) &&
+                                    read == bytes.size());
+  SFileCloseFile(file);
+  SFileCloseArchive(mpq);
+  if (!ok) throw std::runtime_error("SFileReadFile failed: " + name);
+  return bytes;
+}
+
+std::vector<std::uint8_t> mpq_unit_methods(const fs::path& path, const std::string& name) {
+  const MpqEntryPlace place = mpq_entry_place(path, name);
+  if (place.key != 0) throw std::runtime_error("encrypted entry: " + name);
+  std::vector<std::uint8_t> methods;
+  const auto method_at = [&](std::uint64_t offset) {
+    methods.push_back(static_cast<std::uint8_t>(read_u32(path, offset) & 0xFF));
+  };
+  if (place.flags & MPQ_FILE_SINGLE_UNIT) {
+    if (place.stored_size < place.size) method_at(place.data_offset);
+    return methods;
+  }
+  const std::uint32_t sector = 512u << (read_u32(path, place.header_offset + 12) >> 16);
+  const std::uint32_t sectors = (place.size + sector - 1) / sector;
+  for (std::uint32_t i = 0; i < sectors; ++i) {
+    const std::uint32_t from = read_u32(path, place.data_offset + std::uint64_t{i} * 4);
+    const std::uint32_t to = read_u32(path, place.data_offset + std::uint64_t{i} * 4 + 4);
+    const std::uint32_t raw = i + 1 < sectors ? sector : place.size - i * sector;
+    if (to - from < raw) method_at(place.data_offset + from);
+  }
+  return methods;
+}
+
 void damage_mpq_entry(const fs::path& path, const std::string& name) {
   const MpqEntryPlace place = mpq_entry_place(path, name);
   // The entry starts with its sector offset table; garbage there fails the read.

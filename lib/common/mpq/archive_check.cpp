@@ -67,6 +67,12 @@ bool known_compression(std::uint8_t mask) {
   return false;
 }
 
+// zlib and PKWARE decode safely in StormLib, and bzip2 units are decoded here first; every other
+// method (Huffman and the ADPCM forms, alone or after another) runs only in a child process.
+bool decodes_in_process(std::uint8_t mask) {
+  return mask == 0x02 || mask == 0x08 || mask == kBzip2;
+}
+
 // StormLib calls the bzip2 decoder until the stream ends; a stream cut short, or one that
 // decodes to more than the unit's size, makes no more progress and would spin for ever. This
 // decodes the stream the same way, into at most `raw_size` bytes, and says whether it ends.
@@ -202,17 +208,19 @@ ArchiveCheck::Lookup ArchiveCheck::look_up(std::string_view name) const {
     const std::uint32_t index = entry[3];
     if (index == kFreeEntry) break;
     if (entry[0] != name_a || entry[1] != name_b || index == kDeletedEntry) continue;
-    if ((index & kBlockIndexMask) != index) return {Verdict::kDamaged, {}};
+    if ((index & kBlockIndexMask) != index) return {Verdict::kDamaged, {}, {}};
     if (index >= blocks) continue;  // StormLib passes over entries past the block table
     if ((block_table_[std::size_t{index} * 4 + 3] & kExists) == 0) continue;
-    if (!check_block(name, index)) return {Verdict::kDamaged, {}};
+    bool isolated = false;
+    if (!check_block(name, index, isolated)) return {Verdict::kDamaged, {}, {}};
     result.blocks.push_back(index);
+    if (isolated) result.isolated.push_back(index);
   }
   if (!result.blocks.empty()) result.verdict = Verdict::kSound;
   return result;
 }
 
-bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index) const {
+bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index, bool& isolated) const {
   const std::uint32_t* w = &block_table_[std::size_t{index} * 4];
   const BlockEntry b{w[0], w[1], w[2], w[3]};
   if ((b.flags & ~kKnownFlags) != 0) return false;
@@ -224,10 +232,11 @@ bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index) const
   if (std::uint64_t{b.offset} + b.stored_size > extent_) return false;
   if (!compressed) return b.stored_size >= b.size;
   if (b.size == 0) return true;  // nothing is read
-  return check_sectors(name, index);
+  return check_sectors(name, index, isolated);
 }
 
-bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index) const {
+bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index,
+                                 bool& isolated) const {
   const std::uint32_t* w = &block_table_[std::size_t{index} * 4];
   const BlockEntry b{w[0], w[1], w[2], w[3]};
   const bool encrypted = (b.flags & kEncrypted) != 0;
@@ -247,6 +256,7 @@ bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index) con
       head[0] = static_cast<std::uint8_t>(word & 0xFF);
     }
     if (!known_compression(head[0])) return false;
+    if (!decodes_in_process(head[0])) isolated = true;
     if (head[0] != kBzip2) return true;
     // The whole unit, decrypted as StormLib does: whole words only.
     std::vector<std::uint8_t> unit(stored);
