@@ -3,7 +3,8 @@
 # Usage: scripts/fuzz.sh [seconds per target, default 30] [target name filter]
 # FUZZ_JOBS targets run at once (default 1); each starts from seeds made from the sample and the
 # test builders and from its past findings in fuzz/corpus/<target>, and may grow inputs to a
-# length that covers everything it reads. An input that runs longer than FUZZ_TIMEOUT seconds (default 10) is a finding.
+# length that covers everything it reads. An input that runs longer than FUZZ_TIMEOUT seconds
+# (default 10) is a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
