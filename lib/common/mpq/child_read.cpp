@@ -97,15 +97,16 @@ class SpawnSetup {
     sigset_t none;
     sigfillset(&all);
     sigemptyset(&none);
-    return posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
-           posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0) ==
-               0 &&
-           posix_spawn_file_actions_adddup2(&actions_, out_fd, STDOUT_FILENO) == 0 &&
-           posix_spawn_file_actions_adddup2(&actions_, archive_fd, kChildArchiveFd) == 0 &&
-           // Signals the caller ignores or blocks (SIGPIPE, for one) are the defaults again.
-           posix_spawnattr_setsigdefault(&attr_, &all) == 0 &&
-           posix_spawnattr_setsigmask(&attr_, &none) == 0 &&
-           posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+    int failed = 0;
+    failed |= posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    failed |= posix_spawn_file_actions_addopen(&actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    failed |= posix_spawn_file_actions_adddup2(&actions_, out_fd, STDOUT_FILENO);
+    failed |= posix_spawn_file_actions_adddup2(&actions_, archive_fd, kChildArchiveFd);
+    // Signals the caller ignores or blocks (SIGPIPE, for one) are the defaults again.
+    failed |= posix_spawnattr_setsigdefault(&attr_, &all);
+    failed |= posix_spawnattr_setsigmask(&attr_, &none);
+    failed |= posix_spawnattr_setflags(&attr_, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    return failed == 0;
   }
   const posix_spawn_file_actions_t* actions() const { return &actions_; }
   const posix_spawnattr_t* attr() const { return &attr_; }
@@ -128,7 +129,8 @@ bool collect(int fd, std::uint32_t size, std::chrono::steady_clock::time_point d
     if (ready < 0) return false;
     if (ready == 0) continue;
     // One byte past the size is room to see that the child sent too much.
-    const std::size_t room = std::min<std::size_t>(kReadPiece, std::size_t{size} + 1 - bytes.size());
+    const std::size_t room =
+        std::min<std::size_t>(kReadPiece, std::size_t{size} + 1 - bytes.size());
     const std::size_t at = bytes.size();
     bytes.resize(at + room);
     const ssize_t n = read(fd, bytes.data() + at, room);
@@ -143,7 +145,12 @@ bool collect(int fd, std::uint32_t size, std::chrono::steady_clock::time_point d
   }
 }
 
-}  // namespace
+// What the child may spend on a file of `size` bytes before it counts as damaged.
+struct ChildLimits {
+  std::uint64_t memory = 0;        // address space, bytes
+  std::uint64_t cpu_seconds = 0;   // CPU time
+  std::uint64_t wall_seconds = 0;  // time until the parent ends it
+};
 
 ChildLimits child_limits(std::uint32_t size) {
   ChildLimits limits;
@@ -152,6 +159,8 @@ ChildLimits child_limits(std::uint32_t size) {
   limits.wall_seconds = kBaseWallSeconds + kWallPerCpuSecond * limits.cpu_seconds;
   return limits;
 }
+
+}  // namespace
 
 std::optional<std::vector<std::uint8_t>> read_in_child(int archive_fd, const std::string& name,
                                                        std::uint32_t block_index,
