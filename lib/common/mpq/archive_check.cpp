@@ -44,7 +44,8 @@ constexpr std::uint32_t kExists = 0x80000000;
 constexpr std::uint32_t kKnownFlags =
     kImplode | kCompress | kEncrypted | kFixKey | kSingleUnit | kSectorCrc | kExists;
 
-// Compression masks StormLib decodes safely: one method, or an audio method after one.
+// Compression masks of the game's archives: one method, or an audio method after Huffman or
+// PKWARE. Sparse and LZMA units, and any other mix, are refused.
 constexpr std::array<std::uint8_t, 8> kCompressionMasks = {0x01, 0x02, 0x08, 0x10,
                                                            0x41, 0x48, 0x81, 0x88};
 

@@ -73,7 +73,11 @@ int image_fd() {
       close(m);
       return -1;
     }
-    return m;
+    // A file still open for writing cannot be run on older kernels; keep a read-only one.
+    const std::string self = "/proc/self/fd/" + std::to_string(m);
+    const int ro = open(self.c_str(), O_RDONLY | O_CLOEXEC);
+    close(m);
+    return ro;
   }();
   return fd;
 }
