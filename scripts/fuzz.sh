@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets with clang and runs each for a bounded time.
 # Usage: scripts/fuzz.sh [seconds per target, default 30] [target name filter]
 # FUZZ_JOBS targets run at once (default 1); each starts from seeds made from the sample and the
-# test builders, and may grow inputs to a length that covers everything it reads. An input that
-# runs longer than FUZZ_TIMEOUT seconds (default 10) is a finding.
+# test builders and from its past findings in fuzz/corpus/<target>, and may grow inputs to a
+# length that covers everything it reads. An input that runs longer than FUZZ_TIMEOUT seconds
+# (default 10) is a finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -53,6 +54,8 @@ run_target() {
   [ -n "${fixed_fields[$t]:-}" ] && args+=(-len_control=0)
   local dirs=("$corpus")
   [ -d "$seeds/$t" ] && dirs+=("$seeds/$t")
+  # Inputs that once crashed or hung a target stay in its corpus for good.
+  [ -d "fuzz/corpus/$t" ] && dirs+=("fuzz/corpus/$t")
   "$exe" "${args[@]}" "${dirs[@]}" 2>"$build/$t.log"
 }
 

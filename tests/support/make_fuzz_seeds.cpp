@@ -8,6 +8,7 @@
 #include "support/delta_encoder.hpp"
 #include "support/installer_writer.hpp"
 #include "support/vdf_writer.hpp"
+#include "support/wav_writer.hpp"
 #include "support/sample_install.hpp"
 #include "support/temp_dir.hpp"
 
@@ -96,6 +97,20 @@ int main(int argc, char** argv) {
                 {{"data\\global\\excel\\levels.txt", text, true, 0, kBzip2},
                  {"data\\local\\lng\\eng\\string.tbl", text, true, kEncrypted, kBzip2},
                  {"patch.lst", text, true, kSingleUnit, kBzip2}});
+    }
+    {
+      // Sounds whose units are read in a child process: ADPCM after Huffman or PKWARE.
+      constexpr std::uint32_t kHuffman = 0x01;
+      constexpr std::uint32_t kPkware = 0x08;
+      constexpr std::uint32_t kMono = 0x40;
+      constexpr std::uint32_t kStereo = 0x80;
+      constexpr std::uint32_t kEncrypted = 0x00010000;
+      write_mpq(out / "fuzz_mpq_archive" / "sounds.mpq",
+                {{"data\\global\\excel\\levels.txt", wav_tone(2, 22050, 3000), true, 0,
+                  kHuffman | kStereo},
+                 {"data\\local\\lng\\eng\\string.tbl", wav_tone(1, 22050, 5000), true,
+                  kEncrypted, kHuffman | kMono},
+                 {"patch.lst", wav_tone(1, 11025, 3000), true, 0, kPkware | kMono}});
     }
     const ByteVec base = to_bytes("row\tcell\nfirst\t1\nsecond\t2\n");
     const ByteVec target = to_bytes("row\tcell\nfirst\t1\nthird\t3\nsecond\t2\n");

@@ -142,16 +142,40 @@ void patch_u16(const fs::path& path, std::uint64_t offset, std::uint16_t value) 
   patch_bytes(path, offset, b.data(), b.size());
 }
 
+namespace {
+
+// One entry of an archive opened with StormLib, both closed when it goes.
+class OpenEntry {
+ public:
+  OpenEntry(const fs::path& path, const std::string& name) {
+    if (!SFileOpenArchive(path.c_str(), 0, STREAM_FLAG_READ_ONLY, &mpq_)) {
+      throw std::runtime_error("SFileOpenArchive failed: " + path.string());
+    }
+    if (!SFileOpenFileEx(mpq_, name.c_str(), SFILE_OPEN_FROM_MPQ, &file_)) {
+      SFileCloseArchive(mpq_);
+      throw std::runtime_error("no such entry: " + name);
+    }
+  }
+  ~OpenEntry() {
+    SFileCloseFile(file_);
+    SFileCloseArchive(mpq_);
+  }
+  OpenEntry(const OpenEntry&) = delete;
+  OpenEntry& operator=(const OpenEntry&) = delete;
+  HANDLE mpq() const { return mpq_; }
+  HANDLE file() const { return file_; }
+
+ private:
+  HANDLE mpq_ = nullptr;
+  HANDLE file_ = nullptr;
+};
+
+}  // namespace
+
 MpqEntryPlace mpq_entry_place(const fs::path& path, const std::string& name) {
-  HANDLE mpq = nullptr;
-  if (!SFileOpenArchive(path.c_str(), 0, STREAM_FLAG_READ_ONLY, &mpq)) {
-    throw std::runtime_error("SFileOpenArchive failed: " + path.string());
-  }
-  HANDLE file = nullptr;
-  if (!SFileOpenFileEx(mpq, name.c_str(), SFILE_OPEN_FROM_MPQ, &file)) {
-    SFileCloseArchive(mpq);
-    throw std::runtime_error("no such entry: " + name);
-  }
+  const OpenEntry entry(path, name);
+  HANDLE mpq = entry.mpq();
+  HANDLE file = entry.file();
   MpqEntryPlace place;
   ULONGLONG block_table = 0;
   ULONGLONG byte_offset = 0;
@@ -165,13 +189,44 @@ MpqEntryPlace mpq_entry_place(const fs::path& path, const std::string& name) {
       SFileGetFileInfo(file, SFileInfoFileSize, &place.size, sizeof(place.size), nullptr) &&
       SFileGetFileInfo(file, SFileInfoFlags, &place.flags, sizeof(place.flags), nullptr) &&
       SFileGetFileInfo(file, SFileInfoEncryptionKey, &key, sizeof(key), nullptr);
-  SFileCloseFile(file);
-  SFileCloseArchive(mpq);
   if (!ok) throw std::runtime_error("SFileGetFileInfo failed: " + name);
   place.block_table_offset = place.header_offset + block_table;
   place.data_offset = place.header_offset + byte_offset;
   place.key = (place.flags & MPQ_FILE_ENCRYPTED) ? key : 0;
   return place;
+}
+
+std::vector<std::uint8_t> stormlib_read(const fs::path& path, const std::string& name) {
+  const OpenEntry entry(path, name);
+  std::vector<std::uint8_t> bytes(SFileGetFileSize(entry.file(), nullptr));
+  DWORD read = 0;
+  const bool ok = bytes.empty() || (SFileReadFile(entry.file(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                                  &read, nullptr) &&
+                                    read == bytes.size());
+  if (!ok) throw std::runtime_error("SFileReadFile failed: " + name);
+  return bytes;
+}
+
+std::vector<std::uint8_t> mpq_unit_methods(const fs::path& path, const std::string& name) {
+  const MpqEntryPlace place = mpq_entry_place(path, name);
+  if (place.key != 0) throw std::runtime_error("encrypted entry: " + name);
+  std::vector<std::uint8_t> methods;
+  const auto method_at = [&](std::uint64_t offset) {
+    methods.push_back(static_cast<std::uint8_t>(read_u32(path, offset) & 0xFF));
+  };
+  if (place.flags & MPQ_FILE_SINGLE_UNIT) {
+    if (place.stored_size < place.size) method_at(place.data_offset);
+    return methods;
+  }
+  const std::uint32_t sector = 512u << (read_u32(path, place.header_offset + 12) >> 16);
+  const std::uint32_t sectors = (place.size + sector - 1) / sector;
+  for (std::uint32_t i = 0; i < sectors; ++i) {
+    const std::uint32_t from = read_u32(path, place.data_offset + std::uint64_t{i} * 4);
+    const std::uint32_t to = read_u32(path, place.data_offset + std::uint64_t{i} * 4 + 4);
+    const std::uint32_t raw = i + 1 < sectors ? sector : place.size - i * sector;
+    if (to - from < raw) method_at(place.data_offset + from);
+  }
+  return methods;
 }
 
 void damage_mpq_entry(const fs::path& path, const std::string& name) {

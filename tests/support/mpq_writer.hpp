@@ -52,6 +52,12 @@ struct MpqEntryPlace {
 };
 MpqEntryPlace mpq_entry_place(const std::filesystem::path& path, const std::string& name);
 
+// StormLib's own read of an entry in this process: what a reader must give byte for byte, also
+// for units whose audio compression does not give back the bytes that were written.
+std::vector<std::uint8_t> stormlib_read(const std::filesystem::path& path, const std::string& name);
+// The compression byte of each compressed unit of an unencrypted entry (none for stored units).
+std::vector<std::uint8_t> mpq_unit_methods(const std::filesystem::path& path, const std::string& name);
+
 // Overwrites little-endian words at a file offset.
 void patch_u32(const std::filesystem::path& path, std::uint64_t offset, std::uint32_t value);
 void patch_u16(const std::filesystem::path& path, std::uint64_t offset, std::uint16_t value);

@@ -74,6 +74,10 @@ fs::path built_program(const fs::path& in_build) {
   return build_dir() / in_build;
 }
 
+fs::path fuzz_corpus_file(const std::string& target, const std::string& name) {
+  return fs::path(KRV_SOURCE_DIR) / "fuzz" / "corpus" / target / name;
+}
+
 RunResult run_program(const fs::path& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
   std::vector<std::string> argv_text{program.string()};

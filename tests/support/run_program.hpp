@@ -34,6 +34,9 @@ struct RunResult {
 // running test binary, so that a test run by hand finds it too.
 std::filesystem::path built_program(const std::filesystem::path& in_build);
 
+// A committed input of a fuzz target's corpus: fuzz/corpus/<target>/<name> of the source tree.
+std::filesystem::path fuzz_corpus_file(const std::string& target, const std::string& name);
+
 // Runs the program with the arguments (without the program name); SIGPIPE is at its default.
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});

@@ -16,5 +16,8 @@ std::vector<std::uint8_t> wav_chunk(const char* id, std::uint32_t size, std::siz
 std::vector<std::uint8_t> wav_fmt_chunk(std::uint32_t rate);
 // A whole file: the format chunk, then `data_size` zero sample bytes.
 std::vector<std::uint8_t> wav_bytes(std::uint32_t rate, std::uint32_t data_size);
+// A whole 16-bit PCM file of `frames` frames of a rising tone, one to two channels, so that
+// audio compression has real samples to work on.
+std::vector<std::uint8_t> wav_tone(std::uint16_t channels, std::uint32_t rate, std::uint32_t frames);
 
 }  // namespace krv::test

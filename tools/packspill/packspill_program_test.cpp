@@ -6,9 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <StormLib.h>
 
 #include "common/mpq/archive.hpp"
 #include "packspill/packspill.hpp"
@@ -19,6 +22,7 @@
 #include "support/run_program.hpp"
 #include "support/sample_install.hpp"
 #include "support/temp_dir.hpp"
+#include "support/wav_writer.hpp"
 
 namespace fs = std::filesystem;
 
@@ -197,6 +201,53 @@ TEST_F(PackspillProgram, ReportsADamagedFileAfterTheStackWarning) {
     ASSERT_GE(r.err.size(), tail.size());
     EXPECT_EQ(r.err.substr(r.err.size() - tail.size()), tail);
     EXPECT_FALSE(fs::exists(tmp_ / "out" / "data" / "ok.txt"));
+  }
+}
+
+// An archive found by fuzzing whose "patch.lst" is a Huffman unit that crashes StormLib's decoder.
+TEST_F(PackspillProgram, ArchiveThatCrashedTheHuffmanDecoderEndsAsADamagedFile) {
+  fs::create_directories(tmp_ / "mpq");
+  fs::copy_file(fuzz_corpus_file("fuzz_mpq_archive", "huffman_unit_crash.mpq"),
+                archive("k7data.mpq"));
+  for (const bool to_folder : {false, true}) {
+    SCOPED_TRACE(to_folder ? "out dir" : "standard output");
+    std::vector<std::string> args;
+    if (to_folder) args = {"-d", out_dir()};
+    args.insert(args.end(), {mpq_dir(), "patch.lst"});
+    const RunResult r = run(args);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    const std::string warning =
+        "[WARNING] MPQ read failed: patch.lst. A damaged MPQ? Run Verify files in the launcher. "
+        "Not read again this run.\n";
+    const std::string tail = "packspill: patch.lst is there but won't read\n";
+    // The time stamp of the warning line, then nothing but the two lines.
+    ASSERT_GE(r.err.size(), warning.size() + tail.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - warning.size() - tail.size()), warning + tail);
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - tail.size() - 1) << r.err;
+  }
+}
+
+TEST_F(PackspillProgram, ExtractsHuffmanAndAdpcmSoundsAsStormLibDecodesThem) {
+  const std::vector<MpqEntry> sounds = {
+      {"data\\sfx\\stereo.wav", wav_tone(2, 22050, 9000), true, 0,
+       MPQ_COMPRESSION_HUFFMANN | MPQ_COMPRESSION_ADPCM_STEREO},
+      {"data\\sfx\\mono.wav", wav_tone(1, 22050, 9000), true, MPQ_FILE_ENCRYPTED,
+       MPQ_COMPRESSION_HUFFMANN | MPQ_COMPRESSION_ADPCM_MONO}};
+  write_mpq(archive("k7sfx.mpq"), sounds);
+  const RunResult r = run({"-d", out_dir(), mpq_dir(), sounds[0].name, sounds[1].name});
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.exit_code, 0);
+  for (const MpqEntry& e : sounds) {
+    SCOPED_TRACE(e.name);
+    std::string relative = e.name;
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    std::ifstream in(tmp_ / "out" / relative, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), {});
+    const std::string want = text_of(stormlib_read(archive("k7sfx.mpq"), e.name));
+    EXPECT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got == want);
   }
 }
 

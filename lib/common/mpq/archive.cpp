@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "common/mpq/internal/archive_check.hpp"
+#include "common/mpq/internal/child_read.hpp"
 #include "common/mpq/internal/installer_entry.hpp"
 #include "common/platform/error.hpp"
 #include "common/platform/text.hpp"
@@ -133,6 +134,13 @@ std::optional<Bytes> Archive::read_file(std::string_view name) const {
   }
   const DWORD size = SFileGetFileSize(file, nullptr);
   if (size == SFILE_INVALID_SIZE || size > kMaxFileSize) throw fail();
+  if (std::find(lookup.isolated.begin(), lookup.isolated.end(), index) != lookup.isolated.end()) {
+    // StormLib's Huffman and ADPCM decoders see these units only in a child that may die.
+    SFileCloseFile(file);
+    std::optional<Bytes> bytes = internal::read_in_child(check_->fd(), text, index, size);
+    if (!bytes) throw Error(std::string(kMpqReadFailed) + text);
+    return bytes;
+  }
   Bytes bytes;
   while (bytes.size() < size) {
     const DWORD want = std::min<DWORD>(kReadPiece, size - static_cast<DWORD>(bytes.size()));

@@ -41,7 +41,8 @@ class Archive {
   Archive& operator=(const Archive&) = delete;
 
   // One file of the MPQ by the name as given; empty when absent. Throws on open or read errors,
-  // and "MPQ read failed: <name>" when the file's entry or sector data does not check out.
+  // and "MPQ read failed: <name>" when the file's entry or sector data does not check out or when
+  // its Huffman or ADPCM units, decoded in a child process, end that process or overrun.
   std::optional<Bytes> read_file(std::string_view name) const;
   // As read, but an absent file throws too ("MPQ file not found: <name>").
   Bytes read_or_throw(std::string_view name) const;

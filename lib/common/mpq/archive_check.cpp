@@ -44,7 +44,8 @@ constexpr std::uint32_t kExists = 0x80000000;
 constexpr std::uint32_t kKnownFlags =
     kImplode | kCompress | kEncrypted | kFixKey | kSingleUnit | kSectorCrc | kExists;
 
-// Compression masks StormLib decodes safely: one method, or an audio method after one.
+// Compression masks of the game's archives: one method, or an audio method after Huffman or
+// PKWARE. Sparse and LZMA units, and any other mix, are refused.
 constexpr std::array<std::uint8_t, 8> kCompressionMasks = {0x01, 0x02, 0x08, 0x10,
                                                            0x41, 0x48, 0x81, 0x88};
 
@@ -65,6 +66,12 @@ bool known_compression(std::uint8_t mask) {
     if (m == mask) return true;
   }
   return false;
+}
+
+// zlib and PKWARE decode safely in StormLib, and bzip2 units are decoded here first; every other
+// method (Huffman and the ADPCM forms, alone or after another) runs only in a child process.
+bool decodes_in_process(std::uint8_t mask) {
+  return mask == 0x02 || mask == 0x08 || mask == kBzip2;
 }
 
 // StormLib calls the bzip2 decoder until the stream ends; a stream cut short, or one that
@@ -202,17 +209,19 @@ ArchiveCheck::Lookup ArchiveCheck::look_up(std::string_view name) const {
     const std::uint32_t index = entry[3];
     if (index == kFreeEntry) break;
     if (entry[0] != name_a || entry[1] != name_b || index == kDeletedEntry) continue;
-    if ((index & kBlockIndexMask) != index) return {Verdict::kDamaged, {}};
+    if ((index & kBlockIndexMask) != index) return {Verdict::kDamaged, {}, {}};
     if (index >= blocks) continue;  // StormLib passes over entries past the block table
     if ((block_table_[std::size_t{index} * 4 + 3] & kExists) == 0) continue;
-    if (!check_block(name, index)) return {Verdict::kDamaged, {}};
+    bool isolated = false;
+    if (!check_block(name, index, isolated)) return {Verdict::kDamaged, {}, {}};
     result.blocks.push_back(index);
+    if (isolated) result.isolated.push_back(index);
   }
   if (!result.blocks.empty()) result.verdict = Verdict::kSound;
   return result;
 }
 
-bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index) const {
+bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index, bool& isolated) const {
   const std::uint32_t* w = &block_table_[std::size_t{index} * 4];
   const BlockEntry b{w[0], w[1], w[2], w[3]};
   if ((b.flags & ~kKnownFlags) != 0) return false;
@@ -224,10 +233,11 @@ bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index) const
   if (std::uint64_t{b.offset} + b.stored_size > extent_) return false;
   if (!compressed) return b.stored_size >= b.size;
   if (b.size == 0) return true;  // nothing is read
-  return check_sectors(name, index);
+  return check_sectors(name, index, isolated);
 }
 
-bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index) const {
+bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index,
+                                 bool& isolated) const {
   const std::uint32_t* w = &block_table_[std::size_t{index} * 4];
   const BlockEntry b{w[0], w[1], w[2], w[3]};
   const bool encrypted = (b.flags & kEncrypted) != 0;
@@ -247,6 +257,7 @@ bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index) con
       head[0] = static_cast<std::uint8_t>(word & 0xFF);
     }
     if (!known_compression(head[0])) return false;
+    if (!decodes_in_process(head[0])) isolated = true;
     if (head[0] != kBzip2) return true;
     // The whole unit, decrypted as StormLib does: whole words only.
     std::vector<std::uint8_t> unit(stored);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "common/platform/error.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/temp_dir.hpp"
+#include "support/wav_writer.hpp"
 
 namespace krv::mpq {
 namespace {
@@ -249,6 +251,41 @@ TEST(ArchiveCheck, DamagedEntriesAreRefusedOnRead) {
     EXPECT_EQ(message_of([&] { archive.read_file(c.entry); }), std::string("MPQ read failed: ") + c.entry);
     // The rest of the archive stays readable.
     EXPECT_EQ(archive.read_file("data\\fixed.txt"), sector_text());
+  }
+}
+
+// Sounds as the game stores them: ADPCM after Huffman or PKWARE, plain or encrypted.
+constexpr std::uint32_t kHuffman = MPQ_COMPRESSION_HUFFMANN;
+constexpr std::uint32_t kStereo = MPQ_COMPRESSION_HUFFMANN | MPQ_COMPRESSION_ADPCM_STEREO;
+constexpr std::uint32_t kMono = MPQ_COMPRESSION_HUFFMANN | MPQ_COMPRESSION_ADPCM_MONO;
+constexpr std::uint32_t kPkwareMono = MPQ_COMPRESSION_PKWARE | MPQ_COMPRESSION_ADPCM_MONO;
+
+const std::vector<test::MpqEntry> kSoundFiles = {
+    {"data\\sfx\\stereo.wav", test::wav_tone(2, 22050, 9000), true, 0, kStereo},
+    {"data\\sfx\\mono.wav", test::wav_tone(1, 22050, 15000), true, 0, kMono},
+    {"data\\sfx\\pkware.wav", test::wav_tone(1, 11025, 9000), true, 0, kPkwareMono},
+    {"data\\sfx\\huffman.txt", sector_text(), true, 0, kHuffman},
+    {"data\\sfx\\secret.wav", test::wav_tone(2, 22050, 9000), true, MPQ_FILE_ENCRYPTED, kStereo},
+    {"data\\plain.txt", sector_text(), true},
+};
+
+TEST(ArchiveCheck, HuffmanAndAdpcmUnitsReadAsStormLibDecodesThem) {
+  test::TempDir dir;
+  const auto path = test::mpq_with(dir / "a.mpq", kSoundFiles);
+  const Archive archive(path);
+  for (const test::MpqEntry& e : kSoundFiles) {
+    SCOPED_TRACE(e.name);
+    if ((e.extra_flags & MPQ_FILE_ENCRYPTED) == 0) {
+      // The fixture holds the methods it names.
+      const Bytes methods = test::mpq_unit_methods(path, e.name);
+      EXPECT_NE(std::find(methods.begin(), methods.end(), e.compression), methods.end());
+    }
+    const std::optional<Bytes> bytes = archive.read_file(e.name);
+    ASSERT_TRUE(bytes.has_value());
+    EXPECT_EQ(*bytes, test::stormlib_read(path, e.name));
+    if (e.compression == kHuffman || e.compression == MPQ_COMPRESSION_ZLIB) {
+      EXPECT_EQ(*bytes, e.bytes);
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include "support/installer_writer.hpp"
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
+#include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace krv::mpq {
@@ -168,6 +169,35 @@ TEST_F(StackTest, DamagedEntryWarnsOnceThenStaysSilent) {
   Stack again = stack.reopen();
   EXPECT_TRUE(again.bad_names().empty());
   EXPECT_EQ(again.read(kName), std::nullopt);
+  EXPECT_EQ(log_.lines().size(), 1u);
+}
+
+// The names that a damaged archive, found by fuzzing, holds or is read for. Its "patch.lst" is
+// one unit whose compression byte says Huffman, and StormLib's decoder crashes on it.
+const std::vector<std::string> kFoundNames = {"(listfile)", "patch.lst",
+                                              "data\\global\\excel\\levels.txt",
+                                              "data\\local\\lng\\eng\\string.tbl"};
+
+TEST_F(StackTest, ArchiveThatCrashedTheHuffmanDecoderGivesDamagedFiles) {
+  const auto found = test::fuzz_corpus_file("fuzz_mpq_archive", "huffman_unit_crash.mpq");
+  ASSERT_TRUE(std::filesystem::exists(found)) << found;
+  Stack stack;
+  stack.add_mpq(found);
+  Lines want;
+  for (const std::string& name : kFoundNames) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(stack.read(name), std::nullopt);
+    if (name == "(listfile)") continue;  // not in the archive
+    want.push_back("[WARNING] MPQ read failed: " + name +
+                   ". A damaged MPQ? Run Verify files in the launcher. Not read again this run.");
+  }
+  EXPECT_EQ(log_.lines(), want);
+  EXPECT_EQ(stack.bad_names().count("patch.lst"), 1u);
+  // Strict reads, as the extraction tool makes them, end the same way.
+  Stack strict;
+  strict.add_mpq(found);
+  log_.clear();
+  EXPECT_EQ(strict.read("patch.lst", true), std::nullopt);
   EXPECT_EQ(log_.lines().size(), 1u);
 }
 

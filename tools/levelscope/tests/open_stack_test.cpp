@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
+#include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace fs = std::filesystem;
@@ -84,6 +87,42 @@ TEST(OpenStack, MissingFilesGiveAnEmptyStackAndABrokenDataArchiveThrows) {
   EXPECT_TRUE(open_stack(dir.path()).sources().empty());
   test::write_file(dir / "k7data.mpq", std::string("not an archive"));
   EXPECT_THROW(open_stack(dir.path()), std::exception);
+}
+
+// A damaged data archive, found by fuzzing, whose "patch.lst" crashes StormLib's Huffman decoder:
+// every name reads as nothing with the damaged-archive warning, also on worker threads, which
+// read through stacks of their own.
+TEST(OpenStack, ArchiveThatCrashedTheHuffmanDecoderReadsAsDamaged) {
+  test::TempDir dir;
+  PatchEnv env(std::nullopt);
+  fs::copy_file(test::fuzz_corpus_file("fuzz_mpq_archive", "huffman_unit_crash.mpq"),
+                dir / "k7data.mpq");
+  const std::vector<std::string> names = {"(listfile)", "patch.lst",
+                                          "data\\global\\excel\\levels.txt",
+                                          "data\\local\\lng\\eng\\string.tbl"};
+  const auto read_all = [&](mpq::Stack& stack) {
+    int found = 0;
+    for (const std::string& name : names) found += stack.read(name).has_value() ? 1 : 0;
+    return found;
+  };
+  test::LogCapture log;
+  mpq::Stack stack = open_stack(dir.path());
+  std::vector<std::future<int>> workers;
+  for (int i = 0; i < 4; ++i) {
+    workers.push_back(std::async(std::launch::async, [&] {
+      mpq::Stack own = stack.reopen();
+      return read_all(own);
+    }));
+  }
+  EXPECT_EQ(read_all(stack), 0);
+  for (auto& w : workers) EXPECT_EQ(w.get(), 0);
+  const std::vector<std::string> lines = log.lines();
+  // Three names are in the archive and damaged, on each of the five stacks.
+  EXPECT_EQ(lines.size(), 15u);
+  const std::string patch_warning =
+      "[WARNING] MPQ read failed: patch.lst. A damaged MPQ? Run Verify files in the launcher. Not "
+      "read again this run.";
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), patch_warning), 5);
 }
 
 }  // namespace

@@ -26,11 +26,16 @@ class ArchiveCheck {
   ArchiveCheck& operator=(const ArchiveCheck&) = delete;
 
   const ArchiveLayout& layout() const { return layout_; }
+  // The checked file, open read-only for as long as the check lives.
+  int fd() const { return fd_; }
 
   enum class Verdict { kAbsent, kDamaged, kSound };
   struct Lookup {
     Verdict verdict = Verdict::kAbsent;
     std::vector<std::uint32_t> blocks;  // every existing block entry the name reaches, when sound
+    // Those of the blocks with a unit that only StormLib decodes (Huffman, ADPCM): they are read
+    // in a child process, see child_read.hpp.
+    std::vector<std::uint32_t> isolated;
   };
   // The entries the hash table gives for the name, each checked with its sector data.
   Lookup look_up(std::string_view name) const;
@@ -38,8 +43,9 @@ class ArchiveCheck {
  private:
   ArchiveCheck() = default;
   bool read_at(std::uint64_t offset, void* out, std::size_t size) const;
-  bool check_block(std::string_view name, std::uint32_t index) const;
-  bool check_sectors(std::string_view name, std::uint32_t index) const;
+  // Whether the entry is sound; `isolated` is set when a unit needs a decoder we do not verify.
+  bool check_block(std::string_view name, std::uint32_t index, bool& isolated) const;
+  bool check_sectors(std::string_view name, std::uint32_t index, bool& isolated) const;
 
   int fd_ = -1;
   std::uint64_t extent_ = 0;  // bytes from the header to the end of the file
