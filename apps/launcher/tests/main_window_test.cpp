@@ -113,8 +113,7 @@ TEST_F(MainWindowTest, TakesTheOne114dInstallAndWritesKrvCfg) {
 
 TEST_F(MainWindowTest, ShowsWhatIsMissingWithoutAUsableInstall) {
   auto window = open_window({});
-  EXPECT_EQ(status(*window),
-            "⚠ No game data chosen. Pick an install, Search more places, or click Install.\nInstall the game first.");
+  EXPECT_EQ(status(*window), "⚠ No game data chosen. Pick an install, Search more places, or click Install.");
   EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, true));
   ASSERT_EQ(window->installList->count(), 1);
   EXPECT_EQ(window->installList->item(0)->text(),
@@ -194,6 +193,7 @@ TEST_F(MainWindowTest, DropsTheStalePatchLineWhenSwitchingInstalls) {
   write_file(games() / "patches" / "patch_k7.mpq", "MPQ\x1A");
   Install needs = examined(games() / "needs", "registry HKCU");
   needs.patch_mpq = games() / "patches" / "patch_k7.mpq";  // as found in a separate folder
+  make_game_script(launcher_dir());
   auto window = open_window({});
 
   window->useInstall(needs, "detected:registry HKCU");
@@ -213,7 +213,7 @@ TEST_F(MainWindowTest, OffersTheFixWhenThePatchLayerIsMissing) {
   make_install(games() / "a", k114dWithoutPatch);
   auto window = open_window({examined(games() / "a", "steam")});
   EXPECT_EQ(status(*window),
-            "✓ Korvan II: Ashmire 1.14d  (found: steam)\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe\n"
+            "⚠ Korvan II: Ashmire 1.14d  (found: steam)\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe\n"
             "krv not found beside the launcher.");
   EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, true));
   EXPECT_FALSE(window->fixPatchButton->isHidden());
@@ -229,8 +229,9 @@ TEST_F(MainWindowTest, OffersTheFixWhenThePatchLayerIsMissing) {
   EXPECT_EQ(window->patchPath, taken);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_EQ(warnings_[0].title, "Cannot open");
-  EXPECT_EQ(warnings_[0].text,
-            "Not a Quellmark MPQ-appended installer (or corrupt): " + (games() / "setup.exe").string());
+  EXPECT_EQ(warnings_[0].text, (games() / "setup.exe").string() +
+                                    " is not a patch installer, or it is damaged. Choose ASHPatch_114d.exe, the 1.14d "
+                                    "patch program with its MPQ archive inside, or a patch_k7.mpq.");
 }
 
 TEST_F(MainWindowTest, TakesAChosenFolderOrExplainsWhyNot) {
@@ -249,7 +250,7 @@ TEST_F(MainWindowTest, TakesAChosenFolderOrExplainsWhyNot) {
 
   window->useFolder(qpath(games() / "empty"));
   EXPECT_EQ(window->dataPath, qpath(games() / "empty"));
-  EXPECT_EQ(status(*window), "⚠ No game data at this path. Click Install to set it up.\nInstall the game first.");
+  EXPECT_EQ(status(*window), "⚠ No game data at this path. Click Install to set it up.");
   EXPECT_EQ(config(), "<none>");
 
   // A bundle's resources folder is taken, and becomes the list's marked last row.

@@ -113,11 +113,12 @@ class VerifyFiles : public ::testing::Test {
 };
 
 TEST_F(VerifyFiles, AnIntactInstall) {
-  std::string lines = "StormLib " + std::string(krv::launcher::archive_library_version());
+  std::string lines;
   for (std::string_view name : krv::launcher::kVerifyArchives) {
     krv::test::write_mpq(data() / std::string(name), files_of({"x\\one.txt", "x\\two.txt"}), kAllChecks);
-    lines += "\n" + std::string(name) + ": 2 files OK";
+    lines += std::string(name) + ": 2 files OK\n";
   }
+  lines += "StormLib " + std::string(krv::launcher::archive_library_version());
   auto window = open_window("verify-intact");
   ASSERT_TRUE(window->verifyButton->isEnabled());
   run_to_end(*window);
@@ -136,18 +137,18 @@ TEST_F(VerifyFiles, NamesTheDamagedArchiveOfTheSampleInstall) {
   run_to_end(*window);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
-  const std::string missing = "k7sfx.mpq, k7speech.mpq, k7music.mpq, k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq";
+  const std::string absent = "k7sfx.mpq, k7speech.mpq, k7music.mpq, k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq";
   EXPECT_EQ(boxes_[0].text,
             "Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.\n\n"
-            "Damaged: k7data.mpq (1 file)\nMissing: " + missing);
+            "Damaged: k7data.mpq (1 file)\nNot installed (optional): " + absent);
   const std::string damaged_line =
       "k7data.mpq: 1 of " + std::to_string(sample.data.size()) + " files damaged";
   EXPECT_NE(boxes_[0].informative.find(damaged_line), std::string::npos) << boxes_[0].informative;
   EXPECT_NE(boxes_[0].informative.find("\nk7exp.mpq: " + std::to_string(sample.exp.size()) + " files OK"),
             std::string::npos);
   EXPECT_NE(boxes_[0].informative.find("\npatch_k7.mpq: "), std::string::npos);
-  EXPECT_NE(boxes_[0].details.find("k7data.mpq: " + sample.data.front().name), std::string::npos);
-  EXPECT_TRUE(boxes_[0].details.starts_with("k7sfx.mpq\nk7speech.mpq\n"));
+  // Only the damage is a problem; the optional archives left out are not.
+  EXPECT_EQ(boxes_[0].details, "k7data.mpq: " + sample.data.front().name);
 }
 
 TEST_F(VerifyFiles, ChecksEachArchiveOnceByItsNameOnDisk) {
@@ -175,8 +176,11 @@ TEST_F(VerifyFiles, ChecksEachArchiveOnceByItsNameOnDisk) {
     window->patchPath = qpath(c.patch_layer);
     run_to_end(*window);
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_TRUE(boxes_[0].informative.ends_with(c.last_lines)) << boxes_[0].informative;
-    EXPECT_NE(boxes_[0].text.find("\n\nMissing: k7char.mpq, "), std::string::npos) << boxes_[0].text;
+    EXPECT_TRUE(boxes_[0].informative.ends_with(c.last_lines + "\nStormLib " +
+                                                std::string(krv::launcher::archive_library_version())))
+        << boxes_[0].informative;
+    EXPECT_NE(boxes_[0].text.find("\n\nMissing: k7char.mpq\nNot installed (optional): k7sfx.mpq, "), std::string::npos)
+        << boxes_[0].text;
   }
 }
 
