@@ -177,7 +177,7 @@ double contrast_ratio(const QColor& a, const QColor& b) {
 StatusState status_state(bool found, bool usable, bool patch_missing, bool launchable) {
   if (!found) return StatusState::NoData;
   if (!usable) return StatusState::Unusable;
-  if (patch_missing) return StatusState::NeedsPatch;
+  if (patch_missing) return StatusState::PatchMissing;
   if (!launchable) return StatusState::NoGameProgram;
   return StatusState::Ready;
 }
@@ -730,7 +730,9 @@ void MainWindow::updateStatus() {
   const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
   const QString program = find_game_program(launcherDir());
   const bool can_launch = is_usable && !program.isEmpty();
-  const StatusState state = status_state(found.has_value(), is_usable, needs_patch && !patch_exists, can_launch);
+  // A patch layer the install needs, or one named for it, that is not there.
+  const bool patch_missing = (needs_patch || !patchPath.isEmpty()) && !patch_exists;
+  const StatusState state = status_state(found.has_value(), is_usable, patch_missing, can_launch);
   // The mark says what the colour says: a tick only where nothing is left to do.
   const QString mark = state == StatusState::Ready ? tr("✓ ") : tr("⚠ ");
 

@@ -68,7 +68,7 @@ struct LauncherHooks {
 };
 
 // What the status line reports; its mark and colour follow from this alone.
-enum class StatusState { Searching, NoData, Unusable, NeedsPatch, NoGameProgram, Ready };
+enum class StatusState { Searching, NoData, Unusable, PatchMissing, NoGameProgram, Ready };
 StatusState status_state(bool found, bool usable, bool patch_missing, bool launchable);
 
 // What a verification found, handed from its job to the result box.
