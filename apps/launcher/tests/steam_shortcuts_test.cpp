@@ -200,6 +200,25 @@ TEST(UpdateSteamShortcuts, LeavesTheAccountAloneOnErrors) {
   }
 }
 
+TEST(UpdateSteamShortcuts, TheBackupTakesTheModeOfSteamsFile) {
+  // A private shortcut file must not become readable to others through its copy.
+  const fs::perms kModes[] = {fs::perms::owner_read | fs::perms::owner_write,
+                              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read,
+                              fs::perms::owner_read};
+  for (const fs::perms mode : kModes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    TempDir dir;
+    const fs::path config = dir / "config";
+    write_file(config / "shortcuts.vdf", vdf_file({vdf_map("shortcuts", {})}));
+    fs::permissions(config / "shortcuts.vdf", mode, fs::perm_options::replace);
+    krv::launcher::update_steam_shortcuts(config, kShortcut);
+    EXPECT_EQ(fs::status(config / "shortcuts.vdf.krv-backup").permissions(), mode);
+    EXPECT_EQ(fs::status(config / "shortcuts.vdf").permissions(), mode);
+  }
+}
+
 TEST(UpdateSteamShortcuts, KeepsBytesAfterTheEndMarkAndSteamsFirstBackup) {
   TempDir dir;
   const fs::path config = dir / "config";

@@ -129,6 +129,44 @@ TEST_F(VerifyFiles, AnIntactInstall) {
   EXPECT_EQ(boxes_[0].details, "");
 }
 
+TEST_F(VerifyFiles, TheSampleInstallIsIntactWithoutItsOptionalArchives) {
+  // Only the required archives: sound, music and video are absent by choice, not damaged.
+  krv::test::write_sample_install(data());
+  const krv::test::SampleFiles sample = krv::test::sample_files();
+  auto window = open_window("verify-required-only");
+  run_to_end(*window);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Information);
+  EXPECT_EQ(boxes_[0].text,
+            "The game files are intact.\n\nNot installed (optional): k7sfx.mpq, k7speech.mpq, k7music.mpq, "
+            "k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq");
+  std::string report;
+  for (const char* name : {"k7sfx.mpq", "k7speech.mpq", "k7music.mpq", "k7video.mpq", "k7xtalk.mpq", "k7xmusic.mpq",
+                           "k7xvideo.mpq"}) {
+    report += std::string(name) + ": not installed (optional)\n";
+  }
+  report += "k7data.mpq: " + std::to_string(sample.data.size()) + " files OK\n";
+  report += "k7exp.mpq: " + std::to_string(sample.exp.size()) + " files OK\n";
+  report += "k7char.mpq: " + std::to_string(sample.chr.size()) + " files OK\n";
+  report += "patch_k7.mpq: " + std::to_string(sample.patch.size()) + " files OK\n";
+  report += "StormLib " + std::string(krv::launcher::archive_library_version());
+  EXPECT_EQ(boxes_[0].informative, report);  // the game's files first, the library last
+  EXPECT_EQ(boxes_[0].details, "");
+
+  // A required archive missing is a fault again.
+  fs::remove(data() / "k7char.mpq");
+  boxes_.clear();
+  run_to_end(*window);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+  EXPECT_TRUE(boxes_[0].text.starts_with(
+      "Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.\n\nMissing: k7char.mpq\n"
+      "Not installed (optional): k7sfx.mpq, "))
+      << boxes_[0].text;
+  EXPECT_TRUE(boxes_[0].informative.starts_with("k7char.mpq: missing\nk7sfx.mpq: not installed (optional)\n"));
+  EXPECT_EQ(boxes_[0].details, "k7char.mpq");
+}
+
 TEST_F(VerifyFiles, NamesTheDamagedArchiveOfTheSampleInstall) {
   krv::test::write_sample_install(data());
   const krv::test::SampleFiles sample = krv::test::sample_files();
