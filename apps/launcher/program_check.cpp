@@ -19,7 +19,7 @@ constexpr std::uint64_t kMaxHeaders = 1 << 20;
 constexpr std::uint64_t kMaxLoaderName = 4096;
 constexpr std::uint32_t kProgramInterpreter = 3;  // PT_INTERP
 
-std::optional<std::string> read_at(const fs::path& file, std::uint64_t offset, std::uint64_t size) {
+std::optional<std::string> read_file_at(const fs::path& file, std::uint64_t offset, std::uint64_t size) {
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   in.seekg(static_cast<std::streamoff>(offset));
@@ -40,7 +40,7 @@ std::optional<std::uint64_t> field(std::string_view bytes, std::uint64_t at, uns
 }
 
 // The loader an ELF program names; empty when it names none or the headers do not say.
-std::string elf_loader(const fs::path& file, std::string_view head) {
+std::string elf_loader(std::string_view head, const ReadProgramBytes& read_at) {
   if (head.size() < 64) return {};
   const bool wide = head[4] == 2;
   const bool big = head[5] == 2;
@@ -50,7 +50,7 @@ std::string elf_loader(const fs::path& file, std::string_view head) {
   if (!phoff || !phentsize || !phnum || *phentsize < (wide ? 56u : 32u)) return {};
   const std::uint64_t span = *phentsize * *phnum;
   if (span == 0 || span > kMaxHeaders) return {};
-  const std::optional<std::string> headers = read_at(file, *phoff, span);
+  const std::optional<std::string> headers = read_at(*phoff, span);
   if (!headers) return {};
   for (std::uint64_t i = 0; i < *phnum; ++i) {
     const std::uint64_t at = i * *phentsize;
@@ -58,7 +58,7 @@ std::string elf_loader(const fs::path& file, std::string_view head) {
     const std::optional<std::uint64_t> offset = field(*headers, at + (wide ? 8 : 4), wide ? 8 : 4, big);
     const std::optional<std::uint64_t> size = field(*headers, at + (wide ? 32 : 16), wide ? 8 : 4, big);
     if (!offset || !size || *size == 0 || *size > kMaxLoaderName) return {};
-    std::optional<std::string> name = read_at(file, *offset, *size);
+    std::optional<std::string> name = read_at(*offset, *size);
     if (!name) return {};
     name->resize(name->find('\0') == std::string::npos ? name->size() : name->find('\0'));
     return *name;
@@ -99,17 +99,28 @@ ProgramCheck program_start_problem(const fs::path& program) {
   std::string head(kHeadBytes, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
-  if (head.starts_with("#!")) {
-    const std::string interpreter = script_interpreter(head);
-    if (interpreter.empty()) return {StartProblem::no_interpreter_named, {}};
-    return check_helper(program, interpreter, StartProblem::interpreter_missing, StartProblem::interpreter_not_executable);
-  }
-  if (head.starts_with("\x7f" "ELF")) {
-    const std::string loader = elf_loader(program, head);
-    if (loader.empty()) return {};
-    return check_helper(program, loader, StartProblem::loader_missing, StartProblem::loader_not_executable);
+  const ProgramHelper helper = program_helper(head, [&program](std::uint64_t offset, std::uint64_t size) {
+    return read_file_at(program, offset, size);
+  });
+  switch (helper.kind) {
+    case ProgramHelper::script:
+      if (helper.name.empty()) return {StartProblem::no_interpreter_named, {}};
+      return check_helper(program, helper.name, StartProblem::interpreter_missing,
+                          StartProblem::interpreter_not_executable);
+    case ProgramHelper::elf:
+      if (helper.name.empty()) return {};
+      return check_helper(program, helper.name, StartProblem::loader_missing, StartProblem::loader_not_executable);
+    case ProgramHelper::other:
+      break;
   }
   return {StartProblem::not_a_program, {}};
+}
+
+ProgramHelper program_helper(std::string_view head, const ReadProgramBytes& read_at) {
+  head = head.substr(0, kHeadBytes);
+  if (head.starts_with("#!")) return {ProgramHelper::script, script_interpreter(head)};
+  if (head.starts_with("\x7f" "ELF")) return {ProgramHelper::elf, elf_loader(head, read_at)};
+  return {};
 }
 
 }  // namespace krv::launcher

@@ -1,8 +1,12 @@
 // Why a program file that exists cannot be started, in words a user can act on.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace krv::launcher {
 
@@ -27,5 +31,15 @@ struct ProgramCheck {
 
 // Looks at the program as the system's loader would, to say what keeps it from running.
 ProgramCheck program_start_problem(const std::filesystem::path& program);
+
+// What a program's bytes name to be run with: a script's interpreter or an ELF program's loader.
+struct ProgramHelper {
+  enum Kind { script, elf, other } kind = other;
+  std::string name;  // empty when none is named (or an ELF program's headers do not say)
+};
+// Bytes of the program file at an offset; nothing when they are not all there.
+using ReadProgramBytes = std::function<std::optional<std::string>(std::uint64_t offset, std::uint64_t size)>;
+// From the file's first bytes (up to 4096) and, for an ELF program, its program headers.
+ProgramHelper program_helper(std::string_view head, const ReadProgramBytes& read_at);
 
 }  // namespace krv::launcher
