@@ -556,6 +556,36 @@ TEST(StatusColour, ReadableOnLightAndDarkWindows) {
   EXPECT_NEAR(krv::launcher::contrast_ratio(QColor(255, 165, 0), Qt::white), 1.97, 0.01);
 }
 
+TEST(ReadableTextColour, DarkensOrLightensOnlyWhatIsTooFaint) {
+  struct Case {
+    const char* name;
+    QColor colour, strong, background;
+    bool unchanged;  // already readable
+  };
+  const Case kCases[] = {
+      {"half-transparent black on white (a placeholder)", QColor(0, 0, 0, 128), Qt::black, Qt::white, false},
+      {"disabled gray on white", QColor(0xbe, 0xbe, 0xbe), Qt::black, Qt::white, false},
+      {"gray on light gray", QColor(0x80, 0x80, 0x80), Qt::black, QColor(0xef, 0xef, 0xef), false},
+      {"dim gray on a dark window", QColor(0x60, 0x60, 0x60), Qt::white, QColor(0x35, 0x35, 0x35), false},
+      {"black on white", Qt::black, Qt::black, Qt::white, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const QColor readable = krv::launcher::readable_text_colour(c.colour, c.strong, c.background);
+    EXPECT_GE(krv::launcher::contrast_ratio(readable, c.background), 4.5) << readable.name().toStdString();
+    if (c.unchanged) {
+      EXPECT_EQ(readable, c.colour);
+    } else {
+      // No darker (or lighter) than needed: well short of the strong colour's own contrast.
+      EXPECT_LT(krv::launcher::contrast_ratio(readable, c.background), 6.0) << readable.name().toStdString();
+    }
+    // A muted text stays gray, yet readable.
+    const QColor muted = krv::launcher::muted_text_colour(c.strong, c.background);
+    EXPECT_GE(krv::launcher::contrast_ratio(muted, c.background), 4.5);
+    EXPECT_LT(krv::launcher::contrast_ratio(muted, c.background), 6.0);
+  }
+}
+
 TEST_F(MainWindowTest, LongPrefixRowsStayApartAndMarked) {
   const fs::path deep = games() / ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/4100/pfx" /
                         "drive_c/Program Files (x86)/Korvan II";
