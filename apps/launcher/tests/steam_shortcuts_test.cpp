@@ -1,6 +1,9 @@
 // Steam shortcuts: account folders, the launcher's entry, and rewriting a file Steam wrote.
 #include "steam_shortcuts.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -216,6 +219,22 @@ TEST(UpdateSteamShortcuts, TheBackupTakesTheModeOfSteamsFile) {
     krv::launcher::update_steam_shortcuts(config, kShortcut);
     EXPECT_EQ(fs::status(config / "shortcuts.vdf.krv-backup").permissions(), mode);
     EXPECT_EQ(fs::status(config / "shortcuts.vdf").permissions(), mode);
+  }
+}
+
+TEST(UpdateSteamShortcuts, TheBackupTakesTheOwnerOfSteamsFileWhereItCan) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged writer can give a file away";
+  TempDir dir;
+  const fs::path config = dir / "config";
+  write_file(config / "shortcuts.vdf", vdf_file({vdf_map("shortcuts", {})}));
+  ASSERT_EQ(::chown((config / "shortcuts.vdf").c_str(), 4321, 8765), 0);
+  krv::launcher::update_steam_shortcuts(config, kShortcut);
+  for (const char* name : {"shortcuts.vdf", "shortcuts.vdf.krv-backup"}) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(::stat((config / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
   }
 }
 
