@@ -100,8 +100,9 @@ class VerifyFiles : public ::testing::Test {
     return window;
   }
   void run_to_end(MainWindow& window) {
+    const std::size_t before = boxes_.size();
     window.verifyButton->click();
-    ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }));
+    ASSERT_TRUE(wait_until([&] { return boxes_.size() > before; }));
     EXPECT_TRUE(wait_until([&] { return window.findChild<QProgressDialog*>("verifyDialog") == nullptr; }));
   }
 
@@ -155,16 +156,16 @@ TEST_F(VerifyFiles, TheSampleInstallIsIntactWithoutItsOptionalArchives) {
 
   // A required archive missing is a fault again.
   fs::remove(data() / "k7char.mpq");
-  boxes_.clear();
   run_to_end(*window);
-  ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
-  EXPECT_TRUE(boxes_[0].text.starts_with(
+  ASSERT_EQ(boxes_.size(), 2u);
+  const krv::launcher::test::RecordedBox& second = boxes_[1];
+  EXPECT_EQ(second.icon, QMessageBox::Warning);
+  EXPECT_TRUE(second.text.starts_with(
       "Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.\n\nMissing: k7char.mpq\n"
       "Not installed (optional): k7sfx.mpq, "))
-      << boxes_[0].text;
-  EXPECT_TRUE(boxes_[0].informative.starts_with("k7char.mpq: missing\nk7sfx.mpq: not installed (optional)\n"));
-  EXPECT_EQ(boxes_[0].details, "k7char.mpq");
+      << second.text;
+  EXPECT_TRUE(second.informative.starts_with("k7char.mpq: missing\nk7sfx.mpq: not installed (optional)\n"));
+  EXPECT_EQ(second.details, "k7char.mpq");
 }
 
 TEST_F(VerifyFiles, NamesTheDamagedArchiveOfTheSampleInstall) {
