@@ -78,6 +78,7 @@ void limit_reply(QNetworkReply* reply, int stall_ms, int total_ms, const std::fu
   auto restart = [stall] { stall->start(); };
   QObject::connect(reply, &QNetworkReply::metaDataChanged, stall, restart);
   QObject::connect(reply, &QNetworkReply::downloadProgress, stall, restart);
+  QObject::connect(reply, &QNetworkReply::readyRead, stall, restart);
   stall->start(stall_ms);
   if (total_ms > 0) {
     QTimer::singleShot(total_ms, reply,
