@@ -203,17 +203,17 @@ QColor over(const QColor& colour, const QColor& background) {
   return blend(background, colour, colour.alphaF());
 }
 
-// Text a little above the 4.5:1 the contrast rules ask for, so rounding never drops below it.
-constexpr double kReadable = 4.6;
+// The style draws a selection a shade lighter than the palette's highlight.
+constexpr double kReadableOnSelection = 5.2;
 
 }  // namespace
 
-QColor readable_text_colour(const QColor& colour, const QColor& strong, const QColor& background) {
+QColor readable_text_colour(const QColor& colour, const QColor& strong, const QColor& background, double ratio) {
   const QColor shown = over(colour, background);
-  if (contrast_ratio(shown, background) >= kReadable) return shown;
+  if (contrast_ratio(shown, background) >= ratio) return shown;
   for (int step = 1; step <= 64; ++step) {
     const QColor c = blend(shown, strong, step / 64.0);
-    if (contrast_ratio(c, background) >= kReadable) return c;
+    if (contrast_ratio(c, background) >= ratio) return c;
   }
   return strong;
 }
@@ -232,6 +232,13 @@ void make_text_readable(QWidget* widget) {
       placeholder = readable_text_colour(placeholder, strong, palette.color(group, ground));
     }
     palette.setColor(group, QPalette::PlaceholderText, placeholder);
+    if (group == QPalette::Disabled) continue;  // a disabled control may look faint
+    // The selected row: the highlight is moved, so its text keeps the colour the style gave it.
+    const QColor selected_text = palette.color(group, QPalette::HighlightedText);
+    const QColor away = relative_luminance(selected_text) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    palette.setColor(group, QPalette::Highlight,
+                     readable_text_colour(palette.color(group, QPalette::Highlight), away, selected_text,
+                                          kReadableOnSelection));
   }
   widget->setPalette(palette);
 }

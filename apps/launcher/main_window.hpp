@@ -168,12 +168,16 @@ QIcon check_mark_icon(const QColor& selected = QColor());
 QColor status_colour(bool warning, const QColor& background);
 // The contrast of two colours as WCAG 2 defines it, from 1 to 21.
 double contrast_ratio(const QColor& a, const QColor& b);
+// Text a little above the 4.5:1 the contrast rules ask for, so rounding never drops below it.
+inline constexpr double kReadable = 4.6;
 // The colour (its transparency mixed over the background), moved toward strong until it reads
-// at 4.5:1 on the background; unchanged when it already does.
-QColor readable_text_colour(const QColor& colour, const QColor& strong, const QColor& background);
+// at the ratio on the background; unchanged when it already does.
+QColor readable_text_colour(const QColor& colour, const QColor& strong, const QColor& background,
+                            double ratio = kReadable);
 // The faintest blend of the text colour into the background that still reads at 4.5:1.
 QColor muted_text_colour(const QColor& text, const QColor& background);
-// Placeholder texts of the widget's palette made readable on their field in every state.
+// Placeholder texts of the widget's palette made readable on their field in every state, and
+// the selection's highlight under its text.
 void make_text_readable(QWidget* widget);
 QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key,
                                   const QByteArray& on, const QByteArray& off);

@@ -54,7 +54,11 @@ fs::path save_screenshot(QWidget& widget, const std::string& name) {
 }
 
 double rendered_contrast(const QImage& picture, const QWidget& window, const QWidget& widget, int inset) {
-  const QRect area = QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()).adjusted(inset, inset, -inset, -inset);
+  return rendered_contrast_in(picture, window, widget, widget.rect().adjusted(inset, inset, -inset, -inset));
+}
+
+double rendered_contrast_in(const QImage& picture, const QWidget& window, const QWidget& widget, QRect in_widget) {
+  const QRect area = in_widget.translated(widget.mapTo(&window, QPoint(0, 0))).intersected(picture.rect());
   std::map<QRgb, int> counts;
   for (int y = area.top(); y <= area.bottom(); ++y) {
     for (int x = area.left(); x <= area.right(); ++x) ++counts[picture.pixel(x, y) | 0xff000000u];

@@ -2,6 +2,7 @@
 // installs, a stand-in game program, screenshots and waiting on the event loop.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -50,6 +51,8 @@ std::filesystem::path save_screenshot(QWidget& widget, const std::string& name);
 // colour (the background) against the pixel that differs from it most. The inset leaves out a
 // frame drawn at the widget's edges.
 double rendered_contrast(const QImage& window_picture, const QWidget& window, const QWidget& widget, int inset = 0);
+// The same over a rectangle of the widget (in the widget's coordinates).
+double rendered_contrast_in(const QImage& window_picture, const QWidget& window, const QWidget& widget, QRect area);
 
 // Runs the event loop until the condition holds or the limit (ms) passes; the condition's value.
 bool wait_until(const std::function<bool()>& condition, int limit_ms = 60000);

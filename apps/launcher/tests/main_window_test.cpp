@@ -1,6 +1,7 @@
 // Main window: injected install search, "krv.cfg" writes, status line, folder choice and Launch.
 #include "main_window.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -527,6 +528,20 @@ TEST_F(MainWindowTest, RenderedTextReadsAtLeast45To1) {
   window.crashReportBox->setChecked(true);
   check_all("notes on");
   save_screenshot(window, "main-window-contrast");
+
+  // A chosen install: its row is the selection, whose text reads on the highlight.
+  make_install(games() / "a");
+  window.useFolder(qpath(games() / "a"));
+  ASSERT_EQ(window.installList->currentRow(), 0);
+  window.installList->item(0)->setSelected(true);
+  window.installList->setFocus();
+  QApplication::processEvents();
+  check_all("an install chosen");
+  const QRect row = window.installList->visualItemRect(window.installList->item(0));
+  EXPECT_GE(krv::launcher::test::rendered_contrast_in(window.grab().toImage(), window, *window.installList->viewport(),
+                                                      row.adjusted(24, 0, 0, 0)),
+            4.5);
+  save_screenshot(window, "main-window-contrast-selected");
 }
 
 TEST(StatusColour, ReadableOnLightAndDarkWindows) {
