@@ -22,7 +22,7 @@ declare -A max_len=(
   [fuzz_ds1]=65536 [fuzz_dt1]=65536 [fuzz_tbl]=65536 [fuzz_text_table]=65536
   [fuzz_install_reg]=65536 [fuzz_install_product_db]=16384 [fuzz_install_version]=65536
   [fuzz_iso9660]=131072 [fuzz_relaywatch_server]=16384 [fuzz_relaywatch_client]=16384
-  [fuzz_relaywatch_game_exe]=65536 [fuzz_cof]=65536 [fuzz_steam_vdf]=65536
+  [fuzz_relaywatch_game_exe]=65536 [fuzz_cof]=65536 [fuzz_steam_vdf]=65536 [fuzz_program_check]=8192
   [fuzz_item_tables]=32768 [fuzz_item_rules]=8192 [fuzz_vendor_rules]=8192
   [fuzz_calc]=4096 [fuzz_town_presets]=16384 [fuzz_object_placement]=4096
 )

@@ -25,7 +25,8 @@ std::filesystem::path temporary_beside(const std::filesystem::path& target) {
 
 }  // namespace
 
-CheckedFile::CheckedFile(std::filesystem::path target, int new_file_mode) : target_(std::move(target)) {
+CheckedFile::CheckedFile(std::filesystem::path target, int new_file_mode, const std::filesystem::path& like)
+    : target_(std::move(target)) {
   // A link stays a link: the file it points at is the one replaced.
   std::error_code ec;
   if (std::filesystem::is_symlink(target_, ec)) {
@@ -42,9 +43,15 @@ CheckedFile::CheckedFile(std::filesystem::path target, int new_file_mode) : targ
     temporary_.clear();
     return;
   }
-  // The new file keeps the mode of the one it replaces.
+  // The new file keeps the mode of the one it replaces, or of the user's file it copies: a copy
+  // of a private file stays private.
   struct stat old {};
-  if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+  const bool replaces = ::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (replaces || (!like.empty() && ::stat(like.c_str(), &old) == 0 && S_ISREG(old.st_mode))) {
+    // Only a privileged writer may give the file away; anyone else keeps it as their own.
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+      [[maybe_unused]] const int ignored = ::fchown(fd_, old.st_uid, old.st_gid);
+    }
     if (::fchmod(fd_, old.st_mode & 07777) != 0) fail(errno);
   } else if (new_file_mode >= 0 && ::fchmod(fd_, static_cast<mode_t>(new_file_mode)) != 0) {
     fail(errno);
@@ -109,8 +116,9 @@ void CheckedFile::discard() {
   temporary_.clear();
 }
 
-std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes, int new_file_mode) {
-  CheckedFile file(path, new_file_mode);
+std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes, int new_file_mode,
+                               const std::filesystem::path& like) {
+  CheckedFile file(path, new_file_mode, like);
   if (file.write(bytes.data(), bytes.size()) && file.commit()) return {};
   return file.error();
 }

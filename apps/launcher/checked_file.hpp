@@ -13,9 +13,10 @@ namespace krv::launcher {
 // stays as it was.
 class CheckedFile {
  public:
-  // A new file gets new_file_mode when it is not negative (else 0666 less the umask); a file
-  // that replaces another keeps the old one's mode.
-  explicit CheckedFile(std::filesystem::path target, int new_file_mode = -1);
+  // A file that replaces another keeps the old one's mode and, where it can, its owner; a new
+  // file takes them from `like` when that names a file, else gets new_file_mode when it is not
+  // negative (else 0666 less the umask).
+  explicit CheckedFile(std::filesystem::path target, int new_file_mode = -1, const std::filesystem::path& like = {});
   ~CheckedFile();
   CheckedFile(const CheckedFile&) = delete;
   CheckedFile& operator=(const CheckedFile&) = delete;
@@ -42,6 +43,6 @@ class CheckedFile {
 
 // The whole file through a CheckedFile: empty on success, else the system's reason.
 std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes,
-                               int new_file_mode = -1);
+                               int new_file_mode = -1, const std::filesystem::path& like = {});
 
 }  // namespace krv::launcher

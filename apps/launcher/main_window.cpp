@@ -39,6 +39,7 @@
 #include "game_program.hpp"
 #include "checked_file.hpp"
 #include "installer_wizard.hpp"
+#include "program_check.hpp"
 #include "steam_shortcuts.hpp"
 
 #ifndef KRV_CRASH_REPORT_DSN
@@ -74,6 +75,17 @@ bool usable(const std::optional<install::Install>& found) {
   return found.has_value() && install::is_usable_install(*found);
 }
 
+bool lacks_expansion(const install::Install& found) {
+  return found.kind != install::kKindRemaster && !found.has_expansion;
+}
+
+// The install's fault as the window words it: a missing expansion is said in a sentence, since
+// after the edition's name the library's words would read as the expansion's edition.
+QString shown_verdict(const install::Install& found) {
+  if (lacks_expansion(found)) return tr("The folder lacks the expansion's k7exp.mpq; krv needs Korvan II: Ashmire.");
+  return text_of(install::verdict_text(found));
+}
+
 // Rewrites krv.cfg with the settings; false after telling the user why it could not.
 bool write_config(MainWindow* window, const std::vector<ConfigSetting>& settings) {
   const QString file = config_file_path();
@@ -105,6 +117,39 @@ double relative_luminance(const QColor& colour) {
   return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
 }
 
+// Why the program did not start. The system's own words ("execv: No such file or directory")
+// would blame a file that is there, so what the program needs and lacks is said instead.
+QString start_failure(const QString& program, const QProcess& process) {
+  const ProgramCheck check = program_start_problem(native_path(program));
+  const QString helper = QString::fromStdString(check.helper);
+  switch (check.problem) {
+    case StartProblem::none:
+      return process.errorString();
+    case StartProblem::absent:
+      return tr("the program is no longer there.");
+    case StartProblem::not_a_file:
+      return tr("its name is taken by something that is not a file.");
+    case StartProblem::not_executable:
+      return tr("the program is there but not marked executable.");
+    case StartProblem::unreadable:
+      return tr("the program is there but cannot be read.");
+    case StartProblem::no_interpreter_named:
+      return tr("the program is there but cannot be run: it is a script whose first line names no interpreter.");
+    case StartProblem::interpreter_missing:
+      return tr("the program is there but cannot be run: its interpreter %1 is missing.").arg(helper);
+    case StartProblem::interpreter_not_executable:
+      return tr("the program is there but cannot be run: its interpreter %1 is not executable.").arg(helper);
+    case StartProblem::loader_missing:
+      return tr("the program is there but cannot be run: its loader %1 is missing (is it built for another "
+                "system?).").arg(helper);
+    case StartProblem::loader_not_executable:
+      return tr("the program is there but cannot be run: its loader %1 is not executable.").arg(helper);
+    case StartProblem::not_a_program:
+      return tr("the file is there but is not a program this system can run.");
+  }
+  return process.errorString();
+}
+
 }  // namespace
 
 std::optional<install::Install> examine_data_folder(const QString& folder, const QString& tag) {
@@ -129,12 +174,73 @@ double contrast_ratio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+StatusState status_state(bool found, bool usable, bool patch_missing, bool launchable) {
+  if (!found) return StatusState::NoData;
+  if (!usable) return StatusState::Unusable;
+  if (patch_missing) return StatusState::PatchMissing;
+  if (!launchable) return StatusState::NoGameProgram;
+  return StatusState::Ready;
+}
+
 QColor status_colour(bool warning, const QColor& background) {
   // Plain green and orange are too faint on a light window (orange about 1.7:1); these keep
   // at least 4.5:1 on light and on dark backgrounds.
   const bool dark = relative_luminance(background) < 0.18;
   if (warning) return dark ? QColor(0xff, 0xaa, 0x44) : QColor(0xa8, 0x48, 0x00);
   return dark ? QColor(0x66, 0xcc, 0x66) : QColor(0x00, 0x70, 0x00);
+}
+
+namespace {
+
+QColor blend(const QColor& from, const QColor& to, double t) {
+  return QColor::fromRgbF(static_cast<float>(from.redF() + (to.redF() - from.redF()) * t),
+                          static_cast<float>(from.greenF() + (to.greenF() - from.greenF()) * t),
+                          static_cast<float>(from.blueF() + (to.blueF() - from.blueF()) * t));
+}
+
+// The colour as it shows over the background, its transparency mixed in.
+QColor over(const QColor& colour, const QColor& background) {
+  return blend(background, colour, colour.alphaF());
+}
+
+// The style draws a selection a shade lighter than the palette's highlight.
+constexpr double kReadableOnSelection = 5.2;
+
+}  // namespace
+
+QColor readable_text_colour(const QColor& colour, const QColor& strong, const QColor& background, double ratio) {
+  const QColor shown = over(colour, background);
+  if (contrast_ratio(shown, background) >= ratio) return shown;
+  for (int step = 1; step <= 64; ++step) {
+    const QColor c = blend(shown, strong, step / 64.0);
+    if (contrast_ratio(c, background) >= ratio) return c;
+  }
+  return strong;
+}
+
+QColor muted_text_colour(const QColor& text, const QColor& background) {
+  return readable_text_colour(background, text, background);
+}
+
+void make_text_readable(QWidget* widget) {
+  QPalette palette = widget->palette();
+  const QColor strong = palette.color(QPalette::Active, QPalette::Text);
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+    // A disabled field may be drawn on the window's colour instead of its base.
+    QColor placeholder = palette.color(group, QPalette::PlaceholderText);
+    for (QPalette::ColorRole ground : {QPalette::Base, QPalette::Window}) {
+      placeholder = readable_text_colour(placeholder, strong, palette.color(group, ground));
+    }
+    palette.setColor(group, QPalette::PlaceholderText, placeholder);
+    if (group == QPalette::Disabled) continue;  // a disabled control may look faint
+    // The selected row: the highlight is moved, so its text keeps the colour the style gave it.
+    const QColor selected_text = palette.color(group, QPalette::HighlightedText);
+    const QColor away = relative_luminance(selected_text) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
+    palette.setColor(group, QPalette::Highlight,
+                     readable_text_colour(palette.color(group, QPalette::Highlight), away, selected_text,
+                                          kReadableOnSelection));
+  }
+  widget->setPalette(palette);
 }
 
 QIcon check_mark_icon(const QColor& selected) {
@@ -202,6 +308,7 @@ void choose_data_folder(MainWindow* window) {
 MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(given)) {
   init_launcher_resources();
   setWindowTitle(tr("Krvworks Launcher"));
+  make_text_readable(this);
 
   statusLabel = new QLabel(this);
   statusLabel->setObjectName(QStringLiteral("statusLabel"));
@@ -224,6 +331,15 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   installList->setTextElideMode(Qt::ElideMiddle);
   installList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   installList->setItemDelegate(new FitWidthDelegate(installList));
+  {
+    // Disabled rows still say something: the empty list's message and why an install is refused.
+    QPalette list_palette = installList->palette();
+    list_palette.setColor(QPalette::Disabled, QPalette::Text,
+                          readable_text_colour(list_palette.color(QPalette::Disabled, QPalette::Text),
+                                               list_palette.color(QPalette::Active, QPalette::Text),
+                                               list_palette.color(QPalette::Active, QPalette::Base)));
+    installList->setPalette(list_palette);
+  }
 
   auto* use_button = new QPushButton(tr("Use selected"), installsPanel);
   use_button->setObjectName(QStringLiteral("useSelectedButton"));
@@ -311,7 +427,9 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
 
   versionLabel = new QLabel(QString::fromLatin1(kLauncherVersion), this);
   versionLabel->setObjectName(QStringLiteral("versionLabel"));
-  versionLabel->setStyleSheet(QStringLiteral("color: gray;"));
+  // Gray, but as dark as reading it on the window's colour needs.
+  versionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(
+      muted_text_colour(palette().color(QPalette::WindowText), palette().color(QPalette::Window)).name()));
 
   updateButton = new QPushButton(tr("Update available"), this);
   updateButton->setObjectName(QStringLiteral("updateButton"));
@@ -442,9 +560,20 @@ void MainWindow::saveSettings() {
   settings.sync();
 }
 
+void MainWindow::setStatusColour(StatusState state) {
+  const QColor background = palette().color(QPalette::Window);
+  QColor colour;
+  if (state == StatusState::Searching) {
+    colour = muted_text_colour(palette().color(QPalette::WindowText), background);
+  } else {
+    colour = status_colour(state != StatusState::Ready, background);
+  }
+  statusLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+}
+
 void MainWindow::startSearch() {
   statusLabel->setText(tr("Looking for Korvan II..."));
-  statusLabel->setStyleSheet(QStringLiteral("color: gray;"));
+  setStatusColour(StatusState::Searching);
   std::function<std::vector<install::Install>()> search = hooks.search;
   if (!search) {
     search = [install_dir = native_path(default_install_dir())] {
@@ -502,7 +631,7 @@ void MainWindow::refreshInstallList() {
   }
   installList->clear();
   for (const install::Install& i : installs) {
-    const QString verdict = text_of(install::verdict_text(i));
+    const QString verdict = shown_verdict(i);
     auto* item = new QListWidgetItem(text_of(install::edition_label(i)) + QStringLiteral("  —  ") + path_text(i.folder),
                                      installList);
     // The row may be cut in the middle; its tooltip starts with the whole path.
@@ -536,7 +665,9 @@ void MainWindow::useFolder(const QString& chosen) {
   }
   if (found) {
     warn(tr("Can't use this install"),
-         text_of(install::edition_label(*found)) + QStringLiteral(": ") + text_of(install::verdict_text(*found)));
+         lacks_expansion(*found)
+             ? tr("%1 lacks the expansion's k7exp.mpq; krv needs Korvan II: Ashmire.").arg(path_text(found->folder))
+             : text_of(install::edition_label(*found)) + QStringLiteral(": ") + text_of(install::verdict_text(*found)));
     return;
   }
   source = QStringLiteral("manual");
@@ -585,7 +716,10 @@ void MainWindow::usePatchFile(const QString& path) {
     try {
       mpq::Archive installer = mpq::open_patch_installer(native_path(path));
     } catch (const std::exception&) {
-      warn(tr("Cannot open"), tr("Not a Quellmark MPQ-appended installer (or corrupt): %1").arg(path));
+      warn(tr("Cannot open"),
+           tr("%1 is not a patch installer, or it is damaged. Choose ASHPatch_114d.exe, the 1.14d patch program "
+              "with its MPQ archive inside, or a patch_k7.mpq.")
+               .arg(path));
       return;
     }
   }
@@ -597,39 +731,45 @@ void MainWindow::usePatchFile(const QString& path) {
 void MainWindow::updateStatus() {
   const std::optional<install::Install> found = examine_data_folder(dataPath, QStringLiteral("manual"));
   const bool is_usable = usable(found);
-  const QString verdict = found ? text_of(install::verdict_text(*found)) : QString();
+  const QString verdict = found ? shown_verdict(*found) : QString();
   const bool needs_patch = is_usable && !verdict.isEmpty();
+
+  const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
+  const QString program = find_game_program(launcherDir());
+  const bool can_launch = is_usable && !program.isEmpty();
+  // A patch layer the install needs, or one named for it, that is not there.
+  const bool patch_missing = (needs_patch || !patchPath.isEmpty()) && !patch_exists;
+  const StatusState state = status_state(found.has_value(), is_usable, patch_missing, can_launch);
+  // The mark says what the colour says: a tick only where nothing is left to do.
+  const QString mark = state == StatusState::Ready ? tr("✓ ") : tr("⚠ ");
 
   QString text;
   if (found) {
-    text = (is_usable ? tr("✓ ") : tr("⚠ ")) + text_of(install::edition_label(*found));
+    text = mark + text_of(install::edition_label(*found));
     if (source.startsWith(QLatin1String("detected:"))) text += tr("  (found: %1)").arg(source.mid(9));
-    if (!verdict.isEmpty()) text += QStringLiteral("\n") + verdict;
+    // A verdict asking for the patch is answered once a patch layer that exists is chosen.
+    if (!verdict.isEmpty() && !(needs_patch && patch_exists)) text += QStringLiteral("\n") + verdict;
   } else if (dataPath.isEmpty()) {
     text = tr("⚠ No game data chosen. Pick an install, Search more places, or click Install.");
   } else {
     text = tr("⚠ No game data at this path. Click Install to set it up.");
   }
-  const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
   if (is_usable && !patchPath.isEmpty()) {
     text += QStringLiteral("\n") +
             (patch_exists ? tr("Patch layer: %1").arg(patchPath) : tr("⚠ Patch layer missing: %1").arg(patchPath));
   }
-  const QString program = find_game_program(launcherDir());
-  const bool can_launch = is_usable && !program.isEmpty();
   QString launch_tip;
   if (is_usable) {
     launch_tip = program.isEmpty() ? tr("krv not found beside the launcher.") : tr("Launch %1").arg(program);
   } else {
     launch_tip = tr("Install the game first.");
   }
-  // A disabled button shows no tooltip on touch screens or to keyboard users; the status says it too.
-  if (!can_launch) text += QStringLiteral("\n") + launch_tip;
+  // A disabled button shows no tooltip on touch screens or to keyboard users, so a usable install
+  // that cannot start says why in the status too.
+  if (is_usable && !can_launch) text += QStringLiteral("\n") + launch_tip;
 
   statusLabel->setText(text);
-  const bool warn_colour = !is_usable || (needs_patch && !patch_exists);
-  const QColor colour = status_colour(warn_colour, palette().color(QPalette::Window));
-  statusLabel->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+  setStatusColour(state);
   fixPatchButton->setVisible(needs_patch && !patch_exists);
 
   launchButton->setEnabled(can_launch);
@@ -662,7 +802,7 @@ bool MainWindow::launchGame() {
       started = process->startDetached();
     }
   }
-  const QString why = program.isEmpty() ? tr("krv not found beside the launcher.") : process->errorString();
+  const QString why = program.isEmpty() ? tr("krv not found beside the launcher.") : start_failure(program, *process);
   if (!started || !gaming) process->deleteLater();
   if (!started) {
     warn(tr("Launch"), tr("Could not start %1: %2").arg(program, why));

@@ -39,6 +39,9 @@ struct NetworkSettings {
   QString patchSha256;       // the installer's SHA-256 in hex
   bool allowPlainHttp = false;
   qint64 downloadCap = 256 << 20;
+  int updateDeadlineMs = 10000;  // the whole update check
+  int updateStallMs = 5000;      // the update check without a byte
+  int downloadStallMs = 30000;   // the download without a byte
 };
 NetworkSettings built_network_settings();
 
@@ -64,11 +67,16 @@ struct LauncherHooks {
   std::function<bool(const QUrl& url)> openUrl;
 };
 
+// What the status line reports; its mark and colour follow from this alone.
+enum class StatusState { Searching, NoData, Unusable, PatchMissing, NoGameProgram, Ready };
+StatusState status_state(bool found, bool usable, bool patch_missing, bool launchable);
+
 // What a verification found, handed from its job to the result box.
 struct VerifyOutcome {
   QString report;                                     // one line per archive, the library's first
   QStringList problems;                               // the result box's details
-  QStringList missing;                                // archives not in the data folder
+  QStringList missing;                                // required archives not in the data folder
+  QStringList absent;                                 // optional archives not installed
   QStringList unopened;                               // archives that would not open
   std::vector<std::pair<QString, std::size_t>> damaged;  // archive and its count of damaged files
 };
@@ -85,6 +93,8 @@ class MainWindow : public QWidget {
   void loadSettings();
   void saveSettings();
   void updateStatus();
+  // Good only when Ready; muted while searching; the warning colour otherwise.
+  void setStatusColour(StatusState state);
   void startSearch();
   void onSearchFinished(std::vector<install::Install> found);
   void refreshInstallList();
@@ -158,6 +168,17 @@ QIcon check_mark_icon(const QColor& selected = QColor());
 QColor status_colour(bool warning, const QColor& background);
 // The contrast of two colours as WCAG 2 defines it, from 1 to 21.
 double contrast_ratio(const QColor& a, const QColor& b);
+// Text a little above the 4.5:1 the contrast rules ask for, so rounding never drops below it.
+inline constexpr double kReadable = 4.6;
+// The colour (its transparency mixed over the background), moved toward strong until it reads
+// at the ratio on the background; unchanged when it already does.
+QColor readable_text_colour(const QColor& colour, const QColor& strong, const QColor& background,
+                            double ratio = kReadable);
+// The faintest blend of the text colour into the background that still reads at 4.5:1.
+QColor muted_text_colour(const QColor& text, const QColor& background);
+// Placeholder texts of the widget's palette made readable on their field in every state, and
+// the selection's highlight under its text.
+void make_text_readable(QWidget* widget);
 QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key,
                                   const QByteArray& on, const QByteArray& off);
 void store_check_box_setting(MainWindow* window, const QByteArray& key, const QByteArray& on,

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMessageBox>
@@ -12,10 +13,16 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
+#include <climits>
+#include <functional>
 #include <memory>
 
 #include "checked_file.hpp"
+#include "common/install/examine.hpp"
 #include "common/mpq/archive.hpp"
 #include "main_window.hpp"
 
@@ -41,18 +48,56 @@ namespace {
 QString tr(const char* text) { return MainWindow::tr(text); }
 
 constexpr qint64 kReleaseBodyCap = 1 << 20;
-constexpr int kTransferTimeoutMs = 30000;
 constexpr int kMaxRedirects = 5;
 constexpr qsizetype kMaxShownTag = 40;
 
-// Every request: few redirects and never from https to http, and an end after 30 s of silence.
+// Every request: few redirects and never from https to http.
 QNetworkRequest request_for(const QUrl& url) {
   QNetworkRequest request(url);
   request.setRawHeader("User-Agent", "gatehouse");
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   request.setMaximumRedirectsAllowed(kMaxRedirects);
-  request.setTransferTimeout(kTransferTimeoutMs);
   return request;
+}
+
+QString seconds(int ms) { return QString::number(ms / 1000.0); }
+
+// Ends the reply when no byte arrives for stall_ms, and when it is not done after total_ms (when
+// positive). A server that trickles or stalls would otherwise hold it open for as long as it
+// likes. `ended` hears why just before the abort.
+void limit_reply(QNetworkReply* reply, int stall_ms, int total_ms, const std::function<void(const QString&)>& ended) {
+  auto end = [reply, ended](const QString& why) {
+    if (!reply->isRunning()) return;
+    if (ended) ended(why);
+    reply->abort();
+  };
+  auto* stall = new QTimer(reply);
+  stall->setSingleShot(true);
+  QObject::connect(stall, &QTimer::timeout, reply,
+                   [end, stall_ms] { end(MainWindow::tr("the server sent no data for %1 s").arg(seconds(stall_ms))); });
+  auto restart = [stall] { stall->start(); };
+  QObject::connect(reply, &QNetworkReply::metaDataChanged, stall, restart);
+  QObject::connect(reply, &QNetworkReply::downloadProgress, stall, restart);
+  QObject::connect(reply, &QNetworkReply::readyRead, stall, restart);
+  stall->start(stall_ms);
+  if (total_ms > 0) {
+    QTimer::singleShot(total_ms, reply,
+                       [end, total_ms] { end(MainWindow::tr("the server took longer than %1 s").arg(seconds(total_ms))); });
+  }
+}
+
+// The length the server declared; -1 when it declared none.
+qint64 declared_length(const QNetworkReply& reply) {
+  bool known = false;
+  const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+  return known ? length : -1;
+}
+
+// A progress bar shows a known length; a length beyond its range shows as busy.
+void show_progress(QProgressDialog* dialog, qint64 received, qint64 total) {
+  if (dialog == nullptr || total <= 0 || total > INT_MAX) return;
+  if (dialog->maximum() != total) dialog->setMaximum(static_cast<int>(total));
+  dialog->setValue(static_cast<int>(std::clamp<qint64>(received, 0, total)));
 }
 
 // A tag as it may be shown: no control characters, at most 40 characters.
@@ -112,9 +157,8 @@ QString download_fault(Download& download, const QString& sha256) {
   QNetworkReply& reply = *download.reply;
   if (!download.failure.isEmpty()) return download.failure;
   if (reply.error() != QNetworkReply::NoError) return reply.errorString();
-  bool known = false;
-  const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-  if (known && length != download.written) {
+  const qint64 length = declared_length(reply);
+  if (length >= 0 && length != download.written) {
     return tr("the server sent %1 of %2 bytes").arg(download.written).arg(length);
   }
   if (download.written == 0) return tr("the server sent nothing");
@@ -150,9 +194,18 @@ void download_finished(MainWindow* window, Download& download, const QString& sh
     window->runBox(box);
     return;
   }
-  QMessageBox box(QMessageBox::Information, MainWindow::tr("Download complete"),
-                  MainWindow::tr("Saved to %1.\n\nNow click \"Fix: use ASHPatch_114d.exe...\" and pick this file.")
-                      .arg(download.path),
+  // The box names only a button the window shows at this moment.
+  QString next;
+  if (!window->fixPatchButton->isHidden()) {
+    next = MainWindow::tr("Saved to %1.\n\nNow click \"Fix: use ASHPatch_114d.exe...\" and pick this file.");
+  } else if (!install::is_usable_install(
+                 examine_data_folder(window->dataPath, QStringLiteral("manual")).value_or(install::Install{}))) {
+    next = MainWindow::tr("Saved to %1.\n\nChoose your Korvan II install first (\"Use selected\" or \"Search more "
+                          "places...\"); if it needs the patch, the window then offers a button to use this file.");
+  } else {
+    next = MainWindow::tr("Saved to %1.\n\nThe chosen install does not need it.");
+  }
+  QMessageBox box(QMessageBox::Information, MainWindow::tr("Download complete"), next.arg(download.path),
                   QMessageBox::Ok, window);
   window->runBox(box);
 }
@@ -180,9 +233,14 @@ void MainWindow::checkForUpdate() {
   request.setRawHeader("Accept", "application/vnd.github+json");
   QNetworkReply* reply = manager->get(request);
   // The release information is small; a longer answer is no release information.
+  connect(reply, &QNetworkReply::metaDataChanged, reply, [reply] {
+    if (declared_length(*reply) > kReleaseBodyCap) reply->abort();
+  });
   connect(reply, &QNetworkReply::readyRead, reply, [reply] {
     if (reply->bytesAvailable() > kReleaseBodyCap) reply->abort();
   });
+  // Ended like any failed check: nothing is shown.
+  limit_reply(reply, settings.updateStallMs, settings.updateDeadlineMs, {});
 }
 
 void MainWindow::onUpdateReply(QNetworkReply* reply) {
@@ -205,7 +263,15 @@ void open_release_page(MainWindow* window) {
   const QUrl url(window->releaseUrl, QUrl::TolerantMode);
   // Only a web page: never a local file, a program or another scheme the desktop would run.
   const bool plain_ok = window->networkSettings().allowPlainHttp && url.scheme() == QLatin1String("http");
-  if (!url.isValid() || (url.scheme() != QLatin1String("https") && !plain_ok) || url.host().isEmpty()) return;
+  if (!url.isValid() || (url.scheme() != QLatin1String("https") && !plain_ok) || url.host().isEmpty()) {
+    QMessageBox box(QMessageBox::Warning, MainWindow::tr("Release page"),
+                    MainWindow::tr("The release service named a page that is not a web address, so nothing was "
+                                   "opened:\n%1")
+                        .arg(shown_tag(window->releaseUrl.left(200))),
+                    QMessageBox::Ok, window);
+    window->runBox(box);
+    return;
+  }
   if (window->hooks.openUrl) {
     window->hooks.openUrl(url);
   } else {
@@ -218,7 +284,10 @@ void MainWindow::downloadPatchInstaller() {
   if (settings.patchDownloadUrl.isEmpty()) return;
   const QUrl url(settings.patchDownloadUrl);
   const QString name = url.fileName(QUrl::FullyDecoded);
-  const QString suggested = QDir::homePath() + QStringLiteral("/") + (name.isEmpty() ? QStringLiteral("patch.exe") : name);
+  // The user's download folder, where a browser would have put it; home when there is none.
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+  const QString suggested = folder + QStringLiteral("/") + (name.isEmpty() ? QStringLiteral("patch.exe") : name);
   const QString path = hooks.saveFileName
                            ? hooks.saveFileName(this, tr("Save downloaded installer"), suggested)
                            : QFileDialog::getSaveFileName(this, tr("Save downloaded installer"), suggested);
@@ -249,19 +318,24 @@ void MainWindow::downloadPatchInstaller() {
 
   connect(reply, &QNetworkReply::metaDataChanged, this, [download] {
     if (!download->reply) return;
-    bool known = false;
-    const qint64 length = download->reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && length > download->cap) {
+    const qint64 length = declared_length(*download->reply);
+    if (length > download->cap) {
       download->abort(tr("the installer would be %1 bytes, more than the %2 allowed").arg(length).arg(download->cap));
+      return;
     }
+    // The bar shows the fraction from the moment the length is known.
+    show_progress(download->dialog, download->written, length);
   });
   connect(reply, &QNetworkReply::downloadProgress, dialog, [dialog](qint64 received, qint64 total) {
-    if (total <= 0 || total > INT_MAX) return;
-    dialog->setMaximum(static_cast<int>(total));
-    dialog->setValue(static_cast<int>(std::min(received, total)));
+    show_progress(dialog, received, total);
   });
+  limit_reply(reply, settings.downloadStallMs, 0, [download](const QString& why) { download->abort(why); });
   connect(reply, &QNetworkReply::readyRead, this, [download] {
-    if (download->reply && download->reply->isOpen()) download->take(download->reply->readAll());
+    if (!download->reply || !download->reply->isOpen()) return;
+    download->take(download->reply->readAll());
+    // The toolkit's progress signal comes at most every 100 ms and not at all while a server
+    // stalls, so the bar follows what was written.
+    show_progress(download->dialog, download->written, declared_length(*download->reply));
   });
   connect(dialog, &QProgressDialog::canceled, this, [download] { download->abort(tr("cancelled")); });
   connect(reply, &QNetworkReply::finished, this, [this, download, manager, sha256 = settings.patchSha256] {

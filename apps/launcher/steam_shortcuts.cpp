@@ -216,7 +216,7 @@ std::uint32_t update_steam_shortcuts(const fs::path& config, const SteamShortcut
     const bool have_backup = fs::exists(fs::symlink_status(backup, backup_ec));
     if (backup_ec && !means_absent(backup_ec)) throw Error("can't look at " + narrow(backup) + ": " + backup_ec.message());
     if (!have_backup) {
-      const std::string error = write_file_checked(backup, bytes);
+      const std::string error = write_file_checked(backup, bytes, -1, file);
       if (!error.empty()) throw Error("can't write " + narrow(backup) + ": " + error);
     }
   }

@@ -35,7 +35,9 @@ void MainWindow::verifyFiles() {
     if (std::optional<fs::path> file = install::find_file_nocase(found->folder, name)) {
       paths.push_back(*file);
     } else {
-      outcome.missing.push_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+      // Sound, music and video may be left out at install time; only a required one is a fault.
+      const QString shown = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+      (is_required_archive(name) ? outcome.missing : outcome.absent).push_back(shown);
     }
   }
   if (!found->patch_mpq.empty()) paths.push_back(found->patch_mpq);
@@ -75,12 +77,11 @@ void MainWindow::verifyFiles() {
 void verify_files_job(MainWindow* window, std::vector<fs::path> paths, VerifyOutcome outcome, std::uint64_t total,
                       std::shared_ptr<std::atomic<bool>> stop, QPointer<QProgressDialog> dialog,
                       const std::function<void(std::size_t)>& step) {
-  const std::string_view version = archive_library_version();
-  outcome.report = QStringLiteral("StormLib %1\n").arg(QString::fromLatin1(version.data(), static_cast<qsizetype>(version.size())));
   for (const QString& name : outcome.missing) {
     outcome.report += tr("%1: missing\n").arg(name);
     outcome.problems.push_back(name);
   }
+  for (const QString& name : outcome.absent) outcome.report += tr("%1: not installed (optional)\n").arg(name);
   std::uint64_t done = 0;
   int shown = -1;
   auto post = [window](auto f) { QMetaObject::invokeMethod(window, std::move(f), Qt::QueuedConnection); };
@@ -122,6 +123,9 @@ void verify_files_job(MainWindow* window, std::vector<fs::path> paths, VerifyOut
     }
     if (stop->load()) return;
   }
+  // What checked the files comes last: the user reads about the game's files first.
+  const std::string_view version = archive_library_version();
+  outcome.report += QStringLiteral("StormLib %1\n").arg(QString::fromLatin1(version.data(), static_cast<qsizetype>(version.size())));
   post([window, outcome = std::move(outcome), dialog]() mutable { show_verify_result(window, outcome, dialog); });
 }
 
@@ -135,7 +139,7 @@ void show_verify_result(MainWindow* window, const VerifyOutcome& outcome, QPoint
   const bool intact = outcome.problems.isEmpty();
   QString text = intact ? tr("The game files are intact.")
                         : tr("Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.");
-  // Each archive at fault is named where the user reads first, not only in the details.
+  // Each archive at fault, and each optional one left out, is named where the user reads first.
   QStringList faults;
   if (!outcome.damaged.empty()) {
     QStringList parts;
@@ -146,6 +150,7 @@ void show_verify_result(MainWindow* window, const VerifyOutcome& outcome, QPoint
   }
   if (!outcome.unopened.isEmpty()) faults.push_back(tr("Could not open: %1").arg(joined(outcome.unopened)));
   if (!outcome.missing.isEmpty()) faults.push_back(tr("Missing: %1").arg(joined(outcome.missing)));
+  if (!outcome.absent.isEmpty()) faults.push_back(tr("Not installed (optional): %1").arg(joined(outcome.absent)));
   if (!faults.isEmpty()) text += QStringLiteral("\n\n") + faults.join(QStringLiteral("\n"));
 
   QMessageBox box(intact ? QMessageBox::Information : QMessageBox::Warning, tr("Verify files"), text, QMessageBox::Ok,

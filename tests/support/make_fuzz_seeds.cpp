@@ -6,6 +6,7 @@
 #include <string>
 
 #include "support/delta_encoder.hpp"
+#include "support/elf_head.hpp"
 #include "support/installer_writer.hpp"
 #include "support/vdf_writer.hpp"
 #include "support/wav_writer.hpp"
@@ -131,6 +132,9 @@ int main(int argc, char** argv) {
                                  {vdf_map("0", {vdf_int("appid", 0x9234abcd), vdf_string("AppName", "Other"),
                                                 vdf_string("Exe", "\"/usr/bin/other\""), vdf_raw(3, "c", "rgba"),
                                                 vdf_raw(7, "t", "12345678"), vdf_map("tags", {vdf_string("0", "x")})})})}));
+    write_file(out / "fuzz_program_check" / "script", std::string("#!/usr/bin/env sh -e\necho\n"));
+    write_file(out / "fuzz_program_check" / "elf64", elf_head_with_loader("/lib64/ld-linux-x86-64.so.2", true, false));
+    write_file(out / "fuzz_program_check" / "elf32be", elf_head_with_loader("/lib/ld.so.1", false, true));
     write_item_table_seeds(files, out / "fuzz_item_tables");
     // A formula, then names for the skill, stat and missile maps and the missile codes.
     const char* formulas[] = {

@@ -4,6 +4,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 namespace krv::launcher::test {
@@ -59,15 +60,22 @@ void HttpServer::serve() {
       }
       auto sent = std::make_shared<qint64>(0);
       auto* timer = new QTimer(socket);
-      connect(timer, &QTimer::timeout, socket, [socket, sent, timer] {
+      const qint64 piece = std::clamp<qint64>(answer.piece_bytes, 1, kPiece);
+      const qint64 stall_after = answer.stall_after;
+      connect(timer, &QTimer::timeout, socket, [socket, sent, timer, piece, stall_after] {
         if (socket->state() != QAbstractSocket::ConnectedState || *sent >= kMaxEndless) {
           timer->stop();
           socket->disconnectFromHost();
           return;
         }
+        if (stall_after >= 0 && *sent >= stall_after) {
+          timer->stop();  // silent from here on; the client has to give up
+          return;
+        }
         if (socket->bytesToWrite() > 4 * kPiece) return;
-        socket->write(QByteArray(kPiece, 'e'));
-        *sent += kPiece;
+        const qint64 size = stall_after >= 0 ? std::min(piece, stall_after - *sent) : piece;
+        socket->write(QByteArray(static_cast<qsizetype>(size), 'e'));
+        *sent += size;
       });
       timer->start(answer.piece_delay_ms);
     });

@@ -24,6 +24,8 @@ struct HttpAnswer {
   bool endless;           // body pieces until the client goes or 64 MiB were sent
   int piece_delay_ms;     // between pieces of an endless body
   QByteArray location;    // for redirects
+  int piece_bytes = 64 << 10;  // the size of each piece of an endless body
+  qint64 stall_after = -1;     // an endless body stops after this many bytes, the connection kept open
 };
 
 class HttpServer : public QObject {

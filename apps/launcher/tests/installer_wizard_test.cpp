@@ -347,7 +347,7 @@ TEST_F(RunInstaller, FinishTakesTheDestinationAsTheDataFolder) {
   EXPECT_TRUE(window->patchPath.isEmpty());
   EXPECT_EQ(read_file(user_.config()), "data = " + dest.string() + "\n");
   EXPECT_EQ(window->statusLabel->text(),
-            "✓ Korvan II: Ashmire\nversion unknown, no patch_k7.mpq: add ASHPatch_114d.exe\nkrv not found beside the launcher.");
+            "⚠ Korvan II: Ashmire\nversion unknown, no patch_k7.mpq: add ASHPatch_114d.exe\nkrv not found beside the launcher.");
 }
 
 TEST_F(RunInstaller, CancelChangesNothing) {

@@ -10,6 +10,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <map>
+
 
 namespace fs = std::filesystem;
 
@@ -48,6 +51,26 @@ fs::path save_screenshot(QWidget& widget, const std::string& name) {
   const fs::path file = folder / (name + ".png");
   widget.grab().save(qpath(file));
   return file;
+}
+
+double rendered_contrast(const QImage& picture, const QWidget& window, const QWidget& widget, int inset) {
+  return rendered_contrast_in(picture, window, widget, widget.rect().adjusted(inset, inset, -inset, -inset));
+}
+
+double rendered_contrast_in(const QImage& picture, const QWidget& window, const QWidget& widget, QRect in_widget) {
+  const QRect area = in_widget.translated(widget.mapTo(&window, QPoint(0, 0))).intersected(picture.rect());
+  std::map<QRgb, int> counts;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) ++counts[picture.pixel(x, y) | 0xff000000u];
+  }
+  if (counts.empty()) return 0;
+  const QRgb background =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  double best = 1;
+  for (const auto& entry : counts) {
+    best = std::max(best, krv::launcher::contrast_ratio(QColor(entry.first), QColor(background)));
+  }
+  return best;
 }
 
 bool wait_until(const std::function<bool()>& condition, int limit_ms) {

@@ -2,6 +2,7 @@
 // installs, a stand-in game program, screenshots and waiting on the event loop.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "main_window.hpp"
 #include "support/temp_dir.hpp"
 
+class QImage;
 class QMessageBox;
 class QWidget;
 
@@ -44,6 +46,13 @@ std::filesystem::path make_game_script(const std::filesystem::path& folder);
 
 // Saves the widget's picture as <build dir>/launcher-screens/<name>.png; returns the path.
 std::filesystem::path save_screenshot(QWidget& widget, const std::string& name);
+
+// The contrast of the text drawn in the widget's area of the window's picture: its most frequent
+// colour (the background) against the pixel that differs from it most. The inset leaves out a
+// frame drawn at the widget's edges.
+double rendered_contrast(const QImage& window_picture, const QWidget& window, const QWidget& widget, int inset = 0);
+// The same over a rectangle of the widget (in the widget's coordinates).
+double rendered_contrast_in(const QImage& window_picture, const QWidget& window, const QWidget& widget, QRect area);
 
 // Runs the event loop until the condition holds or the limit (ms) passes; the condition's value.
 bool wait_until(const std::function<bool()>& condition, int limit_ms = 60000);

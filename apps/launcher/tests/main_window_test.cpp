@@ -1,6 +1,7 @@
 // Main window: injected install search, "krv.cfg" writes, status line, folder choice and Launch.
 #include "main_window.hpp"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
@@ -10,6 +11,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QThread>
+
+#include <atomic>
+#include <memory>
 
 #include <functional>
 
@@ -113,8 +117,7 @@ TEST_F(MainWindowTest, TakesTheOne114dInstallAndWritesKrvCfg) {
 
 TEST_F(MainWindowTest, ShowsWhatIsMissingWithoutAUsableInstall) {
   auto window = open_window({});
-  EXPECT_EQ(status(*window),
-            "⚠ No game data chosen. Pick an install, Search more places, or click Install.\nInstall the game first.");
+  EXPECT_EQ(status(*window), "⚠ No game data chosen. Pick an install, Search more places, or click Install.");
   EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, true));
   ASSERT_EQ(window->installList->count(), 1);
   EXPECT_EQ(window->installList->item(0)->text(),
@@ -194,6 +197,7 @@ TEST_F(MainWindowTest, DropsTheStalePatchLineWhenSwitchingInstalls) {
   write_file(games() / "patches" / "patch_k7.mpq", "MPQ\x1A");
   Install needs = examined(games() / "needs", "registry HKCU");
   needs.patch_mpq = games() / "patches" / "patch_k7.mpq";  // as found in a separate folder
+  make_game_script(launcher_dir());
   auto window = open_window({});
 
   window->useInstall(needs, "detected:registry HKCU");
@@ -213,7 +217,7 @@ TEST_F(MainWindowTest, OffersTheFixWhenThePatchLayerIsMissing) {
   make_install(games() / "a", k114dWithoutPatch);
   auto window = open_window({examined(games() / "a", "steam")});
   EXPECT_EQ(status(*window),
-            "✓ Korvan II: Ashmire 1.14d  (found: steam)\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe\n"
+            "⚠ Korvan II: Ashmire 1.14d  (found: steam)\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe\n"
             "krv not found beside the launcher.");
   EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, true));
   EXPECT_FALSE(window->fixPatchButton->isHidden());
@@ -229,8 +233,9 @@ TEST_F(MainWindowTest, OffersTheFixWhenThePatchLayerIsMissing) {
   EXPECT_EQ(window->patchPath, taken);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_EQ(warnings_[0].title, "Cannot open");
-  EXPECT_EQ(warnings_[0].text,
-            "Not a Quellmark MPQ-appended installer (or corrupt): " + (games() / "setup.exe").string());
+  EXPECT_EQ(warnings_[0].text, (games() / "setup.exe").string() +
+                                    " is not a patch installer, or it is damaged. Choose ASHPatch_114d.exe, the 1.14d "
+                                    "patch program with its MPQ archive inside, or a patch_k7.mpq.");
 }
 
 TEST_F(MainWindowTest, TakesAChosenFolderOrExplainsWhyNot) {
@@ -247,9 +252,18 @@ TEST_F(MainWindowTest, TakesAChosenFolderOrExplainsWhyNot) {
             "Korvan II: Umbercall: Korvan II: Umbercall stores its data differently; krv needs classic Korvan II");
   EXPECT_TRUE(window->dataPath.isEmpty());
 
+  // Without the expansion the refusal is a sentence, not what reads as an edition's name.
+  make_install(games() / "base", ClassicFolder{krv::test::kGameVersion114d, false});
+  warnings_.clear();
+  window->useFolder(qpath(games() / "base"));
+  ASSERT_EQ(warnings_.size(), 1u);
+  EXPECT_EQ(warnings_[0].text,
+            (games() / "base").string() + " lacks the expansion's k7exp.mpq; krv needs Korvan II: Ashmire.");
+  EXPECT_TRUE(window->dataPath.isEmpty());
+
   window->useFolder(qpath(games() / "empty"));
   EXPECT_EQ(window->dataPath, qpath(games() / "empty"));
-  EXPECT_EQ(status(*window), "⚠ No game data at this path. Click Install to set it up.\nInstall the game first.");
+  EXPECT_EQ(status(*window), "⚠ No game data at this path. Click Install to set it up.");
   EXPECT_EQ(config(), "<none>");
 
   // A bundle's resources folder is taken, and becomes the list's marked last row.
@@ -331,15 +345,17 @@ TEST_F(MainWindowTest, ReportsAGameProgramThatCannotStart) {
   EXPECT_EQ(warnings_[0].text, "Could not start : krv not found beside the launcher.");
   EXPECT_TRUE(window->isVisible());
 
-  // A program the system refuses to run: the system's reason follows the path.
-  const fs::path broken = write_file(launcher_dir() / "krv", "#!/nonexistent/interpreter\n");
+  // A script whose interpreter is missing: said in plain words, not as the system's "execv" text
+  // that blames a file which is there.
+  const fs::path broken = write_file(launcher_dir() / "krv", "#!/nonexistent/interpreter -x\necho hi\n");
   fs::permissions(broken, fs::perms::owner_all, fs::perm_options::replace);
   window->updateStatus();
   warnings_.clear();
   EXPECT_FALSE(window->launchGame());
   ASSERT_EQ(warnings_.size(), 1u);
-  EXPECT_TRUE(warnings_[0].text.starts_with("Could not start " + broken.string() + ": ")) << warnings_[0].text;
-  EXPECT_GT(warnings_[0].text.size(), ("Could not start " + broken.string() + ": ").size());
+  EXPECT_EQ(warnings_[0].text, "Could not start " + broken.string() +
+                                   ": the program is there but cannot be run: its interpreter /nonexistent/interpreter "
+                                   "is missing.");
   EXPECT_TRUE(window->isVisible());
 }
 
@@ -392,6 +408,142 @@ TEST_F(MainWindowTest, ReChoosingTheCurrentInstallKeepsItsPatchLayer) {
   EXPECT_EQ(config(), "data = " + (games() / "b").string() + "\n");
 }
 
+TEST_F(MainWindowTest, FiveUsableInstallsAndNoneChosenShowOnlyTheStatusSentence) {
+  std::vector<Install> found;
+  for (const char* name : {"a", "b", "c", "d", "e"}) {
+    make_install(games() / name);
+    found.push_back(examined(games() / name, std::string("wine ") + name));
+  }
+  make_game_script(launcher_dir());
+  auto window = open_window(found);
+  EXPECT_TRUE(window->dataPath.isEmpty());
+  EXPECT_EQ(window->installList->count(), 5);
+  EXPECT_EQ(status(*window), "⚠ No game data chosen. Pick an install, Search more places, or click Install.");
+  EXPECT_EQ(window->launchButton->toolTip(), "Install the game first.");  // the tooltip keeps its own text
+  save_screenshot(*window, "main-window-five-installs");
+}
+
+// Every status the window can show, each with its mark, colour, Fix button and Launch state.
+TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
+  using krv::launcher::StatusState;
+  make_install(games() / "ready");
+  make_install(games() / "needs", k114dWithoutPatch);
+  make_install(games() / "base", ClassicFolder{krv::test::kGameVersion114d, false});
+  fs::create_directories(games() / "empty");
+  const fs::path patch = write_file(games() / "ASHPatch_114d.mpq", "MPQ\x1A");
+  struct Case {
+    const char* name;
+    fs::path data;  // saved as the data folder before the window opens; empty: none
+    bool krv;
+    QString patch_layer;
+    StatusState state;
+    std::string text;
+  };
+  const std::string no_krv = "\nkrv not found beside the launcher.";
+  const Case kCases[] = {
+      {"nothing chosen", {}, true, {}, StatusState::NoData,
+       "⚠ No game data chosen. Pick an install, Search more places, or click Install."},
+      {"no game data there", games() / "empty", true, {}, StatusState::NoData,
+       "⚠ No game data at this path. Click Install to set it up."},
+      {"without the expansion", games() / "base", true, {}, StatusState::Unusable,
+       "⚠ Korvan II 1.14d\nThe folder lacks the expansion's k7exp.mpq; krv needs Korvan II: Ashmire."},
+      {"needs the patch", games() / "needs", true, {}, StatusState::PatchMissing,
+       "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe"},
+      {"needs the patch, its layer gone", games() / "needs", true, qpath(games() / "gone.mpq"), StatusState::PatchMissing,
+       "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe\n⚠ Patch layer missing: " +
+           (games() / "gone.mpq").string()},
+      {"no krv", games() / "ready", false, {}, StatusState::NoGameProgram, "⚠ Korvan II: Ashmire 1.14d" + no_krv},
+      {"needs the patch and no krv", games() / "needs", false, {}, StatusState::PatchMissing,
+       "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe" + no_krv},
+      {"ready", games() / "ready", true, {}, StatusState::Ready, "✓ Korvan II: Ashmire 1.14d"},
+      {"ready with the patch layer", games() / "needs", true, qpath(patch), StatusState::Ready,
+       "✓ Korvan II: Ashmire 1.14d\nPatch layer: " + patch.string()},
+      {"needs nothing, a named patch layer gone", games() / "ready", true, qpath(games() / "gone.mpq"),
+       StatusState::PatchMissing, "⚠ Korvan II: Ashmire 1.14d\n⚠ Patch layer missing: " + (games() / "gone.mpq").string()},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.krv) {
+      make_game_script(launcher_dir());
+    } else {
+      fs::remove(launcher_dir() / "krv");
+    }
+    fs::remove(user_.config());
+    {
+      QSettings settings;
+      settings.setValue("game/dataPath", c.data.empty() ? QString() : qpath(c.data));
+      settings.setValue("game/patchPath", c.patch_layer);
+      settings.setValue("game/source", "manual");
+    }
+    auto window = open_window({});
+    EXPECT_EQ(status(*window), c.text);
+    const bool ready = c.state == StatusState::Ready;
+    // The one rule: a tick and the good colour exactly when krv can start and nothing is missing.
+    EXPECT_EQ(status(*window).starts_with("✓ "), ready);
+    EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, !ready));
+    if (ready) {
+      EXPECT_TRUE(window->launchButton->isEnabled() && window->fixPatchButton->isHidden());
+    } else {
+      // Launch stays enabled only beside a missing patch layer, which the line warns of.
+      EXPECT_TRUE(!window->launchButton->isEnabled() || c.state == StatusState::PatchMissing);
+    }
+    EXPECT_EQ(!window->fixPatchButton->isHidden(), c.state == StatusState::PatchMissing && c.data == games() / "needs");
+    EXPECT_GE(krv::launcher::test::rendered_contrast(window->grab().toImage(), *window, *window->statusLabel), 4.5);
+  }
+}
+
+// Each text of the window, as drawn, against what it is drawn on.
+TEST_F(MainWindowTest, RenderedTextReadsAtLeast45To1) {
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  krv::launcher::LauncherHooks hooks;
+  hooks.launcherDir = qpath(launcher_dir());
+  hooks.search = [release] {
+    for (int i = 0; i < 1000 && !release->load(); ++i) QThread::msleep(10);
+    return std::vector<Install>{};
+  };
+  MainWindow window(hooks);
+  window.show();
+  auto check_all = [&window](const char* state) {
+    SCOPED_TRACE(state);
+    const QImage picture = window.grab().toImage();
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+      if (label->text().isEmpty() || !label->isVisible()) continue;
+      SCOPED_TRACE(label->text().toStdString());
+      EXPECT_GE(krv::launcher::test::rendered_contrast(picture, window, *label), 4.5);
+    }
+    // The placeholder of the notes field, inside its frame, enabled or not.
+    EXPECT_GE(krv::launcher::test::rendered_contrast(picture, window, *window.crashNotesEdit, 4), 4.5);
+    // The list's rows, the disabled message of an empty list among them.
+    if (window.installList->count() > 0) {
+      EXPECT_GE(krv::launcher::test::rendered_contrast(picture, window, *window.installList->viewport()), 4.5);
+    }
+  };
+  ASSERT_EQ(window.statusLabel->text(), "Looking for Korvan II...");
+  check_all("searching");
+  save_screenshot(window, "main-window-searching");
+  release->store(true);
+  ASSERT_TRUE(wait_until([&] { return window.statusLabel->text() != "Looking for Korvan II..."; }));
+  ASSERT_EQ(window.installList->count(), 1);
+  check_all("no install found, notes off");
+  window.crashReportBox->setChecked(true);
+  check_all("notes on");
+  save_screenshot(window, "main-window-contrast");
+
+  // A chosen install: its row is the selection, whose text reads on the highlight.
+  make_install(games() / "a");
+  window.useFolder(qpath(games() / "a"));
+  ASSERT_EQ(window.installList->currentRow(), 0);
+  window.installList->item(0)->setSelected(true);
+  window.installList->setFocus();
+  QApplication::processEvents();
+  check_all("an install chosen");
+  const QRect row = window.installList->visualItemRect(window.installList->item(0));
+  EXPECT_GE(krv::launcher::test::rendered_contrast_in(window.grab().toImage(), window, *window.installList->viewport(),
+                                                      row.adjusted(24, 0, 0, 0)),
+            4.5);
+  save_screenshot(window, "main-window-contrast-selected");
+}
+
 TEST(StatusColour, ReadableOnLightAndDarkWindows) {
   IsolatedUser user;
   MainWindow window;
@@ -417,6 +569,36 @@ TEST(StatusColour, ReadableOnLightAndDarkWindows) {
   EXPECT_NEAR(krv::launcher::contrast_ratio(Qt::black, Qt::white), 21.0, 1e-9);
   EXPECT_NEAR(krv::launcher::contrast_ratio(QColor(0x80, 0x80, 0x80), QColor(0x80, 0x80, 0x80)), 1.0, 1e-9);
   EXPECT_NEAR(krv::launcher::contrast_ratio(QColor(255, 165, 0), Qt::white), 1.97, 0.01);
+}
+
+TEST(ReadableTextColour, DarkensOrLightensOnlyWhatIsTooFaint) {
+  struct Case {
+    const char* name;
+    QColor colour, strong, background;
+    bool unchanged;  // already readable
+  };
+  const Case kCases[] = {
+      {"half-transparent black on white (a placeholder)", QColor(0, 0, 0, 128), Qt::black, Qt::white, false},
+      {"disabled gray on white", QColor(0xbe, 0xbe, 0xbe), Qt::black, Qt::white, false},
+      {"gray on light gray", QColor(0x80, 0x80, 0x80), Qt::black, QColor(0xef, 0xef, 0xef), false},
+      {"dim gray on a dark window", QColor(0x60, 0x60, 0x60), Qt::white, QColor(0x35, 0x35, 0x35), false},
+      {"black on white", Qt::black, Qt::black, Qt::white, true},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const QColor readable = krv::launcher::readable_text_colour(c.colour, c.strong, c.background);
+    EXPECT_GE(krv::launcher::contrast_ratio(readable, c.background), 4.5) << readable.name().toStdString();
+    if (c.unchanged) {
+      EXPECT_EQ(readable, c.colour);
+    } else {
+      // No darker (or lighter) than needed: well short of the strong colour's own contrast.
+      EXPECT_LT(krv::launcher::contrast_ratio(readable, c.background), 6.0) << readable.name().toStdString();
+    }
+    // A muted text stays gray, yet readable.
+    const QColor muted = krv::launcher::muted_text_colour(c.strong, c.background);
+    EXPECT_GE(krv::launcher::contrast_ratio(muted, c.background), 4.5);
+    EXPECT_LT(krv::launcher::contrast_ratio(muted, c.background), 6.0);
+  }
 }
 
 TEST_F(MainWindowTest, LongPrefixRowsStayApartAndMarked) {

@@ -1,9 +1,13 @@
 // The update check and the patch download against the tests' own loopback server.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTimer>
 #include <QCryptographicHash>
 #include <QMessageBox>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 
@@ -14,6 +18,7 @@
 #include "http_server.hpp"
 #include "launcher_fixture.hpp"
 #include "main_window.hpp"
+#include "support/install_fixtures.hpp"
 #include "support/installer_writer.hpp"
 #include "support/temp_dir.hpp"
 
@@ -119,7 +124,7 @@ TEST_F(Network, ReleasePageOpensOnlyWebAddresses) {
   struct Case {
     const char* url;
     bool plain_allowed;
-    bool opened;
+    bool opened;  // else a box says why, but for an empty address
   };
   const Case kCases[] = {
       {"https://example.org/r", false, true}, {"http://example.org/r", false, false},
@@ -129,6 +134,7 @@ TEST_F(Network, ReleasePageOpensOnlyWebAddresses) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.url);
     opened_.clear();
+    boxes_.clear();
     auto window = open_window("", "", "");
     krv::launcher::NetworkSettings settings = *window->hooks.network;
     settings.allowPlainHttp = c.plain_allowed;
@@ -136,6 +142,14 @@ TEST_F(Network, ReleasePageOpensOnlyWebAddresses) {
     window->releaseUrl = c.url;
     krv::launcher::open_release_page(window.get());
     EXPECT_EQ(opened_.size(), c.opened ? 1u : 0u);
+    const bool explained = !c.opened && *c.url != '\0';
+    ASSERT_EQ(boxes_.size(), explained ? 1u : 0u);
+    if (explained) {
+      EXPECT_EQ(boxes_[0].title, "Release page");
+      EXPECT_EQ(boxes_[0].text,
+                "The release service named a page that is not a web address, so nothing was opened:\n" +
+                    std::string(c.url));
+    }
   }
 }
 
@@ -186,8 +200,7 @@ TEST_F(Network, ADownloadIsUsedOnlyWhenItChecksOut) {
     EXPECT_EQ(folder_entries(), std::vector<std::string>{"ASHPatch_114d.exe"});  // no temporary left
     if (c.taken) {
       EXPECT_EQ(boxes_[0].title, "Download complete");
-      EXPECT_EQ(boxes_[0].text, "Saved to " + target.string() +
-                                    ".\n\nNow click \"Fix: use ASHPatch_114d.exe...\" and pick this file.");
+      EXPECT_TRUE(boxes_[0].text.starts_with("Saved to " + target.string() + ".\n\n")) << boxes_[0].text;
       EXPECT_EQ(read_file(target), installer);
       continue;
     }
@@ -229,14 +242,151 @@ TEST_F(Network, NoAddressesNoRequests) {
   EXPECT_EQ(server_.requests(), 0);
 }
 
-TEST_F(Network, SuggestsTheAddressesFileNameInHome) {
+TEST_F(Network, SuggestsTheAddressesFileNameInTheDownloadFolder) {
+  // The user's download folder as the desktop names it; home when that folder is not there.
+  const fs::path downloads = user_.root() / "my downloads";
+  write_file(user_.root() / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + downloads.string() + "\"\n");
   auto window = open_window("", "https://example.invalid/files/setup%20one.exe", QString(64, '0'));
   save_as_.clear();  // the user cancels: nothing is asked of the network
   window->downloadPatchInstaller();
+  fs::create_directories(downloads);
+  window->downloadPatchInstaller();
   window->hooks.network->patchDownloadUrl = "https://example.invalid/files/";
   window->downloadPatchInstaller();
-  EXPECT_EQ(captions_, (std::vector<std::string>{"Save downloaded installer|" + QDir::homePath().toStdString() + "/setup one.exe",
-                                                 "Save downloaded installer|" + QDir::homePath().toStdString() + "/patch.exe"}));
+  const std::string home = QDir::homePath().toStdString();
+  EXPECT_EQ(captions_, (std::vector<std::string>{"Save downloaded installer|" + home + "/setup one.exe",
+                                                 "Save downloaded installer|" + downloads.string() + "/setup one.exe",
+                                                 "Save downloaded installer|" + downloads.string() + "/patch.exe"}));
+  EXPECT_EQ(server_.requests(), 0);
+}
+
+// A window that counts the ticks of its event loop, to show it kept answering.
+struct Ticks {
+  explicit Ticks(QObject* parent) : timer(parent) {
+    QObject::connect(&timer, &QTimer::timeout, [this] { ++count; });
+    timer.start(100);
+  }
+  QTimer timer;
+  int count = 0;
+};
+
+TEST_F(Network, UpdateCheckEndsOnAServerThatTricklesOrStalls) {
+  struct Case {
+    const char* name;
+    HttpAnswer answer;
+    int deadline_ms;  // the check's limits; 0: the built ones (10 s in all, 5 s without a byte)
+    int stall_ms;
+    int at_least_ms;  // the check lasts this long at least: the limit, not something else, ended it
+  };
+  auto trickle = [](qint64 claimed, qint64 stall_after) {
+    HttpAnswer answer{200, "", false, claimed, true, 1000};
+    answer.piece_bytes = 1;
+    answer.stall_after = stall_after;
+    return answer;
+  };
+  const Case kCases[] = {
+      {"1 TiB declared, a byte a second", trickle(qint64{1} << 40, -1), 0, 0, 0},
+      {"no length, a byte a second", trickle(-1, -1), 0, 0, 9000},
+      {"no length, a byte a second, shorter deadline", trickle(-1, -1), 2000, 0, 1500},
+      {"three bytes, then silence", trickle(-1, 3), 0, 1500, 3500},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    server_.answer("/release", c.answer);
+    const int before = server_.requests();
+    krv::launcher::LauncherHooks hooks = krv::launcher::test::quiet_hooks(user_);
+    krv::launcher::NetworkSettings settings{server_.url("/release"), "", "", true, 1 << 20};
+    if (c.deadline_ms > 0) settings.updateDeadlineMs = c.deadline_ms;
+    if (c.stall_ms > 0) settings.updateStallMs = c.stall_ms;
+    hooks.network = settings;
+    QElapsedTimer clock;
+    clock.start();
+    MainWindow window(hooks);
+    Ticks ticks(&window);
+    ASSERT_TRUE(wait_until(
+        [&] { return server_.requests() > before && window.findChildren<QNetworkReply*>().isEmpty(); }, 15000));
+    const qint64 took = clock.elapsed();
+    EXPECT_LT(took, 15000);
+    EXPECT_GE(took, c.at_least_ms);
+    EXPECT_GE(ticks.count, took / 200) << "the window stopped answering";
+    EXPECT_TRUE(window.updateButton->isHidden());
+  }
+}
+
+TEST_F(Network, ADownloadThatStallsSaysSoAndShowsItsFraction) {
+  const fs::path target = write_file(folder() / "ASHPatch_114d.exe", "the earlier file");
+  save_as_ = qpath(target);
+  HttpAnswer half{200, "", false, 200000, true, 10};
+  half.piece_bytes = 20000;
+  half.stall_after = 100000;
+  server_.answer("/dl", half);
+  krv::launcher::LauncherHooks hooks = krv::launcher::test::quiet_hooks(user_);
+  krv::launcher::NetworkSettings settings{"", server_.url("/dl"), QString(64, '0'), true, 1 << 20};
+  settings.downloadStallMs = 1000;
+  hooks.network = settings;
+  hooks.saveFileName = [this](QWidget*, const QString&, const QString&) { return save_as_; };
+  hooks.runBox = krv::launcher::test::record_boxes(boxes_);
+  MainWindow window(hooks);
+  window.show();
+  window.downloadPatchInstaller();
+  QPointer<QProgressDialog> dialog = window.findChild<QProgressDialog*>("downloadDialog");
+  ASSERT_NE(dialog, nullptr);
+  // The bar runs over the declared length up to the half that came.
+  ASSERT_TRUE(wait_until([&] { return !boxes_.empty() || !dialog || dialog->value() == 100000; }));
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(boxes_.empty()) << boxes_[0].text;
+  EXPECT_EQ(dialog->maximum(), 200000);
+  ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }, 10000));
+  EXPECT_EQ(boxes_[0].title, "Download failed");
+  EXPECT_EQ(boxes_[0].text, "Could not download the installer. Try a manual download.\nthe server sent no data for 1 s");
+  EXPECT_EQ(read_file(target), "the earlier file");
+  EXPECT_EQ(folder_entries(), std::vector<std::string>{"ASHPatch_114d.exe"});
+}
+
+TEST_F(Network, TheBoxAfterADownloadNamesOnlyButtonsOnScreen) {
+  krv::test::TempDir dir;
+  const std::string installer = read_file(krv::test::installer_with(dir / "ASHPatch_114d.exe", {}));
+  server_.answer("/dl", HttpAnswer{200, QByteArray::fromStdString(installer)});
+  fs::create_directories(user_.root() / "launcher");
+  krv::launcher::test::make_game_script(user_.root() / "launcher");
+  const fs::path needs = user_.root() / "games" / "needs";
+  const fs::path whole = user_.root() / "games" / "whole";
+  krv::test::write_classic_folder(needs, {krv::test::kGameVersion114d, true, false});
+  krv::test::write_classic_folder(whole, {krv::test::kGameVersion114d});
+  fs::create_directories(folder());
+  struct Case {
+    const char* name;
+    fs::path data;  // empty: none chosen
+    std::string next;
+  };
+  const Case kCases[] = {
+      {"no install chosen", {},
+       "Choose your Korvan II install first (\"Use selected\" or \"Search more places...\"); if it needs the patch, "
+       "the window then offers a button to use this file."},
+      {"an install that needs the patch", needs, "Now click \"Fix: use ASHPatch_114d.exe...\" and pick this file."},
+      {"an install that needs nothing", whole, "The chosen install does not need it."},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    const fs::path target = folder() / (std::string(c.name) + ".exe");
+    save_as_ = qpath(target);
+    auto window = open_window("", server_.url("/dl"), sha256_of(installer));
+    if (!c.data.empty()) window->useFolder(qpath(c.data));
+    window->show();
+    const bool fix_shown = !window->fixPatchButton->isHidden();
+    window->downloadPatchInstaller();
+    ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }));
+    EXPECT_EQ(boxes_[0].text, "Saved to " + target.string() + ".\n\n" + c.next);
+    EXPECT_EQ(fix_shown, boxes_[0].text.find("Fix:") != std::string::npos);
+    if (!fix_shown) continue;
+    // Taking the file through the Fix button: the status no longer asks for it.
+    window->usePatchFile(qpath(target));
+    EXPECT_EQ(window->statusLabel->text().toStdString(),
+              "✓ Korvan II: Ashmire 1.14d\nPatch layer: " + target.string());
+    EXPECT_TRUE(window->fixPatchButton->isHidden());
+    EXPECT_TRUE(window->launchButton->isEnabled());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // Steam shortcuts: account folders, the launcher's entry, and rewriting a file Steam wrote.
 #include "steam_shortcuts.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -197,6 +200,41 @@ TEST(UpdateSteamShortcuts, LeavesTheAccountAloneOnErrors) {
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(config)) ++entries;
     EXPECT_EQ(entries, 1u);
+  }
+}
+
+TEST(UpdateSteamShortcuts, TheBackupTakesTheModeOfSteamsFile) {
+  // A private shortcut file must not become readable to others through its copy.
+  const fs::perms kModes[] = {fs::perms::owner_read | fs::perms::owner_write,
+                              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read,
+                              fs::perms::owner_read};
+  for (const fs::perms mode : kModes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    TempDir dir;
+    const fs::path config = dir / "config";
+    write_file(config / "shortcuts.vdf", vdf_file({vdf_map("shortcuts", {})}));
+    fs::permissions(config / "shortcuts.vdf", mode, fs::perm_options::replace);
+    krv::launcher::update_steam_shortcuts(config, kShortcut);
+    EXPECT_EQ(fs::status(config / "shortcuts.vdf.krv-backup").permissions(), mode);
+    EXPECT_EQ(fs::status(config / "shortcuts.vdf").permissions(), mode);
+  }
+}
+
+TEST(UpdateSteamShortcuts, TheBackupTakesTheOwnerOfSteamsFileWhereItCan) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only a privileged writer can give a file away";
+  TempDir dir;
+  const fs::path config = dir / "config";
+  write_file(config / "shortcuts.vdf", vdf_file({vdf_map("shortcuts", {})}));
+  ASSERT_EQ(::chown((config / "shortcuts.vdf").c_str(), 4321, 8765), 0);
+  krv::launcher::update_steam_shortcuts(config, kShortcut);
+  for (const char* name : {"shortcuts.vdf", "shortcuts.vdf.krv-backup"}) {
+    SCOPED_TRACE(name);
+    struct stat st {};
+    ASSERT_EQ(::stat((config / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
   }
 }
 

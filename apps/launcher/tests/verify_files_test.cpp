@@ -100,8 +100,9 @@ class VerifyFiles : public ::testing::Test {
     return window;
   }
   void run_to_end(MainWindow& window) {
+    const std::size_t before = boxes_.size();
     window.verifyButton->click();
-    ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }));
+    ASSERT_TRUE(wait_until([&] { return boxes_.size() > before; }));
     EXPECT_TRUE(wait_until([&] { return window.findChild<QProgressDialog*>("verifyDialog") == nullptr; }));
   }
 
@@ -113,11 +114,12 @@ class VerifyFiles : public ::testing::Test {
 };
 
 TEST_F(VerifyFiles, AnIntactInstall) {
-  std::string lines = "StormLib " + std::string(krv::launcher::archive_library_version());
+  std::string lines;
   for (std::string_view name : krv::launcher::kVerifyArchives) {
     krv::test::write_mpq(data() / std::string(name), files_of({"x\\one.txt", "x\\two.txt"}), kAllChecks);
-    lines += "\n" + std::string(name) + ": 2 files OK";
+    lines += std::string(name) + ": 2 files OK\n";
   }
+  lines += "StormLib " + std::string(krv::launcher::archive_library_version());
   auto window = open_window("verify-intact");
   ASSERT_TRUE(window->verifyButton->isEnabled());
   run_to_end(*window);
@@ -128,6 +130,44 @@ TEST_F(VerifyFiles, AnIntactInstall) {
   EXPECT_EQ(boxes_[0].details, "");
 }
 
+TEST_F(VerifyFiles, TheSampleInstallIsIntactWithoutItsOptionalArchives) {
+  // Only the required archives: sound, music and video are absent by choice, not damaged.
+  krv::test::write_sample_install(data());
+  const krv::test::SampleFiles sample = krv::test::sample_files();
+  auto window = open_window("verify-required-only");
+  run_to_end(*window);
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].icon, QMessageBox::Information);
+  EXPECT_EQ(boxes_[0].text,
+            "The game files are intact.\n\nNot installed (optional): k7sfx.mpq, k7speech.mpq, k7music.mpq, "
+            "k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq");
+  std::string report;
+  for (const char* name : {"k7sfx.mpq", "k7speech.mpq", "k7music.mpq", "k7video.mpq", "k7xtalk.mpq", "k7xmusic.mpq",
+                           "k7xvideo.mpq"}) {
+    report += std::string(name) + ": not installed (optional)\n";
+  }
+  report += "k7data.mpq: " + std::to_string(sample.data.size()) + " files OK\n";
+  report += "k7exp.mpq: " + std::to_string(sample.exp.size()) + " files OK\n";
+  report += "k7char.mpq: " + std::to_string(sample.chr.size()) + " files OK\n";
+  report += "patch_k7.mpq: " + std::to_string(sample.patch.size()) + " files OK\n";
+  report += "StormLib " + std::string(krv::launcher::archive_library_version());
+  EXPECT_EQ(boxes_[0].informative, report);  // the game's files first, the library last
+  EXPECT_EQ(boxes_[0].details, "");
+
+  // A required archive missing is a fault again.
+  fs::remove(data() / "k7char.mpq");
+  run_to_end(*window);
+  ASSERT_EQ(boxes_.size(), 2u);
+  const krv::launcher::test::RecordedBox& second = boxes_[1];
+  EXPECT_EQ(second.icon, QMessageBox::Warning);
+  EXPECT_TRUE(second.text.starts_with(
+      "Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.\n\nMissing: k7char.mpq\n"
+      "Not installed (optional): k7sfx.mpq, "))
+      << second.text;
+  EXPECT_TRUE(second.informative.starts_with("k7char.mpq: missing\nk7sfx.mpq: not installed (optional)\n"));
+  EXPECT_EQ(second.details, "k7char.mpq");
+}
+
 TEST_F(VerifyFiles, NamesTheDamagedArchiveOfTheSampleInstall) {
   krv::test::write_sample_install(data());
   const krv::test::SampleFiles sample = krv::test::sample_files();
@@ -136,18 +176,18 @@ TEST_F(VerifyFiles, NamesTheDamagedArchiveOfTheSampleInstall) {
   run_to_end(*window);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
-  const std::string missing = "k7sfx.mpq, k7speech.mpq, k7music.mpq, k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq";
+  const std::string absent = "k7sfx.mpq, k7speech.mpq, k7music.mpq, k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq";
   EXPECT_EQ(boxes_[0].text,
             "Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.\n\n"
-            "Damaged: k7data.mpq (1 file)\nMissing: " + missing);
+            "Damaged: k7data.mpq (1 file)\nNot installed (optional): " + absent);
   const std::string damaged_line =
       "k7data.mpq: 1 of " + std::to_string(sample.data.size()) + " files damaged";
   EXPECT_NE(boxes_[0].informative.find(damaged_line), std::string::npos) << boxes_[0].informative;
   EXPECT_NE(boxes_[0].informative.find("\nk7exp.mpq: " + std::to_string(sample.exp.size()) + " files OK"),
             std::string::npos);
   EXPECT_NE(boxes_[0].informative.find("\npatch_k7.mpq: "), std::string::npos);
-  EXPECT_NE(boxes_[0].details.find("k7data.mpq: " + sample.data.front().name), std::string::npos);
-  EXPECT_TRUE(boxes_[0].details.starts_with("k7sfx.mpq\nk7speech.mpq\n"));
+  // Only the damage is a problem; the optional archives left out are not.
+  EXPECT_EQ(boxes_[0].details, "k7data.mpq: " + sample.data.front().name);
 }
 
 TEST_F(VerifyFiles, ChecksEachArchiveOnceByItsNameOnDisk) {
@@ -175,8 +215,11 @@ TEST_F(VerifyFiles, ChecksEachArchiveOnceByItsNameOnDisk) {
     window->patchPath = qpath(c.patch_layer);
     run_to_end(*window);
     ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_TRUE(boxes_[0].informative.ends_with(c.last_lines)) << boxes_[0].informative;
-    EXPECT_NE(boxes_[0].text.find("\n\nMissing: k7char.mpq, "), std::string::npos) << boxes_[0].text;
+    EXPECT_TRUE(boxes_[0].informative.ends_with(c.last_lines + "\nStormLib " +
+                                                std::string(krv::launcher::archive_library_version())))
+        << boxes_[0].informative;
+    EXPECT_NE(boxes_[0].text.find("\n\nMissing: k7char.mpq\nNot installed (optional): k7sfx.mpq, "), std::string::npos)
+        << boxes_[0].text;
   }
 }
 
