@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/data/item_loader.hpp"
+#include "game/data/records.hpp"
 #include "game/items/create_item.hpp"
 #include "game/world/open_game_data.hpp"
 #include "game/world/town_level_fields.hpp"
@@ -162,6 +163,201 @@ ItemTables make_item_tables() {
   items.first_class_skill = {0, 5, 10, 15, 20, 25, 30};
   items.skill_itype.assign(40, "");
   return items;
+}
+
+namespace {
+
+struct DescRow {
+  std::int32_t stat;
+  game::StatDesc desc;
+};
+
+game::StatDesc desc(std::int32_t priority, std::int32_t func, std::int32_t val, std::string pos,
+                    std::string str2 = "") {
+  game::StatDesc d;
+  d.descpriority = priority;
+  d.descfunc = func;
+  d.descval = val;
+  d.descstrpos = pos;
+  d.descstrneg = pos;
+  d.descstr2 = std::move(str2);
+  return d;
+}
+
+game::StatDesc grouped(game::StatDesc d, std::int32_t dgrp, std::int32_t func, std::int32_t val,
+                       std::string key) {
+  d.dgrp = dgrp;
+  d.dgrpfunc = func;
+  d.dgrpval = val;
+  d.dgrpstrpos = key;
+  d.dgrpstrneg = std::move(key);
+  return d;
+}
+
+game::StatDesc per_level(game::StatDesc d, std::int32_t op, std::int32_t op_param) {
+  d.op = op;
+  d.op_param = op_param;
+  return d;
+}
+
+std::vector<DescRow> text_desc_rows() {
+  const std::string kLevel = "increaseswithplaylevelX";
+  return {
+      {0, grouped(desc(67, 1, 1, "ModStr1a"), 1, 1, 1, "Moditem2allattrib")},
+      {1, grouped(desc(61, 1, 1, "ModStr1d"), 1, 1, 1, "Moditem2allattrib")},
+      {2, grouped(desc(65, 1, 1, "ModStr1b"), 1, 1, 1, "Moditem2allattrib")},
+      {3, grouped(desc(63, 1, 1, "ModStr1c"), 1, 1, 1, "Moditem2allattrib")},
+      {7, desc(59, 1, 1, "ModStr1u")},
+      {16, desc(74, 4, 1, "Modstr2v")},
+      {17, desc(129, 4, 1, "ModStr2j")},
+      {18, desc(129, 4, 1, "ModStr2k")},
+      {19, desc(115, 1, 1, "ModStr1h")},
+      {20, desc(134, 2, 2, "ModStr3g")},
+      {21, desc(127, 1, 1, "ModStr1g")},
+      {22, desc(126, 1, 1, "ModStr1f")},
+      {23, desc(127, 1, 1, "ModStr1g")},
+      {24, desc(126, 1, 1, "ModStr1f")},
+      {31, desc(71, 1, 1, "ModStr1i")},
+      {39, grouped(desc(36, 4, 2, "ModStr1j"), 2, 4, 2, "strModAllResistances")},
+      {41, grouped(desc(34, 4, 2, "ModStr1l"), 2, 4, 2, "strModAllResistances")},
+      {43, grouped(desc(38, 4, 2, "ModStr1k"), 2, 4, 2, "strModAllResistances")},
+      {45, grouped(desc(32, 4, 2, "ModStr1m"), 2, 4, 2, "strModAllResistances")},
+      {48, desc(102, 1, 1, "ModStr1n")},
+      {49, desc(101, 1, 1, "ModStr1o")},
+      {50, desc(99, 1, 1, "ModStr1r")},
+      {51, desc(98, 1, 1, "ModStr1s")},
+      {52, desc(104, 1, 1, "ModStr1t")},
+      {53, desc(103, 1, 1, "ModStr1v")},
+      {54, desc(96, 1, 1, "ModStr1w")},
+      {55, desc(95, 1, 1, "ModStr1x")},
+      {56, desc(94, 1, 1, "ModStr1y")},
+      {57, desc(92, 1, 1, "ModStr1z")},
+      {58, desc(91, 1, 1, "ModStr2a")},
+      {59, desc(90, 1, 1, "ModStr2b")},
+      {60, desc(88, 2, 1, "ModStr2c")},
+      {75, desc(3, 2, 2, "ModStr2i")},
+      {91, desc(0, 4, 2, "ModStr3h")},
+      {93, desc(145, 4, 2, "ModStr4m")},
+      {97, desc(81, 28, 0, "")},
+      {107, desc(81, 27, 0, "")},
+      {112, desc(20, 5, 2, "ModStr3p")},
+      {115, desc(33, 3, 0, "ModStr5h")},
+      {116, desc(22, 20, 2, "ModStr5i")},
+      {117, desc(21, 21, 1, "ModStr5j")},
+      {83, desc(150, 13, 0, "")},
+      {151, desc(159, 16, 0, "ModitemAura")},
+      {152, desc(4, 3, 0, "ModStre9s")},
+      {159, desc(127, 1, 1, "ModStr1g")},
+      {160, desc(126, 1, 1, "ModStr1f")},
+      {179, desc(80, 23, 1, "ModStr6a")},
+      {188, desc(150, 14, 0, "")},
+      {198, desc(160, 15, 0, "ItemExpansiveChancX")},
+      {204, desc(1, 24, 0, "ModStre10d")},
+      {214, per_level(desc(86, 6, 1, "ModStr1i", kLevel), 4, 3)},
+      {216, per_level(desc(58, 6, 1, "ModStr1u", kLevel), 2, 3)},
+      {218, per_level(desc(125, 6, 1, "ModStr1f", kLevel), 4, 3)},
+      {219, per_level(desc(124, 8, 1, "ModStr2j", kLevel), 4, 3)},
+      {225, desc(40, 7, 1, "ModStr6b", kLevel)},
+      {227, desc(40, 8, 1, "ModStr6c", kLevel)},
+      {230, desc(40, 9, 1, "ModStr6d", kLevel)},
+      {232, desc(40, 10, 2, "ModStr6e", kLevel)},
+      {235, desc(40, 12, 1, "ModStr6f")},
+      {240, desc(40, 19, 0, "ModStre8a")},
+      {242, desc(40, 22, 1, "ModStr6g")},
+      {252, desc(1, 11, 0, "ModStre9t")},
+  };
+}
+
+struct KeyText {
+  const char* key;
+  const char* text;
+};
+
+// Keys whose texts are templates or carry what a test looks for (a line feed, trailing blanks).
+constexpr KeyText kTemplateKeys[] = {
+    {"strModMinDamageRange", "Adds %d-%d damage"},
+    {"strModFireDamageRange", "Adds %d-%d fire damage"},
+    {"strModFireDamage", "+%d fire damage"},
+    {"strModLightningDamageRange", "Adds %d-%d lightning damage"},
+    {"strModLightningDamage", "+%d lightning damage"},
+    {"strModMagicDamageRange", "Adds %d-%d magic damage"},
+    {"strModMagicDamage", "+%d magic damage"},
+    {"strModColdDamageRange", "Adds %d-%d cold damage"},
+    {"strModColdDamage", "+%d cold damage"},
+    {"strModPoisonDamageRange", "Adds %d-%d poison damage over %d seconds"},
+    {"strModPoisonDamage", "+%d poison damage over %d seconds"},
+    {"strModEnhancedDamage", "Enhanced Damage \n \n"},
+    {"Moditem2allattrib", "to all Attributes"},
+    {"strModAllResistances", "All Resistances"},
+    {"ModStre9t", "Repairs %d durability in %d seconds"},
+    {"ItemExpansiveChancX", "%d%% chance to cast level %d %s on striking"},
+    {"ModitemAura", "Level %d %s Aura When Equipped"},
+    {"ModStre10d", "(%d/%d Charges)"},
+    {"ModStre8a", "Level %d bonus %s"},
+    {"AmaTab1", "%+d to Bow Skills"},
+    {"AmaTab2", "%+d to Passive Skills"},
+    {"AmaTab3", "%+d to Spear Skills"},
+    {"SorTab1", "%+d to Fire Skills"},
+    {"StrSkill2", "Skill Two"},
+};
+
+// Plain keys: each shows as "<key>".
+constexpr const char* kPlainKeys[] = {
+    "ModStr1a", "ModStr1b", "ModStr1c", "ModStr1d", "ModStr1f", "ModStr1g", "ModStr1h",
+    "ModStr1i", "ModStr1j", "ModStr1k", "ModStr1l", "ModStr1m", "ModStr1n", "ModStr1o",
+    "ModStr1r", "ModStr1s", "ModStr1t", "ModStr1u", "ModStr1v", "ModStr1w", "ModStr1x",
+    "ModStr1y", "ModStr1z", "ModStr2a", "ModStr2b", "ModStr2c", "ModStr2i", "ModStr2j",
+    "ModStr2k", "ModStr3g", "ModStr3h", "ModStr3p", "ModStr4m", "ModStr5h", "ModStr5i",
+    "ModStr5j", "ModStr6a", "ModStr6b", "ModStr6c", "ModStr6d", "ModStr6e", "ModStr6f",
+    "ModStr6g", "Modstr2v", "ModStre9s", "increaseswithplaylevelX", "StrSkill1",
+    "AmaAllSkills", "SorAllSkills", "AmaOnly", "SorOnly", "NecOnly", "Hiquality", "Crude",
+    "Cracked", "Damaged", "Low Quality",
+};
+
+// Every string index the item texts read.
+std::vector<std::uint32_t> text_indices() {
+  std::vector<std::uint32_t> ids = {3453, 3455, 3457, 3458, 3459, 3461, 3462, 3463,  3464,
+                                    3465, 3466, 3467, 3468, 3469, 3996, 5382, 11018, 11073,
+                                    11074, 11075, 11076, 11080, 20438, 20506, 21258, 21782, 22745};
+  for (std::uint32_t id = 4077; id <= 4093; ++id) ids.push_back(id);
+  for (std::uint32_t id = 10917; id <= 10923; ++id) ids.push_back(id);
+  return ids;
+}
+
+std::u16string widened(std::string_view text) { return {text.begin(), text.end()}; }
+
+}  // namespace
+
+game::GameData make_item_text_game() {
+  game::GameData game;
+  game.items = make_item_tables();
+  game.has_patch = true;
+  for (const DescRow& row : text_desc_rows()) {
+    if (game.stat_descs.size() <= static_cast<std::size_t>(row.stat))
+      game.stat_descs.resize(static_cast<std::size_t>(row.stat) + 1);
+    game.stat_descs[static_cast<std::size_t>(row.stat)] = row.desc;
+  }
+  for (const std::uint32_t id : text_indices()) {
+    const std::u16string text = widened("#" + std::to_string(id));
+    if (id < 10000) {
+      game.strings.by_index_map[static_cast<std::uint16_t>(id)] = text;
+    } else if (id < 20000) {
+      game.patch_strings.by_index_map[static_cast<std::uint16_t>(id - 10000)] = text;
+    } else {
+      game.expansion_strings.by_index_map[static_cast<std::uint16_t>(id - 20000)] = text;
+    }
+  }
+  for (const KeyText& k : kTemplateKeys) game.strings.by_key[k.key] = widened(k.text);
+  for (const char* key : kPlainKeys) game.strings.by_key[key] = widened(std::string("<") + key + ">");
+  game.skill_name_keys = {"", "StrSkill1", "StrSkill2", ""};
+  game.skill_class = {-1, 0, -1, 1};
+  game.class_skill_tab_keys[0] = {"AmaAllSkills", {"AmaTab1", "AmaTab2", "AmaTab3"}, "AmaOnly"};
+  game.class_skill_tab_keys[1] = {"SorAllSkills", {"SorTab1", "", ""}, "SorOnly"};
+  game.class_skill_tab_keys[2] = {"", {"", "", ""}, "NecOnly"};
+  game.monster_looks.resize(3);
+  game.monster_looks[0].name = "Zombie";
+  game.monster_looks[2].name = "Fallen";
+  return game;
 }
 
 game::GameData load_sample_items(const std::filesystem::path& dir) {

@@ -26,6 +26,12 @@ game::ItemTables make_item_tables();
 void add_base(game::ItemTables& items, const std::string& code, const std::string& type,
               int kind, const game::BaseItemStats& stats, int width = 1, int height = 1);
 
+// Game data for the item texts over make_item_tables' rows (has_patch set): stat description
+// rows of every descfunc family, skill names and class keys, three monster names,
+// and string tables where every index the texts read holds the marker "#<index>", every plain
+// key the marker "<key>", and the keyed templates a format of their own.
+game::GameData make_item_text_game();
+
 // The sample installation written into the folder, opened, with its item tables loaded.
 game::GameData load_sample_items(const std::filesystem::path& dir);
 
