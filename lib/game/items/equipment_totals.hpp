@@ -103,7 +103,7 @@ std::vector<StatEntry> set_bonus_stats(const GameData& game, std::span<const Ite
                                        std::int32_t set_index);
 
 // Marks every set item of the item's set, wherever it lies.
-void mark_same_set_items(std::vector<Item>& items, std::size_t index);
+void mark_same_set_items(const ItemTables& tables, std::vector<Item>& items, std::size_t index);
 // Gives the item the next equip stamp (the highest + 1) and clears its mark; returns the stamp.
 std::int32_t stamp_equip_order(std::vector<Item>& items, std::size_t index);
 // Stamps the worn usable set items again in body slot order.
