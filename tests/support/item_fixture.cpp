@@ -328,6 +328,101 @@ std::u16string widened(std::string_view text) { return {text.begin(), text.end()
 
 }  // namespace
 
+namespace {
+
+// The rows describe_item reads beyond the equipment rows: shields, socket fillers, throwing
+// potions, spell items, name lists, the three-item set and one attack animation.
+void add_item_text_rows(game::GameData& game) {
+  ItemTables& items = game.items;
+  add_equipment_rows(items);
+  items.item_types["shld"] = type_of("armo");
+  items.item_types["shie"].equiv2 = "shld";
+  items.item_types["sock"] = type_of("misc");
+  items.item_types["rune"] = type_of("sock");
+  items.item_types["gem"] = type_of("sock");
+  items.item_types["pala"] = type_of("shld");
+  items.item_types["pala"].class_code = "pal";
+  items.item_types["necr"] = type_of("shld");
+  items.item_types["necr"].class_code = "nec";
+  add_base(items, "r01", "rune", 0, BaseItemStats{});
+  add_base(items, "r02", "rune", 0, BaseItemStats{});
+  add_base(items, "gsv", "gem", 0, BaseItemStats{});
+  items.gem_mods["r01"] = {{{{19, 0, 50}}, {{31, 0, 15}}, {}}};
+  items.gem_mods["r02"] = {{{{48, 0, 3}, {49, 0, 5}}, {{0, 0, 2}}, {{20, 0, 7}}}};
+  game.gem_letters = {{"r01", "El"}, {"r02", "Eld"}};
+  items.base_item_stats["buc"].block = 20;
+  items.base_item_stats["buc"].mindam = 1;
+  items.base_item_stats["buc"].maxdam = 3;
+  add_base(items, "pss", "pala", 1, items.base_item_stats.at("buc"), 2, 2);
+  add_base(items, "nss", "necr", 1, items.base_item_stats.at("buc"), 2, 2);
+  items.base_item_stats["lbt"].mindam = 4;
+  items.base_item_stats["lbt"].maxdam = 8;
+  items.base_items["2hs"].levelreq = 12;
+  items.base_items["2hs"].reqdex = 25;
+  items.base_items["ssd"].reqstr = 10;
+  items.base_item_stats["ssd"].wclass = "1hs";
+  add_base(items, "gfb", "tpot", 2, items.base_item_stats.at("gpl"));
+  add_base(items, "gmx", "tpot", 2, items.base_item_stats.at("gpl"));
+
+  const auto extras = [&](const std::string& code) -> game::BaseItemDesc& {
+    return game.base_item_descs[code];
+  };
+  extras("ssd") = {"1hs", "", 2, 7, 0, 0, 0, 0, false, 0, 0, -1};
+  extras("2hs") = {"2hs", "", 3, 9, 8, 17, 0, 0, false, 0, 0, -1};
+  extras("jav") = {"1ht", "", 1, 7, 0, 0, 6, 14, false, 0, 0, -1};
+  extras("hp1") = {"", "StrHeal", 0, 0, 0, 0, 0, 0, true, 2, 30, 6};
+  extras("mp1") = {"", "StrMana", 0, 0, 0, 0, 0, 0, true, 1, 30, 8};
+  extras("rvl") = {"", "StrRejuv", 0, 0, 0, 0, 0, 0, true, 4, 35, -1};
+  extras("hp3") = {"", "StrHeal", 0, 0, 0, 0, 0, 0, true, 3, 40, 6};
+  game.weapon_missiles = {{"gpl", "poisonpot"}, {"gfb", "firepot"}, {"gmx", "nothing"}};
+  game::MissilesRow poison;
+  poison.e_type = 3;
+  poison.e_min = 50;
+  poison.e_max = 100;
+  poison.e_len = 100;
+  game.missiles["poisonpot"] = poison;
+  game::MissilesRow fire;
+  fire.e_type = 0;
+  fire.min_damage = 2;
+  fire.max_damage = 2;
+  fire.e_min = 3;
+  fire.e_max = 3;
+  game.missiles["firepot"] = fire;
+
+  game.skills.rows.resize(118);
+  rules::Skill& block = game.skills.rows[117];
+  block.id = 117;
+  block.param[4] = 10;
+  block.param[5] = 40;
+  block.min_dam = 2;
+  block.max_dam = 4;
+  block.hit_shift = 8;
+  game.class_stats[3].block_factor = 25;
+  game.class_stats[0].block_factor = 5;
+  game.anim_data["AMA11HS"] = {256, 16};
+
+  add_three_item_set(items, 2);
+  game.magic_prefix_names = {"", "Sharp", "Sturdy"};
+  game.magic_suffix_names = {"", "of Might", "of Holes"};
+  game.rare_prefix_names = {"Beast"};
+  game.rare_suffix_names = {"Bite", "Song"};
+  game.unique_item_names = {"Bladeborn", "TwoLine"};
+  game.set_item_names = {"Wardens Edge", "Capped", "Belted", "Booted"};
+  game.set_names = {"Warden", "Threefold"};
+  game.runeword_names.assign(30, "");
+  game.runeword_names[21] = "Runeword21";
+  game.runeword_names[3] = "Runeword3";
+  const char* const names[] = {"Sharp",        "Sturdy",  "of Might", "of Holes",   "Beast",
+                               "Bite",         "Song",    "Bladeborn", "Wardens Edge", "Capped",
+                               "Belted",       "Booted",  "Warden",   "Threefold",  "Runeword21",
+                               "Runeword3",    "StrHeal", "StrMana"};
+  for (const char* key : names) game.strings.by_key[key] = widened(std::string("<") + key + ">");
+  game.strings.by_key["TwoLine"] = u"Upper\nMiddle\nLower";
+  game.strings.by_key["StrRejuv"] = u"Heals %d%%";
+}
+
+}  // namespace
+
 game::GameData make_item_text_game() {
   game::GameData game;
   game.items = make_item_tables();
@@ -357,6 +452,7 @@ game::GameData make_item_text_game() {
   game.monster_looks.resize(3);
   game.monster_looks[0].name = "Zombie";
   game.monster_looks[2].name = "Fallen";
+  add_item_text_rows(game);
   return game;
 }
 
