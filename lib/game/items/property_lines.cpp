@@ -11,6 +11,7 @@
 #include "game/data/utilities.hpp"
 #include "game/items/internal/arith.hpp"
 #include "game/items/internal/key_text.hpp"
+#include "game/items/item_queries.hpp"
 
 namespace krv::game {
 
@@ -34,7 +35,6 @@ namespace {
 using internal::saturate;
 using internal::trimmed_key_text;
 
-constexpr std::int32_t kStatCharges = 204;
 constexpr std::int32_t kStatMaxDamagePercent = 17;
 constexpr std::int32_t kStatMinDamagePercent = 18;
 constexpr std::int32_t kStatMinDamage = 21;
