@@ -552,36 +552,37 @@ ThreeItemSet add_three_item_set(ItemTables& items, std::int32_t add_func) {
   return out;
 }
 
-game::Item worn_item(const std::string& code, std::int32_t slot, std::int32_t id) {
+namespace {
+
+game::Item placed_item(const std::string& code, std::int32_t storage, std::int32_t id) {
   game::Item item;
   item.code = code;
   item.identified = true;
-  item.storage = 1;
-  item.body_slot = slot;
+  item.storage = storage;
   item.id = id;
+  return item;
+}
+
+}  // namespace
+
+game::Item worn_item(const std::string& code, std::int32_t slot, std::int32_t id) {
+  game::Item item = placed_item(code, 1, id);
+  item.body_slot = slot;
   return item;
 }
 
 game::Item backpack_item(const std::string& code, std::int32_t x, std::int32_t y,
                          std::int32_t id) {
-  game::Item item;
-  item.code = code;
-  item.identified = true;
-  item.storage = 0;
+  game::Item item = placed_item(code, 0, id);
   item.page = 1;
   item.x = x;
   item.y = y;
-  item.id = id;
   return item;
 }
 
 game::Item belt_item(const std::string& code, std::int32_t slot, std::int32_t id) {
-  game::Item item;
-  item.code = code;
-  item.identified = true;
-  item.storage = 2;
+  game::Item item = placed_item(code, 2, id);
   item.x = slot;
-  item.id = id;
   return item;
 }
 

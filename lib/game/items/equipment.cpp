@@ -5,8 +5,8 @@
 #include <array>
 
 #include "game/data/skill_values.hpp"
-#include "game/items/internal/arith.hpp"
 #include "game/items/equipment_totals.hpp"
+#include "game/items/internal/arith.hpp"
 #include "game/items/inventory.hpp"
 #include "game/items/item_queries.hpp"
 #include "game/items/properties.hpp"
@@ -63,9 +63,7 @@ std::int32_t index_of(std::span<const Item> inventory, const Item* item) {
 }
 
 std::int32_t first_with_id(std::span<const Item> inventory, std::int32_t id) {
-  for (std::size_t i = 0; i < inventory.size(); ++i)
-    if (inventory[i].id == id) return static_cast<std::int32_t>(i);
-  return -1;
+  return index_of(inventory, find_by_member(inventory, &Item::id, id));
 }
 
 // The belt item of each slot; null where the slot is empty.
@@ -106,8 +104,8 @@ bool meets_item_requirements(const BaseItem& base, const Item& item, std::int32_
   std::int32_t percent = stat_sum(item.stats, kStatRequirementPercent);
   if (tables != nullptr) {
     for (const Item& filler : item.socketed_items)
-      percent = wrap_add(percent, stat_sum(socketed_item_stats(*tables, item, filler),
-                                           kStatRequirementPercent));
+      percent = wrap_add(
+          percent, stat_sum(socketed_item_stats(*tables, item, filler), kStatRequirementPercent));
   }
   const std::int32_t e = item.ethereal ? kEtherealRequirementDrop : 0;
   const std::int32_t need_strength = raised_requirement(base.reqstr, percent, e);
@@ -132,11 +130,9 @@ bool can_use(const ItemTables& items, const Item& item, const Wearer& wearer,
 
 bool can_equip_at(const ItemTables& items, const Item& item, std::int32_t location,
                   const Wearer& wearer, std::int32_t level_requirement) {
-  if (items.find_base_item(item.code) == nullptr || !item.identified || location <= 0)
-    return false;
+  if (items.find_base_item(item.code) == nullptr || !item.identified || location <= 0) return false;
   const ItemType* type = item_type_of(items, item);
-  if (type == nullptr || (type->body_loc1 != location && type->body_loc2 != location))
-    return false;
+  if (type == nullptr || (type->body_loc1 != location && type->body_loc2 != location)) return false;
   return can_use(items, item, wearer, level_requirement);
 }
 
@@ -160,8 +156,7 @@ std::int32_t choose_body_location(const ItemTables& items, std::span<const Item>
   const Item* w1 = find_worn(inventory, l1);
   const Item* w2 = find_worn(inventory, l2);
   if (l1 == l2) return w1 == nullptr ? l1 : -1;
-  if (w1 != nullptr)
-    return w2 == nullptr && fits_beside(items, item, *w1, wearer) ? l2 : -1;
+  if (w1 != nullptr) return w2 == nullptr && fits_beside(items, item, *w1, wearer) ? l2 : -1;
   return w2 == nullptr || fits_beside(items, item, *w2, wearer) ? l1 : -1;
 }
 
@@ -205,8 +200,7 @@ bool hands_compatible(const ItemTables& items, const Item& item, const Item& oth
   const ItemType* a = item_type_of(items, item);
   const ItemType* b = item_type_of(items, other);
   if ((a != nullptr && !a->quiver.empty()) || (b != nullptr && !b->quiver.empty())) return false;
-  if (needs_both_hands(items, item, wearer) || needs_both_hands(items, other, wearer))
-    return false;
+  if (needs_both_hands(items, item, wearer) || needs_both_hands(items, other, wearer)) return false;
   const bool weapon_a = is_weapon(items, item);
   const bool weapon_b = is_weapon(items, other);
   if (!(weapon_a && weapon_b)) return weapon_a || weapon_b;
@@ -229,13 +223,20 @@ std::int32_t other_hand_two_handed_id(const ItemTables& items, std::span<const I
 
 std::int32_t partner_body_slot(std::int32_t slot) {
   switch (slot) {
-    case 4: return 5;
-    case 5: return 4;
-    case 6: return 7;
-    case 7: return 6;
-    case 11: return 12;
-    case 12: return 11;
-    default: return 0;
+    case 4:
+      return 5;
+    case 5:
+      return 4;
+    case 6:
+      return 7;
+    case 7:
+      return 6;
+    case 11:
+      return 12;
+    case 12:
+      return 11;
+    default:
+      return 0;
   }
 }
 
@@ -383,8 +384,8 @@ std::string use_belt_item(std::span<const std::string> usable_codes, std::vector
   return {};
 }
 
-std::string use_item_by_id(std::span<const std::string> usable_codes,
-                           std::vector<Item>& inventory, std::int32_t item_id) {
+std::string use_item_by_id(std::span<const std::string> usable_codes, std::vector<Item>& inventory,
+                           std::int32_t item_id) {
   const std::int32_t i = first_with_id(inventory, item_id);
   return i < 0 ? std::string() : use_up_item(usable_codes, inventory, i);
 }

@@ -48,7 +48,14 @@ TEST_F(Equipment, MeetsItemRequirements) {
       // 100 - 10 + 100 x 20 / 100: the raise is taken from the unlowered 100.
       {"ethereal with +20%: 110 is enough", true, {{91, 0, 20}}, false, 110, 50, 10, -1, true},
       {"ethereal with +20%: 109 is not", true, {{91, 0, 20}}, false, 109, 50, 10, -1, false},
-      {"ethereal with +20%: dexterity 50 - 10 + 10", true, {{91, 0, 20}}, false, 110, 49, 10, -1,
+      {"ethereal with +20%: dexterity 50 - 10 + 10",
+       true,
+       {{91, 0, 20}},
+       false,
+       110,
+       49,
+       10,
+       -1,
        false},
       {"ethereal alone lowers by 10", true, {}, false, 90, 40, 10, -1, true},
       {"a socketed item's stat 91 counts", false, {}, true, 119, 60, 10, -1, false},
@@ -140,17 +147,26 @@ TEST_F(Equipment, ChooseBodyLocation) {
       {"class-only item of another class", {}, backpack_item("sor", 0, 0, 9), 0, -1},
       {"torso", {}, backpack_item("qui", 0, 0, 9), 0, 3},
       {"torso taken", {worn_item("qui", 3, 1)}, backpack_item("qui", 0, 0, 9), 0, -1},
-      {"1or2handed sword beside a shield, class 4", {worn_item("buc", 5, 1)},
-       backpack_item("2hs", 0, 0, 9), 4, 4},
-      {"1or2handed sword beside a shield, class 3", {worn_item("buc", 5, 1)},
-       backpack_item("2hs", 0, 0, 9), 3, -1},
+      {"1or2handed sword beside a shield, class 4",
+       {worn_item("buc", 5, 1)},
+       backpack_item("2hs", 0, 0, 9),
+       4,
+       4},
+      {"1or2handed sword beside a shield, class 3",
+       {worn_item("buc", 5, 1)},
+       backpack_item("2hs", 0, 0, 9),
+       3,
+       -1},
       {"shield beside a sword", {worn_item("ssd", 4, 1)}, backpack_item("buc", 0, 0, 9), 0, 5},
       {"second sword, class 0", {worn_item("ssd", 4, 1)}, backpack_item("ssd", 0, 0, 9), 0, -1},
       {"second sword, class 4", {worn_item("ssd", 4, 1)}, backpack_item("ssd", 0, 0, 9), 4, 5},
       {"arrows with the bow in hand 4", {worn_item("hbw", 4, 1)}, arrows, 0, 5},
       {"arrows with the bow in hand 5", {worn_item("hbw", 5, 1)}, arrows, 0, 4},
-      {"arrows with a sword in hand 4, the bow in 5", {worn_item("ssd", 4, 1), worn_item("hbw", 5, 2)},
-       arrows, 0, -1},
+      {"arrows with a sword in hand 4, the bow in 5",
+       {worn_item("ssd", 4, 1), worn_item("hbw", 5, 2)},
+       arrows,
+       0,
+       -1},
       {"arrows without a launcher", {worn_item("ssd", 4, 1)}, arrows, 0, -1},
       {"arrows and nothing in hand", {}, arrows, 0, -1},
   };
@@ -187,9 +203,9 @@ TEST_F(Equipment, HandsCompatible) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(hands_compatible(items_, worn_item(c.a, 4, 1), worn_item(c.b, 5, 2),
-                               wearer(c.class_index)),
-              c.ok);
+    EXPECT_EQ(
+        hands_compatible(items_, worn_item(c.a, 4, 1), worn_item(c.b, 5, 2), wearer(c.class_index)),
+        c.ok);
   }
   EXPECT_TRUE(needs_both_hands(items_, worn_item("2hs", 4, 1), wearer(0)));
   EXPECT_FALSE(needs_both_hands(items_, worn_item("2hs", 4, 1), wearer(4)));
@@ -234,6 +250,10 @@ TEST_F(Equipment, WeaponInUse) {
   EXPECT_EQ(active_weapon(items_, list), &list[1]);
   list[1].in_use = false;
   EXPECT_EQ(active_weapon(items_, list), &list[0]);
+  // Whether the weapon in use counts is not asked here.
+  list[0].flags = kItemBroken;
+  EXPECT_EQ(active_weapon(items_, list), &list[0]);
+  list[0].flags = 0;
 
   bool found = false;
   EXPECT_EQ(active_weapon_index(items_, list, found), 0);
@@ -291,25 +311,34 @@ TEST_F(Equipment, BeltSlots) {
       {"mp1 not onto hp1, no autobelt", {belt_item("hp1", 0, 1)}, "mp1", 16, -1},
       {"hp1 autobelts to the first free bottom slot", {belt_item("mp1", 0, 1)}, "hp1", 16, 1},
       {"rejuvenation group", {belt_item("rvl", 3, 1), belt_item("rvl", 7, 2)}, "rvl", 16, 11},
-      {"8-slot belt: a column with 0 and 4 is full", {belt_item("mp1", 0, 1), belt_item("mp1", 4, 2)},
-       "mp1", 8, -1},
-      {"16-slot belt: the same column has room", {belt_item("mp1", 0, 1), belt_item("mp1", 4, 2)},
-       "mp1", 16, 8},
+      {"8-slot belt: a column with 0 and 4 is full",
+       {belt_item("mp1", 0, 1), belt_item("mp1", 4, 2)},
+       "mp1",
+       8,
+       -1},
+      {"16-slot belt: the same column has room",
+       {belt_item("mp1", 0, 1), belt_item("mp1", 4, 2)},
+       "mp1",
+       16,
+       8},
       {"full column, autobelt elsewhere",
        {belt_item("hp1", 0, 1), belt_item("hp1", 4, 2), belt_item("hp1", 8, 3),
         belt_item("hp1", 12, 4)},
-       "hp1", 16, 1},
+       "hp1",
+       16,
+       1},
       {"autobelt with the bottom row full",
        {belt_item("mp1", 0, 1), belt_item("mp1", 1, 2), belt_item("mp1", 2, 3),
         belt_item("mp1", 3, 4)},
-       "hp1", 16, -1},
+       "hp1",
+       16,
+       -1},
       {"not beltable", {}, "ssd", 16, -1},
       {"columns past the belt are not looked at", {belt_item("mp1", 2, 1)}, "mp1", 2, -1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(belt_slot_for(items_, c.belt, backpack_item(c.code, 0, 0, 9), c.belt_slots),
-              c.slot);
+    EXPECT_EQ(belt_slot_for(items_, c.belt, backpack_item(c.code, 0, 0, 9), c.belt_slots), c.slot);
   }
 
   std::vector<Item> list = {backpack_item("hp3", 0, 0, 1), belt_item("hp1", 0, 2)};
@@ -321,9 +350,8 @@ TEST_F(Equipment, BeltSlots) {
 
 TEST_F(Equipment, UseUpItemSlidesTheColumnDown) {
   const std::vector<std::string> usable = {"hp1", "mp1"};
-  std::vector<Item> list = {belt_item("hp1", 1, 1), belt_item("mp1", 5, 2),
-                            belt_item("hp1", 9, 3), worn_item("hp1", 3, 4),
-                            belt_item("hp1", 2, 5)};
+  std::vector<Item> list = {belt_item("hp1", 1, 1), belt_item("mp1", 5, 2), belt_item("hp1", 9, 3),
+                            worn_item("hp1", 3, 4), belt_item("hp1", 2, 5)};
   EXPECT_EQ(use_belt_item(usable, list, 1), "hp1");
   ASSERT_EQ(list.size(), 4U);
   EXPECT_EQ(list[0].code, "mp1");
@@ -341,8 +369,8 @@ TEST_F(Equipment, UseUpItemSlidesTheColumnDown) {
 }
 
 TEST_F(Equipment, EmptyBeltIntoTheBackpack) {
-  std::vector<Item> list = {belt_item("hp1", 0, 1), belt_item("mp1", 1, 2),
-                            belt_item("rvl", 4, 3), backpack_item("qui", 0, 0, 4)};
+  std::vector<Item> list = {belt_item("hp1", 0, 1), belt_item("mp1", 1, 2), belt_item("rvl", 4, 3),
+                            backpack_item("qui", 0, 0, 4)};
   // A 3 x 3 backpack holding the 2 x 3 armour has room for one more column of three.
   const std::vector<Item> left = empty_belt_from(items_, list, 1, 3, 3);
   ASSERT_EQ(left.size(), 0U);

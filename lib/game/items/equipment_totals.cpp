@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "game/data/game_data.hpp"
 #include "game/data/quest_flags.hpp"
 #include "game/data/rng.hpp"
 #include "game/items/equipment.hpp"
@@ -58,7 +59,8 @@ std::int32_t worn_set_index(const ItemTables& items, const Item& item) {
 void add_to_sums(StatSums& sums, std::span<const StatEntry> stats) {
   for (const StatEntry& e : stats)
     if (e.stat >= 0 && e.stat < kSummedStats)
-      sums[static_cast<std::size_t>(e.stat)] = wrap_add64(sums[static_cast<std::size_t>(e.stat)], e.value);
+      sums[static_cast<std::size_t>(e.stat)] =
+          wrap_add64(sums[static_cast<std::size_t>(e.stat)], e.value);
 }
 
 std::int64_t stat_sum64(std::span<const StatEntry> stats, std::int32_t stat) {
@@ -100,7 +102,7 @@ void collect_charges(std::span<const StatEntry> stats, std::int32_t item_id,
 }  // namespace
 
 bool Item::is_active() const {
-  if ((flags & (kItemBroken | kItemUnusable)) != 0) return false;
+  if (!item_counts(*this)) return false;
   if (is_worn(*this)) return true;
   return in_backpack(*this) && (code == "cm1" || code == "cm2" || code == "cm3") && !switched_off;
 }
@@ -132,7 +134,7 @@ EquipmentTotals equipment_totals(const GameData& game, const CharacterRecord& he
     t.experience = game.experience[static_cast<std::size_t>(level)];
 
   StatSums sums{};
-  std::int64_t per_level = 0;  // A: defence per level
+  std::int64_t per_level = 0;     // A: defence per level
   std::int64_t item_defence = 0;  // D
   for (const Item& item : items) {
     if (!item.is_active()) continue;
@@ -154,7 +156,8 @@ EquipmentTotals equipment_totals(const GameData& game, const CharacterRecord& he
   for (const ExtraStat& e : extra_stats) {
     if (e.off != 0) continue;
     if (e.stat >= 0 && e.stat < kExtraSummedStats)
-      sums[static_cast<std::size_t>(e.stat)] = wrap_add64(sums[static_cast<std::size_t>(e.stat)], e.value);
+      sums[static_cast<std::size_t>(e.stat)] =
+          wrap_add64(sums[static_cast<std::size_t>(e.stat)], e.value);
     else if (e.stat == kStatExtraDefencePercent)
       extra_defence_percent = wrap_add64(extra_defence_percent, e.value);
   }
@@ -207,8 +210,8 @@ EquipmentTotals equipment_totals(const GameData& game, const CharacterRecord& he
        &EquipmentTotals::raw_fire_resistance},
       {43, 44, &EquipmentTotals::cold_resistance, &EquipmentTotals::max_cold_resistance,
        &EquipmentTotals::raw_cold_resistance},
-      {41, 42, &EquipmentTotals::lightning_resistance,
-       &EquipmentTotals::max_lightning_resistance, &EquipmentTotals::raw_lightning_resistance},
+      {41, 42, &EquipmentTotals::lightning_resistance, &EquipmentTotals::max_lightning_resistance,
+       &EquipmentTotals::raw_lightning_resistance},
       {45, 46, &EquipmentTotals::poison_resistance, &EquipmentTotals::max_poison_resistance,
        &EquipmentTotals::raw_poison_resistance},
   }};

@@ -7,11 +7,13 @@
 #include <span>
 #include <vector>
 
-#include "game/data/game_data.hpp"
+#include "game/data/item_tables.hpp"
 #include "game/items/hero_stats.hpp"
 #include "game/items/item.hpp"
 
 namespace krv::game {
+
+struct GameData;
 
 inline constexpr std::int32_t kStatDefencePerLevel = 214;
 

@@ -83,13 +83,6 @@ std::int32_t weapon_in_use_id(const ItemTables& items, std::span<const Item> inv
   return weapon != nullptr ? weapon->id : current;
 }
 
-// The tome a scroll goes into; empty for any other scroll.
-std::string_view tome_code_for(std::string_view scroll) {
-  if (scroll == "tsc") return "tbk";
-  if (scroll == "isc") return "ibk";
-  return {};
-}
-
 // Adds as much of the item as fits to the stack; true when the item is used up.
 bool fill_stack(const ItemTables& items, Item& stack, Item& item) {
   const std::int64_t room = std::int64_t{max_stack(items, stack)} - stack.quantity;
@@ -118,9 +111,8 @@ bool Item::same_stack_as(const Item& other) const {
 GridOccupancy grid_occupancy(const ItemTables& items, std::span<const Item> list,
                              std::int32_t grid_width, std::int32_t grid_height) {
   if (!grid_usable(grid_width, grid_height)) return {};
-  GridOccupancy occupancy(static_cast<std::size_t>(grid_width) *
-                              static_cast<std::size_t>(grid_height),
-                          false);
+  GridOccupancy occupancy(
+      static_cast<std::size_t>(grid_width) * static_cast<std::size_t>(grid_height), false);
   for (const Item& item : list) {
     const auto [w, h] = item_size(items, item);
     const std::int64_t x0 = std::max<std::int64_t>(item.x, 0);
@@ -137,8 +129,8 @@ GridOccupancy grid_occupancy(const ItemTables& items, std::span<const Item> list
 bool grid_cell_taken(const GridOccupancy& occupancy, std::int32_t grid_width, std::int32_t x,
                      std::int32_t y) {
   if (x < 0 || y < 0 || grid_width <= 0 || x >= grid_width) return true;
-  const std::size_t cell =
-      static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_width);
+  const std::size_t cell = static_cast<std::size_t>(x) +
+                           static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_width);
   return cell >= occupancy.size() || occupancy[cell];
 }
 
@@ -191,12 +183,9 @@ bool grid_spot_try(const GridOccupancy& occupancy, std::int32_t grid_width,
   return s == kSnugScore;
 }
 
-std::pair<std::int32_t, std::int32_t> find_grid_spot(const ItemTables& items,
-                                                     std::span<const Item> list,
-                                                     std::int32_t grid_width,
-                                                     std::int32_t grid_height,
-                                                     std::int32_t item_width,
-                                                     std::int32_t item_height, bool best) {
+std::pair<std::int32_t, std::int32_t> find_grid_spot(
+    const ItemTables& items, std::span<const Item> list, std::int32_t grid_width,
+    std::int32_t grid_height, std::int32_t item_width, std::int32_t item_height, bool best) {
   std::pair<std::int32_t, std::int32_t> spot{-1, -1};
   if (!grid_usable(grid_width, grid_height)) return spot;
   const GridOccupancy occupancy = grid_occupancy(items, list, grid_width, grid_height);
@@ -286,7 +275,6 @@ std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& invent
   const std::string_view type = base_type_of(items, item.code);
   const bool scroll = item_is_type(items, type, "scro");
   const bool book = !scroll && item_is_type(items, type, "book");
-  bool merged = false;
   if (scroll || book) {
     const std::string_view target = scroll ? tome_code_for(item.code) : item.code;
     for (Item& tome : inventory) {
@@ -316,10 +304,7 @@ std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& invent
         for (Item& stack : inventory) {
           if (worn ? stack.storage != 1 : !in_backpack(stack)) continue;
           if (!stack.same_stack_as(item) || stack.quantity >= max_stack(items, stack)) continue;
-          const std::int32_t before = item.quantity;
-          const bool used_up = fill_stack(items, stack, item);
-          merged = merged || item.quantity != before;
-          if (used_up) return true;
+          if (fill_stack(items, stack, item)) return true;
         }
         return false;
       };
@@ -328,8 +313,7 @@ std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& invent
     }
   }
   if (wearer != nullptr) {
-    const std::int32_t l =
-        choose_body_location(items, inventory, item, *wearer, level_requirement);
+    const std::int32_t l = choose_body_location(items, inventory, item, *wearer, level_requirement);
     if (l > 0) {
       Item worn = item;
       place_worn(worn, l);
@@ -352,7 +336,7 @@ std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& invent
   const auto [w, h] = item_size(items, item);
   const auto [x, y] =
       find_grid_spot(items, backpack_items(inventory), grid_width, grid_height, w, h, true);
-  if (x < 0) return merged ? kPutMergedWithRest : kPutNoRoom;
+  if (x < 0) return kPutNoRoom;
   Item stored = item;
   place_in_backpack(stored, x, y);
   inventory.push_back(std::move(stored));
@@ -379,9 +363,8 @@ bool equip_cursor_item(const ItemTables& items, std::vector<Item>& inventory,
       g = other;
   }
   if (f >= 0 && g >= 0) {
-    const auto [x, y] = backpack_spot_for(items, inventory,
-                                          inventory[static_cast<std::size_t>(g)], grid_width,
-                                          grid_height);
+    const auto [x, y] = backpack_spot_for(items, inventory, inventory[static_cast<std::size_t>(g)],
+                                          grid_width, grid_height);
     if (x < 0) return false;
     switch_weapon_hand(items, inventory, static_cast<std::size_t>(g));
     place_in_backpack(inventory[static_cast<std::size_t>(g)], x, y);
@@ -411,13 +394,8 @@ bool equip_from_backpack(const ItemTables& items, std::vector<Item>& inventory,
   const std::int32_t d =
       backpack_item_location(items, inventory, cursor, item_id, wearer, level_requirement);
   if (d < 0) return false;
-  std::int32_t target = -1;
-  for (std::size_t k = 0; k < inventory.size(); ++k) {
-    if (inventory[k].id == item_id) {
-      target = static_cast<std::int32_t>(k);
-      break;
-    }
-  }
+  const std::int32_t target = static_cast<std::int32_t>(
+      find_by_member(std::span<const Item>(inventory), &Item::id, item_id) - inventory.data());
   const std::int32_t i = last_worn_index(inventory, d);
   std::pair<std::int32_t, std::int32_t> spot{-1, -1};
   if (i >= 0) {

@@ -51,8 +51,14 @@ TEST_F(Inventory, FindGridSpot) {
       {"2 x 2 best goes along the rows for the snuggest", {one}, 4, 4, 2, 2, true, {2, 0}},
       {"no room", {sized(2, 2, 0, 0)}, 2, 2, 1, 1, false, {-1, -1}},
       {"item larger than the grid", {}, 2, 2, 3, 1, true, {-1, -1}},
-      {"an item reaching outside the grid covers what lies inside", {sized(3, 3, 1, -2)}, 2, 1,
-       1, 1, false, {0, 0}},
+      {"an item reaching outside the grid covers what lies inside",
+       {sized(3, 3, 1, -2)},
+       2,
+       1,
+       1,
+       1,
+       false,
+       {0, 0}},
       {"grid 255 wide has room", {}, 255, 1, 1, 1, false, {254, 0}},
       {"grid 256 wide has none", {}, 256, 1, 1, 1, false, {-1, -1}},
       {"grid 2^31 - 1 wide has none", {}, 0x7FFFFFFF, 4, 1, 1, true, {-1, -1}},
@@ -230,12 +236,12 @@ TEST_F(Inventory, PutInInventoryStacks) {
   EXPECT_EQ(list[1].quantity, 320);
   EXPECT_EQ(list.size(), 5U);
 
-  // Merged in part, and no room for the rest.
+  // Merged in part, and no room for the rest: what merged stays merged, the rest is left.
   std::vector<Item> tight = {worn_item("aqv", 5, 1), worn_item("hbw", 4, 2)};
   tight[0].quantity = 340;
   Item rest = backpack_item("aqv", 0, 0, 3);
   rest.quantity = 30;
-  EXPECT_EQ(put_in_inventory(items_, tight, rest, 1, 1, 4, &wearer_, -1), kPutMergedWithRest);
+  EXPECT_EQ(put_in_inventory(items_, tight, rest, 1, 1, 4, &wearer_, -1), kPutNoRoom);
   EXPECT_EQ(tight[0].quantity, 350);
   EXPECT_EQ(rest.quantity, 20);
   EXPECT_EQ(tight.size(), 2U);
@@ -348,8 +354,8 @@ TEST_F(Inventory, EquipFromBackpack) {
   const std::vector<Item> before = full;
   EXPECT_FALSE(equip_from_backpack(items_, full, std::nullopt, 2, wearer_, -1, 3, 2, previous));
   EXPECT_EQ(full, before);
-  EXPECT_FALSE(equip_from_backpack(items_, full, backpack_item("hp1", 0, 0, 9), 2, wearer_, -1,
-                                   10, 4, previous));
+  EXPECT_FALSE(equip_from_backpack(items_, full, backpack_item("hp1", 0, 0, 9), 2, wearer_, -1, 10,
+                                   4, previous));
 }
 
 TEST_F(Inventory, StacksTomesAndTaking) {
@@ -366,8 +372,16 @@ TEST_F(Inventory, StacksTomesAndTaking) {
       {"other quality row", [](Item& b) { b.quality_row = 3; }, false},
       {"ethereal", [](Item& b) { b.ethereal = true; }, false},
       {"sockets", [](Item& b) { b.sockets = 1; }, false},
-      {"more damage", [](Item& b) { b.stats = {{22, 0, 1}}; }, false},
-      {"other stats", [](Item& b) { b.stats = {{0, 0, 1}}; }, true},
+      {"more damage",
+       [](Item& b) {
+         b.stats = {{22, 0, 1}};
+       },
+       false},
+      {"other stats",
+       [](Item& b) {
+         b.stats = {{0, 0, 1}};
+       },
+       true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "game/data/game_data.hpp"
 #include "game/data/quest_flags.hpp"
 #include "game/items/durability.hpp"
 #include "game/items/equipment_totals.hpp"
@@ -48,10 +49,6 @@ std::int32_t listed_requirement(const std::vector<std::int32_t>& list, std::int3
   return list[static_cast<std::size_t>(row)];
 }
 
-bool worn_in_body_slot(const Item& item, std::int32_t slot) {
-  return item.storage == 1 && item.body_slot == slot;
-}
-
 // One pool step of a replenish stat.
 struct PoolStep {
   bool done = false;
@@ -73,8 +70,7 @@ bool step_pool(std::int32_t total, std::int32_t& counter, std::int32_t limit, bo
 
 }  // namespace
 
-std::int32_t item_required_level(const GameData& game, const Item& item,
-                                 std::int32_t class_index) {
+std::int32_t item_required_level(const GameData& game, const Item& item, std::int32_t class_index) {
   const auto prefix_req = [&](std::int32_t row) {
     return row_requirement(game.magic_prefix_level_reqs, game.magic_prefix_class_reqs, row,
                            class_index);
@@ -84,10 +80,9 @@ std::int32_t item_required_level(const GameData& game, const Item& item,
                            class_index);
   };
   const std::int32_t a =
-      item.automagic >= 1
-          ? row_requirement(game.auto_magic_level_reqs, game.auto_magic_class_reqs,
-                            item.automagic - 1, class_index)
-          : 0;
+      item.automagic >= 1 ? row_requirement(game.auto_magic_level_reqs, game.auto_magic_class_reqs,
+                                            item.automagic - 1, class_index)
+                          : 0;
   std::int32_t result = 0;
   switch (item.quality) {
     case kMagic:
@@ -156,15 +151,13 @@ void check_equipment_requirements(const ItemTables& items, std::vector<Item>& li
     return can_use(items, list[i], w, required_level(list[i]));
   };
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const bool charm = is_active_charm(items, list[i]);
-    list[i].switched_off = false;
-    if (charm) list[i].switched_off = !usable(i);
+    const bool off = is_active_charm(items, list[i]) && !usable(i);
+    list[i].switched_off = off;
   }
   for (std::int32_t slot = 1; slot <= 10; ++slot) {
     for (std::size_t i = 0; i < list.size(); ++i) {
       Item& item = list[i];
-      if (!worn_in_body_slot(item, slot) || (item.flags & (kItemBroken | kItemUnusable)) != 0)
-        continue;
+      if (!worn_in_slot(item, slot) || !item_counts(item)) continue;
       if (usable(i)) continue;
       list[i].flags |= kItemUnusable;
       switch_weapon_hand(items, list, i);
@@ -175,7 +168,7 @@ void check_equipment_requirements(const ItemTables& items, std::vector<Item>& li
     for (std::int32_t slot = 1; slot <= 10; ++slot) {
       for (std::size_t i = 0; i < list.size(); ++i) {
         const Item& item = list[i];
-        if (!worn_in_body_slot(item, slot) || (item.flags & kItemUnusable) == 0 ||
+        if (!worn_in_slot(item, slot) || (item.flags & kItemUnusable) == 0 ||
             (item.flags & kItemBroken) != 0)
           continue;
         // Tested with the flag still set, as the wearer values are computed without the item.
