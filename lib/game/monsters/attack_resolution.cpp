@@ -335,7 +335,10 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
                                 Rng* damage_rng, Rng* block_rng) {
   Rng& dr = damage_rng ? *damage_rng : rng;
   Rng& br = block_rng ? *block_rng : rng;
-  const Fighter a = spec.skill ? apply_hit_factor(attacker, spec) : attacker;
+  // Only a skill attack needs its own copy of the attacker.
+  Fighter scaled;
+  if (spec.skill) scaled = apply_hit_factor(attacker, spec);
+  const Fighter& a = spec.skill ? scaled : attacker;
   const bool conversion = spec.do_kind == kConvertDoKind && spec.skill_convert_percent >= 1 &&
                           spec.skill_convert_element >= 0;
   const DefenseValues t = conversion ? target : drop_resistances_by_kind(target, a.bypass_flags);
@@ -389,7 +392,8 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
           ? converted_part(narrow(v - converted), spec.skill_convert_percent)
           : 0;
 
-  std::int64_t x = conversion ? 0 : std::max<std::int64_t>(v - converted - skill_converted, 0);
+  std::int64_t x =
+      conversion ? 0 : std::max<std::int64_t>(add_sat(v - converted, -std::int64_t{skill_converted}), 0);
   x = add_sat(x, std::int64_t{spec.flat_physical} * 256);
   x = t.apply_damage_taken(x);
   h.physical_raw = narrow(x / 256);
