@@ -35,7 +35,7 @@ Fighter& weapon_fighter(Fighter& out, const game::ItemTables& items, const game:
                         std::int32_t defense, const std::array<std::int32_t, 4>& resistances,
                         const game::Item* boots, bool throwing);
 
-// A copy whose element words, cold length and steal percents carry the spec's hit factor.
+// A copy whose element words, cold length and steal percents carry the attack's hit factor.
 Fighter apply_hit_factor(const Fighter& fighter, const DamageSpec& spec);
 
 // The physical range of a skill attack (1/256) with its percents.
@@ -57,7 +57,7 @@ FighterDamageRange fighter_damage_range(const Fighter& fighter, const DefenseVal
 std::array<DamagePair, 7> weapon_damage_parts(const ElementPart& part, const Fighter& fighter,
                                               std::int32_t factor);
 
-// Moves the pending pair into the spec's added damage and clears it.
+// Moves the pending pair into the attack's added damage and clears it.
 void flush_bonus_pair(DamagePair& pending, DamageSpec& spec);
 
 // Raises the record's element range by percent in place (when not 0) and returns a copy.
