@@ -114,8 +114,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> special_aura_stats(std::int32
   }
 }
 
-ChargeBonus charge_bonus_values(const game::Skills& skills, const Skill& skill,
-                                const CalcEnv& env, std::int32_t level, std::int32_t charges) {
+ChargeBonus charge_bonus_values(const game::Skills& skills, const Skill& skill, const CalcEnv& env,
+                                std::int32_t level, std::int32_t charges) {
   ChargeBonus b;
   if (level < 1 || charges < 1) return b;
   const std::int32_t c = std::min(charges, kMaxCharges);

@@ -55,8 +55,8 @@ std::vector<std::pair<std::int32_t, std::int32_t>> special_aura_stats(std::int32
 
 // The bonus values of a charge-up skill at level and charges (counted up to 3); the default
 // record for a level or count below 1.
-ChargeBonus charge_bonus_values(const game::Skills& skills, const Skill& skill,
-                                const CalcEnv& env, std::int32_t level, std::int32_t charges);
+ChargeBonus charge_bonus_values(const game::Skills& skills, const Skill& skill, const CalcEnv& env,
+                                std::int32_t level, std::int32_t charges);
 
 // 3, 2 or 1 for the first set flag of first, second and third; 0 when none is.
 std::int32_t calc_index_for_target(bool first, bool second, bool third);

@@ -206,10 +206,14 @@ TEST(SkillNumericRules, CalcIndexMovementRateAndAttackBracket) {
     std::int32_t extra, rate;
   };
   const Rate kRates[] = {
-      {0, 10, 0, false, 0, 2560},   {0, 10, 0, true, 0, 1280},  {0, 10, -80, false, 0, 1280},
-      {5, 10, 0, false, 0, 5120},   {0, 10, 0, false, 50, 3840},
+      {0, 10, 0, false, 0, 2560},
+      {0, 10, 0, true, 0, 1280},
+      {0, 10, -80, false, 0, 1280},
+      {5, 10, 0, false, 0, 5120},
+      {0, 10, 0, false, 50, 3840},
       // speed x 256 wraps as the game's word instead of overflowing.
-      {0, INT_MAX, 0, false, 0, -256}, {INT_MAX, INT_MIN, 0, false, 0, 0},
+      {0, INT_MAX, 0, false, 0, -256},
+      {INT_MAX, INT_MIN, 0, false, 0, 0},
   };
   for (const Rate& r : kRates) {
     SCOPED_TRACE(testing::Message() << r.base << " " << r.speed << " " << r.bonus);
@@ -217,7 +221,7 @@ TEST(SkillNumericRules, CalcIndexMovementRateAndAttackBracket) {
   }
 
   const std::pair<std::int32_t, std::int32_t> kBrackets[] = {
-      {INT_MIN, 4}, {11, 4}, {12, 6}, {14, 6}, {15, 8}, {17, 8},       {18, 10},
+      {INT_MIN, 4}, {11, 4},  {12, 6},  {14, 6},  {15, 8},  {17, 8},  {18, 10},
       {19, 10},     {20, 12}, {22, 12}, {23, 14}, {25, 14}, {26, 16}, {INT_MAX, 16}};
   for (const auto& [frames, bracket] : kBrackets) {
     SCOPED_TRACE(frames);

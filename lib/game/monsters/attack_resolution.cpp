@@ -32,7 +32,9 @@ bool below_percent(std::uint32_t draw, std::int32_t percent) {
 }
 
 // One draw: a percent roll.
-bool percent_roll(Rng& rng, std::int32_t percent) { return below_percent(rng.next(), percent); }
+bool percent_roll(Rng& rng, std::int32_t percent) {
+  return below_percent(rng.next(), percent);
+}
 
 // One draw taken modulo span (low bits when it is a power of two); span must be above 0.
 std::int64_t draw_below(Rng& rng, std::int64_t span) {
@@ -61,8 +63,7 @@ void keep_stronger_poison(HitRoll& h, const Fighter& d, std::int32_t value, std:
   if (strength < h.poison_amount) return;
   h.poison_amount = strength;
   const std::int64_t keep = scale * (100 - std::int64_t{d.poison_length_reduction});
-  h.poison_length =
-      d.poison_length_reduction >= 100 ? 0 : narrow(mul_sat(keep, length) / 100);
+  h.poison_length = d.poison_length_reduction >= 100 ? 0 : narrow(mul_sat(keep, length) / 100);
 }
 
 // The element totals of a landed monster hit or fixed hit on the defender, p the damage-taken
@@ -70,11 +71,10 @@ void keep_stronger_poison(HitRoll& h, const Fighter& d, std::int32_t value, std:
 void reduce_elements(HitRoll& h, const Fighter& d, std::int32_t element, std::int32_t amount) {
   const std::int32_t res = element == kMagic ? d.magic_resist : d.resist[element];
   const std::int32_t flat = mul32(d.flat_magic_reduction, 256);
-  h.element_256[element] = damage_after_reduction(amount, flat, res, true,
-                                                  d.absorb_percent[element],
-                                                  d.flat_absorb[element]);
-  h.absorbed_256[element] = damage_absorbed(amount, flat, res, true, d.absorb_percent[element],
-                                            d.flat_absorb[element]);
+  h.element_256[element] = damage_after_reduction(
+      amount, flat, res, true, d.absorb_percent[element], d.flat_absorb[element]);
+  h.absorbed_256[element] =
+      damage_absorbed(amount, flat, res, true, d.absorb_percent[element], d.flat_absorb[element]);
   h.element_whole[element] = std::max(h.element_256[element], 0) / 256;
   if (element != kMagic) h.element_damage = add32(h.element_damage, h.element_whole[element]);
 }
@@ -88,7 +88,8 @@ void reduce_physical(HitRoll& h, const Fighter& d, std::int32_t physical) {
 
 void finish_totals(HitRoll& h) {
   std::int32_t total = h.physical_256;
-  for (const std::int32_t e : {kFire, kLightning, kCold, kMagic}) total = add32(total, h.element_256[e]);
+  for (const std::int32_t e : {kFire, kLightning, kCold, kMagic})
+    total = add32(total, h.element_256[e]);
   h.total_256 = total;
   h.done = 1;
   const std::int32_t kept = std::max(total, 0);
@@ -138,8 +139,7 @@ void Fighter::rating_vs_target(const DefenseValues& target, std::int32_t& rating
   }
   if (defense_cut_percent > 0) {
     std::int32_t c = defense_cut_percent;
-    if (target.target_kind == 0 ||
-        (monster && (target.boss || target.minion || target.hireling))) {
+    if (target.target_kind == 0 || (monster && (target.boss || target.minion || target.hireling))) {
       c /= 2;
     }
     target_defense = sub32(target_defense, mul_div(target_defense, std::min(c, 100), 100));
@@ -152,8 +152,7 @@ RatingDefense attack_rating_vs(const Fighter& fighter, const DefenseValues& targ
                                std::int32_t rating_percent) {
   RatingDefense out{fighter.rating_base, target.defense};
   fighter.rating_vs_target(target, out.rating, out.defense);
-  const std::int64_t percent =
-      std::int64_t{rating_percent} + fighter.rating_percent + 100;
+  const std::int64_t percent = std::int64_t{rating_percent} + fighter.rating_percent + 100;
   out.rating = narrow(mul_sat(out.rating, clamp32(percent)) / 100);
   if (out.rating <= 0) out.rating = 1;
   return out;
@@ -166,8 +165,7 @@ std::int32_t cold_length(const Fighter& fighter, std::int32_t length) {
 
 HitRoll monster_attack_result(const Fighter& d, std::int32_t defender_level, std::uint8_t kind,
                               const game::MonsterStats& s, bool a2, Rng& rng, bool missile,
-                              bool sure_hit, bool fixed_damage, Rng* block_rng,
-                              Rng* damage_rng) {
+                              bool sure_hit, bool fixed_damage, Rng* block_rng, Rng* damage_rng) {
   Rng& q = block_rng ? *block_rng : rng;
   Rng& r = damage_rng ? *damage_rng : rng;
   HitRoll h;
@@ -348,7 +346,8 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
   h.hit_flags = a.hit_class | spec.hit_flags;
   const RatingDefense rd = attack_rating_vs(a, t, spec.rating_percent);
   const bool sure = spec.smite || spec.never_miss;
-  if (!sure && !below_percent(rng.next(), hit_chance(rd.rating, rd.defense, attacker_level, t.level))) {
+  if (!sure &&
+      !below_percent(rng.next(), hit_chance(rd.rating, rd.defense, attacker_level, t.level))) {
     return h;
   }
   h.prevent_heal = sure ? 0 : a.prevent_heal;
@@ -392,8 +391,9 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
           ? converted_part(narrow(v - converted), spec.skill_convert_percent)
           : 0;
 
-  std::int64_t x =
-      conversion ? 0 : std::max<std::int64_t>(add_sat(v - converted, -std::int64_t{skill_converted}), 0);
+  std::int64_t x = conversion ? 0
+                              : std::max<std::int64_t>(
+                                    add_sat(v - converted, -std::int64_t{skill_converted}), 0);
   x = add_sat(x, std::int64_t{spec.flat_physical} * 256);
   x = t.apply_damage_taken(x);
   h.physical_raw = narrow(x / 256);
@@ -411,7 +411,7 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
     return h;
   }
 
-  std::int64_t total = 0;   // whole points of element damage
+  std::int64_t total = 0;    // whole points of element damage
   std::int64_t counted = 0;  // of it, what lands as element damage other than magic
   if (converted >= 1 && spec.convert_element != kPoison &&
       t.element_resist(spec.convert_element) <= 99) {
@@ -459,7 +459,9 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
     if (conversion) {
       total = 0;
       values = {};
-      if (into_element) values[static_cast<std::size_t>(into)] = roll_pair(dr, parts[static_cast<std::size_t>(into)]);
+      if (into_element)
+        values[static_cast<std::size_t>(into)] =
+            roll_pair(dr, parts[static_cast<std::size_t>(into)]);
     }
     if (into_element) {
       auto& slot = values[static_cast<std::size_t>(into)];
@@ -472,7 +474,7 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
     for (std::int32_t e = 0; e < 5; ++e) {
       const auto i = static_cast<std::size_t>(e);
       std::int32_t res = t.element_resist(e);
-      res = e == kMagic ? (res < 100 ? std::max(res, -100) : res) : pierced(res, spec.pierce[i]);
+      res = e == kMagic ? std::max(res, -100) : pierced(res, spec.pierce[i]);
       if (e == kCold && (parts[i].min != 0 || parts[i].max != 0)) {
         h.cold_length = std::max(h.cold_length, resisted(lengths.high, res));
       }
@@ -531,8 +533,7 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
   std::int32_t crushing = 0;
   if (a.crushing_blow_chance > 0 && percent_roll(rng, a.crushing_blow_chance)) {
     h.crushing_blow = 1;
-    std::int32_t life =
-        target.life_256 < 0 ? mul32(target.life, 256) : target.life_256;
+    std::int32_t life = target.life_256 < 0 ? mul32(target.life, 256) : target.life_256;
     const std::int32_t res = target.resist[kResistPhysical];
     if (res > 0) life = sub32(life, mul_div(life, std::min(res, 100), 100));
     // Nothing bounds the divisor: a monster's may be 0.
@@ -564,8 +565,8 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
 }
 
 HitResult roll_hit_damage(const SkillDamage& damage, const DefenseValues& target,
-                          const std::array<std::int32_t, 4>& pierce, Rng& rng,
-                          HitResult& running, std::array<std::int32_t, 2>* rolls) {
+                          const std::array<std::int32_t, 4>& pierce, Rng& rng, HitResult& running,
+                          std::array<std::int32_t, 2>* rolls) {
   HitResult& h = running;
   const auto roll = [&](std::int32_t lo, std::int32_t hi, std::size_t slot) {
     std::int32_t* record = rolls ? &(*rolls)[slot] : nullptr;
@@ -580,8 +581,7 @@ HitResult roll_hit_damage(const SkillDamage& damage, const DefenseValues& target
     std::int32_t value = roll(damage.min, damage.max, 0);
     h.physical_raw = add32(h.physical_raw, value / 256);
     value = narrow(target.apply_damage_taken(value));
-    const std::int32_t x =
-        reduce_by_percent(value, std::max(target.resist[kResistPhysical], -100));
+    const std::int32_t x = reduce_by_percent(value, std::max(target.resist[kResistPhysical], -100));
     h.physical_256 = add32(h.physical_256, x);
     h.total_damage = add32(h.total_damage, x / 256);
     h.fraction = add32(h.fraction, low8(x));
@@ -628,8 +628,8 @@ HitRoll fixed_damage_hit(const Fighter& d, std::int32_t physical, std::int32_t e
   h.landed = 1;
   const std::int32_t p = apply_damage_taken ? d.damage_taken_percent : 100;
   reduce_physical(h, d, scale_taken(physical, p));
-  const bool reducible = element == kFire || element == kLightning || element == kCold ||
-                         element == kMagic;
+  const bool reducible =
+      element == kFire || element == kLightning || element == kCold || element == kMagic;
   if (reducible && amount > 0) {
     amount = scale_taken(amount, p);
     h.raw_element[static_cast<std::size_t>(element)] = amount / 256;

@@ -192,9 +192,9 @@ RatingDefense attack_rating_vs(const Fighter& fighter, const DefenseValues& targ
 // and avoid rolls, the damage generator (or else the main one) the physical roll and every value;
 // the main one the hit roll and the entries' chance rolls. kind: 0 standing, 1 stance, 2 running.
 HitRoll monster_attack_result(const Fighter& defender, std::int32_t defender_level,
-                              std::uint8_t kind, const game::MonsterStats& stats, bool a2,
-                              Rng& rng, bool missile, bool sure_hit, bool fixed_damage,
-                              Rng* block_rng, Rng* damage_rng);
+                              std::uint8_t kind, const game::MonsterStats& stats, bool a2, Rng& rng,
+                              bool missile, bool sure_hit, bool fixed_damage, Rng* block_rng,
+                              Rng* damage_rng);
 
 // The attacker's attack on the target; damage and block generators fall back to the main one.
 HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& target,
@@ -204,8 +204,8 @@ HitResult fighter_attack_result(const Fighter& attacker, const DefenseValues& ta
 // Adds a skill or missile damage roll to the running result and returns a copy of it. rolls,
 // when given, holds the physical and element rolls shared by one skill use (-1: not yet).
 HitResult roll_hit_damage(const SkillDamage& damage, const DefenseValues& target,
-                          const std::array<std::int32_t, 4>& pierce, Rng& rng,
-                          HitResult& running, std::array<std::int32_t, 2>* rolls);
+                          const std::array<std::int32_t, 4>& pierce, Rng& rng, HitResult& running,
+                          std::array<std::int32_t, 2>* rolls);
 
 // A fixed amount of physical and one element's damage (0, 1, 2 or 4) on the defender.
 HitRoll fixed_damage_hit(const Fighter& defender, std::int32_t physical, std::int32_t element,

@@ -49,11 +49,18 @@ TEST(HitChance, ClampedFormula) {
     std::int32_t rating, defense, a, b, chance;
   };
   const Case kCases[] = {
-      {0, 100, 10, 10, 5},     {100, 0, 10, 10, 95},   {50, 50, 1, 1, 50},
-      {50, -50, 1, 1, 95},     {50, -50, 1, 3, 50},    {30, 70, 10, 10, 30},
-      {30, 70, 20, 10, 40},    {0, 0, 1, 1, 95},       {100, 0, 0, 0, 5},
+      {0, 100, 10, 10, 5},
+      {100, 0, 10, 10, 95},
+      {50, 50, 1, 1, 50},
+      {50, -50, 1, 1, 95},
+      {50, -50, 1, 3, 50},
+      {30, 70, 10, 10, 30},
+      {30, 70, 20, 10, 40},
+      {0, 0, 1, 1, 95},
+      {100, 0, 0, 0, 5},
       // Extremes wrap as the game's words instead of overflowing.
-      {INT_MAX, INT_MIN, INT_MAX, INT_MAX, 5}, {INT_MIN, INT_MAX, INT_MIN, INT_MIN, 5},
+      {INT_MAX, INT_MIN, INT_MAX, INT_MAX, 5},
+      {INT_MIN, INT_MAX, INT_MIN, INT_MIN, 5},
       {INT_MAX, -1, 1, 1, 5},
   };
   for (const Case& c : kCases) {
@@ -128,8 +135,8 @@ TEST(MonsterAttackResult, MeleeStandingTargetDrawsHitThenThreeBlockRolls) {
 
   // Without a block generator all four rolls come from the main one, then the damage.
   m = main;
-  const HitRoll one = monster_attack_result(d, 1, 0, s, false, m, false, false, false, nullptr,
-                                            nullptr);
+  const HitRoll one =
+      monster_attack_result(d, 1, 0, s, false, m, false, false, false, nullptr, nullptr);
   EXPECT_EQ(m, advanced(main, 5));
   EXPECT_EQ(one.rolled_physical, static_cast<std::int32_t>(256 + (draw(main, 5) & 255)));
 }
@@ -213,8 +220,8 @@ TEST(MonsterAttackResult, PhysicalRanges) {
     for (std::uint32_t seed = 0; seed < 50; ++seed) {
       Rng m(seed);
       Rng dmg(seed);
-      const HitRoll h = monster_attack_result(d, 1, 0, s, false, m, c.missile, true, c.fixed,
-                                              nullptr, &dmg);
+      const HitRoll h =
+          monster_attack_result(d, 1, 0, s, false, m, c.missile, true, c.fixed, nullptr, &dmg);
       EXPECT_GE(h.rolled_physical, c.min);
       EXPECT_LE(h.rolled_physical, c.max);
       EXPECT_EQ(dmg, advanced(Rng(seed), c.draws));
@@ -276,7 +283,8 @@ TEST(MonsterAttackResult, EntryKindsRangesPoisonAndDamageTaken) {
   s.extra_min = s.extra_max = 20;                    // a weaker poison range
   s.extra_length = 40;
   Rng m(11);
-  const HitRoll h = monster_attack_result(d, 1, 0, s, false, m, false, true, true, nullptr, nullptr);
+  const HitRoll h =
+      monster_attack_result(d, 1, 0, s, false, m, false, true, true, nullptr, nullptr);
   EXPECT_EQ(h.cold_length, 80);  // (100 - 20) x 100 / 100
   // Whole amounts halved by the damage-taken percent.
   EXPECT_EQ(h.raw_element[2], 4);
@@ -339,8 +347,8 @@ TEST(MonsterAttackResult, MissesBlocksAndAvoidsLeaveNoDamage) {
   s.always_hits = false;
   // A sure hit takes none of those rolls.
   Rng m = miss;
-  const HitRoll sure = monster_attack_result(d, 1, 0, s, false, m, false, true, true, nullptr,
-                                             nullptr);
+  const HitRoll sure =
+      monster_attack_result(d, 1, 0, s, false, m, false, true, true, nullptr, nullptr);
   EXPECT_EQ(sure.landed, 1);
   EXPECT_EQ(m, miss);
 }
@@ -363,9 +371,9 @@ DefenseValues monster_target() {
 
 TEST(FighterAttackResult, DrawOrderWithADamageGenerator) {
   Fighter a = plain_attacker();
-  a.critical_strike_chance = 1;   // drawn, fails on the chosen seed
-  a.deadly_strike_chance = 100;   // drawn, succeeds
-  a.element_damage[0] = {1, 5};   // fire on the damage generator
+  a.critical_strike_chance = 1;  // drawn, fails on the chosen seed
+  a.deadly_strike_chance = 100;  // drawn, succeeds
+  a.element_damage[0] = {1, 5};  // fire on the damage generator
   a.crushing_blow_chance = 100;
   a.bleed_chance = 100;
   DamageSpec spec;
@@ -373,9 +381,8 @@ TEST(FighterAttackResult, DrawOrderWithADamageGenerator) {
   spec.extra_max = 256;
   const DefenseValues t = monster_target();
   // Hit roll lands, the strike roll fails.
-  const Rng main = seed_where([](const Rng& r) {
-    return percent_draw(r, 1) < 95 && percent_draw(r, 2) >= 1;
-  });
+  const Rng main =
+      seed_where([](const Rng& r) { return percent_draw(r, 1) < 95 && percent_draw(r, 2) >= 1; });
   const Rng damage(21);
   Rng m = main;
   Rng dmg = damage;
@@ -420,8 +427,9 @@ TEST(FighterAttackResult, SkillHitsShareRecordedElementRolls) {
   const HitResult second = fighter_attack_result(a, t, 1, m, spec, &dmg, nullptr);
   EXPECT_EQ(dmg, advanced(before, 1));  // only the physical roll
   EXPECT_EQ(rolls[0], fire);
-  EXPECT_EQ(first.total_damage - first.physical_256 / 256 - (first.physical_256 % 256 + fire % 256) / 256,
-            fire / 256);
+  EXPECT_EQ(
+      first.total_damage - first.physical_256 / 256 - (first.physical_256 % 256 + fire % 256) / 256,
+      fire / 256);
   EXPECT_EQ(second.hit, 1);
 }
 
@@ -636,9 +644,12 @@ TEST(AttackHelpers, ColdLengthsBypassBleedAndKinds) {
     bool dropped;
   };
   const Bypass kBypass[] = {
-      {"undead", 1, 1, 0, 0x100, true}, {"undead by demon flag", 1, 1, 0, 0x200, false},
-      {"demon", 1, 0, 1, 0x200, true},  {"other", 1, 0, 0, 0x400, true},
-      {"other on undead", 1, 1, 0, 0x400, false}, {"not a monster", 0, 1, 1, 0x400, true},
+      {"undead", 1, 1, 0, 0x100, true},
+      {"undead by demon flag", 1, 1, 0, 0x200, false},
+      {"demon", 1, 0, 1, 0x200, true},
+      {"other", 1, 0, 0, 0x400, true},
+      {"other on undead", 1, 1, 0, 0x400, false},
+      {"not a monster", 0, 1, 1, 0x400, true},
       {"not a monster by undead flag", 0, 1, 0, 0x100, false},
   };
   for (const Bypass& c : kBypass) {
@@ -652,8 +663,17 @@ TEST(AttackHelpers, ColdLengthsBypassBleedAndKinds) {
   }
 
   const std::pair<std::int32_t, std::int32_t> kBleed[] = {
-      {15, 166}, {16, 184}, {30, 436}, {31, 463}, {45, 841}, {46, 877}, {60, 1381}, {61, 1426},
-      {0, 40},   {-7, 40},  {INT_MAX, static_cast<std::int32_t>(45u * 2147483647u - 1319u)}};
+      {15, 166},
+      {16, 184},
+      {30, 436},
+      {31, 463},
+      {45, 841},
+      {46, 877},
+      {60, 1381},
+      {61, 1426},
+      {0, 40},
+      {-7, 40},
+      {INT_MAX, static_cast<std::int32_t>(45u * 2147483647u - 1319u)}};
   for (const auto& [level, amount] : kBleed) {
     SCOPED_TRACE(level);
     EXPECT_EQ(bleed_amount(level, false), amount);
@@ -680,9 +700,9 @@ TEST(AttackHelpers, ColdLengthsBypassBleedAndKinds) {
     std::int32_t value;
   };
   const Multiplied kMultiplied[] = {
-      {0, true, false, false, 0}, {1, true, true, false, 7}, {0, false, true, false, 7},
-      {0, false, false, false, 0}, {1, false, true, false, 14}, {1, false, false, true, 0},
-      {1, false, false, false, 7}, {2, false, true, false, 21}, {2, false, false, true, 7},
+      {0, true, false, false, 0},   {1, true, true, false, 7},   {0, false, true, false, 7},
+      {0, false, false, false, 0},  {1, false, true, false, 14}, {1, false, false, true, 0},
+      {1, false, false, false, 7},  {2, false, true, false, 21}, {2, false, false, true, 7},
       {2, false, false, false, 14},
   };
   for (const Multiplied& c : kMultiplied) {

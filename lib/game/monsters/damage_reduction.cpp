@@ -23,7 +23,9 @@ constexpr std::array<std::size_t, 3> kPoolOrder = {0, 2, 1};
 constexpr std::array<std::size_t, 4> kShieldOrder = {0, 1, 2, 4};
 constexpr std::size_t kMagicPart = 4;
 
-std::int32_t cap32(std::int64_t v) { return static_cast<std::int32_t>(std::min<std::int64_t>(v, kInt32Max)); }
+std::int32_t cap32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::min<std::int64_t>(v, kInt32Max));
+}
 
 // The part's reduction after e (1/256) of it was taken, written back into the part; returns the
 // new reduced 1/256 amount.
@@ -109,9 +111,9 @@ std::int32_t absorb_capped(std::int32_t damage, std::int32_t absorb_percent,
   return damage;
 }
 
-std::int32_t damage_after_reduction(std::int32_t damage, std::int32_t flat,
-                                    std::int32_t resistance, bool apply,
-                                    std::int32_t absorb_percent, std::int32_t flat_absorb) {
+std::int32_t damage_after_reduction(std::int32_t damage, std::int32_t flat, std::int32_t resistance,
+                                    bool apply, std::int32_t absorb_percent,
+                                    std::int32_t flat_absorb) {
   if (damage <= 0) return 0;
   std::int32_t rest = sub32(damage, flat);
   if (rest > 0 && apply) rest = reduce_by_percent(rest, resistance);
@@ -120,9 +122,9 @@ std::int32_t damage_after_reduction(std::int32_t damage, std::int32_t flat,
 
 std::int32_t damage_absorbed(std::int32_t damage, std::int32_t flat, std::int32_t resistance,
                              bool apply, std::int32_t absorb_percent, std::int32_t flat_absorb) {
-  return sub32(damage_after_reduction(damage, flat, resistance, apply, 0, 0),
-               damage_after_reduction(damage, flat, resistance, apply, absorb_percent,
-                                      flat_absorb));
+  return sub32(
+      damage_after_reduction(damage, flat, resistance, apply, 0, 0),
+      damage_after_reduction(damage, flat, resistance, apply, absorb_percent, flat_absorb));
 }
 
 std::int32_t take_from_pool(std::int32_t& pool, std::int32_t amount) {
@@ -154,8 +156,8 @@ std::int32_t absorb_damage_pool(std::span<QueuedHit> entries, std::int32_t& pool
         s = add32(s, sub32(g, old));
       }
       hit.set_amount(s);
-      const bool none_left = hit.parts[0].reduced_256() <= 0 &&
-                             hit.parts[1].reduced_256() <= 0 && hit.parts[2].reduced_256() <= 0;
+      const bool none_left = hit.parts[0].reduced_256() <= 0 && hit.parts[1].reduced_256() <= 0 &&
+                             hit.parts[2].reduced_256() <= 0;
       if (none_left && !hit.poisoned) hit.pending_effects = 0;
     } else if (element_mode) {
       const std::int32_t c = std::min({pool / 256, hit.element_damage, hit.damage});

@@ -89,9 +89,9 @@ std::int32_t absorb_capped(std::int32_t damage, std::int32_t absorb_percent,
                            std::int32_t flat_absorb);
 
 // The whole reduction of an element amount: flat, resistance when apply is set, absorption.
-std::int32_t damage_after_reduction(std::int32_t damage, std::int32_t flat,
-                                    std::int32_t resistance, bool apply,
-                                    std::int32_t absorb_percent, std::int32_t flat_absorb);
+std::int32_t damage_after_reduction(std::int32_t damage, std::int32_t flat, std::int32_t resistance,
+                                    bool apply, std::int32_t absorb_percent,
+                                    std::int32_t flat_absorb);
 
 // What the absorption of damage_after_reduction takes.
 std::int32_t damage_absorbed(std::int32_t damage, std::int32_t flat, std::int32_t resistance,

@@ -15,10 +15,10 @@ TEST(DamageReduction, FlatThenPercent) {
     std::int32_t damage, percent, flat, value;
   };
   const Case kCases[] = {
-      {0, 10, 0, 0},         {-5, 10, 0, 0},       {1000, 0, 2000, -1000},  // callers clamp
-      {1000, 0, 0, 1000},    {1000, 50, 0, 500},   {1000, 150, 0, 0},
-      {1000, -150, 0, 2000}, {1000, 50, 200, 400}, {100, 50, 100, 0},
-      {INT_MAX, 0, INT_MIN, -1},  // the rest wraps as the game's word
+      {0, 10, 0, 0},        {-5, 10, 0, 0},     {1000, 0, 2000, -1000},  // callers clamp
+      {1000, 0, 0, 1000},   {1000, 50, 0, 500}, {1000, 150, 0, 0},         {1000, -150, 0, 2000},
+      {1000, 50, 200, 400}, {100, 50, 100, 0},  {INT_MAX, 0, INT_MIN, -1},  // the rest wraps as the
+                                                                            // game's word
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.damage << " " << c.percent << " " << c.flat);

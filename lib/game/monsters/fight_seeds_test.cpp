@@ -19,70 +19,121 @@ template <typename T>
 using Setter = std::function<void(T&, std::int32_t)>;
 
 #define KRV_FIELD(T, f) Setter<T>([](T& x, std::int32_t v) { x.f = v; })
-#define KRV_ARRAY(T, f) \
-  Setter<T>([](T& x, std::int32_t v) { for (auto& e : x.f) e = v; })
-#define KRV_PAIRS(T, f)          \
+#define KRV_ARRAY(T, f)                \
+  Setter<T>([](T& x, std::int32_t v) { \
+    for (auto& e : x.f) e = v;         \
+  })
+#define KRV_PAIRS(T, f)                \
   Setter<T>([](T& x, std::int32_t v) { \
     for (auto& e : x.f) e = {v, v};    \
   })
 
 std::vector<Setter<Fighter>> fighter_fields() {
-  return {KRV_FIELD(Fighter, min_damage), KRV_FIELD(Fighter, max_damage),
-          KRV_FIELD(Fighter, attack_rating), KRV_FIELD(Fighter, min_damage_256),
-          KRV_FIELD(Fighter, max_damage_256), KRV_FIELD(Fighter, damage_percent),
-          KRV_FIELD(Fighter, base_min_damage), KRV_FIELD(Fighter, base_max_damage),
-          KRV_FIELD(Fighter, throw_min_damage), KRV_FIELD(Fighter, throw_max_damage),
-          KRV_FIELD(Fighter, other_min_percent), KRV_FIELD(Fighter, other_max_percent),
-          KRV_FIELD(Fighter, weapon_flat_damage), KRV_FIELD(Fighter, rating_base),
-          KRV_FIELD(Fighter, rating_percent), KRV_FIELD(Fighter, rating_base_plain),
-          KRV_FIELD(Fighter, mastery_rating_percent), KRV_FIELD(Fighter, kick_min_damage),
-          KRV_FIELD(Fighter, kick_max_damage), KRV_FIELD(Fighter, kick_damage_percent),
-          KRV_FIELD(Fighter, smite_min_damage), KRV_FIELD(Fighter, smite_max_damage),
-          KRV_FIELD(Fighter, smite_damage_percent), KRV_FIELD(Fighter, undead_damage_percent),
-          KRV_FIELD(Fighter, demon_damage_percent), KRV_FIELD(Fighter, ignore_defense),
-          KRV_FIELD(Fighter, defense_cut_percent), KRV_FIELD(Fighter, demon_rating_bonus),
-          KRV_FIELD(Fighter, undead_rating_bonus), KRV_PAIRS(Fighter, element_damage),
-          KRV_FIELD(Fighter, cold_length), KRV_FIELD(Fighter, poison_length),
-          KRV_PAIRS(Fighter, raw_element_damage), KRV_FIELD(Fighter, skill_poison_length),
-          KRV_FIELD(Fighter, poison_divisor), KRV_FIELD(Fighter, stun_length),
-          KRV_FIELD(Fighter, crushing_blow_chance), KRV_FIELD(Fighter, deadly_strike_chance),
-          KRV_FIELD(Fighter, critical_strike_chance), KRV_FIELD(Fighter, bleed_chance),
-          KRV_FIELD(Fighter, slow_percent), KRV_FIELD(Fighter, mastery_critical_chance),
-          KRV_FIELD(Fighter, bypass_flags), KRV_FIELD(Fighter, weapon_block_chance),
-          KRV_FIELD(Fighter, hit_class), KRV_FIELD(Fighter, life_steal_percent),
-          KRV_FIELD(Fighter, mana_steal_percent), KRV_FIELD(Fighter, defense),
-          KRV_FIELD(Fighter, block_chance), KRV_FIELD(Fighter, melee_defense_bonus),
-          KRV_FIELD(Fighter, missile_defense_bonus), KRV_FIELD(Fighter, melee_avoid_chance),
-          KRV_FIELD(Fighter, missile_avoid_chance), KRV_FIELD(Fighter, evade_chance),
-          KRV_FIELD(Fighter, damage_reduction_percent), KRV_FIELD(Fighter, flat_damage_reduction),
-          KRV_FIELD(Fighter, flat_magic_reduction), KRV_ARRAY(Fighter, absorb_percent),
-          KRV_ARRAY(Fighter, flat_absorb), KRV_ARRAY(Fighter, resist),
-          KRV_FIELD(Fighter, magic_resist), KRV_ARRAY(Fighter, resist_total),
-          KRV_ARRAY(Fighter, resist_max), KRV_ARRAY(Fighter, type_resists),
-          KRV_FIELD(Fighter, poison_length_reduction), KRV_FIELD(Fighter, damage_taken_percent)};
+  return {KRV_FIELD(Fighter, min_damage),
+          KRV_FIELD(Fighter, max_damage),
+          KRV_FIELD(Fighter, attack_rating),
+          KRV_FIELD(Fighter, min_damage_256),
+          KRV_FIELD(Fighter, max_damage_256),
+          KRV_FIELD(Fighter, damage_percent),
+          KRV_FIELD(Fighter, base_min_damage),
+          KRV_FIELD(Fighter, base_max_damage),
+          KRV_FIELD(Fighter, throw_min_damage),
+          KRV_FIELD(Fighter, throw_max_damage),
+          KRV_FIELD(Fighter, other_min_percent),
+          KRV_FIELD(Fighter, other_max_percent),
+          KRV_FIELD(Fighter, weapon_flat_damage),
+          KRV_FIELD(Fighter, rating_base),
+          KRV_FIELD(Fighter, rating_percent),
+          KRV_FIELD(Fighter, rating_base_plain),
+          KRV_FIELD(Fighter, mastery_rating_percent),
+          KRV_FIELD(Fighter, kick_min_damage),
+          KRV_FIELD(Fighter, kick_max_damage),
+          KRV_FIELD(Fighter, kick_damage_percent),
+          KRV_FIELD(Fighter, smite_min_damage),
+          KRV_FIELD(Fighter, smite_max_damage),
+          KRV_FIELD(Fighter, smite_damage_percent),
+          KRV_FIELD(Fighter, undead_damage_percent),
+          KRV_FIELD(Fighter, demon_damage_percent),
+          KRV_FIELD(Fighter, ignore_defense),
+          KRV_FIELD(Fighter, defense_cut_percent),
+          KRV_FIELD(Fighter, demon_rating_bonus),
+          KRV_FIELD(Fighter, undead_rating_bonus),
+          KRV_PAIRS(Fighter, element_damage),
+          KRV_FIELD(Fighter, cold_length),
+          KRV_FIELD(Fighter, poison_length),
+          KRV_PAIRS(Fighter, raw_element_damage),
+          KRV_FIELD(Fighter, skill_poison_length),
+          KRV_FIELD(Fighter, poison_divisor),
+          KRV_FIELD(Fighter, stun_length),
+          KRV_FIELD(Fighter, crushing_blow_chance),
+          KRV_FIELD(Fighter, deadly_strike_chance),
+          KRV_FIELD(Fighter, critical_strike_chance),
+          KRV_FIELD(Fighter, bleed_chance),
+          KRV_FIELD(Fighter, slow_percent),
+          KRV_FIELD(Fighter, mastery_critical_chance),
+          KRV_FIELD(Fighter, bypass_flags),
+          KRV_FIELD(Fighter, weapon_block_chance),
+          KRV_FIELD(Fighter, hit_class),
+          KRV_FIELD(Fighter, life_steal_percent),
+          KRV_FIELD(Fighter, mana_steal_percent),
+          KRV_FIELD(Fighter, defense),
+          KRV_FIELD(Fighter, block_chance),
+          KRV_FIELD(Fighter, melee_defense_bonus),
+          KRV_FIELD(Fighter, missile_defense_bonus),
+          KRV_FIELD(Fighter, melee_avoid_chance),
+          KRV_FIELD(Fighter, missile_avoid_chance),
+          KRV_FIELD(Fighter, evade_chance),
+          KRV_FIELD(Fighter, damage_reduction_percent),
+          KRV_FIELD(Fighter, flat_damage_reduction),
+          KRV_FIELD(Fighter, flat_magic_reduction),
+          KRV_ARRAY(Fighter, absorb_percent),
+          KRV_ARRAY(Fighter, flat_absorb),
+          KRV_ARRAY(Fighter, resist),
+          KRV_FIELD(Fighter, magic_resist),
+          KRV_ARRAY(Fighter, resist_total),
+          KRV_ARRAY(Fighter, resist_max),
+          KRV_ARRAY(Fighter, type_resists),
+          KRV_FIELD(Fighter, poison_length_reduction),
+          KRV_FIELD(Fighter, damage_taken_percent)};
 }
 
 std::vector<Setter<DefenseValues>> defense_fields() {
-  return {KRV_FIELD(DefenseValues, life), KRV_FIELD(DefenseValues, max_life),
-          KRV_FIELD(DefenseValues, defense), KRV_FIELD(DefenseValues, level),
-          KRV_FIELD(DefenseValues, block_chance), KRV_ARRAY(DefenseValues, resist),
-          KRV_FIELD(DefenseValues, steal_factor), KRV_FIELD(DefenseValues, crushing_divisor),
-          KRV_FIELD(DefenseValues, life_256), KRV_FIELD(DefenseValues, life_steal_divisor),
+  return {KRV_FIELD(DefenseValues, life),
+          KRV_FIELD(DefenseValues, max_life),
+          KRV_FIELD(DefenseValues, defense),
+          KRV_FIELD(DefenseValues, level),
+          KRV_FIELD(DefenseValues, block_chance),
+          KRV_ARRAY(DefenseValues, resist),
+          KRV_FIELD(DefenseValues, steal_factor),
+          KRV_FIELD(DefenseValues, crushing_divisor),
+          KRV_FIELD(DefenseValues, life_256),
+          KRV_FIELD(DefenseValues, life_steal_divisor),
           KRV_FIELD(DefenseValues, mana_steal_divisor),
-          KRV_FIELD(DefenseValues, damage_taken_percent), KRV_FIELD(DefenseValues, target_kind)};
+          KRV_FIELD(DefenseValues, damage_taken_percent),
+          KRV_FIELD(DefenseValues, target_kind)};
 }
 
 std::vector<Setter<DamageSpec>> spec_fields() {
-  return {KRV_FIELD(DamageSpec, rating_percent), KRV_FIELD(DamageSpec, damage_percent),
-          KRV_FIELD(DamageSpec, flat_physical), KRV_FIELD(DamageSpec, factor),
-          KRV_FIELD(DamageSpec, extra_min), KRV_FIELD(DamageSpec, extra_max),
-          KRV_FIELD(DamageSpec, added_min), KRV_FIELD(DamageSpec, added_max),
-          KRV_FIELD(DamageSpec, stun_length), KRV_FIELD(DamageSpec, hit_flags),
-          KRV_FIELD(DamageSpec, convert_element), KRV_FIELD(DamageSpec, convert_percent),
-          KRV_FIELD(DamageSpec, fire_percent), KRV_FIELD(DamageSpec, cold_percent),
-          KRV_FIELD(DamageSpec, lightning_percent), KRV_FIELD(DamageSpec, cold_length),
-          KRV_FIELD(DamageSpec, fixed_physical), KRV_ARRAY(DamageSpec, pierce),
-          KRV_FIELD(DamageSpec, do_kind), KRV_FIELD(DamageSpec, do_param),
+  return {KRV_FIELD(DamageSpec, rating_percent),
+          KRV_FIELD(DamageSpec, damage_percent),
+          KRV_FIELD(DamageSpec, flat_physical),
+          KRV_FIELD(DamageSpec, factor),
+          KRV_FIELD(DamageSpec, extra_min),
+          KRV_FIELD(DamageSpec, extra_max),
+          KRV_FIELD(DamageSpec, added_min),
+          KRV_FIELD(DamageSpec, added_max),
+          KRV_FIELD(DamageSpec, stun_length),
+          KRV_FIELD(DamageSpec, hit_flags),
+          KRV_FIELD(DamageSpec, convert_element),
+          KRV_FIELD(DamageSpec, convert_percent),
+          KRV_FIELD(DamageSpec, fire_percent),
+          KRV_FIELD(DamageSpec, cold_percent),
+          KRV_FIELD(DamageSpec, lightning_percent),
+          KRV_FIELD(DamageSpec, cold_length),
+          KRV_FIELD(DamageSpec, fixed_physical),
+          KRV_ARRAY(DamageSpec, pierce),
+          KRV_FIELD(DamageSpec, do_kind),
+          KRV_FIELD(DamageSpec, do_param),
           KRV_FIELD(DamageSpec, skill_convert_percent),
           KRV_FIELD(DamageSpec, skill_convert_element),
           Setter<DamageSpec>([](DamageSpec& s, std::int32_t v) {
@@ -92,9 +143,15 @@ std::vector<Setter<DamageSpec>> spec_fields() {
 
 std::vector<Setter<game::MonsterStats>> stats_fields() {
   using S = game::MonsterStats;
-  return {KRV_FIELD(S, level), KRV_FIELD(S, a1_rating), KRV_FIELD(S, a1_min),
-          KRV_FIELD(S, a1_max), KRV_FIELD(S, a2_min), KRV_FIELD(S, a2_max),
-          KRV_FIELD(S, extra_min), KRV_FIELD(S, extra_max), KRV_FIELD(S, extra_length),
+  return {KRV_FIELD(S, level),
+          KRV_FIELD(S, a1_rating),
+          KRV_FIELD(S, a1_min),
+          KRV_FIELD(S, a1_max),
+          KRV_FIELD(S, a2_min),
+          KRV_FIELD(S, a2_max),
+          KRV_FIELD(S, extra_min),
+          KRV_FIELD(S, extra_max),
+          KRV_FIELD(S, extra_length),
           KRV_FIELD(S, mod_effect_value),
           Setter<S>([](S& s, std::int32_t v) {
             for (auto& e : s.elem) {
@@ -112,7 +169,9 @@ std::vector<Setter<game::MonsterStats>> stats_fields() {
 #undef KRV_PAIRS
 
 // A value of a typical size for a field, drawn from the generator.
-std::int32_t small(Rng& rng) { return static_cast<std::int32_t>(rng.below(400)) - 100; }
+std::int32_t small(Rng& rng) {
+  return static_cast<std::int32_t>(rng.below(400)) - 100;
+}
 
 struct Inputs {
   Fighter attacker;
@@ -131,7 +190,8 @@ Inputs random_inputs(Rng& rng) {
   for (const auto& set : defense_fields()) set(in.target, small(rng));
   for (const auto& set : stats_fields()) set(in.stats, small(rng));
   in.attacker.min_damage_256 = static_cast<std::int32_t>(rng.below(5000));
-  in.attacker.max_damage_256 = in.attacker.min_damage_256 + static_cast<std::int32_t>(rng.below(5000));
+  in.attacker.max_damage_256 =
+      in.attacker.min_damage_256 + static_cast<std::int32_t>(rng.below(5000));
   in.attacker.element_damage[0] = {small(rng), small(rng)};
   in.attacker.raw_element_damage[2] = {small(rng), small(rng)};
   in.target.life = static_cast<std::int32_t>(rng.below(1000));
@@ -217,10 +277,10 @@ Outcome resolve(const Inputs& in, std::uint32_t seed) {
   std::array<std::int32_t, 5> records = {-1, -1, -1, -1, -1};
   DamageSpec spec = in.spec;
   spec.recorded_rolls = &records;
-  out.results.push_back(fighter_attack_result(in.attacker, in.target, in.level, main, spec,
-                                              &damage, &block));
-  out.results.push_back(fighter_attack_result(in.attacker, in.target, in.level, main, spec,
-                                              nullptr, nullptr));
+  out.results.push_back(
+      fighter_attack_result(in.attacker, in.target, in.level, main, spec, &damage, &block));
+  out.results.push_back(
+      fighter_attack_result(in.attacker, in.target, in.level, main, spec, nullptr, nullptr));
   SkillDamage sd;
   sd.min = in.attacker.min_damage_256;
   sd.max = in.attacker.max_damage_256;

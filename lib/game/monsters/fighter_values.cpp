@@ -36,8 +36,8 @@ std::int32_t Fighter::bonus_damage_percent(const DefenseValues& target,
   std::int32_t p = spec.damage_percent;
   if (target.demon) p = add32(p, std::max(demon_damage_percent, 0));
   if (target.undead) {
-    const std::int32_t undead = blunt ? add32(undead_damage_percent, kUndeadBluntBonus)
-                                      : undead_damage_percent;
+    const std::int32_t undead =
+        blunt ? add32(undead_damage_percent, kUndeadBluntBonus) : undead_damage_percent;
     p = add32(p, std::max(undead, 0));
   }
   return p;
@@ -259,9 +259,8 @@ Fighter& weapon_fighter(Fighter& out, const game::ItemTables& items, const game:
     k = mdiv(selected.max, sum({100, ws(17), per_level(ws(219))}), 100);
     l = sum({st(111), st(21), mdiv(selected.min, add32(ws(18), 100), 100)});
     f.throw_min_damage = add32(mdiv(thrown.min, add32(ws(18), 100), 100), st(21));
-    f.throw_max_damage =
-        sum({mdiv(thrown.max, sum({ws(17), 100, per_level(ws(219))}), 100), per_level(st(218)),
-             st(22)});
+    f.throw_max_damage = sum({mdiv(thrown.max, sum({ws(17), 100, per_level(ws(219))}), 100),
+                              per_level(st(218)), st(22)});
   }
   const std::int32_t m = sum({k, per_level(st(218)), st(111), st(22)});
 
@@ -293,8 +292,7 @@ Fighter& weapon_fighter(Fighter& out, const game::ItemTables& items, const game:
   // The kick and smite percents: the row's attribute bonus with stat 25, less the weapon's own
   // stat 17 and plus the total.
   const auto worn_percent = [&](const game::BaseItemStats& r) {
-    return add32(sub32(std::max(-90, add32(attribute_bonus(r, str, dex), st(25))), ws(17)),
-                 st(17));
+    return add32(sub32(std::max(-90, add32(attribute_bonus(r, str, dex), st(25))), ws(17)), st(17));
   };
   f.kick_min_damage = f.kick_max_damage = st(137);
   if (const game::BaseItemStats* r = boots ? base_stats_of(items, boots->code) : nullptr) {
@@ -332,8 +330,8 @@ Fighter& weapon_fighter(Fighter& out, const game::ItemTables& items, const game:
   f.bleed_chance = st(135);
   f.slow_percent = st(150);
   f.mastery_critical_chance = st(344);
-  f.bypass_flags = (st(103) != 0 ? 0x100 : 0) | (st(104) != 0 ? 0x200 : 0) |
-                   (st(106) != 0 ? 0x400 : 0);
+  f.bypass_flags =
+      (st(103) != 0 ? 0x100 : 0) | (st(104) != 0 ? 0x200 : 0) | (st(106) != 0 ? 0x400 : 0);
   f.weapon_block_chance = st(348);
   f.knockback = st(81) > 0 ? 1 : 0;
   f.prevent_heal = st(117) > 0 ? 1 : 0;

@@ -63,22 +63,20 @@ struct WornFixture {
     cls.to_hit_factor = 20;
     cls.block_factor = 25;
 
-    base[0] = 50;  // strength
-    base[2] = 40;  // dexterity
+    base[0] = 50;   // strength
+    base[2] = 40;   // dexterity
     base[12] = 10;  // level
     const std::pair<int, std::int64_t> totals[] = {
-        {17, 30},  {18, 20},  {19, 15},  {20, 5},   {21, 1},   {22, 2},    {25, 10},
-        {27, 7},   {32, 11},  {33, 12},  {34, 3},   {35, 4},   {36, 70},   {37, 200},
-        {38, 10},  {48, 10},  {49, 20},  {50, 4},   {51, 8},   {52, 3},    {53, 5},
-        {54, 6},   {55, 9},   {56, 25},  {57, 512}, {58, 1024}, {59, 100}, {60, 6},
-        {62, 8},   {66, 9},   {74, 5},   {78, 4},   {81, 1},   {93, 20},  {96, 15},
-        {99, 10},  {102, 5},  {103, 1},  {105, 30}, {106, 2},  {111, 3},  {115, 1},
-        {116, 25}, {117, 1},  {119, 20}, {121, 15}, {122, 25}, {123, 40}, {124, 45},
-        {128, 6},  {131, 7},  {135, 12}, {136, 14}, {137, 2},  {141, 5},  {142, 50},
-        {143, 2},  {144, 10}, {145, 1},  {146, 5},  {147, 3},  {148, 15}, {149, 4},
-        {150, 9},  {218, 16}, {224, 8},  {250, 4},  {329, 50}, {330, -50}, {332, 10},
-        {337, 11}, {338, 21}, {339, 22}, {340, 23}, {342, 10}, {343, 5},  {344, 13},
-        {348, 17}, {357, 100}};
+        {17, 30},  {18, 20},   {19, 15},  {20, 5},   {21, 1},    {22, 2},   {25, 10},  {27, 7},
+        {32, 11},  {33, 12},   {34, 3},   {35, 4},   {36, 70},   {37, 200}, {38, 10},  {48, 10},
+        {49, 20},  {50, 4},    {51, 8},   {52, 3},   {53, 5},    {54, 6},   {55, 9},   {56, 25},
+        {57, 512}, {58, 1024}, {59, 100}, {60, 6},   {62, 8},    {66, 9},   {74, 5},   {78, 4},
+        {81, 1},   {93, 20},   {96, 15},  {99, 10},  {102, 5},   {103, 1},  {105, 30}, {106, 2},
+        {111, 3},  {115, 1},   {116, 25}, {117, 1},  {119, 20},  {121, 15}, {122, 25}, {123, 40},
+        {124, 45}, {128, 6},   {131, 7},  {135, 12}, {136, 14},  {137, 2},  {141, 5},  {142, 50},
+        {143, 2},  {144, 10},  {145, 1},  {146, 5},  {147, 3},   {148, 15}, {149, 4},  {150, 9},
+        {218, 16}, {224, 8},   {250, 4},  {329, 50}, {330, -50}, {332, 10}, {337, 11}, {338, 21},
+        {339, 22}, {340, 23},  {342, 10}, {343, 5},  {344, 13},  {348, 17}, {357, 100}};
     for (const auto& [id, v] : totals) stats[static_cast<std::size_t>(id)] = v;
     weapon_stats[17] = 20;
     weapon_stats[18] = 10;
@@ -182,10 +180,12 @@ TEST(WeaponFighter, EdgeCases) {
          EXPECT_EQ(f.hit_class, 1);
          EXPECT_EQ(f.blunt, 0);
        }},
-      {"broken weapon deals unarmed damage", [](WornFixture& x) {
+      {"broken weapon deals unarmed damage",
+       [](WornFixture& x) {
          x.weapon.flags = 0x100;
          x.items.base_items["mac"].two_handed = true;
-       }, true,
+       },
+       true,
        [](const Fighter& f) {
          EXPECT_EQ(f.min_damage_256, 5 * 256);
          EXPECT_EQ(f.hit_class, 0x22);
@@ -194,35 +194,41 @@ TEST(WeaponFighter, EdgeCases) {
        }},
       {"unusable weapon", [](WornFixture& x) { x.weapon.flags = 0x4000; }, true,
        [](const Fighter& f) { EXPECT_EQ(f.base_min_damage, 1); }},
-      {"throw pair", [](WornFixture& x) {
+      {"throw pair",
+       [](WornFixture& x) {
          x.items.base_item_stats["mac"].minmisdam = 4;
          x.items.base_item_stats["mac"].maxmisdam = 6;
          x.throwing = true;
-       }, true,
+       },
+       true,
        [](const Fighter& f) {
          EXPECT_EQ(f.min_damage_256, 8 * 256);   // 3 + 1 + 4 x 110 / 100
          EXPECT_EQ(f.max_damage_256, 32 * 256);  // 6 x 130 / 100 + 25
          EXPECT_EQ(f.throw_min_damage, 5);
          EXPECT_EQ(f.throw_max_damage, 29);
        }},
-      {"low quality 1-2 keeps 1-2", [](WornFixture& x) {
+      {"low quality 1-2 keeps 1-2",
+       [](WornFixture& x) {
          x.items.base_item_stats["mac"].mindam = 1;
          x.items.base_item_stats["mac"].maxdam = 2;
          x.weapon.quality = game::kLowQuality;
          x.weapon_stats = {};
          x.stats = {};
-       }, true,
+       },
+       true,
        [](const Fighter& f) {
          EXPECT_EQ(f.min_damage_256, 256);
          EXPECT_EQ(f.max_damage_256, 512);
        }},
-      {"ethereal with two repeats", [](WornFixture& x) {
+      {"ethereal with two repeats",
+       [](WornFixture& x) {
          x.items.base_item_stats["mac"].maxdam = 8;
          x.weapon.ethereal = true;
          x.weapon.counter = 2;
          x.weapon_stats = {};
          x.stats = {};
-       }, true,
+       },
+       true,
        [](const Fighter& f) { EXPECT_EQ(f.max_damage_256, 27 * 256); }},  // 8 -> 12 -> 18 -> 27
       {"damage percent floor", [](WornFixture& x) { x.stats[25] = -200; }, true,
        [](const Fighter& f) {
@@ -249,11 +255,12 @@ TEST(WeaponFighter, EdgeCases) {
        [](const Fighter& f) { EXPECT_EQ(f.magic_resist, -100); }},
       {"negative magic resist", [](WornFixture& x) { x.stats[37] = -250; }, true,
        [](const Fighter& f) { EXPECT_EQ(f.magic_resist, -100); }},
-      {"level 0 counts as 1", [](WornFixture& x) {
+      {"level 0 counts as 1",
+       [](WornFixture& x) {
          x.base[12] = 0;
          x.base[2] = 17;
-       }, true,
-       [](const Fighter& f) { EXPECT_EQ(f.block_chance, 50); }},  // 2 x 50 / 2
+       },
+       true, [](const Fighter& f) { EXPECT_EQ(f.block_chance, 50); }},  // 2 x 50 / 2
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -37,16 +37,26 @@ std::int32_t plus_percent(std::int32_t v, std::int64_t p) {
   return narrow(v + std::int64_t{v} * p / 100);
 }
 
-bool line_set(const SlotLine& line) { return line.min != 0 || line.max != 0; }
+bool line_set(const SlotLine& line) {
+  return line.min != 0 || line.max != 0;
+}
 
 class SlotBuilder {
  public:
   SlotBuilder(const game::Skills& skills, const Skill& skill, const CalcEnv& env,
               std::int32_t level, const Fighter& fighter, std::uint8_t colour3,
               std::uint8_t colour1, const SkillSlotInputs& in)
-      : skills_(skills), skill_(skill), env_(env), level_(level), f_(fighter),
-        colour3_(colour3), colour1_(colour1), in_(in), sd_(skill.src_dam_raw),
-        ec_(element_colour(skill.e_type)), cs_(charge_sum()) {}
+      : skills_(skills),
+        skill_(skill),
+        env_(env),
+        level_(level),
+        f_(fighter),
+        colour3_(colour3),
+        colour1_(colour1),
+        in_(in),
+        sd_(skill.src_dam_raw),
+        ec_(element_colour(skill.e_type)),
+        cs_(charge_sum()) {}
 
   void lines(SkillSlotDamage& out);
   void rating(SkillSlotDamage& out, std::int32_t mastery_rating_percent) const;
@@ -146,8 +156,8 @@ void SlotBuilder::melee(const Fighter& x, std::int32_t a, std::int32_t b, SlotLi
     line.colour = kChargeColour;
     a = add32(a, cs_);
   }
-  const std::int64_t p = std::max<std::int64_t>(
-      std::int64_t{bare ? in_.strength : 0} + x.damage_percent + a, -90);
+  const std::int64_t p =
+      std::max<std::int64_t>(std::int64_t{bare ? in_.strength : 0} + x.damage_percent + a, -90);
   const std::int64_t low = std::max<std::int64_t>(std::int64_t{x.base_min_damage} + bare, 1);
   const std::int64_t high = std::max<std::int64_t>(std::int64_t{x.base_max_damage} + 2 * bare, 2);
   const std::int64_t flat = std::int64_t{b} + x.weapon_flat_damage;
@@ -213,8 +223,10 @@ void SlotBuilder::charge_elements(SlotLine& line) const {
     const Skill* row = skills_.get(c.skill);
     if (!row || c.count <= 0 || c.level <= 0) continue;
     if (!row->has_desc) {
-      line.min = add32(line.min, skills_.element_damage(*row, env_, c.level, kDamageMin, 0, true) >> 8);
-      line.max = add32(line.max, skills_.element_damage(*row, env_, c.level, kDamageMax, 0, true) >> 8);
+      line.min =
+          add32(line.min, skills_.element_damage(*row, env_, c.level, kDamageMin, 0, true) >> 8);
+      line.max =
+          add32(line.max, skills_.element_damage(*row, env_, c.level, kDamageMax, 0, true) >> 8);
       continue;
     }
     const auto k = static_cast<std::size_t>(std::min(c.count, kMaxCharges) - 1);
@@ -408,8 +420,10 @@ void SlotBuilder::lines(SkillSlotDamage& out) {
       std::int32_t s2 = in_.shield_max_damage;
       const Skill* holy = skills_.get(kHolyShieldSkill);
       if (in_.holy_shield_level > 0 && holy) {
-        s1 = add32(s1, skills_.physical_damage(*holy, env_, in_.holy_shield_level, kDamageMin, 0) >> 8);
-        s2 = add32(s2, skills_.physical_damage(*holy, env_, in_.holy_shield_level, kDamageMax, 0) >> 8);
+        s1 = add32(s1,
+                   skills_.physical_damage(*holy, env_, in_.holy_shield_level, kDamageMin, 0) >> 8);
+        s2 = add32(s2,
+                   skills_.physical_damage(*holy, env_, in_.holy_shield_level, kDamageMax, 0) >> 8);
       }
       const std::int64_t p = std::max<std::int64_t>(
           std::int64_t{linear(skill_.param[2], skill_.param[3], level_)} +
@@ -438,8 +452,7 @@ void SlotBuilder::lines(SkillSlotDamage& out) {
     }
     case 12: {
       skill_element(line1_);
-      const std::int32_t p =
-          in_.aura_percent_on ? in_.aura_percent : std::max(stat(25), -90);
+      const std::int32_t p = in_.aura_percent_on ? in_.aura_percent : std::max(stat(25), -90);
       line1_.min = plus_percent(line1_.min, p);
       line1_.max = plus_percent(line1_.max, p);
       break;
@@ -505,15 +518,13 @@ void SlotBuilder::lines(SkillSlotDamage& out) {
 }
 
 void SlotBuilder::rating(SkillSlotDamage& out, std::int32_t m) const {
-  const std::int32_t extra =
-      skill_.finishing && skill_.descatt != 3 ? in_.charge_rating_bonus : 0;
+  const std::int32_t extra = skill_.finishing && skill_.descatt != 3 ? in_.charge_rating_bonus : 0;
   const std::int32_t r = add32(skills_.attack_rating(skill_, env_, level_, 0), extra);
   const auto rating_of = [&](std::int32_t base, std::int64_t percent) {
     return narrow(base + internal::mul_sat(percent, base) / 100);
   };
   const auto of = [&](const Fighter& x, const WeaponSlot& slot) {
-    return slot.throwing_potion ? 0
-                                : rating_of(x.rating_base, std::int64_t{x.rating_percent} + r);
+    return slot.throwing_potion ? 0 : rating_of(x.rating_base, std::int64_t{x.rating_percent} + r);
   };
   const bool both = in_.dual_wield_class && in_.both_hands_filled;
   switch (skill_.descatt) {
@@ -534,8 +545,8 @@ void SlotBuilder::rating(SkillSlotDamage& out, std::int32_t m) const {
       out.attack_rating1 =
           in_.main_weapon.throwing_potion
               ? 0
-              : rating_of(f_.rating_base, std::int64_t{in_.main_weapon.mastery_rating_percent} -
-                                              m + f_.rating_percent + r);
+              : rating_of(f_.rating_base, std::int64_t{in_.main_weapon.mastery_rating_percent} - m +
+                                              f_.rating_percent + r);
       break;
     case 4:
       if (both && in_.second_weapon_fighter) {
@@ -543,8 +554,7 @@ void SlotBuilder::rating(SkillSlotDamage& out, std::int32_t m) const {
       }
       break;
     case 5:
-      out.attack_rating1 =
-          rating_of(f_.rating_base_plain, std::int64_t{f_.rating_percent} - m + r);
+      out.attack_rating1 = rating_of(f_.rating_base_plain, std::int64_t{f_.rating_percent} - m + r);
       break;
     default: return;
   }

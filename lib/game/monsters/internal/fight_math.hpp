@@ -15,18 +15,18 @@ constexpr std::int32_t narrow(std::int64_t v) {
 }
 
 constexpr std::int32_t add32(std::int64_t a, std::int64_t b) {
-  return narrow(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) +
-                                          static_cast<std::uint64_t>(b)));
+  return narrow(
+      static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b)));
 }
 
 constexpr std::int32_t sub32(std::int64_t a, std::int64_t b) {
-  return narrow(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) -
-                                          static_cast<std::uint64_t>(b)));
+  return narrow(
+      static_cast<std::int64_t>(static_cast<std::uint64_t>(a) - static_cast<std::uint64_t>(b)));
 }
 
 constexpr std::int32_t mul32(std::int64_t a, std::int64_t b) {
-  return narrow(static_cast<std::int64_t>(static_cast<std::uint64_t>(a) *
-                                          static_cast<std::uint64_t>(b)));
+  return narrow(
+      static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b)));
 }
 
 // Truncating 32-bit division; 0 for a zero divisor, the lowest value for the lowest by -1.
@@ -70,6 +70,8 @@ constexpr std::int32_t clamp32(std::int64_t v) {
 }
 
 // The low 8 bits of a 1/256 amount.
-constexpr std::int32_t low8(std::int64_t v) { return narrow(v) & 0xFF; }
+constexpr std::int32_t low8(std::int64_t v) {
+  return narrow(v) & 0xFF;
+}
 
 }  // namespace krv::rules::internal
