@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/data/quest_flags.hpp"
+
 namespace krv::game {
 
 using HeroStatRecord = std::array<std::int64_t, 16>;
@@ -25,6 +27,15 @@ inline constexpr std::size_t kHeroMaxStamina = 11;
 inline constexpr std::size_t kHeroLevel = 12;
 inline constexpr std::size_t kHeroGoldCarried = 14;
 inline constexpr std::size_t kHeroGoldStash = 15;
+
+// The character record the item rules read: the status byte (0x20 an expansion hero), the class
+// byte, then the three difficulty bytes and quest flag blocks.
+inline constexpr std::uint8_t kExpansionHero = 0x20;
+struct CharacterRecord {
+  std::uint8_t status = 0;
+  std::uint8_t class_byte = 0;
+  HeroQuestFlags quests;
+};
 
 // Gold carried plus gold in the stash, saturating.
 std::int64_t total_gold(const HeroStatRecord& hero);

@@ -36,6 +36,14 @@ inline constexpr std::int32_t kItemUnusable = 0x4000;
 struct Item {
   // {seed, 666} for an item never re-rolled, else the generator as the last roll left it.
   rules::Rng saved_rng() const;
+  // Worn in hand slot 4 or 5.
+  bool in_hand() const;
+  // Worn in body slot 1 to 10, or a charm "cm1" to "cm3" in the backpack not switched off; never
+  // while broken or switched off by its requirements.
+  bool is_active() const;
+  // Same code, quality, quality row and ethereal flag, a plain quality, no sockets, and equal
+  // damage stats: the two stack.
+  bool same_stack_as(const Item& other) const;
 
   std::string code;
   // 0 in a grid (see page), 1 worn, 2 in the belt.

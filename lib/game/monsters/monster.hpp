@@ -135,9 +135,11 @@ struct MonsterStats {
   std::int32_t s1_max = 0;
   std::int32_t a2_rating = 0;
   std::int32_t s1_rating = 0;
-  // Set on an attack record: the attack skips the hit roll, the attack deals no physical damage.
+  // Set on an attack record: the attack skips the hit roll, the attack deals no physical damage
+  // (a missile's: it cannot be blocked), the defender's damage-taken percent applies.
   bool always_hits = false;
   bool no_physical_damage = false;
+  bool damage_taken = false;
   // In 1/10240 life point per millisecond.
   std::int32_t regen = 0;
   std::array<MonsterElement, 3> elem{};  // A1, A2, S1
