@@ -164,6 +164,136 @@ ItemTables make_item_tables() {
   return items;
 }
 
+void add_equipment_rows(ItemTables& items) {
+  const auto located = [&](const std::string& code, const std::string& equiv, int loc1,
+                           int loc2) -> ItemType& {
+    ItemType& t = items.item_types[code];
+    if (t.equiv1.empty()) t.equiv1 = equiv;
+    t.body_loc1 = loc1;
+    t.body_loc2 = loc2;
+    return t;
+  };
+  located("swor", "weap", 4, 5);
+  located("axe", "weap", 4, 5);
+  located("tors", "armo", 3, 3);
+  located("ring", "misc", 6, 7);
+  located("shie", "armo", 4, 5);
+  located("helm", "armo", 1, 1);
+  located("belt", "armo", 8, 8);
+  located("boot", "armo", 9, 9);
+  located("glov", "armo", 10, 10);
+  located("bow", "weap", 4, 5).shoots = "bowq";
+  ItemType& arrows = located("bowq", "misc", 4, 5);
+  arrows.quiver = "bow";
+  arrows.auto_stack = true;
+  located("h2h", "weap", 4, 5);
+  located("orb", "weap", 4, 5).class_code = "sor";
+  for (const char* potion : {"hpot", "mpot", "rpot"}) located(potion, "misc", 0, 0).beltable = true;
+  located("tpot", "weap", 4, 5);
+  items.item_types["char"] = type_of("misc");
+  items.item_types["scha"] = type_of("char");
+  items.item_types["mcha"] = type_of("char");
+
+  BaseItemStats weapon;
+  weapon.durability = 50;
+  weapon.mindam = 3;
+  weapon.maxdam = 9;
+  add_base(items, "2hs", "swor", 2, weapon, 1, 4);
+  items.base_items["2hs"].two_handed = true;
+  items.base_items["2hs"].one_or_two_handed = true;
+  items.base_items["2hs"].reqstr = 40;
+  add_base(items, "hbw", "bow", 2, weapon, 2, 3);
+  items.base_items["hbw"].two_handed = true;
+  add_base(items, "ktr", "h2h", 2, weapon, 1, 3);
+  add_base(items, "sor", "orb", 2, weapon, 1, 2);
+  BaseItemStats arrow_stack;
+  arrow_stack.stackable = true;
+  arrow_stack.maxstack = 350;
+  arrow_stack.nodurability = true;
+  add_base(items, "aqv", "bowq", 0, arrow_stack, 1, 3);
+  BaseItemStats armour;
+  armour.durability = 12;
+  armour.minac = 2;
+  armour.maxac = 3;
+  add_base(items, "buc", "shie", 1, armour, 2, 2);
+  add_base(items, "cap", "helm", 1, armour, 2, 2);
+  add_base(items, "lbl", "belt", 1, armour, 2, 1);
+  add_base(items, "lbt", "boot", 1, armour, 2, 2);
+  add_base(items, "lgl", "glov", 1, armour, 2, 2);
+  BaseItemStats potion;
+  potion.nodurability = true;
+  add_base(items, "hp1", "hpot", 0, potion);
+  add_base(items, "hp3", "hpot", 0, potion);
+  add_base(items, "mp1", "mpot", 0, potion);
+  add_base(items, "rvl", "rpot", 0, potion);
+  items.base_item_stats["hp1"].autobelt = true;
+  add_base(items, "gpl", "tpot", 2, potion);
+  add_base(items, "cm1", "scha", 0, potion);
+  add_base(items, "cm2", "mcha", 0, potion, 1, 2);
+  add_base(items, "isc", "scro", 0, BaseItemStats{});
+  add_base(items, "ibk", "book", 0, items.base_item_stats.at("tbk"));
+}
+
+ThreeItemSet add_three_item_set(ItemTables& items, std::int32_t add_func) {
+  items.properties["dex"] = {{1, 2, 0}};
+  items.properties["vit"] = {{1, 3, 0}};
+  items.properties["enr"] = {{1, 1, 0}};
+  const ThreeItemSet out{static_cast<std::int32_t>(items.sets.size()),
+                         static_cast<std::int32_t>(items.set_items.size())};
+  const char* const codes[] = {"cap", "lbl", "lbt"};
+  for (std::int32_t i = 0; i < 3; ++i) {
+    NamedItemRow row;
+    row.code = codes[i];
+    row.enabled = true;
+    row.set = out.set;
+    row.set_position = i;
+    row.add_func = add_func;
+    row.has_add_func = true;
+    row.aprops = {{"str", "", 1, 1}, {"dex", "", 1, 1}};
+    items.set_items.push_back(row);
+  }
+  game::SetRow set;
+  set.item_count = 3;
+  set.partial_props = {{"str", "", 1, 3}, {"dex", "", 5, 5}, {"vit", "", 1, 2}, {}, {}, {}, {}, {}};
+  set.full_props = {{"enr", "", 1, 4}, {"str", "", 7, 7}, {}, {"dex", "", 9, 9}};
+  items.sets.push_back(set);
+  return out;
+}
+
+namespace {
+
+game::Item placed_item(const std::string& code, std::int32_t storage, std::int32_t id) {
+  game::Item item;
+  item.code = code;
+  item.identified = true;
+  item.storage = storage;
+  item.id = id;
+  return item;
+}
+
+}  // namespace
+
+game::Item worn_item(const std::string& code, std::int32_t slot, std::int32_t id) {
+  game::Item item = placed_item(code, 1, id);
+  item.body_slot = slot;
+  return item;
+}
+
+game::Item backpack_item(const std::string& code, std::int32_t x, std::int32_t y,
+                         std::int32_t id) {
+  game::Item item = placed_item(code, 0, id);
+  item.page = 1;
+  item.x = x;
+  item.y = y;
+  return item;
+}
+
+game::Item belt_item(const std::string& code, std::int32_t slot, std::int32_t id) {
+  game::Item item = placed_item(code, 2, id);
+  item.x = slot;
+  return item;
+}
+
 game::GameData load_sample_items(const std::filesystem::path& dir) {
   write_sample_install(dir);
   auto game = game::open_game_data(dir, {}, false);

@@ -26,6 +26,35 @@ game::ItemTables make_item_tables();
 void add_base(game::ItemTables& items, const std::string& code, const std::string& type,
               int kind, const game::BaseItemStats& stats, int width = 1, int height = 1);
 
+// Equipment rows added to make_item_tables: body locations for "swor" (hands), "tors", "ring";
+// types "shie" (hands), "helm" 1, "belt" 8, "boot" 9, "glov" 10, "bow" (hands, shoots "bowq"),
+// "bowq" arrows (hands, quiver, auto-stacking), "h2h" claws, "orb" ("sor" only), potions "hpot",
+// "mpot", "rpot" (beltable), "tpot" throwing potions, "char" with "scha" and "mcha" charms.
+// Codes: "2hs" two-handed sword that is also one-handed (1 x 4, reqstr 40), "buc" shield (2 x 2),
+// "hbw" bow (2 x 3), "aqv" arrows (1 x 3, maxstack 350), "ktr" claw, "sor" orb, "cap" helm,
+// "lbl" belt (2 x 1), "lbt" boots (2 x 2), "lgl" gloves (2 x 2), "hp1", "hp3", "mp1", "rvl"
+// potions (1 x 1, "hp1" autobelt), "gpl" throwing potion, "cm1" charm (1 x 1), "cm2" charm
+// (1 x 2), "isc" scroll and "ibk" tome (maxstack 20).
+void add_equipment_rows(game::ItemTables& items);
+
+// A set of three members appended to the tables, its rows in member order: "cap" (position 0),
+// "lbl" (1), "lbt" (2), each with the add func given and partial bonus stats in aprops. The Sets
+// row has PCode2a "str" 1 to 3, PCode2b "dex" 5 to 5, PCode3a "vit" 1 to 2 and full bonuses
+// FCode1 "enr" 1 to 4, FCode2 "str" 7 to 7; properties "dex", "vit" and "enr" are added.
+struct ThreeItemSet {
+  std::int32_t set = 0;
+  // SetItems row of the member at position 0; the others follow.
+  std::int32_t first_row = 0;
+};
+ThreeItemSet add_three_item_set(game::ItemTables& items, std::int32_t add_func);
+
+// Identified items of a code lying worn in a body slot, in the backpack at (x, y) or in a belt
+// slot, with an id.
+game::Item worn_item(const std::string& code, std::int32_t slot, std::int32_t id);
+game::Item backpack_item(const std::string& code, std::int32_t x, std::int32_t y,
+                         std::int32_t id);
+game::Item belt_item(const std::string& code, std::int32_t slot, std::int32_t id);
+
 // The sample installation written into the folder, opened, with its item tables loaded.
 game::GameData load_sample_items(const std::filesystem::path& dir);
 

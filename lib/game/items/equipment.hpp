@@ -144,8 +144,8 @@ std::string use_up_item(std::span<const std::string> usable_codes, std::vector<I
 std::string use_belt_item(std::span<const std::string> usable_codes, std::vector<Item>& inventory,
                           std::int32_t slot);
 // use_up_item of the first item with the id; empty when none.
-std::string use_item_by_id(std::span<const std::string> usable_codes,
-                           std::vector<Item>& inventory, std::int32_t item_id);
+std::string use_item_by_id(std::span<const std::string> usable_codes, std::vector<Item>& inventory,
+                           std::int32_t item_id);
 
 // Moves the belt items of slots first_slot to 15 into the backpack; those without room are
 // returned instead.

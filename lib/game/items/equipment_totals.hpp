@@ -7,11 +7,13 @@
 #include <span>
 #include <vector>
 
-#include "game/data/game_data.hpp"
+#include "game/data/item_tables.hpp"
 #include "game/items/hero_stats.hpp"
 #include "game/items/item.hpp"
 
 namespace krv::game {
+
+struct GameData;
 
 inline constexpr std::int32_t kStatDefencePerLevel = 214;
 
@@ -103,7 +105,7 @@ std::vector<StatEntry> set_bonus_stats(const GameData& game, std::span<const Ite
                                        std::int32_t set_index);
 
 // Marks every set item of the item's set, wherever it lies.
-void mark_same_set_items(std::vector<Item>& items, std::size_t index);
+void mark_same_set_items(const ItemTables& tables, std::vector<Item>& items, std::size_t index);
 // Gives the item the next equip stamp (the highest + 1) and clears its mark; returns the stamp.
 std::int32_t stamp_equip_order(std::vector<Item>& items, std::size_t index);
 // Stamps the worn usable set items again in body slot order.

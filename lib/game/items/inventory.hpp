@@ -57,12 +57,9 @@ bool grid_spot_try(const GridOccupancy& occupancy, std::int32_t grid_width,
 
 // A free spot for a w x h item among the items: the first in scan order, or with best the first
 // of the highest contact score above 0; (-1, -1) when there is none.
-std::pair<std::int32_t, std::int32_t> find_grid_spot(const ItemTables& items,
-                                                     std::span<const Item> list,
-                                                     std::int32_t grid_width,
-                                                     std::int32_t grid_height,
-                                                     std::int32_t item_width,
-                                                     std::int32_t item_height, bool best);
+std::pair<std::int32_t, std::int32_t> find_grid_spot(
+    const ItemTables& items, std::span<const Item> list, std::int32_t grid_width,
+    std::int32_t grid_height, std::int32_t item_width, std::int32_t item_height, bool best);
 
 // Assigns into the slot, or constructs the item there when it is empty.
 void assign_item(std::optional<Item>& slot, const Item& item);
@@ -85,7 +82,7 @@ inline constexpr std::int32_t kPutNoRoom = 2;
 
 // Puts a picked-up item away: into a tome or a book stack, onto matching stacks (worn first for
 // ammunition), on the body (with a wearer), into the belt, else into the backpack. What merges
-// leaves the item's quantity lowered.
+// leaves the item's quantity lowered, also when the rest then finds no room (2).
 std::int32_t put_in_inventory(const ItemTables& items, std::vector<Item>& inventory, Item& item,
                               std::int32_t grid_width, std::int32_t grid_height,
                               std::int32_t belt_slots, const Wearer* wearer,

@@ -170,8 +170,14 @@ bool stack_fits(const ItemTables& items, std::span<const Item> list, const Item&
   });
 }
 
+std::string_view tome_code_for(std::string_view scroll) {
+  if (scroll == "tsc") return "tbk";
+  if (scroll == "isc") return "ibk";
+  return {};
+}
+
 bool tome_with_room(const ItemTables& items, std::span<const Item> list, std::string_view scroll) {
-  const std::string_view tome = scroll == "tsc" ? "tbk" : scroll == "isc" ? "ibk" : "";
+  const std::string_view tome = tome_code_for(scroll);
   if (tome.empty()) return false;
   return std::any_of(list.begin(), list.end(), [&](const Item& other) {
     return other.page == 1 && other.code == tome && other.quantity < max_stack_of(items, tome);

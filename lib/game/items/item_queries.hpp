@@ -89,6 +89,8 @@ const Item* find_by_member(std::span<const Item> list, M Item::*member, const M&
 
 // A backpack item of the same code below its stack limit.
 bool stack_fits(const ItemTables& items, std::span<const Item> list, const Item& item);
+// The tome a scroll goes into: "tbk" for "tsc", "ibk" for "isc"; empty for any other code.
+std::string_view tome_code_for(std::string_view scroll);
 // A backpack tome of the scroll's kind ("tbk" for "tsc", "ibk" for "isc") below its maxstack.
 bool tome_with_room(const ItemTables& items, std::span<const Item> list, std::string_view scroll);
 

@@ -8,16 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "game/data/game_data.hpp"
+#include "game/data/item_tables.hpp"
 #include "game/items/equipment.hpp"
 #include "game/items/hero_stats.hpp"
 #include "game/items/item.hpp"
 
 namespace krv::game {
 
+struct GameData;
+
 // The item's level requirement for the class (-1: no class overrides), never below 0.
-std::int32_t item_required_level(const GameData& game, const Item& item,
-                                 std::int32_t class_index);
+std::int32_t item_required_level(const GameData& game, const Item& item, std::int32_t class_index);
 
 // The class, strength and dexterity with what the active items add, and the level.
 Wearer requirement_stats(const GameData& game, std::int32_t class_index,

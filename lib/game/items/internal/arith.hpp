@@ -23,6 +23,14 @@ constexpr std::int32_t wrap_shl(std::int32_t a, int bits) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) << bits);
 }
 
+// Signed 64-bit results that wrap, for the hero's 64-bit totals.
+constexpr std::int64_t wrap_add64(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
+}
+constexpr std::int64_t wrap_mul64(std::int64_t a, std::int64_t b) {
+  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
+}
+
 // A wide value saturated into 32 bits.
 constexpr std::int32_t saturate(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
