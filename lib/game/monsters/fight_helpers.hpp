@@ -17,7 +17,7 @@
 namespace krv::game {
 struct GameData;
 struct Item;
-} // namespace krv::game
+}  // namespace krv::game
 
 namespace krv::rules {
 
@@ -26,17 +26,17 @@ namespace krv::rules {
 std::int32_t unit_kind_code(std::int32_t type, std::int32_t flag);
 
 // What a free-spot probe answers for slot i at (x', y').
-using SpotProbe = std::function<std::optional<game::SubtilePoint>(
-    std::int32_t i, std::int32_t x, std::int32_t y)>;
+using SpotProbe = std::function<std::optional<game::SubtilePoint>(std::int32_t i, std::int32_t x,
+                                                                  std::int32_t y)>;
 // The probe's answers at (x - 1, y - 1), (x, y) and (x + 1, y - 1), in that
 // order; none when skip is set.
-std::array<std::optional<game::SubtilePoint>, 3>
-near_spots(std::int32_t x, std::int32_t y, bool skip, const SpotProbe &probe);
+std::array<std::optional<game::SubtilePoint>, 3> near_spots(std::int32_t x, std::int32_t y,
+                                                            bool skip, const SpotProbe &probe);
 
 // p capped by kind: 0 at most 50; 1 at most 50 with any of f1 to f3, else at
 // most 90 (75 with f4); other kinds and p = 0 give 0.
-std::int32_t capped_percent_by_kind(std::int32_t p, std::int32_t kind, bool f1,
-                                    bool f2, bool f3, bool f4);
+std::int32_t capped_percent_by_kind(std::int32_t p, std::int32_t kind, bool f1, bool f2, bool f3,
+                                    bool f4);
 // Adds a positive a to value up to limit; returns the part of a that was taken
 // (0 for a <= 0).
 std::int32_t add_up_to(std::int32_t &value, std::int32_t limit, std::int32_t a);
@@ -52,14 +52,12 @@ struct OptionalValue {
   std::int32_t value = 0;
   bool present = false;
 
-  friend bool operator==(const OptionalValue &,
-                         const OptionalValue &) = default;
+  friend bool operator==(const OptionalValue &, const OptionalValue &) = default;
 };
 // amount x percent / 100 with the percent p (flag set, f1 clear), else p1 (f2
 // set) or p2; absent for an amount of 0 or less.
-OptionalValue optional_percent(bool flag, bool f1, bool f2, std::int32_t amount,
-                               std::int32_t p, std::int32_t p1,
-                               std::int32_t p2);
+OptionalValue optional_percent(bool flag, bool f1, bool f2, std::int32_t amount, std::int32_t p,
+                               std::int32_t p1, std::int32_t p2);
 
 struct SplitAmount {
   std::int32_t rest = 0;
@@ -73,11 +71,11 @@ SplitAmount split_by_percent(std::int32_t amount, std::int32_t p, bool flag);
 
 // lo to hi percent p of, plus one draw below the span (none for a span of 0 or
 // less), scaled by part / limit when limit is not 0 and part is below it.
-std::int32_t roll_scaled_range(std::int32_t p, std::int32_t lo, std::int32_t hi,
-                               Rng &rng, std::int32_t limit, std::int32_t part);
+std::int32_t roll_scaled_range(std::int32_t p, std::int32_t lo, std::int32_t hi, Rng &rng,
+                               std::int32_t limit, std::int32_t part);
 // The middle of the class's life range at the difficulty and level, in 1/256.
-std::int32_t average_of_range(const game::GameData &game, std::int32_t cls,
-                              std::int32_t difficulty, std::int32_t level);
+std::int32_t average_of_range(const game::GameData &game, std::int32_t cls, std::int32_t difficulty,
+                              std::int32_t level);
 
 // A slot whose count picks one of up to three consecutive ids.
 struct CountSlot {
@@ -111,8 +109,8 @@ struct MatchEntry {
 // The entry has the id, or is of kind 4 or 9 with it as a follow-up.
 bool entry_matches(std::int32_t id, const MatchEntry &entry);
 // The first matching entry, or entries.end().
-std::span<const MatchEntry>::iterator
-find_matching_entry(std::span<const MatchEntry> entries, std::int32_t id);
+std::span<const MatchEntry>::iterator find_matching_entry(std::span<const MatchEntry> entries,
+                                                          std::int32_t id);
 
 struct SteppedPoint {
   std::int32_t x = 0;
@@ -123,15 +121,13 @@ struct SteppedPoint {
 };
 // Appends count points from (x, y) on by (dx, dy), leaving x and y one step
 // past the last.
-void append_stepped_points(std::int32_t &x, std::int32_t &y, std::int32_t dx,
-                           std::int32_t dy, std::vector<SteppedPoint> &list,
-                           std::int32_t count, std::uint8_t value);
+void append_stepped_points(std::int32_t &x, std::int32_t &y, std::int32_t dx, std::int32_t dy,
+                           std::vector<SteppedPoint> &list, std::int32_t count, std::uint8_t value);
 // a x a + b x b, wrapping in 32 bits.
 std::int32_t sum_of_squares(std::int32_t a, std::int32_t b);
 // The item's base type is the type or descends from it; false for an unknown
 // code.
-bool item_has_type(const game::ItemTables &items, const game::Item &item,
-                   std::string_view type);
+bool item_has_type(const game::ItemTables &items, const game::Item &item, std::string_view type);
 
 struct StatPair {
   std::int32_t stat = 0;
@@ -149,32 +145,27 @@ std::vector<StatPair> collect_stat_pairs(std::span<const std::int32_t> ids,
 // The life (1/256) a percent leaves, at least floor and raised by a negative
 // factor; -1 for less than a point of life or at most threshold percent of the
 // maximum left.
-std::int32_t percent_life_left(std::int32_t life, std::int32_t max_life,
-                               std::int32_t percent, std::int32_t floor,
-                               std::int32_t threshold, std::int32_t factor);
+std::int32_t percent_life_left(std::int32_t life, std::int32_t max_life, std::int32_t percent,
+                               std::int32_t floor, std::int32_t threshold, std::int32_t factor);
 // One regeneration step of a current value toward max by the type's step raised
 // by percent.
-std::int64_t regen_step(std::int64_t current, std::int64_t max,
-                        std::int32_t type, std::int32_t percent);
+std::int64_t regen_step(std::int64_t current, std::int64_t max, std::int32_t type,
+                        std::int32_t percent);
 
 // An overlay running on a unit since a tick.
 struct RunningOverlay {
   std::int32_t id = 0;
   std::uint32_t start_tick = 0;
 
-  friend bool operator==(const RunningOverlay &,
-                         const RunningOverlay &) = default;
+  friend bool operator==(const RunningOverlay &, const RunningOverlay &) = default;
 };
 // No overlay of the id still plays its count frames at the rate; false for an
 // id below 1.
-bool overlay_not_running(std::int32_t id,
-                         std::span<const RunningOverlay> overlays,
-                         std::uint32_t tick, std::int32_t rate,
-                         std::int32_t count);
+bool overlay_not_running(std::int32_t id, std::span<const RunningOverlay> overlays,
+                         std::uint32_t tick, std::int32_t rate, std::int32_t count);
 // The frame an overlay of count frames shows after elapsed ms at rate (16 = one
 // frame per 40 ms); -1 once a single run is over, or for no frames or a
 // negative rate.
-std::int32_t overlay_frame(std::int32_t elapsed, std::int32_t rate,
-                           std::int32_t count, bool once);
+std::int32_t overlay_frame(std::int32_t elapsed, std::int32_t rate, std::int32_t count, bool once);
 
-} // namespace krv::rules
+}  // namespace krv::rules

@@ -5,12 +5,11 @@
 namespace krv::rules {
 
 // Finds none until the target choice itself is built.
-SpecialCandidatePick
-nearest_special_candidate(std::span<const TargetCandidate> /*candidates*/,
-                          std::int32_t bound, bool /*path_check*/) {
+SpecialCandidatePick nearest_special_candidate(std::span<const TargetCandidate> /*candidates*/,
+                                               std::int32_t bound, bool /*path_check*/) {
   SpecialCandidatePick pick;
   pick.distance = bound;
   return pick;
 }
 
-} // namespace krv::rules
+}  // namespace krv::rules
