@@ -361,5 +361,46 @@ TEST(AverageOfRange, MiddleOfTheLifeRangeIn256ths) {
   average_of_range(game, 1, INT32_MIN, INT32_MAX);
 }
 
+// Every integer argument at both ends of its range, in every combination: only defined
+// arithmetic (the sanitizer build checks it).
+TEST(FightArithmetic, ExtremeArgumentsStayDefined) {
+  const std::int32_t kEnds[] = {INT32_MIN, INT32_MAX};
+  Rng rng(17);
+  for (const std::int32_t a : kEnds) {
+    for (const std::int32_t b : kEnds) {
+      for (const std::int32_t c : kEnds) {
+        unit_kind_code(a, b);
+        capped_percent_by_kind(a, b, false, false, false, c > 0);
+        std::int32_t value = a;
+        add_up_to(value, b, c);
+        capped_sum(a, b, c);
+        mul_shift(a, b, c);
+        mul_shift(std::int64_t{a} * b, b, 5);
+        scale_by_1024(a, b);
+        optional_percent(a > 0, b > 0, c > 0, a, b, c, a);
+        split_by_percent(a, b, true);
+        roll_scaled_range(a, b, c, rng, a, b);
+        roll_scaled_range(a, b, c, rng, 0, 0);
+        CountSlot slot{0, 1, 0, a, 0, b, 1, c, a};
+        bounded_count_after_add(slot);
+        flag_code(a);
+        entry_matches(a, {4, b, c, a});
+        sum_of_squares(a, b);
+        percent_life_left(a, b, c, a, b, c);
+        percent_life_left(a, b, c, a, 0, c);
+        regen_step(a, b, 2, c);
+        overlay_frame(a, b, c, true);
+        overlay_frame(a, b, c, false);
+        const RunningOverlay running[] = {{a, static_cast<std::uint32_t>(b)}};
+        overlay_not_running(a, running, static_cast<std::uint32_t>(c), b, c);
+        std::int32_t x = a;
+        std::int32_t y = b;
+        std::vector<SteppedPoint> points;
+        append_stepped_points(x, y, b, c, points, 2, 0);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace krv::rules

@@ -145,5 +145,24 @@ TEST(TownSoundRow, ByClass) {
   EXPECT_EQ(town_sound_row(-1), nullptr);
 }
 
+TEST(HitSounds, ExtremeArgumentsStayDefined) {
+  AttackSoundRow row = sound_row();
+  for (const std::int32_t a : {INT32_MIN, INT32_MAX}) {
+    for (const std::int32_t b : {INT32_MIN, INT32_MAX}) {
+      hit_class_sound(a);
+      hit_class_sound_pair(a, b > 0);
+      row.second_class = b;
+      attack_sound_events(row, false, a, b, a, false, false);
+      attack_sound_events(row, false, b, a, b, true, false);
+      for (const std::int32_t c : {INT32_MIN, INT32_MAX}) {
+        cyclic_distance(a, b, c);
+        cycle_low_point(a, b, c, 1, a);
+        shifted_event_index(a, b, c > 0);
+      }
+      town_sound_row(a);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace krv::rules
