@@ -5,21 +5,14 @@
 
 #include "game/data/cof.hpp"
 #include "game/data/game_data.hpp"
+#include "game/monsters/frame_rates.hpp"
 #include "game/monsters/mode_helpers.hpp"
-
-namespace {
-
-// v * k / (v + k), except for 0 and -k, which would gain nothing or divide by zero.
-std::int64_t diminished(std::int64_t v, std::int64_t k = 120) {
-  if (v == 0 || v == -k) return v;
-  return v * k / (v + k);
-}
-
-}  // namespace
 
 namespace krv::game {
 
 namespace {
+
+using rules::diminished;
 
 constexpr std::int64_t kMaxRate = 0x7FFF;
 
@@ -201,36 +194,3 @@ std::int32_t hit_recovery_time(const CofInfo &cof, std::int32_t rate) {
 }
 
 }  // namespace krv::game
-
-namespace krv::rules {
-
-namespace {
-
-std::int32_t saturated_frames(std::int64_t v) {
-  return static_cast<std::int32_t>(
-      std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
-}
-
-}  // namespace
-
-std::int32_t frames_left(std::int32_t frames, std::int32_t done, std::int32_t rate) {
-  const std::int64_t r = std::max(rate, 1);
-  const std::int64_t x = (r + (static_cast<std::int64_t>(frames) - done) * 256 - 1) / r;
-  return x < 2 ? 1 : saturated_frames(x);
-}
-
-std::int32_t speed_rate(std::int32_t speed, std::int32_t rate) {
-  const auto percent = static_cast<std::uint32_t>(diminished(rate) + 50);
-  const std::uint32_t s = static_cast<std::uint32_t>(speed) * percent / 100u;
-  return static_cast<std::int32_t>(std::min<std::uint32_t>(s, 32767u));
-}
-
-std::int32_t frames_for_speed(std::int32_t frames, std::int32_t speed, std::int32_t rate) {
-  const std::int32_t d = speed_rate(speed, rate);
-  if (d <= 0) return 1;
-  if (frames <= 0) return 2;
-  const std::int64_t x = (static_cast<std::int64_t>(frames) * 256 - 1) / d;
-  return x <= 0 ? 2 : saturated_frames(x + 1);
-}
-
-}  // namespace krv::rules

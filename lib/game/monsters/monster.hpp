@@ -120,6 +120,14 @@ struct DamageRange {
   friend bool operator==(const DamageRange&, const DamageRange&) = default;
 };
 
+// A flat damage bonus that counts toward the A1 and A2 attacks while active.
+struct MonsterBonus {
+  std::int32_t value = 0;
+  std::uint8_t active = 0;
+
+  friend bool operator==(const MonsterBonus&, const MonsterBonus&) = default;
+};
+
 // A monster's combat values.
 struct MonsterStats {
   std::int32_t level = 1;
@@ -149,6 +157,7 @@ struct MonsterStats {
   std::array<std::optional<DamageRange>, 5> elem_bonus{};
   std::int32_t mod_effect_value = 0;
   std::uint8_t arch_evil = 0;
+  std::array<MonsterBonus, 5> bonus_entries{};
 
   friend bool operator==(const MonsterStats&, const MonsterStats&) = default;
 };
