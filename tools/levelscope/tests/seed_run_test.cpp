@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/log/log.hpp"
+#include "support/log_capture.hpp"
 
 namespace krv::game {
 namespace {
@@ -40,21 +41,6 @@ TEST(RangeWorkers, NeverMoreThanTheRangeHolds) {
     EXPECT_EQ(range_workers(c.range, c.workers), c.want);
   }
   EXPECT_GE(machine_workers(), 1u);
-}
-
-// Each line of the text with "|" for its end and without the time a log line begins with.
-std::string lines_without_stamps(const std::string& text) {
-  constexpr std::size_t kStamp = 25;  // "YYYY-MM-DDTHH:MM:SS.mmmZ "
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(at, end - at);
-    if (line.size() > kStamp && line[10] == 'T' && line[23] == 'Z') line.erase(0, kStamp);
-    out += line + "|";
-    at = end + 1;
-  }
-  return out;
 }
 
 // A run whose work writes the seed as text, one warning and one diagnostic line per seed, and
@@ -94,7 +80,7 @@ bool record_run(const SeedRange& range, unsigned workers, Recorder& r, std::uint
         ++r.emitted;
         r.order.push_back(seed);
         r.out += outcome.text;
-        r.err += lines_without_stamps(outcome.err_lines);
+        r.err += test::without_stamps(outcome.err_lines);
         return true;
       });
 }
@@ -111,7 +97,7 @@ TEST(RunSeedRange, EmitsInSeedOrderWithEachSeedsLines) {
     for (std::uint32_t s = 10; s <= 49; ++s) {
       want_order.push_back(s);
       want_out += std::to_string(s) + ";";
-      want_err += "[WARNING] seed " + std::to_string(s) + "|diag " + std::to_string(s) + "|";
+      want_err += "[WARNING] seed " + std::to_string(s) + "\ndiag " + std::to_string(s) + "\n";
     }
     EXPECT_EQ(r.order, want_order);
     EXPECT_EQ(r.out, want_out);
@@ -138,7 +124,7 @@ TEST(RunSeedRange, StopsAtTheFirstFailingSeed) {
     // The failing seed's lines come out, its text does not; nothing after it.
     EXPECT_EQ(thrown.order.size(), 7u);
     EXPECT_EQ(thrown.out, "100;101;102;103;104;105;");
-    EXPECT_TRUE(thrown.err.ends_with("diag 105|[WARNING] seed 106|diag 106|")) << thrown.err;
+    EXPECT_TRUE(thrown.err.ends_with("diag 105\n[WARNING] seed 106\ndiag 106\n")) << thrown.err;
 
     Recorder empty;
     EXPECT_FALSE(record_run({100, 199}, workers, empty, 0, 106));

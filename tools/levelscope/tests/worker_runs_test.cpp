@@ -41,20 +41,6 @@ struct Output {
   friend bool operator==(const Output&, const Output&) = default;
 };
 
-std::string without_stamps(const std::string& text) {
-  constexpr std::size_t kStamp = 25;  // "YYYY-MM-DDTHH:MM:SS.mmmZ "
-  std::string out;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    end = end == std::string::npos ? text.size() : end + 1;
-    std::string line = text.substr(at, end - at);
-    if (line.size() > kStamp && line[10] == 'T' && line[23] == 'Z') line.erase(0, kStamp);
-    out += line;
-    at = end;
-  }
-  return out;
-}
-
 constexpr const char* kEnvNames[] = {"ORDER",       "LEVELS",       "THINKS",
                                      "AREA_IDS",    "DIFFICULTY",   "VORE_LAYOUT",
                                      "LAYOUT_STATS", "K7_PATCH_INSTALLER"};
