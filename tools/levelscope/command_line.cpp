@@ -186,13 +186,13 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
     return 2;
   }
   // The sizes are only read: every worker shares them.
-  const bool stats = std::getenv("LAYOUT_STATS") != nullptr;
   SeedPrinter printer(writer);
   run_seed_range(
       range, workers,
       [&](unsigned, std::uint32_t s, SeedOutcome& outcome) {
         LayoutDump dump = dump_layout(dims, s, level);
-        if (!dump.stats.empty() && stats) write_diagnostic(dump.stats);
+        if (!dump.stats.empty() && std::getenv("LAYOUT_STATS") != nullptr)
+          write_diagnostic(dump.stats);
         outcome.text = std::move(dump.text);
       },
       [&](std::uint32_t s, SeedOutcome& outcome) { return printer.print(s, outcome); });
