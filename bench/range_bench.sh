@@ -60,5 +60,5 @@ memory() {
     printf "%-14s %10.1f %12.1f %14.2f\n", name, a / 1024, b / 1024, (b - a) / 1024 / c
   }'
 }
-memory "level 4 tiles" 4 OUT tiles
+memory "level 8 tiles" 8 OUT tiles
 memory "monsters 8" 8 OUT monsters

@@ -38,6 +38,8 @@ bool run_seed_range(const SeedRange& range, unsigned workers,
   std::map<std::uint64_t, SeedOutcome> done;
   std::uint64_t next_claim = first + 1;  // worker 0 takes the first seed itself
   std::uint64_t next_emit = first;
+  bool emit_waits = false;     // this thread sleeps until seed next_emit is stored
+  unsigned claims_waiting = 0;  // workers asleep until the window moves
   bool stop = false;
 
   const auto compute = [&](unsigned worker, std::uint64_t seed) {
@@ -59,11 +61,17 @@ bool run_seed_range(const SeedRange& range, unsigned workers,
     }
     const std::lock_guard<std::mutex> lock(mutex);
     done.insert_or_assign(seed, std::move(outcome));
-    finished.notify_all();
+    // Wakes are costly next to a cheap seed: only the one the printing waits for wakes it.
+    if (emit_waits && seed == next_emit) finished.notify_one();
   };
   const auto claim = [&](std::uint64_t& seed) {
     std::unique_lock<std::mutex> lock(mutex);
-    room.wait(lock, [&] { return stop || next_claim > last || next_claim < next_emit + window; });
+    const auto can_go = [&] { return stop || next_claim > last || next_claim < next_emit + window; };
+    if (!can_go()) {
+      ++claims_waiting;
+      room.wait(lock, can_go);
+      --claims_waiting;
+    }
     if (stop || next_claim > last) return false;
     seed = next_claim++;
     return true;
@@ -93,15 +101,23 @@ bool run_seed_range(const SeedRange& range, unsigned workers,
 
   for (std::uint64_t seed = first; seed <= last; ++seed) {
     SeedOutcome outcome;
+    bool wake = false;
     {
       std::unique_lock<std::mutex> lock(mutex);
-      finished.wait(lock, [&] { return done.contains(seed); });
       auto it = done.find(seed);
+      if (it == done.end()) {
+        emit_waits = true;
+        finished.wait(lock, [&] { return done.contains(seed); });
+        emit_waits = false;
+        it = done.find(seed);
+      }
       outcome = std::move(it->second);
       done.erase(it);
       next_emit = seed + 1;
+      wake = claims_waiting > 0;
     }
-    room.notify_all();
+    // One seed out makes room for one more.
+    if (wake) room.notify_one();
     bool go = false;
     try {
       go = emit(static_cast<std::uint32_t>(seed), outcome);
