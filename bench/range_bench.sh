@@ -2,7 +2,8 @@
 # Seeds per second of a seed range on one worker and on all of the machine's, and their ratio:
 # level 8 with tiles, level 4 with tiles, the game mode on level 2 and the monsters mode on
 # level 8 of the sample, each into a fresh output folder; then the peak resident memory of a
-# 5,000-seed run of each mode on one worker and on all. The two runs of a pair come one after
+# 5,000-seed run of level 8 with tiles and of the monsters mode on one worker and on all (level 4's
+# files would fill about 950 MB). The two runs of a pair come one after
 # the other, so a loaded machine slows both alike only roughly: run it on a quiet one.
 # usage: bench/range_bench.sh [build dir] [seed count]   (defaults: build, 1000; game: a fifth)
 set -euo pipefail
