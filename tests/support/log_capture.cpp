@@ -87,4 +87,19 @@ std::vector<std::string> unstamped_lines(const std::string& out) {
   return lines;
 }
 
+std::string without_stamps(const std::string& text) {
+  constexpr std::size_t kStamp = 25;  // "YYYY-MM-DDTHH:MM:SS.mmmZ "
+  std::string out;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    std::string_view line(text.data() + at, end - at);
+    if (line.size() > kStamp && line[10] == 'T' && line[23] == 'Z' && line[kStamp - 1] == ' ')
+      line.remove_prefix(kStamp);
+    out.append(line);
+    at = end;
+  }
+  return out;
+}
+
 }  // namespace krv::test

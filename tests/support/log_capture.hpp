@@ -38,4 +38,7 @@ class StreamCapture {
 // The lines of captured log output without their time stamps ("  World: ..." for an info line).
 std::vector<std::string> unstamped_lines(const std::string& out);
 
+// The text with the time stamp taken off each line that begins with one; other lines stay whole.
+std::string without_stamps(const std::string& text);
+
 }  // namespace krv::test

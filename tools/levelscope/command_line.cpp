@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <new>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/log/log.hpp"
 #include "common/platform/error.hpp"
@@ -20,7 +22,9 @@
 #include "game/level/level_builder.hpp"
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_tables.hpp"
+#include "game/world/level_cache.hpp"
 #include "game/world/loading.hpp"
+#include "game/world/seeding.hpp"
 #include "levelscope/collision_dump.hpp"
 #include "levelscope/environment.hpp"
 #include "levelscope/game_dump.hpp"
@@ -30,6 +34,7 @@
 #include "levelscope/object_dump.hpp"
 #include "levelscope/open_stack.hpp"
 #include "levelscope/room_order.hpp"
+#include "levelscope/seed_run.hpp"
 #include "levelscope/town_dump.hpp"
 #include "levelscope/vendor_dump.hpp"
 
@@ -73,8 +78,9 @@ int digit_value(char c) {
   return 99;
 }
 
-// Seed texts go to standard output, or to "<seed>.txt" in the folder. A file that cannot be
-// written is reported and skipped; the run goes on and ends with exit code 1.
+// Seed texts go to standard output, or to "<seed>.txt" in the folder, written under a passing
+// name and renamed when whole, so a reader never sees half a file. A file that cannot be written
+// is reported and skipped; the run goes on and ends with exit code 1.
 class SeedWriter {
  public:
   explicit SeedWriter(std::optional<fs::path> folder) : folder_(std::move(folder)) {}
@@ -84,8 +90,10 @@ class SeedWriter {
       std::fwrite(text.data(), 1, text.size(), stdout);
       return;
     }
-    const fs::path path = *folder_ / (std::to_string(seed) + ".txt");
-    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const std::string name = std::to_string(seed) + ".txt";
+    const fs::path path = *folder_ / name;
+    const fs::path part = *folder_ / ("." + name + ".part");
+    std::FILE* file = std::fopen(part.c_str(), "wb");
     if (file == nullptr) {
       report(path, errno);
       return;
@@ -93,7 +101,17 @@ class SeedWriter {
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const int write_error = errno;
     const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) report(path, written ? errno : write_error);
+    const int close_error = errno;
+    if (!written || !closed) {
+      std::remove(part.c_str());
+      report(path, written ? close_error : write_error);
+      return;
+    }
+    if (std::rename(part.c_str(), path.c_str()) != 0) {
+      const int rename_error = errno;
+      std::remove(part.c_str());
+      report(path, rename_error);
+    }
   }
 
   bool failed() const { return failed_; }
@@ -108,8 +126,52 @@ class SeedWriter {
   bool failed_ = false;
 };
 
+// Hands a computed seed on as a one-thread run would: its captured lines, then its text unless
+// the seed failed. A warning that a file is not read again comes once per run, from the first
+// seed that met it, as the one stack of a one-thread run gives it.
+class SeedPrinter {
+ public:
+  explicit SeedPrinter(SeedWriter& writer) : writer_(writer) {}
+
+  bool print(std::uint32_t seed, const SeedOutcome& outcome) {
+    std::fwrite(outcome.out_lines.data(), 1, outcome.out_lines.size(), stdout);
+    const std::string err = once_per_run(outcome.err_lines);
+    if (!err.empty()) {
+      // Standard output first, as it was written while the seed ran.
+      std::fflush(stdout);
+      std::fwrite(err.data(), 1, err.size(), stderr);
+    }
+    if (outcome.error || outcome.no_text) return false;
+    writer_.write(seed, outcome.text);
+    return true;
+  }
+
+ private:
+  std::string once_per_run(const std::string& lines) {
+    std::string out;
+    for (std::size_t at = 0; at < lines.size();) {
+      std::size_t end = lines.find('\n', at);
+      end = end == std::string::npos ? lines.size() : end + 1;
+      const std::string_view line(lines.data() + at, end - at);
+      at = end;
+      const std::string_view body = line.substr(0, line.size() - (line.back() == '\n' ? 1 : 0));
+      if (body.ends_with(mpq::kNotReadAgain)) {
+        // The time stamp ends at the first blank.
+        const std::size_t blank = body.find(' ');
+        const std::string_view text = blank == std::string_view::npos ? body : body.substr(blank + 1);
+        if (!warned_.emplace(text).second) continue;
+      }
+      out.append(line);
+    }
+    return out;
+  }
+
+  SeedWriter& writer_;
+  std::set<std::string, std::less<>> warned_;
+};
+
 int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t level,
-               SeedWriter& writer, std::string& stage) {
+               unsigned workers, SeedWriter& writer, std::string& stage) {
   stage = "the archives in " + folder.string();
   mpq::Stack stack = open_stack(folder);
   LevelTables tables;
@@ -123,13 +185,17 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
                  seed_text.data());
     return 2;
   }
-  for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
-    const auto s = static_cast<std::uint32_t>(seed);
-    const LayoutDump dump = dump_layout(dims, s, level);
-    if (!dump.stats.empty() && std::getenv("LAYOUT_STATS") != nullptr)
-      std::fputs(dump.stats.c_str(), stderr);
-    writer.write(s, dump.text);
-  }
+  // The sizes are only read: every worker shares them.
+  SeedPrinter printer(writer);
+  run_seed_range(
+      range, workers,
+      [&](unsigned, std::uint32_t s, SeedOutcome& outcome) {
+        LayoutDump dump = dump_layout(dims, s, level);
+        if (!dump.stats.empty() && std::getenv("LAYOUT_STATS") != nullptr)
+          write_diagnostic(dump.stats);
+        outcome.text = std::move(dump.text);
+      },
+      [&](std::uint32_t s, SeedOutcome& outcome) { return printer.print(s, outcome); });
   return 0;
 }
 
@@ -156,25 +222,31 @@ std::optional<GameData> load_mode_data(const fs::path& folder, std::uint32_t ini
   return load_game_data(folder, env_text("K7_PATCH_INSTALLER").value_or(""), initial_seed, false);
 }
 
-// store, hirelist and hire: standard output only. store and hire read the item tables;
-// hirelist loads nothing.
+// store, hirelist and hire: standard output only. store and hire read the item tables, which
+// every worker shares read-only; hirelist loads nothing.
 int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_text,
-                    std::string& stage, SeedWriter& writer) {
+                    unsigned workers, std::string& stage, SeedWriter& writer) {
   const auto run_seeds = [&](const ItemTables* items) {
     stage = "the seed range";
     const std::optional<SeedRange> range = forward_seed_range(mode, seed_text);
     if (!range) return 2;
     bool capped = false;
-    for (std::uint64_t seed = range->first; seed <= range->last; ++seed) {
-      const auto s = static_cast<std::uint32_t>(seed);
-      if (mode == Mode::kStore) {
-        writer.write(s, store_text(*items, s, &capped));
-      } else if (mode == Mode::kHire) {
-        writer.write(s, hire_text(*items, s));
-      } else {
-        writer.write(s, hirelist_text(s));
-      }
-    }
+    SeedPrinter printer(writer);
+    run_seed_range(
+        *range, workers,
+        [&](unsigned, std::uint32_t s, SeedOutcome& outcome) {
+          if (mode == Mode::kStore) {
+            outcome.text = store_text(*items, s, &outcome.capped);
+          } else if (mode == Mode::kHire) {
+            outcome.text = hire_text(*items, s);
+          } else {
+            outcome.text = hirelist_text(s);
+          }
+        },
+        [&](std::uint32_t s, SeedOutcome& outcome) {
+          capped = capped || outcome.capped;
+          return printer.print(s, outcome);
+        });
     if (capped) {
       std::fprintf(stderr, "levelscope: store rows stop after %d entries\n",
                    static_cast<int>(kMaxStoreEntries));
@@ -188,10 +260,11 @@ int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_t
 }
 
 // The modes of the whole game data: monsters loads it for the initial map seed 0, the others
-// for 1, and every seed re-seeds it.
+// for 1, and every seed re-seeds it. Worker 0 runs on the loaded world, so a first seed equal to
+// the loaded one uses it as a one-thread run does; every other worker has a world of its own.
 int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::path& folder,
-                       const std::string& seed_text, std::int32_t level, std::string& stage,
-                       std::optional<SeedWriter>& writer) {
+                       const std::string& seed_text, std::int32_t level, unsigned workers,
+                       std::string& stage, std::optional<SeedWriter>& writer) {
   std::optional<GameData> game = load_mode_data(folder, mode == Mode::kMonsters ? 0 : 1, stage);
   if (!game) return 1;
   const bool town_mode = mode == Mode::kCamp || mode == Mode::kCampTiles;
@@ -211,49 +284,67 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
   // A range of the monsters mode goes to files whenever a fifth argument names their folder.
   if (mode == Mode::kMonsters) files = seed_text.find('-') != std::string::npos && argc >= 5;
   writer.emplace(files ? std::optional<fs::path>(argv[4]) : std::nullopt);
-  for (std::uint64_t seed = range->first; seed <= range->last; ++seed) {
-    const auto s = static_cast<std::uint32_t>(seed);
-    stage = "seed " + std::to_string(s);
-    game->reseed(s, difficulty());
-    std::optional<std::string> text;
+
+  stage = "the workers' worlds";
+  const unsigned count = range_workers(*range, workers);
+  std::vector<GameData> copies;
+  copies.reserve(count - 1);
+  for (unsigned w = 1; w < count; ++w) copies.push_back(copy_for_worker(*game));
+  const auto world_of = [&](unsigned w) -> GameData& { return w == 0 ? *game : copies[w - 1]; };
+
+  const auto dump = [&](GameData& world, std::uint32_t s) -> std::optional<std::string> {
+    world.reseed(s, difficulty());
     switch (mode) {
       case Mode::kCollision:
-        text = dump_collision(*game, s, level, order_word);
-        break;
+        return dump_collision(world, s, level, order_word);
       case Mode::kCampTiles:
-        text = dump_camptiles(*game, s, town_order);
-        break;
+        return dump_camptiles(world, s, town_order);
       case Mode::kCamp:
-        text = dump_camp(*game, s, order_word);
-        break;
+        return dump_camp(world, s, order_word);
       case Mode::kNpcs:
-        text = dump_npc_paths(*game, s, thinks, npc_town(level));
-        break;
+        return dump_npc_paths(world, s, thinks, npc_town(level));
       case Mode::kGame:
-        text = dump_game(*game, s, level_ids, order_word);
-        break;
+        return dump_game(world, s, level_ids, order_word);
       case Mode::kDrops:
       case Mode::kObjGroups:
-        text = dump_objects(*game, s, level, mode == Mode::kDrops);
-        break;
+        return dump_objects(world, s, level, mode == Mode::kDrops);
       case Mode::kMonsters:
-        text = dump_monsters(*game, s, level);
-        break;
+        return dump_monsters(world, s, level);
       default:
-        text = dump_crc(*game, s, difficulty());
-        break;
+        return dump_crc(world, s, difficulty());
     }
-    if (!text) return 1;
-    writer->write(s, *text);
-    if (mode == Mode::kCrc) std::fflush(stdout);
-  }
-  return 0;
+  };
+  SeedPrinter printer(*writer);
+  // A seed without text ends the run with 1, as it does on one thread.
+  const bool all = run_seed_range(
+      *range, workers,
+      [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
+        GameData& world = world_of(w);
+        std::optional<std::string> text;
+        try {
+          text = dump(world, s);
+        } catch (...) {
+          wait_for_pending_builds(world);
+          throw;
+        }
+        // Builds the seed started write their lines into the seed's before it is handed on.
+        wait_for_pending_builds(world);
+        outcome.no_text = !text;
+        if (text) outcome.text = std::move(*text);
+      },
+      [&](std::uint32_t s, SeedOutcome& outcome) {
+        stage = "seed " + std::to_string(s);
+        const bool go = printer.print(s, outcome);
+        if (mode == Mode::kCrc && go) std::fflush(stdout);
+        return go;
+      });
+  return all ? 0 : 1;
 }
 
 // The default mode; "units", "seeds" and "tiles" (each with five arguments) add the room tiles.
 int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
-                   const std::string& seed_text, std::int32_t level, std::string& stage,
-                   std::optional<SeedWriter>& writer) {
+                   const std::string& seed_text, std::int32_t level, unsigned workers,
+                   std::string& stage, std::optional<SeedWriter>& writer) {
   const std::string_view word = argv[argc - 1];
   const bool variant = argc >= 5;
   dump_switches().units = variant && word == "units";
@@ -288,10 +379,26 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
     return 2;
   }
   writer.emplace(fs::path(argv[4]));
-  for (std::uint64_t seed = range.first; seed <= range.last; ++seed) {
-    const auto s = static_cast<std::uint32_t>(seed);
-    writer->write(s, dump_level(tables, s, level, tile_list));
+  // An outdoor build points its tables at its tile sets while it runs: every worker but the
+  // first has a copy of the tables, with the tile list pointing into it.
+  const unsigned count = range_workers(range, workers);
+  std::vector<LevelTables> copies(count - 1, tables);
+  std::vector<std::optional<LevelTypeFiles>> copy_tiles(count - 1);
+  for (unsigned w = 1; w < count; ++w) {
+    if (tiles) copy_tiles[w - 1] = files_in_copy(tables, copies[w - 1], *tiles);
   }
+  SeedPrinter printer(*writer);
+  run_seed_range(
+      range, workers,
+      [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
+        if (w == 0) {
+          outcome.text = dump_level(tables, s, level, tile_list);
+          return;
+        }
+        const std::optional<LevelTypeFiles>& own = copy_tiles[w - 1];
+        outcome.text = dump_level(copies[w - 1], s, level, own ? &*own : nullptr);
+      },
+      [&](std::uint32_t s, SeedOutcome& outcome) { return printer.print(s, outcome); });
   return 0;
 }
 
@@ -364,6 +471,10 @@ SeedRange parse_seed_range(std::string_view text) {
 std::int32_t parse_level(std::string_view text) { return rules::cell_to_int(text); }
 
 int levelscope_main(int argc, const char* const* argv) {
+  return levelscope_run(argc, argv, machine_workers());
+}
+
+int levelscope_run(int argc, const char* const* argv, unsigned workers) {
   if (argc < 3) {
     std::fputs(kUsage.data(), stderr);
     return 2;
@@ -379,14 +490,14 @@ int levelscope_main(int argc, const char* const* argv) {
     std::optional<SeedWriter> writer;
     if (mode == Mode::kLayout) {
       writer.emplace(argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt);
-      code = run_layout(folder, seed_text, level, *writer, stage);
+      code = run_layout(folder, seed_text, level, workers, *writer, stage);
     } else if (mode == Mode::kStore || mode == Mode::kHireList || mode == Mode::kHire) {
       writer.emplace(std::nullopt);
-      code = run_vendor_mode(mode, folder, seed_text, stage, *writer);
+      code = run_vendor_mode(mode, folder, seed_text, workers, stage, *writer);
     } else if (mode == Mode::kLevelDump) {
-      code = run_level_dump(argc, argv, folder, seed_text, level, stage, writer);
+      code = run_level_dump(argc, argv, folder, seed_text, level, workers, stage, writer);
     } else {
-      code = run_game_data_mode(mode, argc, argv, folder, seed_text, level, stage, writer);
+      code = run_game_data_mode(mode, argc, argv, folder, seed_text, level, workers, stage, writer);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
       std::fputs("levelscope: cannot write to standard output\n", stderr);

@@ -48,6 +48,9 @@ SeedRange parse_seed_range(std::string_view text);
 std::int32_t parse_level(std::string_view text);
 
 // The whole program: 0 done, 1 data not loaded or an error, 2 usage or a backwards range.
+// A seed range runs on as many workers as the machine has threads.
 int levelscope_main(int argc, const char* const* argv);
+// The same with a range on `workers` threads (0 reads as 1); the output is the same for any count.
+int levelscope_run(int argc, const char* const* argv, unsigned workers);
 
 }  // namespace krv::game

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "fmt/format.h"
+#include "common/log/log.hpp"
 #include "game/data/monster_levels.hpp"
 #include "game/data/text_table.hpp"
 #include "game/items/object_contents.hpp"
@@ -58,7 +59,7 @@ void print_areas(const Level& level, std::uint64_t room) {
                           static_cast<std::uint32_t>(a.label));
   }
   line += "\n";
-  std::fputs(line.c_str(), stderr);
+  write_diagnostic(line);
 }
 
 }  // namespace

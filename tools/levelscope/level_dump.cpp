@@ -7,6 +7,7 @@
 
 #include <fmt/core.h>
 
+#include "common/log/log.hpp"
 #include "game/vore/act_layouts.hpp"
 #include "game/vore/level_cells.hpp"
 #include "game/vore/level_frame.hpp"
@@ -111,8 +112,8 @@ std::string dump_outdoor(LevelTables& tables, std::uint32_t seed, int level, con
   }
   if (std::getenv("VORE_LAYOUT") != nullptr) {
     for (const ActPlacement& p : placements) {
-      std::fprintf(stderr, "layout %d at %d,%d %dx%d dir %d flip %d flags %x\n", p.level, p.x, p.y, p.width,
-                   p.height, p.dir, p.flip, static_cast<unsigned>(p.flags));
+      write_diagnostic(fmt::format("layout {} at {},{} {}x{} dir {} flip {} flags {:x}\n", p.level, p.x, p.y,
+                                   p.width, p.height, p.dir, p.flip, static_cast<unsigned>(p.flags)));
     }
   }
   const auto act = std::count_if(act_first_levels.begin(), act_first_levels.end(),
@@ -217,7 +218,7 @@ std::string dump_level(LevelTables& tables, std::uint32_t seed, int level, const
   } else {
     out = dump_outdoor(tables, seed, level, tiles, warnings);
   }
-  for (const std::string& w : warnings) std::fprintf(stderr, "not implemented: %s\n", w.c_str());
+  for (const std::string& w : warnings) write_diagnostic("not implemented: " + w + "\n");
   return out;
 }
 

@@ -17,6 +17,12 @@ std::atomic<LogCallback> g_callback{nullptr};
 std::mutex g_mutex;
 std::ofstream g_file;
 const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
+thread_local CapturedLines* t_capture = nullptr;
+
+void append_captured(CapturedLines& capture, bool to_err, std::string_view text) {
+  const std::lock_guard<std::mutex> lock(capture.mutex);
+  (to_err ? capture.err : capture.out).append(text);
+}
 
 void write_stream(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
@@ -60,6 +66,22 @@ std::string log_time_text(std::chrono::system_clock::time_point now) {
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z ", year, month, day, h, mi, s, frac);
 }
 
+CaptureLinesScope::CaptureLinesScope(CapturedLines* capture) : previous_(t_capture) { t_capture = capture; }
+
+CaptureLinesScope::~CaptureLinesScope() { t_capture = previous_; }
+
+CapturedLines* current_captured_lines() { return t_capture; }
+
+void write_diagnostic(std::string_view text) {
+  if (t_capture != nullptr) {
+    append_captured(*t_capture, true, text);
+    return;
+  }
+  std::lock_guard<std::mutex> lock(g_mutex);
+  std::fwrite(text.data(), 1, text.size(), stderr);
+  std::fflush(stderr);
+}
+
 bool log_enabled(int level) { return level <= g_threshold.load(); }
 
 void set_log_level(int level) { g_threshold.exchange(level); }
@@ -80,7 +102,10 @@ void log_write(int level, std::string_view tag, const std::string& text) {
   line.push_back('\n');
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (level > kLogWarning) {
+    if (t_capture != nullptr) {
+      // Captured lines are written out later, so they carry no colour codes.
+      append_captured(*t_capture, level <= kLogWarning, line);
+    } else if (level > kLogWarning) {
       write_stream(stdout, line);
     } else if (g_color.load() && isatty(fileno(stderr))) {
       write_stream(stderr, fmt::format("{}\033[31m{}\033[0m {}\n", time_text, tag, text));

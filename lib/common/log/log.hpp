@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,6 +33,33 @@ void set_log_callback(LogCallback callback);
 // A second call, or a file that cannot be opened, prints "Failed to open log file %s\n".
 void open_log_file(const std::filesystem::path& path, bool append);
 std::int64_t millis_since_start();
+
+// What a thread's lines would have written to standard output and standard error, kept in their
+// order instead; a background task of the thread may write to it too.
+struct CapturedLines {
+  std::mutex mutex;
+  std::string out;
+  std::string err;
+};
+
+// While it lives, the stream lines of this thread (log lines and write_diagnostic text) go to
+// the capture; the file and the callback still get theirs at once. Scopes nest.
+class CaptureLinesScope {
+ public:
+  explicit CaptureLinesScope(CapturedLines* capture);
+  ~CaptureLinesScope();
+  CaptureLinesScope(const CaptureLinesScope&) = delete;
+  CaptureLinesScope& operator=(const CaptureLinesScope&) = delete;
+
+ private:
+  CapturedLines* previous_;
+};
+
+// The capture of this thread; null when its lines go to the streams.
+CapturedLines* current_captured_lines();
+
+// Text for standard error as it is (no time, no tag), or for this thread's capture.
+void write_diagnostic(std::string_view text);
 
 // "{:%FT%TZ} " of the time truncated to milliseconds, in UTC.
 std::string log_time_text(std::chrono::system_clock::time_point now);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -192,6 +193,37 @@ TEST_F(LogTest, UnopenableFileIsReported) {
   const std::string text = err.finish();
   EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Failed to open log file " + path.string() + "\n");
   EXPECT_NE(text.find("[ERROR] still logged\n"), std::string::npos);
+}
+
+TEST_F(LogTest, CapturedLinesKeepTheirOrderUntilTheScopeEnds) {
+  StreamCapture out(1);
+  StreamCapture err(2);
+  CapturedLines outer;
+  CapturedLines inner;
+  {
+    const CaptureLinesScope scope(&outer);
+    EXPECT_EQ(current_captured_lines(), &outer);
+    log_warning("w{}", 1);
+    write_diagnostic("layout 2 at 0,0\n");
+    log_info("i{}", 1);
+    {
+      const CaptureLinesScope nested(&inner);
+      log_error("e{}", 1);
+    }
+    log_warning("w{}", 2);
+    // Another thread's lines are its own: they go to the streams.
+    std::thread([] {
+      EXPECT_EQ(current_captured_lines(), nullptr);
+      log_warning("elsewhere");
+    }).join();
+  }
+  EXPECT_EQ(current_captured_lines(), nullptr);
+  write_diagnostic("after\n");
+  EXPECT_EQ(unstamp(outer.err), "<T>[WARNING] w1\nlayout 2 at 0,0\n<T>[WARNING] w2\n");
+  EXPECT_EQ(unstamp(outer.out), "<T>i1\n");
+  EXPECT_EQ(unstamp(inner.err), "<T>[ERROR] e1\n");
+  EXPECT_EQ(unstamp(err.finish()), "<T>[WARNING] elsewhere\nafter\n");
+  EXPECT_EQ(out.finish(), "");
 }
 
 TEST(MillisSinceStart, NeverGoesBack) {

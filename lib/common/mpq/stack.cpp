@@ -42,8 +42,8 @@ std::optional<Bytes> Stack::read(std::string_view name, bool strict) {
     return std::nullopt;
   } catch (const std::exception& e) {
     bad_names_.insert(std::move(key));
-    log_warning("{}. A damaged MPQ? Run Verify files in the launcher. Not read again this run.",
-                e.what());
+    log_warning("{}. A damaged MPQ? Run Verify files in the launcher. {}", e.what(),
+                kNotReadAgain);
     return std::nullopt;
   }
 }
@@ -80,6 +80,12 @@ Stack Stack::reopen() const {
       stack.add_mpq(source.path);
     }
   }
+  return stack;
+}
+
+Stack Stack::reopen_skipping_bad_names() const {
+  Stack stack = reopen();
+  stack.bad_names_ = bad_names_;
   return stack;
 }
 

@@ -13,6 +13,9 @@
 
 namespace krv::mpq {
 
+// The end of the warning about a file that failed to read: each stack reads it no more.
+inline constexpr std::string_view kNotReadAgain = "Not read again this run.";
+
 class Stack {
  public:
   struct Source {
@@ -40,6 +43,8 @@ class Stack {
 
   // A new stack with fresh handles on the same sources and no bad names.
   Stack reopen() const;
+  // As reopen, but it skips the names this stack found bad, as this one does.
+  Stack reopen_skipping_bad_names() const;
 
   const std::vector<Archive>& archives() const { return archives_; }
   const std::vector<Source>& sources() const { return sources_; }

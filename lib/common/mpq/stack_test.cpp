@@ -170,6 +170,14 @@ TEST_F(StackTest, DamagedEntryWarnsOnceThenStaysSilent) {
   EXPECT_TRUE(again.bad_names().empty());
   EXPECT_EQ(again.read(kName), std::nullopt);
   EXPECT_EQ(log_.lines().size(), 1u);
+
+  // One that keeps the bad names stays silent, and still reads every other name.
+  log_.clear();
+  Stack keeping = stack.reopen_skipping_bad_names();
+  EXPECT_EQ(keeping.bad_names(), stack.bad_names());
+  EXPECT_EQ(keeping.read(kName), std::nullopt);
+  EXPECT_EQ(keeping.read("data\\local\\use"), to_bytes("e"));
+  EXPECT_EQ(log_.lines(), Lines{});
 }
 
 // The names that a damaged archive, found by fuzzing, holds or is read for. Its "patch.lst" is

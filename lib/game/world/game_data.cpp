@@ -21,6 +21,10 @@ std::optional<std::pair<const Level*, int>> subtile_room_of(const GameData& game
 
 }  // namespace
 
+PendingBuildsWait::PendingBuildsWait(PendingBuildsWait&& other) noexcept {
+  wait_for_pending_builds(static_cast<const GameData&>(other));
+}
+
 GameData::BuilderPtr::BuilderPtr(BuilderPtr&& other) noexcept {
   // Builds started by the source read the source record: they end before any of it moves.
   if (other) wait_for_pending_builds(*other);

@@ -89,8 +89,12 @@ void GameData::want_level(int level_id) const {
   try {
     // The task gets the builder itself: it never reads the shared pointer, which moves and dies
     // with this record.
-    builder.pending.emplace(level_id, std::async(std::launch::async, build_level_task,
-                                                 std::cref(*this), std::ref(builder), level_id));
+    // A build's lines belong with those of the thread that wants it.
+    CapturedLines* const lines = current_captured_lines();
+    builder.pending.emplace(level_id, std::async(std::launch::async, [this, &builder, level_id, lines] {
+                              const CaptureLinesScope scope(lines);
+                              return build_level_task(*this, builder, level_id);
+                            }));
   } catch (const std::system_error& e) {
     log_warning("level {}: {}", level_id, e.what());
   }

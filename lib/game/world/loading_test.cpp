@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "game/world/seeding.hpp"
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
+#include "support/sample_world.hpp"
 #include "support/sample_install.hpp"
 #include "support/temp_dir.hpp"
 
@@ -320,6 +322,78 @@ TEST_F(SampleLoad, ReseedsAndDestructionWaitForPendingBuilds) {
   for (int id = 2; id <= 12; ++id) game->want_level(id);
   EXPECT_FALSE(game->level_builder->pending.empty());
   game.reset();
+}
+
+// A worker's copy of a loaded game: the same world as the loaded one for every seed, laid on its
+// own stack, builder, tables and levels.
+TEST_F(SampleLoad, AWorkersCopyLaysTheSameWorldOnItsOwn) {
+  GameData loaded = load(1);
+  GameData copy = copy_for_worker(loaded);
+  EXPECT_NE(copy.stack, loaded.stack);
+  EXPECT_NE(copy.level_builder.get(), loaded.level_builder.get());
+  EXPECT_NE(copy.level_builder->tables.get(), loaded.level_builder->tables.get());
+  EXPECT_TRUE(copy.built_levels.empty());
+  // Even the loaded pair lays everything again.
+  EXPECT_TRUE(copy.relay_pending);
+  for (const std::uint32_t seed : {1u, 7u, 2u}) {
+    SCOPED_TRACE(seed);
+    loaded.reseed(seed, 0);
+    copy.reseed(seed, 0);
+    EXPECT_EQ(town_units(copy), town_units(loaded));
+    EXPECT_EQ(copy.act_layouts->act1, loaded.act_layouts->act1);
+    EXPECT_EQ(copy.act_layouts->act3.placements, loaded.act_layouts->act3.placements);
+    EXPECT_EQ(copy.hireling_looks.size(), loaded.hireling_looks.size());
+    const Level* mine = copy.level(8);
+    const Level* theirs = loaded.level(8);
+    ASSERT_TRUE(mine != nullptr && theirs != nullptr);
+    EXPECT_NE(mine, theirs);
+    EXPECT_EQ(test::level_digest(*mine), test::level_digest(*theirs));
+  }
+  // The kept tile lists point into the copy's own tables.
+  const auto& own = copy.level_builder->tables->tile_files;
+  for (const auto& [id, files] : copy.act_layouts->level_type_files) {
+    for (const Dt1* file : files) {
+      if (file == nullptr) continue;
+      EXPECT_TRUE(std::any_of(own.begin(), own.end(), [&](const Dt1& d) { return &d == file; }))
+          << "level " << id;
+    }
+  }
+  EXPECT_FALSE(copy.act_layouts->level_type_files.empty());
+}
+
+TEST_F(SampleLoad, AWorkersCopySkipsTheNamesItsLoadFoundBad) {
+  GameData probe = load(0);
+  std::uint32_t east = 0;
+  for (std::uint32_t seed = 2; seed < 2000 && east == 0; ++seed) {
+    if (town_of(probe, seed) == 1) east = seed;
+  }
+  ASSERT_NE(east, 0u);
+  const std::string town = kTownFolder + "townE1.ds1";
+  const fs::path dir = changed("damagedtown", [&](test::SampleFiles& f) {
+    std::vector<std::uint8_t> bytes;
+    for (const test::MpqEntry& e : f.data) {
+      if (e.name == town) bytes = e.bytes;
+    }
+    f.patch.push_back({town, bytes});
+  });
+  test::damage_mpq_entry(dir / "patch_k7.mpq", town);
+  const auto count = [](const std::vector<std::string>& warnings, std::string_view text) {
+    return std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) {
+      return w.find(text) != std::string::npos;
+    });
+  };
+  // The load reads every preset map, the town's too, and warns once.
+  Logged log;
+  std::optional<GameData> loaded = load_logged(dir, 1, log);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(count(log.warnings, mpq::kNotReadAgain), 1);
+  GameData copy = copy_for_worker(*loaded);
+  for (GameData* game : {&copy, &*loaded}) {
+    const Logged reseeded = logged([&] { game->reseed(east, 0); });
+    EXPECT_EQ(count(reseeded.warnings, mpq::kNotReadAgain), 0);
+    EXPECT_EQ(count(reseeded.warnings, "placeholder mode"), 1);
+  }
+  EXPECT_EQ(town_units(copy), town_units(*loaded));
 }
 
 TEST(Reseed, WithoutABuilderOrItsTablesNothingHappens) {

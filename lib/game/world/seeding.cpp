@@ -1,6 +1,7 @@
 #include "game/world/seeding.hpp"
 
 #include <array>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -68,6 +69,56 @@ void lay_acts(GameData& game, mpq::Stack& stack, const LevelTables& tables, std:
   acts.act3 = lay_act3(read_level_dims(tables.levels), rules::act_rng(seed));
   acts.act4 = lay_act4(read_level_dims(tables.levels), rules::act_rng(seed));
   acts.act5 = lay_act5(read_level_dims(tables.levels), rules::act_rng(seed));
+}
+
+LevelTypeFiles files_in_copy(const LevelTables& from, const LevelTables& copy,
+                             const LevelTypeFiles& files) {
+  LevelTypeFiles out = files;
+  for (const Dt1*& slot : out) {
+    for (std::size_t i = 0; slot != nullptr && i < from.tile_files.size() && i < copy.tile_files.size(); ++i) {
+      if (slot != &from.tile_files[i]) continue;
+      slot = &copy.tile_files[i];
+      break;
+    }
+  }
+  return out;
+}
+
+GameData copy_for_worker(const GameData& loaded) {
+  wait_for_pending_builds(loaded);
+  GameData copy;
+  static_cast<GameTables&>(copy) = loaded;
+  *copy.owned_stack = loaded.stack->reopen_skipping_bad_names();
+  copy.stack = copy.owned_stack.get();
+  copy.cof_cache = loaded.cof_cache;
+  copy.char_cof_cache = loaded.char_cof_cache;
+  copy.sound_lengths = loaded.sound_lengths;
+  *copy.current_level = reset_town(*loaded.current_level);
+  *copy.act_layouts = *loaded.act_layouts;
+  copy.shrines = loaded.shrines;
+  copy.level_monster_levels = loaded.level_monster_levels;
+  copy.monster_sequences = loaded.monster_sequences;
+  copy.hireling_looks = loaded.hireling_looks;
+  copy.object_looks = loaded.object_looks;
+  copy.map_seed = loaded.map_seed;
+  copy.difficulty = loaded.difficulty;
+  copy.relay_pending = true;
+  if (loaded.level_builder) {
+    const GameData::LevelBuilder& from = *loaded.level_builder;
+    auto builder = std::make_shared<GameData::LevelBuilder>();
+    if (from.tables) {
+      builder->tables = std::make_unique<LevelTables>(*from.tables);
+      // The kept tile lists point into the builder's tables: the copy's point into its own.
+      for (auto& [id, files] : copy.act_layouts->level_type_files)
+        files = files_in_copy(*from.tables, *builder->tables, files);
+    }
+    builder->objects = from.objects;
+    builder->levels = from.levels;
+    builder->sounds = from.sounds;
+    builder->object_rows = from.object_rows;
+    copy.level_builder = std::move(builder);
+  }
+  return copy;
 }
 
 void GameData::reseed(std::uint32_t seed, std::int32_t new_difficulty) {

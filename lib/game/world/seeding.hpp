@@ -20,4 +20,16 @@ std::string_view town_file(std::int32_t town_value);
 // lays acts 2 to 5, each from a fresh act generator of the seed.
 void lay_acts(GameData& game, mpq::Stack& stack, const LevelTables& tables, std::uint32_t seed);
 
+// The same slots in a copy of the tables that hold them: each file points at the copy's record of
+// the same position; a slot of no file of `from` stays as it is.
+LevelTypeFiles files_in_copy(const LevelTables& from, const LevelTables& copy,
+                             const LevelTypeFiles& files);
+
+// A world of its own for another thread, made from a loaded game without reading its tables from
+// the archives again: copies of the tables, the caches, the act layouts' tile lists and the
+// builder's tables; the stack reopened on the same archives, skipping the names found bad; the
+// town with only what its level row gave; no built level. Its first reseed lays everything,
+// whatever the pair. Waits for the loaded game's pending builds first.
+GameData copy_for_worker(const GameData& loaded);
+
 }  // namespace krv::game
