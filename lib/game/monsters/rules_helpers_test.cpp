@@ -78,6 +78,29 @@ TEST(RulesHelpers, RadiusRoundingAndSteps) {
   EXPECT_EQ(bonus_50_per_level(9), player_count_bonus(9));
 }
 
+TEST(RulesHelpers, UnitNearBox) {
+  struct Case {
+    const char* name;
+    std::int32_t dx, dy, s, w, h;
+    bool want;
+  };
+  // A 4 by 4 box spans -2..1 on each axis around the unit's origin.
+  const Case kCases[] = {
+      {"touching by unit distance", 0, 0, 1, 4, 4, true},
+      {"beside the box", 4, 3, 1, 4, 4, true},
+      {"below the box", 3, 4, 1, 4, 4, true},
+      {"off a corner", 4, 4, 1, 4, 4, false},
+      {"off a corner, large unit", 4, 4, 3, 4, 4, true},
+      {"past the margin", 5, -10, 3, 4, 4, false},
+      {"no box width, far", 20, 0, 1, 0, 5, false},
+      {"no box, far", -30, 30, 1, -3, 0, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(unit_near_box(c.dx, c.dy, c.s, c.w, c.h), c.want);
+  }
+}
+
 TEST(RulesHelpers, ApproachAndAddCapped) {
   struct Case {
     const char* name;
