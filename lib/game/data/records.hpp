@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "game/data/calc.hpp"
+#include "game/data/item_tables.hpp"
 #include "game/data/skill_values.hpp"
 #include "game/data/unit_graphics.hpp"
 
@@ -880,6 +882,12 @@ struct Skill {
   std::int32_t mana_cost(std::int32_t level) const;
   // The cost when mana covers it, else 0; 0 for a skill without mana columns.
   std::int32_t payable_mana(std::int32_t level, std::int64_t mana) const;
+
+  // Whether the stat list grants the skill to a unit of the class (0 to 6): stat 97 for it, or
+  // stat 107 for it when it is the class's own, with a value above 0.
+  bool granted_by_stats(std::int32_t cls, std::span<const game::StatEntry> stats) const;
+  // The extra levels of the skill that the stat list gives a unit of the class (0 to 6).
+  std::int32_t stat_bonus_levels(std::int32_t cls, std::span<const game::StatEntry> stats) const;
 };
 
 }  // namespace krv::rules
