@@ -4,15 +4,9 @@
 #include <array>
 #include <cstdint>
 
+#include "game/data/weapon_damage.hpp"
+
 namespace krv::rules {
-
-// A pair of damage values {min, max}.
-struct DamagePair {
-  std::int32_t min = 0;
-  std::int32_t max = 0;
-
-  friend bool operator==(const DamagePair&, const DamagePair&) = default;
-};
 
 // Element arrays run fire, lightning, cold, poison, magic (the four-entry ones stop before magic).
 // Damage is whole unless named _256 (1/256); lengths are in frames.
