@@ -379,6 +379,8 @@ struct MonPropEntry {
   std::int32_t chance = 0;
 };
 
+struct UnitState;
+
 // One MonStats row with its MonStats2 and MonProp rows merged in; its index is the monster class.
 // Arrays of three hold the normal, nightmare and hell values.
 struct MonStatsRow {
@@ -484,6 +486,8 @@ struct MonStatsRow {
   bool no_sel = false;
   bool shift_sel = false;
   bool corpse_sel = false;
+  // Set by the row's owner; no table column fills it.
+  bool corpse_mark = false;
   bool revive = false;
   bool critter = false;
   bool small = false;
@@ -512,6 +516,14 @@ struct MonStatsRow {
   // The given level when it is 0 or more, the difficulty index is not 0 and the row is neither
   // noRatio nor boss; otherwise the row's own level for that difficulty index.
   std::int32_t level_value(std::int32_t index, std::int32_t value) const;
+
+  // What a unit of this row in the given state may be targeted for (unit_state.cpp).
+  bool may_walk_target(const UnitState& unit) const;
+  bool may_switch_side(const UnitState& unit) const;
+  bool corpse_selectable(const UnitState& unit) const;
+  bool corpse_flag_test(const UnitState& unit) const;
+  bool corpse_usable(const UnitState& unit) const;
+  bool may_revive(const UnitState& unit) const;
 };
 
 // Per-level bonuses of one monster level, by difficulty.
