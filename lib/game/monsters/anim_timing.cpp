@@ -193,6 +193,10 @@ std::int32_t hit_recovery_time(const CofInfo &cof, std::int32_t rate) {
   return saturated(frames * 40);
 }
 
+std::int32_t cof_speed_field(const CofInfo &cof) { return speed_of(cof); }
+
+std::int32_t cof_frame_field(const CofInfo &cof) { return frame_count_of(cof); }
+
 }  // namespace krv::game
 
 namespace krv::rules {

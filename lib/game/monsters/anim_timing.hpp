@@ -68,6 +68,10 @@ std::uint32_t action_time(const CofInfo &cof);
 // Milliseconds of a hit recovery animation at a hit recovery rate.
 std::int32_t hit_recovery_time(const CofInfo &cof, std::int32_t rate);
 
+// The COF's speed (its own when the animation gives none) and its frame count (likewise).
+std::int32_t cof_speed_field(const CofInfo &cof);
+std::int32_t cof_frame_field(const CofInfo &cof);
+
 }  // namespace krv::game
 
 namespace krv::rules {
