@@ -434,6 +434,8 @@ struct Monster {
   bool damaged_this_tick = false;
   std::string_view pending_event;  // the animation event a hit asks for
   bool get_hit_request = false;
+  // No-freeze, no-poison and the third exclusion mark: any of them keeps cold off the monster.
+  std::array<std::uint8_t, 3> exclusion_marks{};
   // Mode changes: the element slots armed for the current attack, the element a random slot
   // rolled (1..5), and the attack mode they were armed for.
   std::array<std::uint8_t, 3> elem_armed{};
