@@ -38,6 +38,8 @@ struct GroundItem {
   std::int32_t reserved = 0;
   // Not 0: a gold pile is not shared with the party.
   std::int32_t no_share = 0;
+
+  friend bool operator==(const GroundItem&, const GroundItem&) = default;
 };
 
 // Where a drop lands; level null and found false when no spot was found.
