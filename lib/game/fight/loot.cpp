@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -39,6 +38,9 @@ constexpr std::uint16_t kGroundItemBit = 512;
 constexpr std::uint16_t kUnitBitA = 0x1000;
 constexpr std::uint16_t kUnitBitB = 0x2000;
 constexpr std::int64_t kGoldPerLevel = 10000;
+// The rings reach 49 cells around a centre 2 and 3 cells off the start.
+constexpr std::int64_t kItemWindow = 53;
+constexpr std::int64_t kItemWindowSide = 2 * kItemWindow + 1;
 // Levels beyond this give a carry limit beyond any gold amount of the game.
 constexpr std::int64_t kLevelLimit = std::int64_t{1} << 40;
 constexpr std::int32_t kBeltBody = 8;
@@ -229,27 +231,49 @@ DropSpot Loot::drop_spot(float x, float y, const Level* level) const {
   const std::int64_t ox = std::int64_t{here->origin_x} * kSubtiles;
   const std::int64_t oy = std::int64_t{here->origin_y} * kSubtiles;
 
-  // The cells that hold ground items, per level, gathered when a cell of that level is read.
-  std::map<const Level*, std::unordered_set<std::uint64_t>> item_cells;
-  const auto cell_key = [](std::int64_t cx, std::int64_t cy) {
-    return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint32_t>(cy);
+  // The cells that hold ground items, per level, marked when a cell of that level is first read:
+  // a bitmap over the window the search can reach around the start, a scan of the list beyond.
+  const std::int32_t start_x = subtile_of_tile(x);
+  const std::int32_t start_y = subtile_of_tile(y);
+  struct ItemCells {
+    const std::vector<GroundItem>* list = nullptr;
+    std::int64_t left = 0;  // window origin in the level's own sub-tiles
+    std::int64_t top = 0;
+    std::vector<bool> marks;
   };
-  const auto items_at = [&](const Level* l, std::int64_t cx, std::int64_t cy) {
-    auto [it, fresh] = item_cells.try_emplace(l);
+  std::map<const Level*, ItemCells> item_cells;
+  const auto items_at = [&](const Level& l, std::int64_t lx, std::int64_t ly) {
+    auto [it, fresh] = item_cells.try_emplace(&l);
+    ItemCells& cells = it->second;
     if (fresh) {
-      const std::vector<GroundItem>* list = nullptr;
-      if (l == list_level()) {
-        list = &ground_items;
-      } else if (const auto o = other_levels.find(l); o != other_levels.end()) {
-        list = &o->second;
+      if (&l == list_level()) {
+        cells.list = &ground_items;
+      } else if (const auto o = other_levels.find(&l); o != other_levels.end()) {
+        cells.list = &o->second;
       }
-      if (list != nullptr) {
-        for (const GroundItem& g : *list) {
-          it->second.insert(cell_key(subtile_of_tile(g.x), subtile_of_tile(g.y)));
+      cells.left = std::int64_t{start_x} + (std::int64_t{here->origin_x} - l.origin_x) * kSubtiles -
+                   kItemWindow;
+      cells.top = std::int64_t{start_y} + (std::int64_t{here->origin_y} - l.origin_y) * kSubtiles -
+                  kItemWindow;
+      cells.marks.assign(static_cast<std::size_t>(kItemWindowSide * kItemWindowSide), false);
+      if (cells.list != nullptr) {
+        for (const GroundItem& g : *cells.list) {
+          const std::int64_t wx = std::int64_t{subtile_of_tile(g.x)} - cells.left;
+          const std::int64_t wy = std::int64_t{subtile_of_tile(g.y)} - cells.top;
+          if (wx < 0 || wy < 0 || wx >= kItemWindowSide || wy >= kItemWindowSide) continue;
+          cells.marks[static_cast<std::size_t>(wy * kItemWindowSide + wx)] = true;
         }
       }
     }
-    return it->second.contains(cell_key(cx, cy));
+    if (cells.list == nullptr) return false;
+    const std::int64_t wx = lx - cells.left;
+    const std::int64_t wy = ly - cells.top;
+    if (wx >= 0 && wy >= 0 && wx < kItemWindowSide && wy < kItemWindowSide) {
+      return static_cast<bool>(cells.marks[static_cast<std::size_t>(wy * kItemWindowSide + wx)]);
+    }
+    return std::any_of(cells.list->begin(), cells.list->end(), [&](const GroundItem& g) {
+      return subtile_of_tile(g.x) == lx && subtile_of_tile(g.y) == ly;
+    });
   };
   const auto room_of = [&](std::int64_t cx, std::int64_t cy) -> const RoomEntry* {
     const std::int64_t wx = cx + ox;
@@ -275,7 +299,7 @@ DropSpot Loot::drop_spot(float x, float y, const Level* level) const {
     const std::int64_t i = ly * w + lx;
     if (i >= static_cast<std::int64_t>(l.collision.size())) return kOutsideCell;
     std::uint16_t v = l.collision[static_cast<std::size_t>(i)] & 1u;
-    if (items_at(&l, lx, ly)) v |= kGroundItemBit;
+    if (items_at(l, lx, ly)) v |= kGroundItemBit;
     if (&l == current && crowd != nullptr) {
       const float px = (static_cast<float>(lx) + 0.5f) / kSubtiles;
       const float py = (static_cast<float>(ly) + 0.5f) / kSubtiles;
@@ -284,7 +308,7 @@ DropSpot Loot::drop_spot(float x, float y, const Level* level) const {
     }
     return v;
   };
-  const auto cell = nearest_drop_cell(game->expfield, subtile_of_tile(x), subtile_of_tile(y), code);
+  const auto cell = nearest_drop_cell(game->expfield, start_x, start_y, code);
   if (!cell) return {};
   const RoomEntry* room = room_of(cell->x, cell->y);
   const Level* at = room != nullptr && room->level != nullptr ? room->level : here;
