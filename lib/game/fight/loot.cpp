@@ -37,12 +37,9 @@ constexpr std::int32_t kSubtiles = 5;
 constexpr std::uint16_t kGroundItemBit = 512;
 constexpr std::uint16_t kUnitBitA = 0x1000;
 constexpr std::uint16_t kUnitBitB = 0x2000;
-constexpr std::int64_t kGoldPerLevel = 10000;
 // The rings reach 49 cells around a centre 2 and 3 cells off the start.
 constexpr std::int64_t kItemWindow = 53;
 constexpr std::int64_t kItemWindowSide = 2 * kItemWindow + 1;
-// Levels beyond this give a carry limit beyond any gold amount of the game.
-constexpr std::int64_t kLevelLimit = std::int64_t{1} << 40;
 constexpr std::int32_t kBeltBody = 8;
 constexpr std::int32_t kDefaultBelt = 2;
 constexpr std::int32_t kDefaultGridWidth = 10;
@@ -56,27 +53,6 @@ constexpr std::array<std::string_view, 7> kCantCarry = {
 std::int32_t saturate32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-std::int64_t saturated_add(std::int64_t a, std::int64_t b) {
-  if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  if (b < 0 && a < std::numeric_limits<std::int64_t>::min() - b) {
-    return std::numeric_limits<std::int64_t>::min();
-  }
-  return a + b;
-}
-
-// max(0, level x 10000 - gold): what a hero may still carry.
-std::int64_t gold_room(const HeroStatRecord& stats) {
-  constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-  const std::int64_t level = std::clamp(stats[kHeroLevel], -kLevelLimit, kLevelLimit);
-  const std::int64_t limit = level * kGoldPerLevel;
-  const std::int64_t gold = stats[kHeroGoldCarried];
-  if (gold >= limit) return 0;
-  if (gold < 0 && limit > kMax + gold) return kMax;
-  return limit - gold;
 }
 
 std::string gold_name(std::int64_t amount) { return fmt::format("{} Gold", amount); }
@@ -415,14 +391,15 @@ void Loot::pick_up(std::int32_t index, std::int32_t value) {
       const std::int64_t share = a / (static_cast<std::int64_t>(members.size()) + 1);
       for (Fight::Hero* member : members) {
         if (member == nullptr) continue;
+        // take fits under the member's limit, so the sum cannot overflow.
         const std::int64_t take = std::min(share, gold_room(member->stats));
-        member->stats[kHeroGoldCarried] = saturated_add(member->stats[kHeroGoldCarried], take);
+        member->stats[kHeroGoldCarried] += take;
         r -= take;
       }
     }
     const std::int64_t t = std::min(r, gold_room(hero->stats));
     if (r == a && t <= 0) return;
-    hero->stats[kHeroGoldCarried] = saturated_add(hero->stats[kHeroGoldCarried], t);
+    hero->stats[kHeroGoldCarried] += t;
     if (sound_queue != nullptr) sound_queue->add_named_at("item_gold", 0, hx, hy);
     const std::int64_t left = r - t;
     if (left > 0) {
