@@ -7,7 +7,9 @@
 
 // The monster record first: its rank names are scoped, the item quality names are not, and the
 // other order trips the shadowing warning.
+// clang-format off
 #include "game/monsters/monster.hpp"
+// clang-format on
 
 #include "game/data/rng.hpp"
 #include "game/items/hero_stats.hpp"

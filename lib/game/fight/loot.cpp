@@ -1,10 +1,10 @@
 // Loot: treasure class choice, drops with their spots and sounds, ground lists and pick-ups.
 #include "game/fight/loot.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "common/log/log.hpp"
 #include "game/data/game_data.hpp"
@@ -80,7 +80,8 @@ std::string chosen_class(const GameData& game, const MonStatsRow& row, const Mon
   const auto du = static_cast<std::size_t>(d);
   if (monster.super_unique >= 0 &&
       static_cast<std::size_t>(monster.super_unique) < game.super_uniques.size()) {
-    const std::string& tc = game.super_uniques[static_cast<std::size_t>(monster.super_unique)].tc[du];
+    const std::string& tc =
+        game.super_uniques[static_cast<std::size_t>(monster.super_unique)].tc[du];
     if (!tc.empty()) return tc;
   }
   std::string name;
@@ -186,8 +187,7 @@ bool Loot::drop_item(const rules::Drop& pick, float x, float y, std::int32_t ite
                 &uniques_made, allow_restricted_set, d, pick.named_index, classic);
     ground.item.identified = quality <= kSuperior;
     set_replenish_interval(game->items, ground.item);
-    const auto lines =
-        describe_item(*game, ground.item, hero == nullptr ? 1 : hero_level(*hero));
+    const auto lines = describe_item(*game, ground.item, hero == nullptr ? 1 : hero_level(*hero));
     if (!lines.empty()) {
       ground.name = lines.front().text;
       ground.colour = {lines.front().colour.red, lines.front().colour.green,
@@ -438,8 +438,8 @@ void Loot::pick_up(std::int32_t index, std::int32_t value) {
   if (grid_h == 0) grid_h = kDefaultGridHeight;
 
   Item offered = ground.item;
-  const std::int32_t result = put_in_inventory(tables, hero->items, offered, grid_w, grid_h, boxes,
-                                               &wearer, required);
+  const std::int32_t result =
+      put_in_inventory(tables, hero->items, offered, grid_w, grid_h, boxes, &wearer, required);
   if (result != kPutPlaced) {
     // What merged into stacks is in the inventory now; the ground keeps only the rest.
     ground.item.quantity = offered.quantity;

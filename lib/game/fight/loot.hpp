@@ -10,9 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/fight/fight.hpp"
-
 #include "game/data/rng.hpp"
+#include "game/fight/fight.hpp"
 #include "game/items/item.hpp"
 #include "game/items/treasure.hpp"
 
