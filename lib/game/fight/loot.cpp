@@ -113,7 +113,7 @@ const Level* Loot::list_level() const {
   return ground_level != nullptr ? ground_level : level_or_current(nullptr);
 }
 
-void Loot::drop(const Monster& monster, rules::Rng& rng, std::uint32_t tick, std::int32_t players,
+void Loot::drop(Monster& monster, rules::Rng& rng, std::uint32_t tick, std::int32_t players,
                 std::int32_t party_players, std::int32_t magic_find, std::int32_t gold_find) {
   if (game == nullptr || hero == nullptr || monster.class_id < 0 ||
       static_cast<std::size_t>(monster.class_id) >= game->mon_stats.size()) {
@@ -137,10 +137,8 @@ void Loot::drop(const Monster& monster, rules::Rng& rng, std::uint32_t tick, std
   const float x = from_subtile_fixed(monster.motion.x);
   const float y = from_subtile_fixed(monster.motion.y);
   const bool restricted = monster.class_id == kRestrictedSetClass;
-  // The picks come from the monster's own generator; a copy keeps the monster itself constant.
-  rules::Rng monster_rng = monster.rng;
   std::vector<rules::Drop> picks;
-  roll_treasure_class(game->items, name, monster.stats.level, monster_rng, picks, players,
+  roll_treasure_class(game->items, name, monster.stats.level, monster.rng, picks, players,
                       saturate32(mf), kMaxDrops, 0, party_players, std::max(1, monster.players),
                       [&](const rules::Drop& pick, std::int32_t n) {
                         return drop_item(pick, x, y, monster.stats.level, rng, tick, restricted,

@@ -168,6 +168,8 @@ TEST(LootDrop, ChoosesTheMonstersClass) {
     Rng rng(7);
     w.loot.drop(m, rng, 100, 1, 1, 0, 0);
     EXPECT_EQ(w.dropped_codes(), std::vector<std::string>{c.code});
+    // One pick of a one-entry class: no draw on the monster's generator.
+    EXPECT_EQ(m.rng, Rng(1234));
   }
 }
 
@@ -177,13 +179,15 @@ TEST(LootDrop, QuestBitsOutsideTheBlockCountAsUnset) {
   w.game.mon_stats[1].tc_quest_cp = -40;
   set_quest_flag(w.hero.character.quests.difficulties[0], 0, 0, true);
   Rng rng(7);
-  w.loot.drop(w.monster(1), rng, 100, 1, 1, 0, 0);
+  Monster m = w.monster(1);
+  w.loot.drop(m, rng, 100, 1, 1, 0, 0);
   EXPECT_EQ(w.dropped_codes(), std::vector<std::string>{"rin"});
   // A negative TCQuestCP inside the block reads the bit it names: 2 * 16 - 20 = quest 0 flag 12.
   LootWorld v;
   v.game.mon_stats[1].tc_quest_cp = -20;
   set_quest_flag(v.hero.character.quests.difficulties[0], 0, 12, true);
-  v.loot.drop(v.monster(1), rng, 100, 1, 1, 0, 0);
+  Monster n = v.monster(1);
+  v.loot.drop(n, rng, 100, 1, 1, 0, 0);
   EXPECT_EQ(v.dropped_codes(), std::vector<std::string>{"ssd"});
 }
 
@@ -281,7 +285,10 @@ TEST(LootDrop, SixthPickGetsNoGoldBonus) {
     const std::int64_t a = roll_gold_amount(10, 0, gold_rng);
     expected.push_back(static_cast<std::int32_t>(n + 1 < 6 ? a * 200 / 100 : a));
   }
-  w.loot.drop(w.monster(0), rng, 100, 1, 1, 0, 100);
+  Monster m = w.monster(0);
+  w.loot.drop(m, rng, 100, 1, 1, 0, 100);
+  // Six picks of a positive count draw on the monster's own generator.
+  EXPECT_NE(m.rng, Rng(1234));
   std::vector<std::int32_t> got;
   for (const GroundItem& g : w.loot.ground_items) got.push_back(g.gold);
   EXPECT_EQ(got, expected);
@@ -521,9 +528,11 @@ TEST(LootDrop, EqualStatesDropEqualItems) {
     m.rng = Rng(seed * 2654435761u);
     Rng ra(seed);
     Rng rb(seed);
+    Monster n = m;
     a.loot.drop(m, ra, 40, 1, 1, 100, 50);
-    b.loot.drop(m, rb, 40, 1, 1, 100, 50);
+    b.loot.drop(n, rb, 40, 1, 1, 100, 50);
     ASSERT_EQ(ra, rb) << seed;
+    ASSERT_EQ(m.rng, n.rng) << seed;
     ASSERT_EQ(a.loot.ground_items, b.loot.ground_items) << seed;
     ASSERT_EQ(a.sounds.events, b.sounds.events) << seed;
   }
