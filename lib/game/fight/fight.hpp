@@ -10,7 +10,9 @@
 
 // The monster record first: its rank names are scoped, the item quality names are not, and the
 // other order trips the shadowing warning.
+// clang-format off
 #include "game/monsters/monster.hpp"
+// clang-format on
 
 #include "game/data/calc.hpp"
 #include "game/data/rng.hpp"

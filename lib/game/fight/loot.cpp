@@ -1,10 +1,10 @@
 // Loot: treasure class choice, drops with their spots and sounds, ground lists and pick-ups.
 #include "game/fight/loot.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "common/log/log.hpp"
 #include "game/data/game_data.hpp"
@@ -80,7 +80,8 @@ std::string chosen_class(const GameData& game, const MonStatsRow& row, const Mon
   const auto du = static_cast<std::size_t>(d);
   if (monster.super_unique >= 0 &&
       static_cast<std::size_t>(monster.super_unique) < game.super_uniques.size()) {
-    const std::string& tc = game.super_uniques[static_cast<std::size_t>(monster.super_unique)].tc[du];
+    const std::string& tc =
+        game.super_uniques[static_cast<std::size_t>(monster.super_unique)].tc[du];
     if (!tc.empty()) return tc;
   }
   std::string name;
@@ -112,7 +113,7 @@ const Level* Loot::list_level() const {
   return ground_level != nullptr ? ground_level : level_or_current(nullptr);
 }
 
-void Loot::drop(const Monster& monster, rules::Rng& rng, std::uint32_t tick, std::int32_t players,
+void Loot::drop(Monster& monster, rules::Rng& rng, std::uint32_t tick, std::int32_t players,
                 std::int32_t party_players, std::int32_t magic_find, std::int32_t gold_find) {
   if (game == nullptr || hero == nullptr || monster.class_id < 0 ||
       static_cast<std::size_t>(monster.class_id) >= game->mon_stats.size()) {
@@ -136,10 +137,8 @@ void Loot::drop(const Monster& monster, rules::Rng& rng, std::uint32_t tick, std
   const float x = from_subtile_fixed(monster.motion.x);
   const float y = from_subtile_fixed(monster.motion.y);
   const bool restricted = monster.class_id == kRestrictedSetClass;
-  // The picks come from the monster's own generator; a copy keeps the monster itself constant.
-  rules::Rng monster_rng = monster.rng;
   std::vector<rules::Drop> picks;
-  roll_treasure_class(game->items, name, monster.stats.level, monster_rng, picks, players,
+  roll_treasure_class(game->items, name, monster.stats.level, monster.rng, picks, players,
                       saturate32(mf), kMaxDrops, 0, party_players, std::max(1, monster.players),
                       [&](const rules::Drop& pick, std::int32_t n) {
                         return drop_item(pick, x, y, monster.stats.level, rng, tick, restricted,
@@ -186,8 +185,7 @@ bool Loot::drop_item(const rules::Drop& pick, float x, float y, std::int32_t ite
                 &uniques_made, allow_restricted_set, d, pick.named_index, classic);
     ground.item.identified = quality <= kSuperior;
     set_replenish_interval(game->items, ground.item);
-    const auto lines =
-        describe_item(*game, ground.item, hero == nullptr ? 1 : hero_level(*hero));
+    const auto lines = describe_item(*game, ground.item, hero == nullptr ? 1 : hero_level(*hero));
     if (!lines.empty()) {
       ground.name = lines.front().text;
       ground.colour = {lines.front().colour.red, lines.front().colour.green,
@@ -438,8 +436,8 @@ void Loot::pick_up(std::int32_t index, std::int32_t value) {
   if (grid_h == 0) grid_h = kDefaultGridHeight;
 
   Item offered = ground.item;
-  const std::int32_t result = put_in_inventory(tables, hero->items, offered, grid_w, grid_h, boxes,
-                                               &wearer, required);
+  const std::int32_t result =
+      put_in_inventory(tables, hero->items, offered, grid_w, grid_h, boxes, &wearer, required);
   if (result != kPutPlaced) {
     // What merged into stacks is in the inventory now; the ground keeps only the rest.
     ground.item.quantity = offered.quantity;

@@ -10,9 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/fight/fight.hpp"
-
 #include "game/data/rng.hpp"
+#include "game/fight/fight.hpp"
 #include "game/items/item.hpp"
 #include "game/items/treasure.hpp"
 
@@ -62,9 +61,9 @@ struct LevelDropPoint {
 };
 
 struct Loot {
-  // Rolls a killed monster's treasure class on its own generator and drops every pick; the items
-  // are made from rng. Nothing without game data or a hero.
-  void drop(const Monster& monster, rules::Rng& rng, std::uint32_t tick, std::int32_t players,
+  // Rolls a killed monster's treasure class on its own generator (which advances) and drops every
+  // pick; the items are made from rng. Nothing without game data or a hero.
+  void drop(Monster& monster, rules::Rng& rng, std::uint32_t tick, std::int32_t players,
             std::int32_t party_players, std::int32_t magic_find, std::int32_t gold_find);
   // Makes one pick into a ground item at the free spot near (x, y) of the level (null: the
   // current one); false, without a draw, when no spot is found.

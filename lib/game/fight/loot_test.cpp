@@ -168,6 +168,8 @@ TEST(LootDrop, ChoosesTheMonstersClass) {
     Rng rng(7);
     w.loot.drop(m, rng, 100, 1, 1, 0, 0);
     EXPECT_EQ(w.dropped_codes(), std::vector<std::string>{c.code});
+    // One pick of a one-entry class: no draw on the monster's generator.
+    EXPECT_EQ(m.rng, Rng(1234));
   }
 }
 
@@ -177,13 +179,15 @@ TEST(LootDrop, QuestBitsOutsideTheBlockCountAsUnset) {
   w.game.mon_stats[1].tc_quest_cp = -40;
   set_quest_flag(w.hero.character.quests.difficulties[0], 0, 0, true);
   Rng rng(7);
-  w.loot.drop(w.monster(1), rng, 100, 1, 1, 0, 0);
+  Monster m = w.monster(1);
+  w.loot.drop(m, rng, 100, 1, 1, 0, 0);
   EXPECT_EQ(w.dropped_codes(), std::vector<std::string>{"rin"});
   // A negative TCQuestCP inside the block reads the bit it names: 2 * 16 - 20 = quest 0 flag 12.
   LootWorld v;
   v.game.mon_stats[1].tc_quest_cp = -20;
   set_quest_flag(v.hero.character.quests.difficulties[0], 0, 12, true);
-  v.loot.drop(v.monster(1), rng, 100, 1, 1, 0, 0);
+  Monster n = v.monster(1);
+  v.loot.drop(n, rng, 100, 1, 1, 0, 0);
   EXPECT_EQ(v.dropped_codes(), std::vector<std::string>{"ssd"});
 }
 
@@ -195,7 +199,8 @@ TEST(LootDropItem, GoldTakesTwoStepsTheFirstSeedingItsGenerator) {
   want.next();
   Rng roll = gold_rng;
   const std::int64_t base = roll_gold_amount(10, 0, roll);
-  ASSERT_TRUE(w.loot.drop_item(Drop{"gld", 0, 0, 0, 0}, 2.0f, 2.0f, 10, rng, 5, false, 50, nullptr));
+  ASSERT_TRUE(
+      w.loot.drop_item(Drop{"gld", 0, 0, 0, 0}, 2.0f, 2.0f, 10, rng, 5, false, 50, nullptr));
   EXPECT_EQ(rng, want);
   ASSERT_EQ(w.loot.ground_items.size(), 1u);
   const GroundItem& g = w.loot.ground_items[0];
@@ -204,7 +209,8 @@ TEST(LootDropItem, GoldTakesTwoStepsTheFirstSeedingItsGenerator) {
   EXPECT_EQ(g.item.code, "gld");
   EXPECT_EQ(g.id, 0);
   // A fixed amount is used as it is.
-  ASSERT_TRUE(w.loot.drop_item(Drop{"gld", 0, 77, 0, 0}, 2.0f, 2.0f, 10, rng, 5, false, 50, nullptr));
+  ASSERT_TRUE(
+      w.loot.drop_item(Drop{"gld", 0, 77, 0, 0}, 2.0f, 2.0f, 10, rng, 5, false, 50, nullptr));
   EXPECT_EQ(w.loot.ground_items.back().gold, 77);
   EXPECT_EQ(w.loot.ground_items.back().name, "77 Gold");
 }
@@ -213,12 +219,12 @@ TEST(LootDropItem, GoldProductIsSaturatedNotWrapped) {
   LootWorld w;
   Rng rng(3);
   // At level 1000 the pile is at least 1000, so the bonus takes it past 32 bits.
-  ASSERT_TRUE(w.loot.drop_item(Drop{"gld", 0, 0, 0, 0}, 2.0f, 2.0f, 1000, rng, 5, false,
-                               2147483000, nullptr));
+  ASSERT_TRUE(w.loot.drop_item(Drop{"gld", 0, 0, 0, 0}, 2.0f, 2.0f, 1000, rng, 5, false, 2147483000,
+                               nullptr));
   EXPECT_EQ(w.loot.ground_items[0].gold, 2147483647);
   // A bonus of -100 or below leaves nothing of a rolled pile.
-  ASSERT_TRUE(w.loot.drop_item(Drop{"gld", 0, 0, 0, 0}, 2.0f, 2.0f, 10, rng, 5, false, -100,
-                               nullptr));
+  ASSERT_TRUE(
+      w.loot.drop_item(Drop{"gld", 0, 0, 0, 0}, 2.0f, 2.0f, 10, rng, 5, false, -100, nullptr));
   EXPECT_EQ(w.loot.ground_items[1].gold, 0);
 }
 
@@ -237,8 +243,8 @@ TEST(LootDropItem, ItemTakesTwoStepsAndAClassicHeroRollsTheQualityAnyway) {
     create_item(expected, w.game.items, "ssd", 10, kNormal, roll_rng, &seed_rng, &uniques, false, 0,
                 0, classic);
     set_replenish_interval(w.game.items, expected);
-    ASSERT_TRUE(w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 2.0f, 2.0f, 10, rng, 5, false, 0,
-                                 nullptr));
+    ASSERT_TRUE(
+        w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 2.0f, 2.0f, 10, rng, 5, false, 0, nullptr));
     EXPECT_EQ(rng, want);
     ASSERT_EQ(w.loot.ground_items.size(), 1u);
     Item got = w.loot.ground_items[0].item;
@@ -279,7 +285,10 @@ TEST(LootDrop, SixthPickGetsNoGoldBonus) {
     const std::int64_t a = roll_gold_amount(10, 0, gold_rng);
     expected.push_back(static_cast<std::int32_t>(n + 1 < 6 ? a * 200 / 100 : a));
   }
-  w.loot.drop(w.monster(0), rng, 100, 1, 1, 0, 100);
+  Monster m = w.monster(0);
+  w.loot.drop(m, rng, 100, 1, 1, 0, 100);
+  // Six picks of a positive count draw on the monster's own generator.
+  EXPECT_NE(m.rng, Rng(1234));
   std::vector<std::int32_t> got;
   for (const GroundItem& g : w.loot.ground_items) got.push_back(g.gold);
   EXPECT_EQ(got, expected);
@@ -334,7 +343,8 @@ TEST(LootDropSpot, NoRoomsAndNoCellAnywhere) {
   EXPECT_FLOAT_EQ(exact.x, 3.3f);
   EXPECT_FLOAT_EQ(exact.y, 4.4f);
   Rng rng(1);
-  ASSERT_TRUE(w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 3.3f, 4.4f, 10, rng, 0, false, 0, &bare));
+  ASSERT_TRUE(
+      w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 3.3f, 4.4f, 10, rng, 0, false, 0, &bare));
   ASSERT_EQ(w.loot.other_levels[&bare].size(), 1u);
   EXPECT_FLOAT_EQ(w.loot.other_levels[&bare][0].x, 3.3f);
   EXPECT_TRUE(w.sounds.events.empty());
@@ -350,8 +360,8 @@ TEST(LootDropSpot, NoRoomsAndNoCellAnywhere) {
   LootWorld v;
   EXPECT_FALSE(v.loot.drop_spot(-3.0f, -3.0f, nullptr).found);
   Rng before = rng;
-  EXPECT_FALSE(v.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, -3.0f, -3.0f, 10, rng, 0, false,
-                                0, nullptr));
+  EXPECT_FALSE(
+      v.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, -3.0f, -3.0f, 10, rng, 0, false, 0, nullptr));
   EXPECT_EQ(rng, before);
   EXPECT_TRUE(v.loot.ground_items.empty());
   const LevelDropPoint p = v.loot.drop_spot_or_point(-3.0f, -3.0f, nullptr);
@@ -363,9 +373,9 @@ TEST(LootDropSpot, NoRoomsAndNoCellAnywhere) {
 TEST(LootPickUp, GoldPiles) {
   struct Case {
     const char* name;
-    std::int64_t gold;        // the hero's gold, level 10 (limit 100000)
+    std::int64_t gold;  // the hero's gold, level 10 (limit 100000)
     std::int32_t pile;
-    std::int32_t members;     // party members with room to spare; -1: no party hook
+    std::int32_t members;  // party members with room to spare; -1: no party hook
     std::int32_t no_share;
     std::int64_t hero_after;
     std::int64_t member_after;
@@ -395,8 +405,8 @@ TEST(LootPickUp, GoldPiles) {
       };
     }
     Rng rng(2);
-    ASSERT_TRUE(w.loot.drop_item(Drop{"gld", 0, c.pile, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0,
-                                 nullptr));
+    ASSERT_TRUE(
+        w.loot.drop_item(Drop{"gld", 0, c.pile, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0, nullptr));
     w.loot.ground_items[0].no_share = c.no_share;
     w.sounds.events.clear();
     w.loot.pick_up(0, 3);
@@ -411,8 +421,7 @@ TEST(LootPickUp, GoldPiles) {
     }
     if (c.sound) {
       ASSERT_EQ(w.sounds.events.size(), 1u);
-      EXPECT_EQ(w.sounds.events[0],
-                (SoundEvent{0, kGoldSound, 4.0f, 4.0f, 0, 0, false}));
+      EXPECT_EQ(w.sounds.events[0], (SoundEvent{0, kGoldSound, 4.0f, 4.0f, 0, 0, false}));
     } else {
       EXPECT_TRUE(w.sounds.events.empty());
     }
@@ -422,10 +431,10 @@ TEST(LootPickUp, GoldPiles) {
 TEST(LootPickUp, ItemsGoToTheInventoryOrStayWithAMessage) {
   LootWorld w;
   Rng rng(8);
-  ASSERT_TRUE(w.loot.drop_item(Drop{"qui", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0,
-                               nullptr));
-  ASSERT_TRUE(w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0,
-                               nullptr));
+  ASSERT_TRUE(
+      w.loot.drop_item(Drop{"qui", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0, nullptr));
+  ASSERT_TRUE(
+      w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0, nullptr));
   const std::string sword_name = w.loot.ground_items[1].name;
   // A one-cell grid for class 0: the armour fits nowhere but is worn (no wearer blocks it); a
   // full grid then turns the sword away.
@@ -455,8 +464,8 @@ TEST(LootPickUp, ItemsGoToTheInventoryOrStayWithAMessage) {
 TEST(LootPickUp, APlacedItemLeavesTheGroundWithItsSound) {
   LootWorld w;
   Rng rng(8);
-  ASSERT_TRUE(w.loot.drop_item(Drop{"rin", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0,
-                               nullptr));
+  ASSERT_TRUE(
+      w.loot.drop_item(Drop{"rin", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0, nullptr));
   w.sounds.events.clear();
   w.loot.pick_up(0, 0);
   EXPECT_TRUE(w.loot.ground_items.empty());
@@ -472,8 +481,8 @@ TEST(LootLevels, SetLevelAndBackKeepsTheListsAndIds) {
   w.loot.set_level(&w.map.level);
   Rng rng(8);
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0,
-                                 nullptr));
+    ASSERT_TRUE(
+        w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0, nullptr));
   }
   const std::vector<GroundItem> here = w.loot.ground_items;
   Level other;
@@ -496,8 +505,8 @@ TEST(LootLevels, SetLevelAndBackKeepsTheListsAndIds) {
 TEST(LootLevels, ItemsLaidBeforeAnyLevelWasSetStayWithTheCurrentLevel) {
   LootWorld w;
   Rng rng(8);
-  ASSERT_TRUE(w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0,
-                               nullptr));
+  ASSERT_TRUE(
+      w.loot.drop_item(Drop{"ssd", kNormal, 0, 0, 0}, 2.0f, 2.0f, 1, rng, 0, false, 0, nullptr));
   Level other;
   w.loot.set_level(&other);
   w.loot.set_level(&w.map.level);
@@ -519,9 +528,11 @@ TEST(LootDrop, EqualStatesDropEqualItems) {
     m.rng = Rng(seed * 2654435761u);
     Rng ra(seed);
     Rng rb(seed);
+    Monster n = m;
     a.loot.drop(m, ra, 40, 1, 1, 100, 50);
-    b.loot.drop(m, rb, 40, 1, 1, 100, 50);
+    b.loot.drop(n, rb, 40, 1, 1, 100, 50);
     ASSERT_EQ(ra, rb) << seed;
+    ASSERT_EQ(m.rng, n.rng) << seed;
     ASSERT_EQ(a.loot.ground_items, b.loot.ground_items) << seed;
     ASSERT_EQ(a.sounds.events, b.sounds.events) << seed;
   }

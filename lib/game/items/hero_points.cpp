@@ -74,8 +74,7 @@ bool spend_skill_point(const ClassSkillTree& tree, std::int32_t class_index, std
                        std::span<std::uint8_t> levels, HeroStatRecord& record) {
   if (record[kHeroSkillPoints] <= 0) return false;
   // The skill rules read the low 32 bits of the level.
-  const auto hero_level =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(record[kHeroLevel]));
+  const auto hero_level = static_cast<std::int32_t>(static_cast<std::uint32_t>(record[kHeroLevel]));
   if (!can_raise_skill(tree, class_index, position, levels, hero_level)) return false;
   auto& level = levels[static_cast<std::size_t>(position)];
   level = static_cast<std::uint8_t>(level + 1);
@@ -105,7 +104,8 @@ bool can_personalize(const ItemTables& items, const Item& item) {
 
 bool not_quest_item(const ItemTables& items, const Item& item) {
   if ((item.flags & kItemNoPersonalize) != 0) return false;
-  if (const BaseItemStats* stats = find_base_stats(items, item.code); stats != nullptr && stats->quest) {
+  if (const BaseItemStats* stats = find_base_stats(items, item.code);
+      stats != nullptr && stats->quest) {
     return false;
   }
   const BaseItem* base = items.find_base_item(item.code);

@@ -31,7 +31,10 @@ TEST(SpendStatPoints, Cases) {
       {"nothing held", 0, 0, 5, 0, with({})},
       {"a negative ask", 2, 3, -1, 0, with({{kHeroStatPoints, 3}})},
       {"vitality", 3, 2, 2, 2,
-       with({{kHeroVitality, 2}, {kHeroLife, 1536}, {kHeroMaxLife, 1536}, {kHeroStamina, 512},
+       with({{kHeroVitality, 2},
+             {kHeroLife, 1536},
+             {kHeroMaxLife, 1536},
+             {kHeroStamina, 512},
              {kHeroMaxStamina, 512}})},
       {"energy", 1, 5, 1, 1,
        with({{kHeroEnergy, 1}, {kHeroStatPoints, 4}, {kHeroMana, 384}, {kHeroMaxMana, 384}})},
@@ -115,11 +118,11 @@ TEST(SkillPoints, RequirementsAndPrerequisites) {
 
 TEST(IdentifyAll, WornBackpackAndCubeOnly) {
   std::vector<Item> list(6);
-  list[0].storage = 1;                  // worn
-  list[1].page = 1;                     // backpack
-  list[2].page = 4;                     // cube
-  list[3].page = 5;                     // stash
-  list[4].storage = 2;                  // belt
+  list[0].storage = 1;  // worn
+  list[1].page = 1;     // backpack
+  list[2].page = 4;     // cube
+  list[3].page = 5;     // stash
+  list[4].storage = 2;  // belt
   list[5].page = 1;
   list[5].identified = true;
   EXPECT_EQ(identify_all(list), 3);

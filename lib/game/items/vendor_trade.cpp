@@ -37,9 +37,7 @@ std::int64_t price_times(std::int64_t price, std::int64_t n) {
   return price * n;
 }
 
-std::int32_t clamp_level(std::int64_t level) {
-  return internal::saturate(level);
-}
+std::int32_t clamp_level(std::int64_t level) { return internal::saturate(level); }
 
 // The stack of the worn items, then of the backpack, that the item would join; null when none.
 Item* joinable_stack(const ItemTables& items, std::vector<Item>& inventory, const Item& item) {
@@ -101,8 +99,7 @@ bool put_in_vendor_page(const ItemTables& items, VendorStore& store, std::int32_
   const auto [w, h] = item_size(items, item);
   const auto try_page = [&](std::int32_t p) {
     auto& list = store.pages[static_cast<std::size_t>(p)];
-    const auto [x, y] =
-        find_grid_spot(items, list, kVendorPageSide, kVendorPageSide, w, h, false);
+    const auto [x, y] = find_grid_spot(items, list, kVendorPageSide, kVendorPageSide, w, h, false);
     if (x < 0) return false;
     Item placed = item;
     placed.storage = 0;
@@ -138,7 +135,9 @@ std::int32_t buy_item(const ItemTables& items, VendorStore& store, std::int32_t 
   for (Item& tome : inventory) {
     if (tome.page != 1 || !is_tome_for(items, item.code, tome)) continue;
     std::int64_t n = 1;
-    if (many) n = std::min<std::int64_t>(std::int64_t{max_stack_of(items, tome.code)} - tome.quantity, gold / p);
+    if (many)
+      n = std::min<std::int64_t>(std::int64_t{max_stack_of(items, tome.code)} - tome.quantity,
+                                 gold / p);
     pay_from_gold(hero, price_times(p, n));
     tome.quantity = internal::saturate(std::int64_t{tome.quantity} + n);
     return kBuyDone;
@@ -285,7 +284,8 @@ VendorStore& roll_gamble_stock(VendorStore& store, const ItemTables& items, std:
   store = VendorStore{};
   store.name = std::string(name);
   store.gamble = true;
-  const GambleRatios& row = items.gamble_ratios[static_cast<std::size_t>(std::clamp(difficulty, 0, 2))];
+  const GambleRatios& row =
+      items.gamble_ratios[static_cast<std::size_t>(std::clamp(difficulty, 0, 2))];
   const std::vector<std::string> codes = gamble_codes(items);
   const auto classic_code = [&](const std::string& code) {
     return find_base_stats(items, code)->version <= 99;
@@ -310,9 +310,9 @@ VendorStore& roll_gamble_stock(VendorStore& store, const ItemTables& items, std:
     if (s >= 1) {
       const std::uint32_t w = rng.next() % kQualityDrawRange;
       if (w < s) {
-        quality = w < static_cast<std::int64_t>(row.unique)           ? kUnique
-                  : w < std::int64_t{row.unique} + row.set ? kSetQuality
-                                                           : kRare;
+        quality = w < static_cast<std::int64_t>(row.unique) ? kUnique
+                  : w < std::int64_t{row.unique} + row.set  ? kSetQuality
+                                                            : kRare;
       }
     }
     rules::Rng second(seed_rng.next());
@@ -334,7 +334,8 @@ VendorStore& roll_gamble_stock(VendorStore& store, const ItemTables& items, std:
   return store;
 }
 
-std::int32_t costliest_repair_list(const ItemTables& items, std::span<const std::vector<Item>> lists,
+std::int32_t costliest_repair_list(const ItemTables& items,
+                                   std::span<const std::vector<Item>> lists,
                                    const TradeContext& trade) {
   std::int32_t best = -1;
   std::int64_t best_cost = 0;
@@ -354,38 +355,68 @@ std::int32_t costliest_repair_list(const ItemTables& items, std::span<const std:
 
 std::int32_t npc_vendor_index(std::int32_t class_id) {
   switch (class_id) {
-    case 148: return 0;
-    case 147: return 1;
-    case 154: return 2;
-    case 178: return 3;
-    case 202: return 4;
-    case 177: return 5;
-    case 253: return 6;
-    case 254: return 7;
-    case 255: return 8;
-    case 199: return 9;
-    case 252: return 10;
-    case 257: return 12;
-    case 405: return 13;
-    case 513: return 14;
-    case 511: return 15;
+    case 148:
+      return 0;
+    case 147:
+      return 1;
+    case 154:
+      return 2;
+    case 178:
+      return 3;
+    case 202:
+      return 4;
+    case 177:
+      return 5;
+    case 253:
+      return 6;
+    case 254:
+      return 7;
+    case 255:
+      return 8;
+    case 199:
+      return 9;
+    case 252:
+      return 10;
+    case 257:
+      return 12;
+    case 405:
+      return 13;
+    case 513:
+      return 14;
+    case 511:
+      return 15;
     case 512:
-    case 514: return 16;
-    default: return -1;
+    case 514:
+      return 16;
+    default:
+      return -1;
   }
 }
 
 bool npc_group_a(std::int32_t class_id) {
   switch (class_id) {
-    case 148: case 176: case 178: case 255: case 405: case 513: return true;
-    default: return false;
+    case 148:
+    case 176:
+    case 178:
+    case 255:
+    case 405:
+    case 513:
+      return true;
+    default:
+      return false;
   }
 }
 
 bool npc_group_b(std::int32_t class_id) {
   switch (class_id) {
-    case 154: case 178: case 253: case 257: case 511: return true;
-    default: return false;
+    case 154:
+    case 178:
+    case 253:
+    case 257:
+    case 511:
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -99,7 +99,8 @@ VendorStore& roll_gamble_stock(VendorStore& store, const ItemTables& items, std:
                                std::vector<bool>* uniques_made);
 
 // The list whose repair costs most (a later list wins ties); -1 when every list is empty.
-std::int32_t costliest_repair_list(const ItemTables& items, std::span<const std::vector<Item>> lists,
+std::int32_t costliest_repair_list(const ItemTables& items,
+                                   std::span<const std::vector<Item>> lists,
                                    const TradeContext& trade);
 
 // The store index of a town NPC's monster class; -1 for a class without a store.

@@ -103,7 +103,11 @@ TEST(SellItem, StockRules) {
   };
   const Case kCases[] = {
       {"plain", with([](Item&) {}), false, true},
-      {"low quality row 1", with([](Item& i) { i.quality = kLowQuality; i.quality_row = 1; }), false, false},
+      {"low quality row 1", with([](Item& i) {
+         i.quality = kLowQuality;
+         i.quality_row = 1;
+       }),
+       false, false},
       {"low quality row 0", with([](Item& i) { i.quality = kLowQuality; }), false, true},
       {"broken", with([](Item& i) { i.flags = kItemBroken; }), false, false},
       {"unique", with([](Item& i) { i.quality = kUnique; }), false, false},
@@ -435,9 +439,9 @@ TEST(RollGambleStock, ClassicRollOverExpansionCodesEnds) {
 
 TEST(NpcClasses, StoreIndexesAndGroups) {
   const std::pair<std::int32_t, std::int32_t> kStores[] = {
-      {148, 0}, {147, 1}, {154, 2},  {178, 3},  {202, 4},  {177, 5},  {253, 6},
-      {254, 7}, {255, 8}, {199, 9},  {252, 10}, {257, 12}, {405, 13}, {513, 14},
-      {511, 15}, {512, 16}, {514, 16}, {176, -1}, {0, -1},  {-1, -1}};
+      {148, 0},  {147, 1},  {154, 2},  {178, 3},  {202, 4},  {177, 5},  {253, 6},
+      {254, 7},  {255, 8},  {199, 9},  {252, 10}, {257, 12}, {405, 13}, {513, 14},
+      {511, 15}, {512, 16}, {514, 16}, {176, -1}, {0, -1},   {-1, -1}};
   for (const auto& [id, index] : kStores) EXPECT_EQ(npc_vendor_index(id), index) << id;
   for (const std::int32_t id : {148, 176, 178, 255, 405, 513}) EXPECT_TRUE(npc_group_a(id)) << id;
   for (const std::int32_t id : {154, 253, 147, 0}) EXPECT_FALSE(npc_group_a(id)) << id;

@@ -11,9 +11,9 @@ struct GameData;
 
 // One timed sound.
 struct SoundEvent {
-  std::uint32_t tick = 0;    // milliseconds; may lie ahead of the current tick
-  std::int32_t sound = 0;    // sound id, at least 1 in a queued event
-  float x = 0.0f;            // tiles
+  std::uint32_t tick = 0;  // milliseconds; may lie ahead of the current tick
+  std::int32_t sound = 0;  // sound id, at least 1 in a queued event
+  float x = 0.0f;          // tiles
   float y = 0.0f;
   std::int32_t value = 0;
   std::uint64_t source = 0;  // unit kind in the high word, unit id in the low word; 0 for none
