@@ -1,9 +1,15 @@
-// Which foe a monster picks: the candidate entries of the target choice and the
-// selection over them.
+// Which foe a monster picks: the order of the foes, the candidate entries and the selection over
+// them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
+
+namespace krv::game {
+struct Foe;
+}  // namespace krv::game
 
 namespace krv::rules {
 
@@ -37,5 +43,10 @@ struct SpecialCandidatePick {
 // candidate's blocked flag is weighed.
 SpecialCandidatePick nearest_special_candidate(std::span<const TargetCandidate> candidates,
                                                std::int32_t bound, bool path_check);
+
+// The order in which the target choice examines the foes: span order, except that with exactly
+// one hero-like foe (no monster, no pet) the foes after it put pets and ordered summons first,
+// larger order keys first.
+std::vector<std::size_t> index_order(std::span<const game::Foe> foes);
 
 }  // namespace krv::rules
