@@ -105,7 +105,7 @@ std::int32_t think_pick_free_kin(const ThinkContext& ctx, std::int32_t r) {
 std::int32_t think_pick_corpse(const ThinkContext& ctx) {
   return first_of(ctx, [&](std::size_t, const Monster& m) {
     const MonStatsRow* row = row_of(*ctx.data, m);
-    return is_raisable_corpse(m) && row != nullptr && row->corpse_sel &&
+    return m.is_raisable_corpse() && row != nullptr && row->corpse_sel &&
            delta_to(ctx, m).squared() <= kCorpseReachSq;
   });
 }
@@ -131,10 +131,6 @@ std::int32_t think_pick_same_kind(const ThinkContext& ctx, std::int32_t base_id)
     const rules::Skill* running = ctx.data->skills.get(m.repeat_skill);
     return running == nullptr || running->srvdofunc != kHoldingFunction || ctx.tick >= m.repeat_end;
   });
-}
-
-bool is_raisable_corpse(const Monster& m) {
-  return (m.life <= 0 || m.removed) && m.mode == "DD" && !m.revive_flags[0] && !m.revive_flags[1];
 }
 
 bool spot_free_for(const ThinkContext& ctx, const Monster& m) {

@@ -30,9 +30,6 @@ std::int32_t think_pick_close_unit(const ThinkContext& ctx);
 // by a timed skill of do-function 131; -1 for none (always for a neutral monster).
 std::int32_t think_pick_same_kind(const ThinkContext& ctx, std::int32_t base_id);
 
-// Dead, in "DD", and neither raised nor consumed.
-bool is_raisable_corpse(const Monster& m);
-
 // True when the monster's own spot is free of collision mask 0x3C01 for its shape and of units.
 bool spot_free_for(const ThinkContext& ctx, const Monster& m);
 

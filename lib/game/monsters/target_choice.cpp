@@ -471,8 +471,7 @@ std::int32_t nearest_monster(const GameData& game, const Level& level, const Cro
       c.threat = row->threat;
       // With the exclude flag a monster never picks itself.
       const bool excluded = exclude && &m.motion == &unit;
-      const bool hostile = m.alive() && !row->no_sel && !m.leaping && !m.attached &&
-                           !m.hidden_flag && !excluded && m.side != 2;
+      const bool hostile = m.is_active() && !excluded && m.side != 2;
       c.usable = static_cast<std::uint8_t>(hostile);
       c.line_blocked = static_cast<std::uint8_t>(
           hostile && c.distance < kMonsterBlockGap &&
@@ -494,13 +493,11 @@ bool monster_targetable(const GameData& game, const Monster& monster) {
       std::any_of(monster.states.begin(), monster.states.end(),
                   [](const std::array<std::int32_t, 4>& s) { return s[0] == kHeldState; });
   UnitState unit;
-  unit.mode = monster.alive() ? kLivingMode : kDeadMode;
+  unit.mode = monster.life <= 0 || monster.removed ? kDeadMode : kLivingMode;
   unit.kind_flags = static_cast<std::uint32_t>(
       rules::unit_kind_code(static_cast<std::int32_t>(monster.rank), held ? 1 : 0));
-  unit.present = static_cast<std::uint8_t>(monster.alive() && !row->no_sel && !monster.leaping &&
-                                           !monster.attached && !monster.hidden_flag);
-  unit.busy =
-      static_cast<std::uint8_t>(monster.leap_flag || monster.attached_flag || monster.hidden_flag);
+  unit.present = static_cast<std::uint8_t>(monster.is_active());
+  unit.busy = static_cast<std::uint8_t>(monster.busy());
   unit.marked = static_cast<std::uint8_t>(monster.attached);
   return row->may_switch_side(unit);
 }

@@ -8,7 +8,8 @@
 #include "game/data/game_data.hpp"
 #include "game/monsters/anim_timing.hpp"
 #include "game/monsters/direct_walks.hpp"
-#include "game/monsters/mode_helpers.hpp"
+#include "game/monsters/combat_values.hpp"
+#include "game/monsters/modes.hpp"
 #include "game/monsters/path_follow.hpp"
 #include "game/monsters/rules_helpers.hpp"
 #include "game/monsters/walk_helpers.hpp"
@@ -22,13 +23,6 @@ constexpr std::int32_t kDefaultIdleFrames = 15;
 constexpr std::int32_t kWalkByKind = 5;
 constexpr std::int32_t kTimedSkillFunction = 59;
 constexpr std::uint32_t kFrameMs = 40;
-
-// The mode change of a decision: the token and the start of its animation.
-void enter_mode(Monster& monster, std::string_view mode, std::uint32_t tick) {
-  const std::string_view token = static_mode_token(mode);
-  monster.mode = token.empty() ? std::string_view("NU") : token;
-  monster.motion.mode_start_tick = tick;
-}
 
 std::int32_t clamp_size(std::size_t n) {
   return static_cast<std::int32_t>(std::min<std::size_t>(n, static_cast<std::size_t>(INT32_MAX)));
@@ -64,7 +58,7 @@ bool ThinkContext::walk_to(bool run, const float* point, bool exact, std::int32_
     return false;
   }
   const std::string_view mode = run && can_run != 0 ? "RN" : "WL";
-  if (m.mode != mode) enter_mode(m, mode, tick);
+  if (m.mode != mode) set_mode(*data, m, mode, tick);
   return true;
 }
 
@@ -89,7 +83,7 @@ bool ThinkContext::use_skill(std::string_view mode, std::int32_t skill) const {
   m.motion.face(tx, ty);
   m.skill = skill;
   m.last_skill = skill;
-  enter_mode(m, mode, tick);
+  set_mode(*data, m, mode, tick);
   m.action_done = false;
   m.walk_to_point = false;
   m.skill_flag = false;
@@ -115,7 +109,7 @@ bool ThinkContext::use_skill(std::string_view mode, std::int32_t skill) const {
 
 void ThinkContext::idle(std::int32_t frames) const {
   Monster& m = *monster;
-  if (m.mode != "NU") enter_mode(m, "NU", tick);
+  if (m.mode != "NU") set_mode(*data, m, "NU", tick);
   m.skill_flag = false;
   m.next_action_tick = tick + static_cast<std::uint32_t>(std::max(frames, 1)) * kFrameMs;
 }
@@ -165,9 +159,7 @@ std::int32_t monster_skill_level(const GameData& game, const Monster& monster, s
     return 1;
   const MonStatsRow& row = game.mon_stats[static_cast<std::size_t>(monster.class_id)];
   for (std::size_t i = 0; i < row.skill.size(); ++i) {
-    if (row.skill[i].empty()) continue;
-    const auto found = game.skills.name_index.find(row.skill[i]);
-    if (found != game.skills.name_index.end() && found->second == skill) {
+    if (skill_id(game, row.skill[i]) == skill) {
       return rules::add_difficulty_step(row.skill_level[i], monster.difficulty);
     }
   }
