@@ -26,6 +26,18 @@ game::ItemTables make_item_tables();
 void add_base(game::ItemTables& items, const std::string& code, const std::string& type,
               int kind, const game::BaseItemStats& stats, int width = 1, int height = 1);
 
+// Game data for the item texts over make_item_tables' rows and add_equipment_rows (has_patch
+// set): stat description rows of every descfunc family, skill names and class keys, three
+// monster names, and string tables where every index the texts read holds the marker
+// "#<index>", every plain key the marker "<key>", and the keyed templates a format of their own.
+// Also: "shie" is a kind of "shld"; "pss" and "nss" shields of the "pal" and "nec" types; runes
+// "r01" (letter "El") and "r02" ("Eld") and gem "gsv" with socket mods; throwing potions "gpl"
+// (poison missile), "gfb" (fire) and "gmx" (a missile name without a row); spell items "hp1",
+// "hp3", "mp1", "rvl"; skill 117 (Param5 10, Param6 40, damage 2 to 4); BlockFactor 25 for
+// class 3; the animation "AMA11HS"; the three-item set of add_three_item_set (rows 1 to 3) with
+// names for every name list (unique row 1's text holds two line feeds).
+game::GameData make_item_text_game();
+
 // Equipment rows added to make_item_tables: body locations for "swor" (hands), "tors", "ring";
 // types "shie" (hands), "helm" 1, "belt" 8, "boot" 9, "glov" 10, "bow" (hands, shoots "bowq"),
 // "bowq" arrows (hands, quiver, auto-stacking), "h2h" claws, "orb" ("sor" only), potions "hpot",

@@ -168,6 +168,10 @@ TEST(CubeCells, InputsAndOutputs) {
   other.lvl = 12;
   items.unique_items = {NamedItemRow{}, unique};
   items.set_items = {set_item, other};
+  // A name of five or more characters is always a unique or set name, even where a type or a
+  // base code is spelt the same.
+  items.item_types["sunderer"] = {};
+  items.base_item_stats["sunderer"] = {};
 
   struct InCase {
     const char* cell;
@@ -212,6 +216,7 @@ TEST(CubeCells, InputsAndOutputs) {
       {"Tumult Finale Portal", 0, 3, "", 0, 0, {}},
       {"useitem,reg", kCubeOutRegular, kCubeKindUseType, "", 0, 0, {}},
       {"civerb,qty=2", kCubeOutNamed, kCubeKindItemCode, "lrg", 2, 12, {}},
+      {"Sunderer", kCubeOutNamed, kCubeKindItemCode, "axe", 0, 30, {}},
       {"unknown,qty=2", 0, 0, "", 0, 0, {}},
       {"", 0, 0, "", 0, 0, {}},
   };

@@ -232,15 +232,15 @@ void set_element_slot(MonsterStats& stats, const rules::SkillDamage& element) {
 std::int32_t slow_missiles_value(const GameData& game, const Monster& monster,
                                  const MissilesRow& row, std::uint32_t tick) {
   (void)row;
-  for (const std::array<std::int32_t, 4>& state : monster.states) {
-    // {skill id, level, end tick, flag}; a state naming no skill is passed over.
-    const rules::Skill* skill = game.skills.get(state[0]);
+  for (const SkillEffect& state : monster.states) {
+    // A state naming no skill is passed over.
+    const rules::Skill* skill = game.skills.get(state.skill);
     if (skill == nullptr || skill->auratargetstate != "slowmissiles") continue;
-    if (static_cast<std::uint32_t>(state[2]) <= tick) continue;
+    if (state.end_tick <= tick) continue;
     for (std::size_t j = 0; j < skill->aurastat.size(); ++j) {
       if (skill->aurastat[j] != kSlowMissilesStat) continue;
       return rules::eval_calc(game.skills, skill->aurastatcalc[j], level_env(monster.stats.level),
-                              skill->id, state[1], 0);
+                              skill->id, state.level, 0);
     }
   }
   return -1;

@@ -58,7 +58,4 @@ std::int32_t pick_near_monster(const Level &level, const Crowd *crowd, const Mot
                                std::span<const SubtilePoint> points, const rules::NearestPair &pair,
                                std::int32_t &distance);
 
-// Whether a conversion-type effect may act on the monster in its present state.
-bool monster_targetable(const GameData &game, const Monster &monster);
-
 }  // namespace krv::game

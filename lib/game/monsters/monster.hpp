@@ -2,6 +2,7 @@
 // fixed-point sub-tile positions.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "game/level/level.hpp"
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/fighter.hpp"
+#include "game/monsters/skill_effect.hpp"
 
 namespace krv::rules {
 struct HitRoll;
@@ -182,6 +184,12 @@ struct Monster {
   // After a hit on the foe: the knock-back roll, then the pending-weight roll (k + 1 times the
   // foe's hit weight); a chance of 0 takes no draw.
   void hit_side_effects(Foe& foe, std::uint8_t weight_factor);
+  // Raises both cold end ticks to at least end; answers the second.
+  std::uint32_t extend_cold(std::uint32_t end) {
+    chilled_until = std::max(chilled_until, end);
+    cold_until = std::max(cold_until, end);
+    return cold_until;
+  }
   // Life from an amount in 1/256 points: rounded up, the rest kept as the missing fraction.
   void set_life(std::int32_t amount);
   // Any of the three busy flags is set.
@@ -309,8 +317,8 @@ struct Monster {
   std::int32_t curse_skill = -1;
   std::int32_t curse_level = 0;
   std::uint32_t curse_end = 0;
-  bool curse_flag = false;
-  std::vector<std::array<std::int32_t, 4>> states;  // 16-byte records
+  bool curse_flag = false;  // the curse slot's resets_think
+  std::vector<SkillEffect> states;
   std::int32_t charge_skill = -1;
   std::int32_t charge_count = 0;
   std::uint32_t charge_end = 0;
@@ -415,6 +423,24 @@ struct Monster {
   // percent chance of a pending weight on the struck foe.
   std::int32_t knock_back_chance = 0;
   std::int32_t pending_weight_percent = 0;
+  // A state of a skill whose "srvdofunc" is 71 was put on the monster.
+  bool srvdofunc_71 = false;
+  // Level, maximum life and its 1/256 deficit before a conversion; 0 while none runs.
+  std::int32_t saved_level = 0;
+  std::int32_t saved_max_life = 0;
+  std::int32_t saved_max_life_frac = 0;
+  std::int32_t timed_mark = 0;
+  std::uint32_t timed_mark_end = 0;
+  std::uint8_t chill_overlay = 0;
+  // The second cold end tick that chilling raises with chilled_until.
+  std::uint32_t cold_until = 0;
+  // Element damage not yet taken off the life, in whole points.
+  double pending_damage = 0.0;
+  bool damaged_this_tick = false;
+  std::string_view pending_event;  // the animation event a hit asks for
+  bool get_hit_request = false;
+  // No-freeze, no-poison and the third exclusion mark: any of them keeps cold off the monster.
+  std::array<std::uint8_t, 3> exclusion_marks{};
   // Mode changes: the element slots armed for the current attack, the element a random slot
   // rolled (1..5), and the attack mode they were armed for.
   std::array<std::uint8_t, 3> elem_armed{};

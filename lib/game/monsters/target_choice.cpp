@@ -15,6 +15,7 @@
 #include "game/monsters/line_tests.hpp"
 #include "game/monsters/monster.hpp"
 #include "game/monsters/placement.hpp"
+#include "game/monsters/skill_states.hpp"
 #include "game/monsters/think_context.hpp"
 #include "game/monsters/walk_helpers.hpp"
 #include "game/world/room_neighbourhood.hpp"
@@ -490,8 +491,10 @@ bool monster_targetable(const GameData& game, const Monster& monster) {
   const MonStatsRow* row = row_of(game, monster);
   if (row == nullptr) return false;
   const bool held =
-      std::any_of(monster.states.begin(), monster.states.end(),
-                  [](const std::array<std::int32_t, 4>& s) { return s[0] == kHeldState; });
+      std::any_of(monster.states.begin(), monster.states.end(), [&](const SkillEffect& e) {
+        const auto row_state = game.states.find(std::string(skill_state_name(game, e.skill)));
+        return row_state != game.states.end() && row_state->second.id == kHeldState;
+      });
   UnitState unit;
   unit.mode = monster.life <= 0 || monster.removed ? kDeadMode : kLivingMode;
   unit.kind_flags = static_cast<std::uint32_t>(

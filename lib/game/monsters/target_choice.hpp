@@ -50,3 +50,15 @@ SpecialCandidatePick nearest_special_candidate(std::span<const TargetCandidate> 
 std::vector<std::size_t> index_order(std::span<const game::Foe> foes);
 
 }  // namespace krv::rules
+
+namespace krv::game {
+
+struct GameData;
+struct Monster;
+
+// Whether a conversion-type effect may act on the monster in its present state: the row's "may
+// switch side" test on its life stage, kind code, activity, busy and attached flags; false for a
+// class outside the monster rows.
+bool monster_targetable(const GameData& game, const Monster& monster);
+
+}  // namespace krv::game
