@@ -136,13 +136,15 @@ std::int32_t size_of(const GameData& game, const Monster& m) {
   return row != nullptr ? row->size_x : 2;
 }
 
+// A preset room whose def the game data does not mark; the virtual rooms of a level without a
+// layout are never sealed.
 bool sealed_room(const GameData& game, const Level& level, std::int32_t room) {
-  if (room < 0) return false;
-  const auto state = room_state_of(level, static_cast<std::uint64_t>(room));
-  if (!state || state->kind != kSealedRoomKind) return false;
-  return state->def < 0 ||
-         static_cast<std::size_t>(state->def) >= game.outdoor_preset_defs.size() ||
-         !game.outdoor_preset_defs[static_cast<std::size_t>(state->def)];
+  if (room < 0 || static_cast<std::size_t>(room) >= level.layout.size()) return false;
+  const LayoutRoom& record = level.layout[static_cast<std::size_t>(room)];
+  if (record.kind != kSealedRoomKind) return false;
+  return record.def < 0 ||
+         static_cast<std::size_t>(record.def) >= game.outdoor_preset_defs.size() ||
+         !game.outdoor_preset_defs[static_cast<std::size_t>(record.def)];
 }
 
 // What the side rules of the target choice share for one call.
