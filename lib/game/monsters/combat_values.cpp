@@ -8,6 +8,7 @@
 #include "game/data/calc.hpp"
 #include "game/data/game_data.hpp"
 #include "game/monsters/internal/fight_math.hpp"
+#include "game/monsters/modes.hpp"
 
 namespace krv::game {
 namespace {
@@ -18,11 +19,6 @@ constexpr std::array<std::int32_t, 5> kFixedClasses{271, 338, 359, 560, 561};
 std::int32_t clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-const MonStatsRow* row_of(const GameData& game, std::int32_t class_id) {
-  if (class_id < 0 || static_cast<std::size_t>(class_id) >= game.mon_stats.size()) return nullptr;
-  return &game.mon_stats[static_cast<std::size_t>(class_id)];
 }
 
 std::size_t difficulty_index(std::int32_t d) {
@@ -96,7 +92,7 @@ rules::DefenseValues Monster::defense_values(const GameData& game) const {
   v.defense = stats.defense;
   v.level = stats.level;
   const std::size_t d = difficulty_index(difficulty);
-  const MonStatsRow* row = row_of(game, class_id);
+  const MonStatsRow* row = class_row(game, class_id);
   for (std::size_t i = 0; i < v.resist.size(); ++i) {
     const std::int64_t table = row != nullptr ? row->difficulty[d].resist[i] : 0;
     v.resist[i] = clamp32(std::int64_t{resist_bonus[i]} + resist_bonus_2[i] + table);

@@ -1,4 +1,4 @@
-// One flying thing of the fight: an arrow, a bolt, a cloud, a trail piece, an explosion. Every
+// One flying thing of the fight: an arrow, a bolt, a cloud, a trail segment, an explosion. Every
 // missile, whoever shot it, is this one plain record, kept by value in the fight's lists.
 #pragma once
 

@@ -18,13 +18,6 @@ constexpr std::int32_t kDeathEffectTrait = 34;
 constexpr std::array<std::size_t, 3> kHeldLines{345, 346, 347};
 constexpr std::string_view kHeldA2Ai = "DerizOzizev";
 
-const MonStatsRow* row_of(const GameData& game, const Monster& m) {
-  if (m.class_id < 0 || static_cast<std::size_t>(m.class_id) >= game.mon_stats.size()) {
-    return nullptr;
-  }
-  return &game.mon_stats[static_cast<std::size_t>(m.class_id)];
-}
-
 bool is_attack_mode(std::string_view t) {
   return t == "A1" || t == "A2" || t == "SC" || t == "S1" || t == "S2" || t == "S3" || t == "S4";
 }
@@ -81,6 +74,11 @@ std::uint32_t mode_length(const GameData& game, const Monster& m, std::string_vi
 
 }  // namespace
 
+const MonStatsRow* class_row(const GameData& game, std::int32_t class_id) {
+  if (class_id < 0 || static_cast<std::size_t>(class_id) >= game.mon_stats.size()) return nullptr;
+  return &game.mon_stats[static_cast<std::size_t>(class_id)];
+}
+
 std::uint32_t set_mode(const GameData& game, Monster& m, std::string_view token,
                        std::uint32_t tick) {
   const std::string_view kept = static_mode_token(token);
@@ -93,7 +91,7 @@ std::uint32_t set_mode(const GameData& game, Monster& m, std::string_view token,
   }
   m.mode = t;
 
-  const MonStatsRow* row = row_of(game, m);
+  const MonStatsRow* row = class_row(game, m.class_id);
   if (entering_death && row != nullptr) roll_death_effect(*row, m, tick);
 
   const bool two_letters = t.size() == 2;

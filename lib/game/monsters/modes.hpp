@@ -10,6 +10,10 @@
 namespace krv::game {
 
 struct GameData;
+struct MonStatsRow;
+
+// The monster row of a class; null for a class outside the table.
+const MonStatsRow* class_row(const GameData& game, std::int32_t class_id);
 
 // Enters mode token at tick; returns the tick at which the new mode's animation ends (0 for
 // "NU", "WL" and "DD"). Draws from the monster's generator: the death roll, then one per
