@@ -6,6 +6,7 @@
 #include "game/data/distances.hpp"
 #include "game/data/game_data.hpp"
 #include "game/level/room_queries.hpp"
+#include "game/monsters/modes.hpp"
 #include "game/monsters/placement.hpp"
 #include "game/world/room_neighbourhood.hpp"
 
@@ -32,10 +33,7 @@ Delta delta_to(const ThinkContext& ctx, const Monster& m) {
 }
 
 const MonStatsRow* row_of(const GameData& game, const Monster& m) {
-  if (m.class_id < 0 || static_cast<std::size_t>(m.class_id) >= game.mon_stats.size()) {
-    return nullptr;
-  }
-  return &game.mon_stats[static_cast<std::size_t>(m.class_id)];
+  return class_row(game, m.class_id);
 }
 
 bool is_self(const ThinkContext& ctx, std::size_t index) { return index == ctx.self_index; }

@@ -7,12 +7,14 @@
 
 #include "game/data/distances.hpp"
 #include "game/data/game_data.hpp"
+#include "game/data/text_table.hpp"
 #include "game/data/unit_state.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/monsters/direct_walks.hpp"
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/foe_choice.hpp"
 #include "game/monsters/line_tests.hpp"
+#include "game/monsters/modes.hpp"
 #include "game/monsters/monster.hpp"
 #include "game/monsters/placement.hpp"
 #include "game/monsters/skill_states.hpp"
@@ -115,8 +117,6 @@ constexpr std::int32_t kDeadMode = 12;
 constexpr std::int32_t kLivingMode = 1;
 constexpr std::int32_t kHeldState = 38;
 
-bool is_town(std::int32_t id) { return id == 1 || id == 40 || id == 75 || id == 103 || id == 109; }
-
 SubtilePoint foe_subtile(const Foe& f) { return {subtile_of_tile(f.x), subtile_of_tile(f.y)}; }
 SubtilePoint motion_subtile(const Motion& m) {
   return {subtile_of_tile(from_subtile_fixed(m.x)), subtile_of_tile(from_subtile_fixed(m.y))};
@@ -125,10 +125,7 @@ SubtilePoint motion_subtile(const Motion& m) {
 std::int64_t delta(std::int32_t from, std::int32_t to) { return std::int64_t{to} - from; }
 
 const MonStatsRow* row_of(const GameData& game, const Monster& m) {
-  if (m.class_id < 0 || static_cast<std::size_t>(m.class_id) >= game.mon_stats.size()) {
-    return nullptr;
-  }
-  return &game.mon_stats[static_cast<std::size_t>(m.class_id)];
+  return class_row(game, m.class_id);
 }
 
 std::int32_t size_of(const GameData& game, const Monster& m) {
@@ -287,7 +284,7 @@ TargetChoice choose_target(const GameData& game, const Level& level, Monster& mo
   }
 
   Chooser chooser{game, level, monster, foes, crowd, motion_subtile(monster.motion)};
-  chooser.town = is_town(level.id);
+  chooser.town = rules::is_town_level(level.id);
   chooser.line_test = path_check;
   chooser.own_region = region_at(game, level, at.x, at.y, at.x, at.y);
 
@@ -395,7 +392,7 @@ SecondUnits list_second_units(const GameData& game, const Level& level, const Mo
   SecondUnits out;
   const TileSpot at = spot_from_fixed(monster.motion.x, monster.motion.y);
   const SubtilePoint own = motion_subtile(monster.motion);
-  const bool town = is_town(level.id);
+  const bool town = rules::is_town_level(level.id);
   for (const auto& [room_level, room] : rooms_around(game, level, at.x, at.y)) {
     if (room_level != &level) continue;
     for (std::size_t i = foes.size(); i-- > 0;) {

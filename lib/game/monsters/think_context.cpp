@@ -7,8 +7,8 @@
 #include "game/data/distances.hpp"
 #include "game/data/game_data.hpp"
 #include "game/monsters/anim_timing.hpp"
-#include "game/monsters/direct_walks.hpp"
 #include "game/monsters/combat_values.hpp"
+#include "game/monsters/direct_walks.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/monsters/path_follow.hpp"
 #include "game/monsters/rules_helpers.hpp"
@@ -155,12 +155,11 @@ bool advance_on_path(const Level& level, Motion& motion, std::int32_t speed, con
 
 std::int32_t monster_skill_level(const GameData& game, const Monster& monster, std::int32_t skill) {
   if (skill < 0) return 1;
-  if (monster.class_id < 0 || static_cast<std::size_t>(monster.class_id) >= game.mon_stats.size())
-    return 1;
-  const MonStatsRow& row = game.mon_stats[static_cast<std::size_t>(monster.class_id)];
-  for (std::size_t i = 0; i < row.skill.size(); ++i) {
-    if (skill_id(game, row.skill[i]) == skill) {
-      return rules::add_difficulty_step(row.skill_level[i], monster.difficulty);
+  const MonStatsRow* row = class_row(game, monster.class_id);
+  if (row == nullptr) return 1;
+  for (std::size_t i = 0; i < row->skill.size(); ++i) {
+    if (skill_id(game, row->skill[i]) == skill) {
+      return rules::add_difficulty_step(row->skill_level[i], monster.difficulty);
     }
   }
   return 1;
