@@ -222,6 +222,65 @@ TEST(ChooseTarget, HomeCodeOfAnotherRoomBecomesNone) {
   EXPECT_EQ(m.region, -1);
 }
 
+TEST(ChooseTarget, AlliesPickByThreatSlotsAndLockThreeDrawsOnce) {
+  TwoRooms r;
+  Monster ally = r.monster_at(2, 10);
+  ally.side = 2;
+  Monster enemy = r.monster_at(12, 10);
+  std::vector<Foe> foes = {TwoRooms::foe_at(4, 10), TwoRooms::foe_at(12, 10)};
+  foes[1].monster = &enemy;
+  const TargetChoice choice = choose_target(r.game, r.map.level, ally, foes, nullptr, &r.crowd);
+  EXPECT_EQ(choice.target, &foes[1]);  // the hero is a friend of side 2
+  EXPECT_FALSE(ally.region_a);         // side 2 is never marked seen
+
+  r.map.level.id = 40;  // no target in a town
+  Monster in_town = r.monster_at(2, 10);
+  in_town.side = 2;
+  EXPECT_EQ(choose_target(r.game, r.map.level, in_town, foes, nullptr, &r.crowd).target, nullptr);
+  r.map.level.id = 3;
+
+  // Lock 3: one draw picks the side asked for; an odd draw asks side 2, whose only foe is a
+  // friend, so the lock clears and the usual choice takes the hero.
+  std::vector<Foe> hero_only = {TwoRooms::foe_at(4, 10)};
+  for (const bool odd : {false, true}) {
+    std::uint32_t seed = 1;
+    while (((rules::Rng(seed).next() & 1u) != 0) != odd) ++seed;
+    Monster m = r.monster_at(2, 10);
+    m.assist_state = 3;
+    m.rng = rules::Rng(seed);
+    const TargetChoice c = choose_target(r.game, r.map.level, m, hero_only, nullptr, &r.crowd);
+    rules::Rng once(seed);
+    once.next();
+    EXPECT_EQ(m.rng, once) << odd;
+    EXPECT_EQ(c.target, &hero_only[0]) << odd;
+    EXPECT_EQ(m.assist_state, odd ? 0 : 3) << odd;
+  }
+}
+
+TEST(ChooseTarget, ActionFoeLocksInFollowerMode) {
+  TwoRooms r;
+  r.game.mon_stats[test::kPlainClass].switchai = true;
+  Monster follower = r.monster_at(2, 10);
+  follower.think_mode = 11;
+  follower.action_foe = 1;
+  Monster other = r.monster_at(12, 10);
+  other.id = 55;
+  other.side = 1;
+  std::vector<Foe> foes = {TwoRooms::foe_at(4, 10), TwoRooms::foe_at(12, 10)};
+  foes[1].monster = &other;
+  const TargetChoice c = choose_target(r.game, r.map.level, follower, foes, nullptr, &r.crowd);
+  EXPECT_EQ(follower.assist_state, 2);
+  EXPECT_EQ(follower.assist_target, 55);
+  EXPECT_EQ(c.target, &foes[1]);
+
+  // An out-of-range action foe locks nothing.
+  Monster stray = r.monster_at(2, 10);
+  stray.think_mode = 11;
+  stray.action_foe = 7;
+  choose_target(r.game, r.map.level, stray, foes, nullptr, &r.crowd);
+  EXPECT_EQ(stray.assist_state, 0);
+}
+
 TEST(HookQueries, NearbyUnitsByRoomAndSequence) {
   TwoRooms r;
   std::vector<Monster> monsters = {r.monster_at(2, 2), r.monster_at(5, 5),  r.monster_at(25, 5),
