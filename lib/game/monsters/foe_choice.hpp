@@ -27,6 +27,48 @@ struct TargetChoice {
 
 using RoomMemory = std::unordered_map<std::int32_t, bool>;
 
+struct TargetSlot {
+  std::int32_t index = -1;  // in the foe span
+  std::int32_t distance = rules::kNoDistance;
+
+  friend bool operator==(const TargetSlot &, const TargetSlot &) = default;
+};
+struct TargetSlots {
+  TargetSlot high;  // threat 2 or more
+  TargetSlot low;
+};
+
+// What the side rules of one target choice share.
+struct TargetContext {
+  // The gap from the own sub-tile to the foe.
+  std::int32_t foe_gap(const Foe &f) const;
+  // The monster's direct walk reaches the foe within its path limit.
+  bool reachable(const Foe &f) const;
+  // The nearest high-threat and low-threat foe within 35 of the rooms around (own level), in
+  // room order, for a monster of the side; both empty in a town. A friendly monster of the own
+  // region switches the line test off for the candidates after it.
+  TargetSlots evaluate_target_candidates(std::int32_t side) const;
+  // Whether the low-threat candidate at `gap` replaces the current target: never from 6 on or
+  // while the target is reachable; a reachable other second unit below 20 becomes the target
+  // instead (false).
+  bool prefer_low_threat_target(TargetChoice &current, std::int32_t gap) const;
+  // The target choice's names for the two.
+  TargetSlots pick_side_target(std::int32_t side) const { return evaluate_target_candidates(side); }
+  bool prefer_candidate(TargetChoice &current, std::int32_t gap) const {
+    return prefer_low_threat_target(current, gap);
+  }
+
+  const GameData &game;
+  const Level &level;
+  Monster &monster;
+  std::span<Foe> foes;
+  const Crowd *crowd;
+  SubtilePoint own;
+  bool town = false;
+  bool line_test = false;
+  std::int32_t own_region = 0;
+};
+
 // Chooses the foe the monster attacks. Writes its home room code, its alerted and seen flags,
 // its locked target and the room memory.
 TargetChoice choose_target(const GameData &game, const Level &level, Monster &monster,

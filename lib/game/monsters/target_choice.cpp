@@ -144,115 +144,94 @@ bool sealed_room(const GameData& game, const Level& level, std::int32_t room) {
          !game.outdoor_preset_defs[static_cast<std::size_t>(record.def)];
 }
 
-// What the side rules of the target choice share for one call.
-struct Chooser {
-  const GameData& game;
-  const Level& level;
-  Monster& monster;
-  std::span<Foe> foes;
-  const Crowd* crowd;
-  SubtilePoint own;
-  bool town = false;
-  bool line_test = false;
-  std::int32_t own_region = 0;
+}  // namespace
 
-  struct Slot {
-    std::int32_t index = -1;
-    std::int32_t distance = rules::kNoDistance;
-  };
+std::int32_t TargetContext::foe_gap(const Foe& f) const {
+  const SubtilePoint p = foe_subtile(f);
+  return gap_distance(delta(own.x, p.x), delta(own.y, p.y), f.size);
+}
 
-  std::int32_t foe_gap(const Foe& f) const {
-    const SubtilePoint p = foe_subtile(f);
-    return gap_distance(delta(own.x, p.x), delta(own.y, p.y), f.size);
+bool TargetContext::reachable(const Foe& f) const {
+  return reachable_within(WalkTest{&level, crowd, &monster.motion}, monster, {f.x, f.y});
+}
+
+TargetSlots TargetContext::evaluate_target_candidates(std::int32_t side) const {
+  const TileSpot at = spot_from_fixed(monster.motion.x, monster.motion.y);
+  std::vector<std::int32_t> rooms;
+  for (const auto& [room_level, room] : rooms_around(game, level, at.x, at.y)) {
+    if (room_level == &level) rooms.push_back(room);
   }
-
-  bool reachable(const Foe& f) const {
-    return reachable_within(WalkTest{&level, crowd, &monster.motion}, monster, {f.x, f.y});
+  std::vector<std::int32_t> foe_rooms(foes.size());
+  for (std::size_t i = 0; i < foes.size(); ++i) {
+    foe_rooms[i] = room_index_at(level, foes[i].x, foes[i].y);
   }
-
-  // The nearest high-threat and low-threat foe in the rooms around for a monster of the side.
-  std::pair<Slot, Slot> pick_side_target(std::int32_t side) const {
-    const TileSpot at = spot_from_fixed(monster.motion.x, monster.motion.y);
-    std::vector<std::int32_t> rooms;
-    for (const auto& [room_level, room] : rooms_around(game, level, at.x, at.y)) {
-      if (room_level == &level) rooms.push_back(room);
+  std::vector<std::size_t> order;
+  for (const std::int32_t room : rooms) {
+    const std::size_t start = order.size();
+    for (std::size_t i = foes.size(); i-- > 0;) {
+      if (foe_rooms[i] == room) order.push_back(i);
     }
-    std::vector<std::int32_t> foe_rooms(foes.size());
-    for (std::size_t i = 0; i < foes.size(); ++i) {
-      foe_rooms[i] = room_index_at(level, foes[i].x, foes[i].y);
+    std::stable_sort(
+        order.begin() + static_cast<std::ptrdiff_t>(start), order.end(),
+        [&](std::size_t a, std::size_t b) {
+          const auto sa = foes[a].monster != nullptr ? foes[a].monster->motion.room_sequence : 0u;
+          const auto sb = foes[b].monster != nullptr ? foes[b].monster->motion.room_sequence : 0u;
+          return sa > sb;
+        });
+  }
+  TargetSlot high;
+  TargetSlot low;
+  bool lines = line_test;
+  for (const std::size_t i : order) {
+    if (town) continue;
+    const Foe& f = foes[i];
+    const std::int32_t gap = foe_gap(f);
+    const std::int32_t foe_side = f.monster != nullptr ? f.monster->side : 2;
+    const bool self = f.monster == &monster;
+    const bool unit = f.monster != nullptr || f.pet;
+    const bool friend_side =
+        self || !f.alive || (side == 0 && foe_side == 0) || (side == 2 && foe_side == 2);
+    if (friend_side) {
+      const bool same_region = f.monster != nullptr && f.alive && f.monster->region_a &&
+                               region_at(game, level, f.x, f.y, f.x, f.y) == own_region;
+      if (unit && same_region && side == 0 && lines) lines = false;
+      continue;
     }
-    std::vector<std::size_t> order;
-    for (const std::int32_t room : rooms) {
-      const std::size_t start = order.size();
-      for (std::size_t i = foes.size(); i-- > 0;) {
-        if (foe_rooms[i] == room) order.push_back(i);
-      }
-      std::stable_sort(
-          order.begin() + static_cast<std::ptrdiff_t>(start), order.end(),
-          [&](std::size_t a, std::size_t b) {
-            const auto sa = foes[a].monster != nullptr ? foes[a].monster->motion.room_sequence : 0u;
-            const auto sb = foes[b].monster != nullptr ? foes[b].monster->motion.room_sequence : 0u;
-            return sa > sb;
-          });
-    }
-    Slot high;
-    Slot low;
-    bool lines = line_test;
-    for (const std::size_t i : order) {
-      if (town) continue;
-      const Foe& f = foes[i];
-      const std::int32_t gap = foe_gap(f);
-      const std::int32_t foe_side = f.monster != nullptr ? f.monster->side : 2;
-      const bool self = f.monster == &monster;
-      const bool unit = f.monster != nullptr || f.pet;
-      const bool friend_side =
-          self || !f.alive || (side == 0 && foe_side == 0) || (side == 2 && foe_side == 2);
-      if (friend_side) {
-        const bool same_region = f.monster != nullptr && f.alive && f.monster->region_a &&
-                                 region_at(game, level, f.x, f.y, f.x, f.y) == own_region;
-        if (unit && same_region && side == 0 && lines) lines = false;
+    if (gap > kSideGapLimit) continue;
+    TargetSlot& slot = f.threat >= 2 ? high : low;
+    if (gap >= slot.distance) continue;
+    if (lines) {
+      const SubtilePoint p = foe_subtile(f);
+      if (line_blocked(p.x, p.y, f.size, own.x, own.y, size_of(game, monster), level,
+                       kTargetLineMask)) {
         continue;
       }
-      if (gap > kSideGapLimit) continue;
-      Slot& slot = f.threat >= 2 ? high : low;
-      if (gap >= slot.distance) continue;
-      if (lines) {
-        const SubtilePoint p = foe_subtile(f);
-        if (line_blocked(p.x, p.y, f.size, own.x, own.y, size_of(game, monster), level,
-                         kTargetLineMask)) {
-          continue;
-        }
-      }
-      slot = {static_cast<std::int32_t>(i), gap};
     }
-    return {high, low};
+    slot = {static_cast<std::int32_t>(i), gap};
   }
+  return {high, low};
+}
 
-  // Whether the low-threat candidate at `gap` replaces the current target; may move the target
-  // to a nearer reachable second unit instead.
-  bool prefer_candidate(TargetChoice& current, std::int32_t gap) const {
-    if (gap >= kPreferGap) return false;
-    if (current.target == nullptr || reachable(*current.target)) return false;
-    const SecondUnits list = list_second_units(game, level, monster, foes, crowd);
-    std::int32_t b = -1;
-    for (std::size_t i = 0; i < list.foes.size(); ++i) {
-      if (list.foes[i] == current.target) {
-        b = static_cast<std::int32_t>(i);
-        break;
-      }
+bool TargetContext::prefer_low_threat_target(TargetChoice& current, std::int32_t gap) const {
+  if (gap >= kPreferGap) return false;
+  if (current.target == nullptr || reachable(*current.target)) return false;
+  const SecondUnits list = list_second_units(game, level, monster, foes, crowd);
+  std::int32_t b = -1;
+  for (std::size_t i = 0; i < list.foes.size(); ++i) {
+    if (list.foes[i] == current.target) {
+      b = static_cast<std::int32_t>(i);
+      break;
     }
-    std::int32_t d = rules::kNoDistance;
-    const std::int32_t i = rules::nearest_other_candidate(list.entries, b, d);
-    if (i >= 0 && d < kNearOther) {
-      current.target = list.foes[static_cast<std::size_t>(i)];
-      current.distance = d;
-      return false;
-    }
-    return true;
   }
-};
-
-}  // namespace
+  std::int32_t d = rules::kNoDistance;
+  const std::int32_t i = rules::nearest_other_candidate(list.entries, b, d);
+  if (i >= 0 && d < kNearOther) {
+    current.target = list.foes[static_cast<std::size_t>(i)];
+    current.distance = d;
+    return false;
+  }
+  return true;
+}
 
 TargetChoice choose_target(const GameData& game, const Level& level, Monster& monster,
                            std::span<Foe> foes, RoomMemory* room_memory, const Crowd* crowd) {
@@ -283,7 +262,7 @@ TargetChoice choose_target(const GameData& game, const Level& level, Monster& mo
     path_check = !monster.region_a;
   }
 
-  Chooser chooser{game, level, monster, foes, crowd, motion_subtile(monster.motion)};
+  TargetContext chooser{game, level, monster, foes, crowd, motion_subtile(monster.motion)};
   chooser.town = rules::is_town_level(level.id);
   chooser.line_test = path_check;
   chooser.own_region = region_at(game, level, at.x, at.y, at.x, at.y);
