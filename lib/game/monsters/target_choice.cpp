@@ -327,7 +327,8 @@ TargetChoice choose_target(const GameData& game, const Level& level, Monster& mo
       rules::TargetCandidate c;
       const SubtilePoint p = foe_subtile(f);
       c.distance = approx_distance(delta(chooser.own.x, p.x), delta(chooser.own.y, p.y));
-      c.ally = static_cast<std::uint8_t>(f.pet || ally);
+      c.ally = static_cast<std::uint8_t>(f.pet ||
+                                         (m != nullptr && m->side == 2 && m->summoned && f.alive));
       c.in_town = static_cast<std::uint8_t>(chooser.town && m == nullptr);
       c.dead = static_cast<std::uint8_t>(m == nullptr && !f.alive);
       c.kind = m != nullptr && !ally ? 9 : 0;
