@@ -357,6 +357,18 @@ TEST(SecondUnits, ListAndNearestMonster) {
   EXPECT_EQ(list.entries.size(), list.foes.size());
   EXPECT_EQ(list.entries.front().threat, 14);
   EXPECT_EQ(list.entries.front().usable, 1);
+  // In a town nobody is hostile; a foe of the monster's own side neither.
+  r.map.level.id = 75;
+  EXPECT_EQ(
+      list_second_units(r.game, r.map.level, monsters[0], foes, &r.crowd).entries.front().usable,
+      0);
+  r.map.level.id = 3;
+  Monster friend_monster = r.monster_at(5, 5);
+  foes[0].monster = &friend_monster;
+  EXPECT_EQ(
+      list_second_units(r.game, r.map.level, monsters[0], foes, &r.crowd).entries.front().usable,
+      0);
+  foes[0].monster = nullptr;
 
   Motion unit;
   unit.x = fixed_from_subtile(3);
