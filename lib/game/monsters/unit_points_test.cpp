@@ -32,6 +32,13 @@ TEST(UnitGapDistance, HalvesBothSizesTowardZero) {
   }
 }
 
+TEST(GapDistance, TwoPointsByReach) {
+  // Points 3 and 1 apart: (2 x 3 + 1) / 2; a reach of 5 covers both axes.
+  EXPECT_EQ(gap_distance(3, 1, 0), 3);
+  EXPECT_EQ(gap_distance(-3, 1, 1), 2);
+  EXPECT_EQ(gap_distance(3, -1, 5), 0);
+}
+
 TEST(RandomPointNear, DrawsThreeOrFourTimesAndLandsOnTheBorder) {
   struct Case {
     const char* name;
