@@ -51,9 +51,9 @@ void setup() {
     member.defence = 3;
     g_worn.push_back(member);
   }
-  g_stats = {{0, 0, 5},   {1, 0, 5},   {2, 0, 5},   {3, 0, 5},   {7, 0, 30},
-             {16, 0, 50}, {17, 0, 40}, {18, 0, 40}, {21, 0, 2},  {22, 0, 9},
-             {39, 0, 10}, {41, 0, 10}, {43, 0, 10}, {45, 0, 10}, {48, 0, 3},
+  g_stats = {{0, 0, 5},   {1, 0, 5},    {2, 0, 5},    {3, 0, 5},   {7, 0, 30},
+             {16, 0, 50}, {17, 0, 40},  {18, 0, 40},  {21, 0, 2},  {22, 0, 9},
+             {39, 0, 10}, {41, 0, 10},  {43, 0, 10},  {45, 0, 10}, {48, 0, 3},
              {49, 0, 9},  {57, 0, 256}, {58, 0, 512}, {59, 0, 75}, {216, 0, 12}};
 }
 
@@ -62,8 +62,8 @@ void copy_weapon(benchmark::State& state) {
     Item copy = g_weapon;
     benchmark::DoNotOptimize(copy.stats.data());
   }
-  state.counters["items/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["items/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void describe_weapon(benchmark::State& state) {
@@ -72,8 +72,8 @@ void describe_weapon(benchmark::State& state) {
     const auto lines = krv::game::describe_item(*g_game, g_weapon, 30, viewer);
     benchmark::DoNotOptimize(lines.data());
   }
-  state.counters["items/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["items/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void describe_set_item(benchmark::State& state) {
@@ -81,8 +81,8 @@ void describe_set_item(benchmark::State& state) {
     const auto lines = krv::game::describe_item(*g_game, g_worn[0], 30, std::nullopt, &g_worn);
     benchmark::DoNotOptimize(lines.data());
   }
-  state.counters["items/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["items/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void property_lines_20(benchmark::State& state) {
@@ -90,8 +90,8 @@ void property_lines_20(benchmark::State& state) {
     const auto lines = krv::game::property_lines(*g_game, g_stats, 30);
     benchmark::DoNotOptimize(lines.data());
   }
-  state.counters["lists/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["lists/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 }  // namespace
@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& t = reporter.times();
   if (t.count("copy weapon") != 0 && t.at("copy weapon") > 0) {
-    for (const char* name : {"describe socketed rare", "describe worn set item", "property lines of 20"}) {
+    for (const char* name :
+         {"describe socketed rare", "describe worn set item", "property lines of 20"}) {
       if (t.count(name) != 0)
         fmt::print("{} / copy weapon time ratio: {:.1f}\n", name, t.at(name) / t.at("copy weapon"));
     }

@@ -30,9 +30,7 @@ bool version_usable(std::int32_t version, bool expansion) {
   return version < kExpansionVersion100 || expansion;
 }
 
-bool is_use_kind(std::int32_t kind) {
-  return kind == kCubeKindUseItem || kind == kCubeKindUseType;
-}
+bool is_use_kind(std::int32_t kind) { return kind == kCubeKindUseItem || kind == kCubeKindUseType; }
 
 // 0, 1, 2 for the normal, exceptional and elite code of the item's family; -1 for none.
 std::int32_t tier_of(const BaseItemStats& stats, std::string_view code) {
@@ -104,8 +102,7 @@ bool item_matches(const ItemTables& tables, const CubeMainRow& row, const CubeIn
 
 // The first slot's records for every output, from one matched item.
 void record_match(const ItemTables& tables, const CubeMainRow& row, const Item& item,
-                  std::int32_t index, const BaseItemStats& stats, bool expansion,
-                  CubeMatch& out) {
+                  std::int32_t index, const BaseItemStats& stats, bool expansion, CubeMatch& out) {
   for (std::size_t o = 0; o < kOutputs; ++o) {
     const CubeOutput& output = row.outputs[o];
     out.item_level[o] = item.item_level;
@@ -232,8 +229,8 @@ bool code_is_of_type(const ItemTables& tables, std::string_view code, std::strin
   return stats != nullptr && item_is_type(tables, stats->type2, type);
 }
 
-std::string random_code_of_type(const ItemTables& tables, std::string_view type,
-                                std::int32_t level, bool expansion, rules::Rng& rng) {
+std::string random_code_of_type(const ItemTables& tables, std::string_view type, std::int32_t level,
+                                bool expansion, rules::Rng& rng) {
   const std::vector<std::string>& codes = tables.base_codes;
   const std::size_t n = codes.size();
   if (n == 0) return {};
@@ -291,9 +288,8 @@ std::int32_t find_cube_recipe(const ItemTables& tables, std::span<const CubeMain
   for (std::size_t r = 0; r < recipes.size(); ++r) {
     const CubeMainRow& row = recipes[r];
     if (!row.enabled || !version_usable(row.version, expansion) || difficulty < row.min_diff ||
-        (row.class_index != -1 && row.class_index != class_index) ||
-        row.numinputs < 0 || static_cast<std::size_t>(row.numinputs) != items.size() ||
-        (row.op >= 1 && row.op <= 14))
+        (row.class_index != -1 && row.class_index != class_index) || row.numinputs < 0 ||
+        static_cast<std::size_t>(row.numinputs) != items.size() || (row.op >= 1 && row.op <= 14))
       continue;
     if (match_recipe(tables, row, items, difficulty, expansion, out))
       return static_cast<std::int32_t>(r);
@@ -371,10 +367,10 @@ CubeResult transmute(const ItemTables& tables, const CubeMainRow& row, const Cub
         const std::int32_t rolled = roll_quality(tables, code, level, b, !expansion, true);
         quality = quality != 0 ? allowed_quality(tables, code, quality) : rolled;
       }
-      std::int32_t flags = (out.flags & kCubeOutEthereal) != 0 ? kCreateAlwaysEthereal
-                                                                : kCreateNeverEthereal;
+      std::int32_t flags =
+          (out.flags & kCubeOutEthereal) != 0 ? kCreateAlwaysEthereal : kCreateNeverEthereal;
       flags += (out.flags & kCubeOutSockets) != 0 && out.count == 0 ? kCreateSurelySockets
-                                                                     : kCreateNoSockets;
+                                                                    : kCreateNoSockets;
       ForcedAffixes forced{};
       for (std::size_t i = 0; i < 3; ++i) {
         if (i < out.prefix_ids.size()) forced[i] = out.prefix_ids[i];

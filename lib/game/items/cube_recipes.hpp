@@ -37,8 +37,8 @@ bool code_is_of_type(const ItemTables& tables, std::string_view code, std::strin
 
 // A spawnable base code of the type at most the level, from up to 256 candidates walked from a
 // drawn start; empty when none fits.
-std::string random_code_of_type(const ItemTables& tables, std::string_view type,
-                                std::int32_t level, bool expansion, rules::Rng& rng);
+std::string random_code_of_type(const ItemTables& tables, std::string_view type, std::int32_t level,
+                                bool expansion, rules::Rng& rng);
 
 // Whether the items satisfy every used input slot of the row; out is reset and then holds the
 // first slot's records.

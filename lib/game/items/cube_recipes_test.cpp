@@ -60,9 +60,8 @@ TEST(CodeIsOfType, BaseTypeOrType2) {
     bool want;
   };
   const Case kCases[] = {
-      {"ssd", "swor", true}, {"ssd", "weap", true}, {"qui", "weap", false},
-      {"rin", "ring", true}, {"rin", "armo", true}, {"zzz", "weap", false},
-      {"ssd", "", false},
+      {"ssd", "swor", true}, {"ssd", "weap", true},  {"qui", "weap", false}, {"rin", "ring", true},
+      {"rin", "armo", true}, {"zzz", "weap", false}, {"ssd", "", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.code) + " " + c.type);
@@ -75,20 +74,20 @@ TEST(FindCubeRecipe, FirstCandidateWins) {
   const std::vector<CubeMainRow> rows = {recipe(t, {"ssd", "rin"}, "qui"),
                                          recipe(t, {"ssd", "any"}, "useitem")};
   CubeMatch match;
-  EXPECT_EQ(find_cube_recipe(t, rows, std::vector{item_of("ssd"), item_of("rin")}, 0, true, -1,
-                             match),
-            0);
+  EXPECT_EQ(
+      find_cube_recipe(t, rows, std::vector{item_of("ssd"), item_of("rin")}, 0, true, -1, match),
+      0);
   EXPECT_TRUE(match.found);
-  EXPECT_EQ(find_cube_recipe(t, rows, std::vector{item_of("rin"), item_of("ssd")}, 0, true, -1,
-                             match),
-            0);
-  EXPECT_EQ(find_cube_recipe(t, rows, std::vector{item_of("ssd"), item_of("qui")}, 0, true, -1,
-                             match),
-            1);
+  EXPECT_EQ(
+      find_cube_recipe(t, rows, std::vector{item_of("rin"), item_of("ssd")}, 0, true, -1, match),
+      0);
+  EXPECT_EQ(
+      find_cube_recipe(t, rows, std::vector{item_of("ssd"), item_of("qui")}, 0, true, -1, match),
+      1);
   EXPECT_EQ(match.item_index[0], 0);
-  EXPECT_EQ(find_cube_recipe(t, rows, std::vector{item_of("qui"), item_of("qui")}, 0, true, -1,
-                             match),
-            -1);
+  EXPECT_EQ(
+      find_cube_recipe(t, rows, std::vector{item_of("qui"), item_of("qui")}, 0, true, -1, match),
+      -1);
   EXPECT_FALSE(match.found);
   EXPECT_EQ(find_cube_recipe(t, rows, std::vector<Item>{}, 0, true, -1, match), -1);
 }
@@ -107,8 +106,8 @@ TEST(FindCubeRecipe, Candidates) {
   const Case kCases[] = {
       {"plain", [](CubeMainRow&) {}, 0, false, -1, 0},
       {"disabled", [](CubeMainRow& r) { r.enabled = false; }, 0, true, -1, -1},
-      {"version 100 without the expansion", [](CubeMainRow& r) { r.version = 100; }, 0, false,
-       -1, -1},
+      {"version 100 without the expansion", [](CubeMainRow& r) { r.version = 100; }, 0, false, -1,
+       -1},
       {"version 100 with it", [](CubeMainRow& r) { r.version = 100; }, 0, true, -1, 0},
       {"version 99", [](CubeMainRow& r) { r.version = 99; }, 0, false, -1, 0},
       {"below the min diff", [](CubeMainRow& r) { r.min_diff = 2; }, 1, true, -1, -1},
@@ -146,16 +145,24 @@ TEST(MatchRecipe, CountsAndKinds) {
     bool want;
   };
   const Case kCases[] = {
-      {"stackable: at least the count", {"jav,qty=2"}, {item_of("jav"), item_of("jav"), item_of("jav")},
+      {"stackable: at least the count",
+       {"jav,qty=2"},
+       {item_of("jav"), item_of("jav"), item_of("jav")},
        true},
       {"stackable: fewer fail", {"jav,qty=2", "ssd"}, {item_of("jav"), item_of("ssd")}, false},
       {"others: exactly the count", {"ssd,qty=2"}, {item_of("ssd"), item_of("ssd")}, true},
-      {"others: one more fails", {"ssd,qty=2"}, {item_of("ssd"), item_of("ssd"), item_of("ssd")},
+      {"others: one more fails",
+       {"ssd,qty=2"},
+       {item_of("ssd"), item_of("ssd"), item_of("ssd")},
        false},
       {"others: one fewer fails", {"ssd,qty=2", "rin"}, {item_of("ssd"), item_of("rin")}, false},
-      {"a slot takes every match: two single slots of one code fail", {"ssd", "ssd"},
-       {item_of("ssd"), item_of("ssd")}, false},
-      {"a used item is not matched again", {"ssd,qty=2", "ssd"}, {item_of("ssd"), item_of("ssd")},
+      {"a slot takes every match: two single slots of one code fail",
+       {"ssd", "ssd"},
+       {item_of("ssd"), item_of("ssd")},
+       false},
+      {"a used item is not matched again",
+       {"ssd,qty=2", "ssd"},
+       {item_of("ssd"), item_of("ssd")},
        false},
       {"type", {"weap", "armo"}, {item_of("qui"), item_of("stf")}, true},
       {"type misses", {"weap", "weap"}, {item_of("qui"), item_of("stf")}, false},
@@ -170,8 +177,10 @@ TEST(MatchRecipe, CountsAndKinds) {
       {"upg: normal input takes the normal", {"ssd,upg"}, {item_of("ssd")}, true},
       {"upg: normal input takes the exceptional", {"ssd,upg"}, {item_of("esd")}, true},
       {"upg: normal input takes the elite", {"ssd,upg"}, {item_of("usd")}, true},
-      {"upg: one slot takes every tier", {"ssd,upg,qty=3"},
-       {item_of("usd"), item_of("esd"), item_of("ssd")}, true},
+      {"upg: one slot takes every tier",
+       {"ssd,upg,qty=3"},
+       {item_of("usd"), item_of("esd"), item_of("ssd")},
+       true},
       {"upg: exceptional input takes the elite", {"esd,upg"}, {item_of("usd")}, true},
       {"upg: exceptional input refuses the normal", {"esd,upg"}, {item_of("ssd")}, false},
       {"upg: elite input refuses the exceptional", {"usd,upg"}, {item_of("esd")}, false},
@@ -289,10 +298,10 @@ TEST(MatchRecipe, FirstSlotRecords) {
   }
   // A socketed use output needs a first item that can have sockets.
   CubeMatch match;
-  EXPECT_TRUE(match_recipe(t, recipe(t, {"ssd"}, "useitem,sock=1"), std::vector{low}, 0, true,
-                           match));
-  EXPECT_FALSE(match_recipe(t, recipe(t, {"rin"}, "useitem,sock=1"), std::vector{item_of("rin")},
-                            0, true, match));
+  EXPECT_TRUE(
+      match_recipe(t, recipe(t, {"ssd"}, "useitem,sock=1"), std::vector{low}, 0, true, match));
+  EXPECT_FALSE(match_recipe(t, recipe(t, {"rin"}, "useitem,sock=1"), std::vector{item_of("rin")}, 0,
+                            true, match));
   EXPECT_TRUE(match_recipe(t, recipe(t, {"rin"}, "qui,sock=1"), std::vector{item_of("rin")}, 0,
                            true, match));
 }
@@ -300,7 +309,8 @@ TEST(MatchRecipe, FirstSlotRecords) {
 TEST(RandomCodeOfType, DrawPins) {
   ItemTables t = cube_tables();
   t.base_codes = {"ssd", "asd", "uax", "qui", "stf", "rin", "jav"};
-  for (const char* code : {"ssd", "asd", "qui", "stf", "jav"}) t.base_item_stats[code].spawnable = true;
+  for (const char* code : {"ssd", "asd", "qui", "stf", "jav"})
+    t.base_item_stats[code].spawnable = true;
   t.base_item_stats["stf"].level = 5;
   t.base_item_stats["jav"].version = 100;
   struct Case {
@@ -450,8 +460,8 @@ TEST_F(TransmuteTest, OutputLevels) {
     std::int32_t want;
   };
   const Case kCases[] = {
-      {0, 50, 50, 5 + 15}, {0, 0, 0, 1}, {150, 0, 0, 99}, {7, 100, 100, 7}, {0, 1000, 0, 99},
-      {0, -100, 0, 1},
+      {0, 50, 50, 5 + 15}, {0, 0, 0, 1},     {150, 0, 0, 99},
+      {7, 100, 100, 7},    {0, 1000, 0, 99}, {0, -100, 0, 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.want);
@@ -582,8 +592,8 @@ TEST_F(TransmuteTest, PortalsAndMissingSourcesMakeNothing) {
 
   // A use output without a recorded item, and a type without a fitting code.
   const CubeMainRow use = recipe(tables_, {"ssd"}, "useitem");
-  const CubeResult none = transmute(tables_, use, CubeMatch{}, std::vector{item_of("ssd")}, 1,
-                                    true, 0, rng, nullptr);
+  const CubeResult none =
+      transmute(tables_, use, CubeMatch{}, std::vector{item_of("ssd")}, 1, true, 0, rng, nullptr);
   EXPECT_TRUE(none.items.empty());
   const CubeResult no_code =
       run(recipe(tables_, {"ssd"}, "weap"), {item_of("ssd")}, rng);  // base_codes is empty

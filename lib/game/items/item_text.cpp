@@ -64,10 +64,24 @@ constexpr std::array<WeaponClassName, 15> kWeaponClassNames = {{{"staf", 4085},
 
 // Speed categories for attack lengths 10 to 27 by column.
 constexpr std::array<std::array<std::uint8_t, 5>, 18> kSpeedCategories = {{
-    {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 1, 1, 1}, {1, 1, 2, 1, 1}, {2, 1, 2, 2, 1},
-    {2, 1, 2, 2, 2}, {2, 2, 3, 2, 2}, {3, 2, 3, 3, 2}, {3, 2, 3, 3, 3}, {3, 2, 4, 3, 3},
-    {4, 3, 4, 4, 3}, {4, 3, 4, 4, 4}, {4, 3, 5, 4, 4}, {5, 4, 5, 5, 4}, {5, 4, 5, 5, 5},
-    {5, 4, 5, 5, 5}, {5, 5, 5, 5, 5}, {5, 5, 5, 5, 5},
+    {1, 1, 1, 1, 1},
+    {1, 1, 1, 1, 1},
+    {1, 1, 1, 1, 1},
+    {1, 1, 2, 1, 1},
+    {2, 1, 2, 2, 1},
+    {2, 1, 2, 2, 2},
+    {2, 2, 3, 2, 2},
+    {3, 2, 3, 3, 2},
+    {3, 2, 3, 3, 3},
+    {3, 2, 4, 3, 3},
+    {4, 3, 4, 4, 3},
+    {4, 3, 4, 4, 4},
+    {4, 3, 5, 4, 4},
+    {5, 4, 5, 5, 4},
+    {5, 4, 5, 5, 5},
+    {5, 4, 5, 5, 5},
+    {5, 5, 5, 5, 5},
+    {5, 5, 5, 5, 5},
 }};
 
 // The key text of an entry of a name list; empty outside the list.
@@ -133,10 +147,10 @@ std::vector<ItemLine> name_lines(const GameData& game, const Item& item, const B
         lines.push_back(line(joined(key_text(game, "Hiquality"), base_name), TextColour::kWhite));
         break;
       case kMagic:
-        lines.push_back(line(joined(joined(listed_name(game, game.magic_prefix_names, item.prefix),
-                                           base_name),
-                                    listed_name(game, game.magic_suffix_names, item.suffix)),
-                             TextColour::kBlue));
+        lines.push_back(
+            line(joined(joined(listed_name(game, game.magic_prefix_names, item.prefix), base_name),
+                        listed_name(game, game.magic_suffix_names, item.suffix)),
+                 TextColour::kBlue));
         break;
       case kSetQuality:
         name_pair(listed_name(game, game.set_item_names, item.set_row), TextColour::kGreen);
@@ -149,21 +163,22 @@ std::vector<ItemLine> name_lines(const GameData& game, const Item& item, const B
         // Prefix name ids follow every suffix name id, as creation numbers them.
         const std::int64_t prefix =
             std::int64_t{item.rare_prefix_name} - (std::int64_t{tables.rare_suffix_count} + 1);
-        const std::string name =
-            joined(listed_name(game, game.rare_prefix_names, prefix),
-                   listed_name(game, game.rare_suffix_names, std::int64_t{item.rare_suffix_name} - 1));
+        const std::string name = joined(
+            listed_name(game, game.rare_prefix_names, prefix),
+            listed_name(game, game.rare_suffix_names, std::int64_t{item.rare_suffix_name} - 1));
         name_pair(name, item.quality == kRare ? TextColour::kYellow : TextColour::kOrange);
         break;
       }
       default:
-        lines.push_back(line(base_name, item.ethereal || item.socketed ? TextColour::kGrey
-                                                                       : TextColour::kWhite));
+        lines.push_back(line(
+            base_name, item.ethereal || item.socketed ? TextColour::kGrey : TextColour::kWhite));
         break;
     }
   }
 
-  const bool rune = std::find(kRuneCodes.begin(), kRuneCodes.end(), item.code) != kRuneCodes.end() ||
-                    (base != nullptr && item_is_type(tables, base->type, "rune"));
+  const bool rune =
+      std::find(kRuneCodes.begin(), kRuneCodes.end(), item.code) != kRuneCodes.end() ||
+      (base != nullptr && item_is_type(tables, base->type, "rune"));
   if (rune) {
     for (ItemLine& l : lines) l.colour = text_rgb(TextColour::kOrange);
   }
@@ -279,8 +294,8 @@ class BodyLines {
 
   void defence() {
     if (!armour_ || item_.defence < 0) return;
-    const std::int64_t d = saturate(per_level(214) +
-                                    std::int64_t{item_.defence} * (sum(16) + 100) / 100 + sum(31));
+    const std::int64_t d =
+        saturate(per_level(214) + std::int64_t{item_.defence} * (sum(16) + 100) / 100 + sum(31));
     if (d <= 0) return;
     add(value_line(text(3461) + " ", number(d), d != item_.defence));
   }
@@ -357,8 +372,8 @@ class BodyLines {
         TextColour::kRed, TextColour::kGold, TextColour::kBlue, TextColour::kGreen,
         TextColour::kWhite};
     const auto kind = static_cast<std::uint32_t>(e.element_type);
-    l.second_colour = text_rgb(kind < kElementColours.size() ? kElementColours[kind]
-                                                             : TextColour::kWhite);
+    l.second_colour =
+        text_rgb(kind < kElementColours.size() ? kElementColours[kind] : TextColour::kWhite);
     add(std::move(l));
   }
 
@@ -396,7 +411,8 @@ class BodyLines {
     const rules::DamagePair base =
         rules::weapon_damage_pair(min, max, item_.quality == kLowQuality, item_.ethereal,
                                   pair == Pair::kThrow, item_.created, throwable_, item_.counter);
-    const std::int64_t low = saturate(sum(min_stat) + std::int64_t{base.min} * (sum(18) + 100) / 100);
+    const std::int64_t low =
+        saturate(sum(min_stat) + std::int64_t{base.min} * (sum(18) + 100) / 100);
     const std::int64_t max_percent = saturate(per_level(219) + sum(17) + 100);
     std::int64_t high =
         saturate(sum(max_stat) + std::int64_t{base.max} * max_percent / 100 + per_level(218));
@@ -570,8 +586,8 @@ class BodyLines {
     for (std::size_t r = tables_.set_items.size(); r-- > 0;) {
       if (tables_.set_items[r].set != set) continue;
       const bool owned = std::any_of(worn_.begin(), worn_.end(), [&](const Item& w) {
-        const bool placed = w.storage == kWorn ||
-                            (w.storage == 0 && (w.page == 1 || w.page == 4 || w.page == 5));
+        const bool placed =
+            w.storage == kWorn || (w.storage == 0 && (w.page == 1 || w.page == 4 || w.page == 5));
         return w.quality == kSetQuality && w.identified &&
                w.set_row == static_cast<std::int32_t>(r) && placed;
       });

@@ -22,16 +22,25 @@ struct TextRgb {
 };
 
 // The item text colours; kTextColours holds their values in this order.
-enum class TextColour : std::uint8_t { kWhite, kBlue, kGreen, kGold, kYellow, kOrange, kGrey, kRed };
+enum class TextColour : std::uint8_t {
+  kWhite,
+  kBlue,
+  kGreen,
+  kGold,
+  kYellow,
+  kOrange,
+  kGrey,
+  kRed
+};
 
 inline constexpr std::array<TextRgb, 8> kTextColours = {{{255, 255, 255},
-                                                          {105, 105, 255},
-                                                          {0, 255, 0},
-                                                          {199, 179, 119},
-                                                          {255, 255, 100},
-                                                          {255, 168, 0},
-                                                          {105, 105, 105},
-                                                          {255, 77, 77}}};
+                                                         {105, 105, 255},
+                                                         {0, 255, 0},
+                                                         {199, 179, 119},
+                                                         {255, 255, 100},
+                                                         {255, 168, 0},
+                                                         {105, 105, 105},
+                                                         {255, 77, 77}}};
 
 constexpr TextRgb text_rgb(TextColour colour) {
   return kTextColours[static_cast<std::size_t>(colour)];

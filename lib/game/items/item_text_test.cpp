@@ -53,7 +53,8 @@ ItemViewer viewer_of(std::int32_t class_index, std::int32_t strength = 50,
 }
 
 Lines first(const Lines& lines, std::size_t n) {
-  return Lines(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(std::min(n, lines.size())));
+  return Lines(lines.begin(),
+               lines.begin() + static_cast<std::ptrdiff_t>(std::min(n, lines.size())));
 }
 
 class DescribeItemTest : public ::testing::Test {
@@ -88,111 +89,136 @@ TEST_F(DescribeItemTest, NameLinesByQuality) {
   };
   const Case kCases[] = {
       {"normal", item_of("ssd"), {plain("ssd")}},
-      {"normal ethereal is grey", with(item_of("ssd"), [](Item& i) { i.ethereal = true; }),
+      {"normal ethereal is grey",
+       with(item_of("ssd"), [](Item& i) { i.ethereal = true; }),
        {plain("ssd", C::kGrey)}},
-      {"normal socketed is grey", with(item_of("ssd"), [](Item& i) { i.socketed = true; }),
+      {"normal socketed is grey",
+       with(item_of("ssd"), [](Item& i) { i.socketed = true; }),
        {plain("ssd", C::kGrey)}},
-      {"low quality crude", with(item_of("ssd", kLowQuality), [](Item& i) { i.quality_row = 0; }),
+      {"low quality crude",
+       with(item_of("ssd", kLowQuality), [](Item& i) { i.quality_row = 0; }),
        {plain("<Crude> ssd")}},
-      {"low quality kind 3", with(item_of("ssd", kLowQuality), [](Item& i) { i.quality_row = 3; }),
+      {"low quality kind 3",
+       with(item_of("ssd", kLowQuality), [](Item& i) { i.quality_row = 3; }),
        {plain("<Low Quality> ssd")}},
-      {"low quality of no kind: no blank", with(item_of("ssd", kLowQuality), [](Item& i) {
-         i.quality_row = -1;
-       }),
+      {"low quality of no kind: no blank",
+       with(item_of("ssd", kLowQuality), [](Item& i) { i.quality_row = -1; }),
        {plain("ssd")}},
       {"superior", item_of("ssd", kSuperior), {plain("<Hiquality> ssd")}},
-      {"magic", with(item_of("ssd", kMagic), [](Item& i) { i.prefix = i.suffix = 1; }),
+      {"magic",
+       with(item_of("ssd", kMagic), [](Item& i) { i.prefix = i.suffix = 1; }),
        {plain("<Sharp> ssd <of Might>", C::kBlue)}},
       {"magic without names: no blanks", item_of("ssd", kMagic), {plain("ssd", C::kBlue)}},
-      {"magic prefix out of range", with(item_of("ssd", kMagic), [](Item& i) {
-         i.prefix = 99;
-         i.suffix = 2;
-       }),
+      {"magic prefix out of range",
+       with(item_of("ssd", kMagic),
+            [](Item& i) {
+              i.prefix = 99;
+              i.suffix = 2;
+            }),
        {plain("ssd <of Holes>", C::kBlue)}},
-      {"set", with(item_of("ssd", kSetQuality), [](Item& i) { i.set_row = 0; }),
+      {"set",
+       with(item_of("ssd", kSetQuality), [](Item& i) { i.set_row = 0; }),
        {plain("<Wardens Edge>", C::kGreen), plain("ssd", C::kGreen)}},
-      {"set without a name", with(item_of("ssd", kSetQuality), [](Item& i) { i.set_row = -1; }),
+      {"set without a name",
+       with(item_of("ssd", kSetQuality), [](Item& i) { i.set_row = -1; }),
        {plain("ssd", C::kGreen)}},
-      {"unique", with(item_of("ssd", kUnique), [](Item& i) { i.unique_row = 0; }),
+      {"unique",
+       with(item_of("ssd", kUnique), [](Item& i) { i.unique_row = 0; }),
        {plain("<Bladeborn>", C::kGold), plain("ssd", C::kGold)}},
       {"unique name cut at its line feeds, last piece first",
        with(item_of("ssd", kUnique), [](Item& i) { i.unique_row = 1; }),
        {plain("Lower", C::kGold), plain("Middle", C::kGold), plain("Upper", C::kGold),
         plain("ssd", C::kGold)}},
-      {"rare: prefix ids follow the suffix ids", with(item_of("ssd", kRare), [](Item& i) {
-         i.rare_prefix_name = 3;
-         i.rare_suffix_name = 2;
-       }),
+      {"rare: prefix ids follow the suffix ids",
+       with(item_of("ssd", kRare),
+            [](Item& i) {
+              i.rare_prefix_name = 3;
+              i.rare_suffix_name = 2;
+            }),
        {plain("<Beast> <Song>", C::kYellow), plain("ssd", C::kYellow)}},
-      {"rare prefix at the fixed 156 names nothing here", with(item_of("ssd", kRare), [](Item& i) {
-         i.rare_prefix_name = 156;
-         i.rare_suffix_name = 1;
-       }),
+      {"rare prefix at the fixed 156 names nothing here",
+       with(item_of("ssd", kRare),
+            [](Item& i) {
+              i.rare_prefix_name = 156;
+              i.rare_suffix_name = 1;
+            }),
        {plain("<Bite>", C::kYellow), plain("ssd", C::kYellow)}},
       {"rare without names", item_of("ssd", kRare), {plain("ssd", C::kYellow)}},
-      {"crafted", with(item_of("ssd", kCrafted), [](Item& i) {
-         i.rare_prefix_name = 3;
-         i.rare_suffix_name = 1;
-       }),
+      {"crafted",
+       with(item_of("ssd", kCrafted),
+            [](Item& i) {
+              i.rare_prefix_name = 3;
+              i.rare_suffix_name = 1;
+            }),
        {plain("<Beast> <Bite>", C::kOrange), plain("ssd", C::kOrange)}},
-      {"runeword", with(item_of("ssd"), [](Item& i) {
-         i.runeword = true;
-         i.runeword_id = 30;
-       }),
+      {"runeword",
+       with(item_of("ssd"),
+            [](Item& i) {
+              i.runeword = true;
+              i.runeword_id = 30;
+            }),
        {plain("<Runeword3>", C::kGold), plain("ssd", C::kGrey)}},
-      {"runeword 2718 takes name 21, of set quality", with(item_of("ssd", kSetQuality), [](Item& i) {
-         i.runeword = true;
-         i.runeword_id = 2718;
-         i.set_row = 0;
-       }),
+      {"runeword 2718 takes name 21, of set quality",
+       with(item_of("ssd", kSetQuality),
+            [](Item& i) {
+              i.runeword = true;
+              i.runeword_id = 2718;
+              i.set_row = 0;
+            }),
        {plain("<Runeword21>", C::kGold), plain("ssd", C::kGrey)}},
-      {"runeword id 0 has no name", with(item_of("ssd", kUnique), [](Item& i) {
-         i.runeword = true;
-         i.runeword_id = 0;
-         i.unique_row = 0;
-       }),
+      {"runeword id 0 has no name",
+       with(item_of("ssd", kUnique),
+            [](Item& i) {
+              i.runeword = true;
+              i.runeword_id = 0;
+              i.unique_row = 0;
+            }),
        {plain("", C::kGold), plain("ssd", C::kGrey)}},
-      {"unidentified runeword keeps both lines", with(item_of("ssd", kRare), [](Item& i) {
-         i.runeword = true;
-         i.runeword_id = 30;
-         i.identified = false;
-       }),
+      {"unidentified runeword keeps both lines",
+       with(item_of("ssd", kRare),
+            [](Item& i) {
+              i.runeword = true;
+              i.runeword_id = 30;
+              i.identified = false;
+            }),
        {plain("<Runeword3>", C::kGold), plain("ssd", C::kGrey)}},
       {"rune by type is orange", item_of("r01"), {plain("r01", C::kOrange)}},
       {"rune by code without a base item", item_of("bet"), {plain("bet", C::kOrange)}},
-      {"unidentified rune keeps its orange", with(item_of("r01", kMagic), [](Item& i) {
-         i.identified = false;
-       }),
+      {"unidentified rune keeps its orange",
+       with(item_of("r01", kMagic), [](Item& i) { i.identified = false; }),
        {plain("r01", C::kOrange)}},
       {"unidentified unique: the base name in the first colour",
-       with(item_of("ssd", kUnique), [](Item& i) {
-         i.unique_row = 1;
-         i.identified = false;
-       }),
+       with(item_of("ssd", kUnique),
+            [](Item& i) {
+              i.unique_row = 1;
+              i.identified = false;
+            }),
        {plain("ssd", C::kGold)}},
-      {"unidentified superior is no unidentified item", with(item_of("ssd", kSuperior), [](Item& i) {
-         i.identified = false;
-       }),
+      {"unidentified superior is no unidentified item",
+       with(item_of("ssd", kSuperior), [](Item& i) { i.identified = false; }),
        {plain("<Hiquality> ssd")}},
-      {"personal name", with(item_of("ssd", kUnique), [](Item& i) {
-         i.unique_row = 0;
-         i.personalized = true;
-         i.owner_name = "Ana";
-       }),
+      {"personal name",
+       with(item_of("ssd", kUnique),
+            [](Item& i) {
+              i.unique_row = 0;
+              i.personalized = true;
+              i.owner_name = "Ana";
+            }),
        {plain("Ana's <Bladeborn>", C::kGold), plain("ssd", C::kGold)}},
-      {"personal name, then the line feed cut", with(item_of("ssd", kUnique), [](Item& i) {
-         i.unique_row = 1;
-         i.personalized = true;
-         i.owner_name = "Ana";
-       }),
+      {"personal name, then the line feed cut",
+       with(item_of("ssd", kUnique),
+            [](Item& i) {
+              i.unique_row = 1;
+              i.personalized = true;
+              i.owner_name = "Ana";
+            }),
        {plain("Lower", C::kGold), plain("Middle", C::kGold), plain("Ana's Upper", C::kGold),
         plain("ssd", C::kGold)}},
-      {"a personal name without the flag", with(item_of("ssd"), [](Item& i) {
-         i.owner_name = "Ana";
-       }),
+      {"a personal name without the flag",
+       with(item_of("ssd"), [](Item& i) { i.owner_name = "Ana"; }),
        {plain("ssd")}},
-      {"an unknown code is named by itself and ends there", with(item_of("zzz", kUnique),
-                                                                  [](Item& i) { i.unique_row = 0; }),
+      {"an unknown code is named by itself and ends there",
+       with(item_of("zzz", kUnique), [](Item& i) { i.unique_row = 0; }),
        {plain("<Bladeborn>", C::kGold), plain("zzz", C::kGold)}},
   };
   for (const Case& c : kCases) {
@@ -230,7 +256,9 @@ TEST_F(DescribeItemTest, BlockSmiteAndKick) {
   shield.defence = 5;
   const auto block_and_smite = [&](const Item& item, std::optional<ItemViewer> viewer) {
     const Lines lines = describe(item, viewer);
-    return Lines(lines.begin() + 2, lines.begin() + std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(lines.size())));
+    return Lines(
+        lines.begin() + 2,
+        lines.begin() + std::min<std::ptrdiff_t>(4, static_cast<std::ptrdiff_t>(lines.size())));
   };
   ItemViewer paladin = viewer_of(3);
   paladin.skill_117_level = 5;
@@ -369,10 +397,10 @@ TEST_F(DescribeItemTest, QuantityAndUseTexts) {
 }
 
 TEST_F(DescribeItemTest, SocketFillerBlocks) {
-  EXPECT_EQ(describe(item_of("r01")),
-            (Lines{plain("r01", C::kOrange), plain("#11080"), plain(""),
-                   plain("#11075 +50 <ModStr1h>"), plain("#11076 +15 <ModStr1i>"),
-                   plain("#11073 +15 <ModStr1i>"), plain("#11074 ")}));
+  EXPECT_EQ(
+      describe(item_of("r01")),
+      (Lines{plain("r01", C::kOrange), plain("#11080"), plain(""), plain("#11075 +50 <ModStr1h>"),
+             plain("#11076 +15 <ModStr1i>"), plain("#11073 +15 <ModStr1i>"), plain("#11074 ")}));
   EXPECT_EQ(describe(item_of("r02")),
             (Lines{plain("r02", C::kOrange), plain("#11080"), plain(""),
                    plain("#11075 Adds 3-5 fire damage"), plain("#11076 +2 <ModStr1a>"),
@@ -386,11 +414,11 @@ TEST_F(DescribeItemTest, SocketedWeapon) {
   sword.sockets = 3;
   sword.socketed_items = {item_of("r01"), item_of("gsv"), item_of("r02")};
   sword.stats = {{0, 0, 4}};
-  EXPECT_EQ(describe(sword), (Lines{plain("ssd", C::kGrey), plain("#20506ElEld#20506", C::kGold),
-                                    plain("#3465 2 #3464 7"), plain("#3458 10"),
-                                    plain("+50 <ModStr1h>", C::kBlue),
-                                    plain("Adds 3-5 fire damage", C::kBlue),
-                                    plain("+4 <ModStr1a>", C::kBlue), plain("#3453 (3)", C::kBlue)}));
+  EXPECT_EQ(describe(sword),
+            (Lines{plain("ssd", C::kGrey), plain("#20506ElEld#20506", C::kGold),
+                   plain("#3465 2 #3464 7"), plain("#3458 10"), plain("+50 <ModStr1h>", C::kBlue),
+                   plain("Adds 3-5 fire damage", C::kBlue), plain("+4 <ModStr1a>", C::kBlue),
+                   plain("#3453 (3)", C::kBlue)}));
   sword.ethereal = true;
   sword.socketed_items.clear();
   sword.stats.clear();
@@ -492,9 +520,9 @@ TEST_F(DescribeItemTest, UnidentifiedRare) {
   EXPECT_EQ(describe(rare), (Lines{plain("ssd", C::kYellow), plain("#3465 2 #3464 7"),
                                    plain("#3458 10"), plain("#3455", C::kRed)}));
   rare.identified = true;
-  EXPECT_EQ(describe(rare), (Lines{plain("<Beast> <Bite>", C::kYellow), plain("ssd", C::kYellow),
-                                   plain("#3465 2 #3464 7"), plain("#3458 10"),
-                                   plain("+5 <ModStr1a>", C::kBlue)}));
+  EXPECT_EQ(describe(rare),
+            (Lines{plain("<Beast> <Bite>", C::kYellow), plain("ssd", C::kYellow),
+                   plain("#3465 2 #3464 7"), plain("#3458 10"), plain("+5 <ModStr1a>", C::kBlue)}));
 }
 
 TEST_F(DescribeItemTest, ViewerLevelReplacesTheLevel) {
@@ -573,9 +601,8 @@ TEST_F(DescribeItemTest, CreatedItemsDescribeAlike) {
     const char* code = codes[seed % std::size(codes)];
     rules::Rng item_rng(seed);
     rules::Rng extra(seed * 7 + 1);
-    const std::int32_t quality =
-        roll_quality(game_.items, code, static_cast<std::int32_t>(seed % 99) + 1, item_rng, false,
-                     true);
+    const std::int32_t quality = roll_quality(
+        game_.items, code, static_cast<std::int32_t>(seed % 99) + 1, item_rng, false, true);
     Item item;
     create_item(item, game_.items, code, static_cast<std::int32_t>(seed % 99) + 1, quality,
                 item_rng, &extra, nullptr, false, 0, 0, false);
@@ -600,8 +627,8 @@ TEST_F(DescribeItemTest, HostileFieldsAndRows) {
   item.max_durability = kMax;
   item.rare_prefix_name = kMin;
   item.rare_suffix_name = kMin;
-  item.stats = {{kMax, 0, 5}, {216, 0, kMax}, {214, 0, kMax}, {16, 0, kMax}, {16, 0, kMax},
-                {31, 0, kMax}, {91, 0, kMax}, {75, 0, kMax}, {-5, 0, kMin}};
+  item.stats = {{kMax, 0, 5},  {216, 0, kMax}, {214, 0, kMax}, {16, 0, kMax}, {16, 0, kMax},
+                {31, 0, kMax}, {91, 0, kMax},  {75, 0, kMax},  {-5, 0, kMin}};
   const Lines lines = describe(item, viewer_of(kMax, kMax, kMin, kMax), nullptr, kMax);
   ASSERT_GE(lines.size(), 2U);
   EXPECT_EQ(lines[0], plain("qui", C::kYellow));
@@ -615,7 +642,7 @@ TEST_F(DescribeItemTest, HostileFieldsAndRows) {
   weapon.ethereal = true;
   weapon.created = true;
   weapon.counter = kMax;
-  weapon.stats = {{17, 0, kMax}, {18, 0, kMax}, {219, 0, kMax}, {218, 0, kMax}, {23, 0, kMax},
+  weapon.stats = {{17, 0, kMax}, {18, 0, kMax},   {219, 0, kMax}, {218, 0, kMax}, {23, 0, kMax},
                   {24, 0, kMax}, {198, -1, kMin}, {188, kMin, 1}, {179, kMax, 1}};
   for (const ItemViewer& v : {viewer_of(4, 1, 1, kMax), viewer_of(-1, 1, 1, kMin)}) {
     const Lines weapon_lines = describe(weapon, v, nullptr, kMax);

@@ -74,10 +74,11 @@ std::vector<StatEntry> merged(const std::vector<StatEntry>& stats) {
   std::vector<StatEntry> out;
   out.reserve(stats.size());
   for (const StatEntry& e : stats) {
-    auto same = e.stat == kStatCharges ? out.end()
-                                       : std::find_if(out.begin(), out.end(), [&](const StatEntry& o) {
-                                           return o.stat == e.stat && o.param == e.param;
-                                         });
+    auto same = e.stat == kStatCharges
+                    ? out.end()
+                    : std::find_if(out.begin(), out.end(), [&](const StatEntry& o) {
+                        return o.stat == e.stat && o.param == e.param;
+                      });
     if (same == out.end()) {
       out.push_back(e);
     } else {
@@ -194,8 +195,8 @@ class LineMaker {
       case 14: {
         if (p < 0 || p > 55 || p % 8 > 2) return {};
         const ClassSkillTabKeys& keys = *class_keys(p / 8);
-        return fill_template(trimmed_key_text(game_, keys.skill_tab[static_cast<std::size_t>(p % 8)]),
-                             {v}) +
+        return fill_template(
+                   trimmed_key_text(game_, keys.skill_tab[static_cast<std::size_t>(p % 8)]), {v}) +
                " " + trimmed_key_text(game_, keys.class_only);
       }
       case 15:
@@ -210,8 +211,7 @@ class LineMaker {
         return place(number(-v));
       case 23: {
         if (p < 0 || static_cast<std::uint64_t>(p) >= game_.monster_looks.size()) return {};
-        return place(number(v) + "%") + " " +
-               game_.monster_looks[static_cast<std::size_t>(p)].name;
+        return place(number(v) + "%") + " " + game_.monster_looks[static_cast<std::size_t>(p)].name;
       }
       case 24:
         return "Level " + number(p & 63) + " " + skill_name(p >> 6) + " " +
@@ -230,8 +230,7 @@ class LineMaker {
   }
 
  private:
-  static std::string placed_group(const StatDesc& row, const std::string& t,
-                                  const std::string& n) {
+  static std::string placed_group(const StatDesc& row, const std::string& t, const std::string& n) {
     return row.dgrpval == 2 ? t + " " + n : n + " " + t;
   }
 
@@ -329,9 +328,8 @@ std::vector<std::string> property_lines(const GameData& game, std::vector<StatEn
   const auto min_percent = value_of(list, kStatMinDamagePercent);
   if (max_percent && min_percent && *max_percent == *min_percent) {
     // "+" even before a negative value, as the game writes it.
-    lines.push_back({kEnhancedDamagePriority,
-                     "+" + number(*max_percent) + "% " +
-                         trimmed_key_text(game, "strModEnhancedDamage")});
+    lines.push_back({kEnhancedDamagePriority, "+" + number(*max_percent) + "% " +
+                                                  trimmed_key_text(game, "strModEnhancedDamage")});
     handled.insert({kStatMaxDamagePercent, kStatMinDamagePercent});
   }
 

@@ -286,5 +286,17 @@ TEST(WeightedRating, WeighsTheRecordAndFlags) {
   EXPECT_GT(weighted_rating(huge, 100, true, false, true, true), 0);
 }
 
+TEST(LineBlockedWideMask, DoorsBlockTheWideMaskOnly) {
+  const test::AsciiLevel a = ascii_level(R"(
+.....
+..D..
+.....
+.....
+.....)");
+  EXPECT_TRUE(line_blocked_wide_mask(0, 1, 0, 4, 1, 0, a.level));
+  EXPECT_FALSE(line_blocked(0, 1, 0, 4, 1, 0, a.level, kTargetLineMask));
+  EXPECT_FALSE(line_blocked_wide_mask(0, 2, 0, 4, 2, 0, a.level));
+}
+
 }  // namespace
 }  // namespace krv::game
