@@ -104,6 +104,11 @@ struct Motion {
   std::array<std::int32_t, 4> reserved_values_9{};
   std::uint8_t reserved_flag_10 = 0;
   std::int32_t reserved_value_11 = -1;
+  // The walk of a unit on its own path: points planned, and re-plans left.
+  std::int32_t path_count = 0;
+  std::int32_t path_retries = 0;
+  // Set by the fight step each time the unit enters a room; larger means more recent.
+  std::uint32_t room_sequence = 0;
 
   friend bool operator==(const Motion&, const Motion&) = default;
 };
@@ -457,6 +462,18 @@ struct Monster {
   bool corpse_raised = false;
   // A fixed attack rating (> 0) replaces the three ratings of the scaled values.
   std::int32_t fixed_rating = 0;
+  // The decision's walk: why it walks (path_kind keeps the last reason), and whether it walks to
+  // a point rather than after a foe.
+  std::int32_t walk_reason = 0;
+  bool walk_to_point = false;
+  std::int32_t action_foe = -1;  // the foe of the running action, -1 none
+  std::int32_t last_skill = -1;
+  // A timed skill of do-function 59 runs before this tick while the flag is set.
+  std::uint32_t timed_skill_until = 0;
+  bool timed_skill_on = false;
+  // Summoned by a skill; its order among the summons of its owner.
+  bool summoned = false;
+  std::int32_t summon_order = 0;
 
   friend bool operator==(const Monster&, const Monster&) = default;
 };
@@ -507,6 +524,7 @@ struct Foe {
   // Where a monster's hit pushes the foe away from; none when no push is queued.
   std::optional<TileSpot> knock_back_from;
   bool neutral = false;  // the monster it stands for is in "NU"
+  std::int32_t order = 0;  // the target choice's order key of a pet
   std::vector<std::int32_t> pending_weights;
   // Monster hits taken and waiting to be applied.
   bool hit_flag = false;

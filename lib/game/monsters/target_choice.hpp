@@ -1,9 +1,15 @@
-// Which foe a monster picks: the candidate entries of the target choice and the
-// selection over them.
+// Which foe a monster picks: the order of the foes, the candidate entries and the selection over
+// them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
+
+namespace krv::game {
+struct Foe;
+}  // namespace krv::game
 
 namespace krv::rules {
 
@@ -38,6 +44,11 @@ struct SpecialCandidatePick {
 SpecialCandidatePick nearest_special_candidate(std::span<const TargetCandidate> candidates,
                                                std::int32_t bound, bool path_check);
 
+// The order in which the target choice examines the foes: span order, except that with exactly
+// one hero-like foe (no monster, no pet) the foes after it put pets and ordered summons first,
+// larger order keys first.
+std::vector<std::size_t> index_order(std::span<const game::Foe> foes);
+
 }  // namespace krv::rules
 
 namespace krv::game {
@@ -45,8 +56,9 @@ namespace krv::game {
 struct GameData;
 struct Monster;
 
-// Whether the monster's row lets it be turned (its "may switch side" test on the monster's state:
-// living or dead, present, busy); false for a class outside the monster rows.
+// Whether a conversion-type effect may act on the monster in its present state: the row's "may
+// switch side" test on its life stage, kind code, activity, busy and attached flags; false for a
+// class outside the monster rows.
 bool monster_targetable(const GameData& game, const Monster& monster);
 
 }  // namespace krv::game

@@ -154,13 +154,16 @@ TEST(AttackBonusForMode, ExtremeValuesWrapWithoutOverflow) {
   }
 }
 
-TEST(SpecialCandidateWithin, FindsNoneUntilTheTargetChoiceDoes) {
+TEST(SpecialCandidateWithin, NearestWithinTheLimit) {
   const TargetCandidate near{3, 0, 0, 0, 0, 0};
   const TargetCandidate candidates[] = {near, near};
-  EXPECT_EQ(special_candidate_within(candidates, 100), -1);
+  // The first of equal distances wins; a limit below its distance finds none.
+  EXPECT_EQ(special_candidate_within(candidates, 100), 0);
+  EXPECT_EQ(special_candidate_within(candidates, 3), 0);
+  EXPECT_EQ(special_candidate_within(candidates, 2), -1);
   EXPECT_EQ(special_candidate_within({}, INT32_MAX), -1);
   const SpecialCandidatePick pick = nearest_special_candidate(candidates, 35, false);
-  EXPECT_EQ(pick, (SpecialCandidatePick{-1, 35, kNoDistance, -1, kNoDistance}));
+  EXPECT_EQ(pick, (SpecialCandidatePick{0, 3, 3, -1, kNoDistance}));
 }
 
 }  // namespace

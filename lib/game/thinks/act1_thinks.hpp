@@ -1,0 +1,48 @@
+// The thinks of the act 1 AIs: their act-thinks class and one function per
+// table row.
+#pragma once
+
+#include <string_view>
+
+#include "game/thinks/act_thinks.hpp"
+
+namespace krv::rules {
+
+struct Act1Thinks : ActThinks {};
+
+Think skeleton_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think zombie_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think bighead_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think blood_hawk_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think brute_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think wraith_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think corrupt_rogue_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think quill_rat_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think corrupt_archer_think(std::string_view name, const ThinkIn& in, Rng& rng,
+                           const FleeHook* flee);
+Think corrupt_lancer_think(std::string_view name, const ThinkIn& in, Rng& rng,
+                           const FleeHook* flee);
+Think skeleton_bow_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think fallen_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think fallen_shaman_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think foul_crow_nest_think(std::string_view name, const ThinkIn& in, Rng& rng,
+                           const FleeHook* flee);
+Think dodov_aviro_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think skeleton_mage_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think gargoyle_trap_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think arach_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think vampire_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think fetish_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think razozide_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think smith_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think duzezave_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think elemental_beast_think(std::string_view name, const ThinkIn& in, Rng& rng,
+                            const FleeHook* flee);
+Think flying_scimitar_think(std::string_view name, const ThinkIn& in, Rng& rng,
+                            const FleeHook* flee);
+Think town_rogue_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+Think good_npc_ranged_think(std::string_view name, const ThinkIn& in, Rng& rng,
+                            const FleeHook* flee);
+Think quill_mother_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
+
+}  // namespace krv::rules

@@ -1,0 +1,52 @@
+// The shared steps of the act-thinks objects.
+#include "game/thinks/act_thinks.hpp"
+
+#include <algorithm>
+#include <climits>
+
+namespace krv::rules {
+
+namespace {
+constexpr std::int32_t kApproachArg = 7;
+}  // namespace
+
+ActThinks::ActThinks(std::string_view ai_name, const ThinkIn& input, Rng& generator,
+                     const FleeHook* hook)
+    : name(ai_name),
+      in(&input),
+      rng(&generator),
+      flee(hook),
+      params(&input.aip),
+      idle_think(make_think(ThinkAction::idle, input.aip[1])),
+      approach_think(make_think(ThinkAction::approach, kApproachArg)),
+      approach_plain_think(make_think(ThinkAction::approach, 0)) {}
+
+Think ActThinks::sidestep_and_flee(std::int32_t step, std::int32_t y, bool& out) {
+  const std::uint32_t d = rng->next();
+  Think t = make_think(ThinkAction::sidestep, step);
+  t.x = static_cast<std::int32_t>((d >> 7) & 1u);
+  t.y = y;
+  // Thinks never throw: a missing hook refuses the flight instead of raising.
+  out = flee != nullptr && *flee && (*flee)(step, false);
+  return t;
+}
+
+void ActThinks::push_effect(std::uint8_t kind, std::int32_t a, std::int32_t b) const {
+  if (in->effects != nullptr) in->effects->push_back({kind, a, b});
+}
+
+Think ActThinks::skill_near_self() {
+  const std::int32_t r = in->extra_aip[0][1];
+  // 2R and the sums in 64 bits: an AI parameter near the limit stays defined.
+  const auto span = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{r} * 2, INT32_MIN, INT32_MAX));
+  const std::int64_t x = std::int64_t{in->own_x} - r + rng->below(span);
+  const std::int64_t y = std::int64_t{in->own_y} - r + rng->below(span);
+  Think t = make_think(ThinkAction::use_skill, 0);
+  t.x = static_cast<std::int32_t>(x);
+  t.y = static_cast<std::int32_t>(y);
+  t.unit = 1;
+  return t;
+}
+
+}  // namespace krv::rules
