@@ -86,7 +86,7 @@ bool same_belt_column_kind(const Item& bottom, const Item& item) {
 
 bool Item::in_hand() const { return storage == 1 && (body_slot == 4 || body_slot == 5); }
 
-bool item_counts(const Item& item) { return (item.flags & (kItemBroken | kItemUnusable)) == 0; }
+bool item_counts(const Item& item) { return item.counts(); }
 
 std::string item_type_class(const ItemTables& items, std::string_view type, std::int32_t depth) {
   if (depth > kMaxClassDepth) return {};

@@ -41,7 +41,7 @@ inline constexpr std::int32_t kBodyGloves = 10;
 
 inline constexpr std::int32_t kBeltSlotCount = 16;
 
-// Neither broken nor switched off by its requirements.
+// Item::counts as a free function for the equipment code.
 bool item_counts(const Item& item);
 
 // The "Class" of the type or of the first Equiv ancestor that has one; empty past depth 8 or for

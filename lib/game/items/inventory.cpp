@@ -44,31 +44,7 @@ std::vector<Item> backpack_items(std::span<const Item> inventory, std::int32_t s
   return out;
 }
 
-// The spot a worn item would take in the backpack, the listed index not counting as an obstacle.
-std::pair<std::int32_t, std::int32_t> backpack_spot_for(const ItemTables& items,
-                                                        std::span<const Item> inventory,
-                                                        const Item& item, std::int32_t width,
-                                                        std::int32_t height,
-                                                        std::int32_t skip = -1) {
-  const auto [w, h] = item_size(items, item);
-  return find_grid_spot(items, backpack_items(inventory, skip), width, height, w, h, true);
-}
 
-void place_in_backpack(Item& item, std::int32_t x, std::int32_t y) {
-  item.storage = 0;
-  item.body_slot = 0;
-  item.page = 1;
-  item.x = x;
-  item.y = y;
-}
-
-void place_worn(Item& item, std::int32_t location) {
-  item.storage = 1;
-  item.body_slot = location;
-  item.x = 0;
-  item.y = 0;
-  item.page = 0;
-}
 
 std::int32_t last_worn_index(std::span<const Item> inventory, std::int32_t location) {
   std::int32_t found = -1;
@@ -97,6 +73,30 @@ bool fill_stack(const ItemTables& items, Item& stack, Item& item) {
 }
 
 }  // namespace
+
+std::pair<std::int32_t, std::int32_t> backpack_spot_for(const ItemTables& items,
+                                                        std::span<const Item> inventory,
+                                                        const Item& item, std::int32_t width,
+                                                        std::int32_t height, std::int32_t skip) {
+  const auto [w, h] = item_size(items, item);
+  return find_grid_spot(items, backpack_items(inventory, skip), width, height, w, h, true);
+}
+
+void place_in_backpack(Item& item, std::int32_t x, std::int32_t y) {
+  item.storage = 0;
+  item.body_slot = 0;
+  item.page = 1;
+  item.x = x;
+  item.y = y;
+}
+
+void place_worn(Item& item, std::int32_t location) {
+  item.storage = 1;
+  item.body_slot = location;
+  item.x = 0;
+  item.y = 0;
+  item.page = 0;
+}
 
 bool Item::same_stack_as(const Item& other) const {
   if (code != other.code || quality != other.quality || quality_row != other.quality_row ||

@@ -61,6 +61,16 @@ std::pair<std::int32_t, std::int32_t> find_grid_spot(
     const ItemTables& items, std::span<const Item> list, std::int32_t grid_width,
     std::int32_t grid_height, std::int32_t item_width, std::int32_t item_height, bool best);
 
+// The best backpack spot for the item (find_grid_spot with best over the backpack items), the
+// listed index not counting as an obstacle; (-1, -1) when none.
+std::pair<std::int32_t, std::int32_t> backpack_spot_for(const ItemTables& items,
+                                                        std::span<const Item> inventory,
+                                                        const Item& item, std::int32_t width,
+                                                        std::int32_t height, std::int32_t skip = -1);
+// Moves the item into the backpack grid at (x, y), or onto the body at the location.
+void place_in_backpack(Item& item, std::int32_t x, std::int32_t y);
+void place_worn(Item& item, std::int32_t location);
+
 // Assigns into the slot, or constructs the item there when it is empty.
 void assign_item(std::optional<Item>& slot, const Item& item);
 

@@ -44,6 +44,12 @@ struct Item {
   // Same code, quality, quality row and ethereal flag, a plain quality, no sockets, and equal
   // damage stats: the two stack.
   bool same_stack_as(const Item& other) const;
+  // The broken bit of flags.
+  bool is_broken() const { return (flags & kItemBroken) != 0; }
+  // Neither broken nor switched off by its requirements.
+  bool counts() const { return (flags & (kItemBroken | kItemUnusable)) == 0; }
+  // Not identified, and worn or in the backpack or cube grid.
+  bool needs_identify() const;
 
   std::string code;
   // 0 in a grid (see page), 1 worn, 2 in the belt.

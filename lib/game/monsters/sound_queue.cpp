@@ -1,0 +1,23 @@
+// Appending sounds without a source unit.
+#include "game/monsters/sound_queue.hpp"
+
+#include <string>
+
+#include "game/data/game_data.hpp"
+
+namespace krv::game {
+
+void SoundQueue::add_at(std::int32_t sound, std::uint32_t tick, float x, float y,
+                        std::int32_t value) {
+  if (sound < 1) return;
+  events.push_back({tick, sound, x, y, value, 0, false});
+}
+
+void SoundQueue::add_named_at(std::string_view name, std::uint32_t tick, float x, float y) {
+  if (game == nullptr) return;
+  const auto it = game->sound_ids.find(std::string(name));
+  if (it == game->sound_ids.end()) return;
+  add_at(it->second, tick, x, y, 0);
+}
+
+}  // namespace krv::game

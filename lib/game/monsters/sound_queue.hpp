@@ -1,0 +1,37 @@
+// The fight's record of timed sounds: events are only ever appended, in call order.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace krv::game {
+
+struct GameData;
+
+// One timed sound.
+struct SoundEvent {
+  std::uint32_t tick = 0;    // milliseconds; may lie ahead of the current tick
+  std::int32_t sound = 0;    // sound id, at least 1 in a queued event
+  float x = 0.0f;            // tiles
+  float y = 0.0f;
+  std::int32_t value = 0;
+  std::uint64_t source = 0;  // unit kind in the high word, unit id in the low word; 0 for none
+  bool flag = false;
+
+  friend bool operator==(const SoundEvent&, const SoundEvent&) = default;
+};
+
+// Owned by whoever owns the fight; the fight only points at it.
+struct SoundQueue {
+  // Appends {tick, sound, x, y, value, no source, flag clear}; nothing for a sound below 1.
+  void add_at(std::int32_t sound, std::uint32_t tick, float x, float y, std::int32_t value);
+  // The sound of that exact name from the game data's sound index, added as add_at with value 0;
+  // nothing for an unknown name, a found id below 1 or no game data.
+  void add_named_at(std::string_view name, std::uint32_t tick, float x, float y);
+
+  const GameData* game = nullptr;  // read only for its sound index
+  std::vector<SoundEvent> events;
+};
+
+}  // namespace krv::game
