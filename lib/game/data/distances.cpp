@@ -60,4 +60,10 @@ std::int32_t unit_distance(std::int32_t dx, std::int32_t dy, std::int32_t size_a
   return saturate(2 * std::max(gx, gy) + std::min(gx, gy));
 }
 
+std::int32_t unit_gap_distance(std::int32_t dx, std::int32_t dy, std::int32_t size_a,
+                               std::int32_t size_b) {
+  // Each half lies within -2^30 .. 2^30, so their sum fits.
+  return gap_distance(dx, dy, size_a / 2 + size_b / 2);
+}
+
 }  // namespace krv::rules

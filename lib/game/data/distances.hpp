@@ -14,5 +14,8 @@ std::int32_t gap_distance(std::int64_t dx, std::int64_t dy, std::int32_t r);
 // else the gap after both radii, not halved.
 std::int32_t unit_distance(std::int32_t dx, std::int32_t dy, std::int32_t size_a,
                            std::int32_t size_b);
+// approx_distance after each axis is reduced by both sizes halved toward zero, not below 0.
+std::int32_t unit_gap_distance(std::int32_t dx, std::int32_t dy, std::int32_t size_a,
+                               std::int32_t size_b);
 
 }  // namespace krv::rules

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "game/data/calc.hpp"
+#include "game/data/item_tables.hpp"
 #include "game/data/skill_values.hpp"
 #include "game/data/unit_graphics.hpp"
 
@@ -377,6 +379,8 @@ struct MonPropEntry {
   std::int32_t chance = 0;
 };
 
+struct UnitState;
+
 // One MonStats row with its MonStats2 and MonProp rows merged in; its index is the monster class.
 // Arrays of three hold the normal, nightmare and hell values.
 struct MonStatsRow {
@@ -482,6 +486,8 @@ struct MonStatsRow {
   bool no_sel = false;
   bool shift_sel = false;
   bool corpse_sel = false;
+  // Set by the row's owner; no table column fills it.
+  bool corpse_mark = false;
   bool revive = false;
   bool critter = false;
   bool small = false;
@@ -510,6 +516,14 @@ struct MonStatsRow {
   // The given level when it is 0 or more, the difficulty index is not 0 and the row is neither
   // noRatio nor boss; otherwise the row's own level for that difficulty index.
   std::int32_t level_value(std::int32_t index, std::int32_t value) const;
+
+  // What a unit of this row in the given state may be targeted for (unit_state.cpp).
+  bool may_walk_target(const UnitState& unit) const;
+  bool may_switch_side(const UnitState& unit) const;
+  bool corpse_selectable(const UnitState& unit) const;
+  bool corpse_flag_test(const UnitState& unit) const;
+  bool corpse_usable(const UnitState& unit) const;
+  bool may_revive(const UnitState& unit) const;
 };
 
 // Per-level bonuses of one monster level, by difficulty.
@@ -880,6 +894,12 @@ struct Skill {
   std::int32_t mana_cost(std::int32_t level) const;
   // The cost when mana covers it, else 0; 0 for a skill without mana columns.
   std::int32_t payable_mana(std::int32_t level, std::int64_t mana) const;
+
+  // Whether the stat list grants the skill to a unit of the class (0 to 6): stat 97 for it, or
+  // stat 107 for it when it is the class's own, with a value above 0.
+  bool granted_by_stats(std::int32_t cls, std::span<const game::StatEntry> stats) const;
+  // The extra levels of the skill that the stat list gives a unit of the class (0 to 6).
+  std::int32_t stat_bonus_levels(std::int32_t cls, std::span<const game::StatEntry> stats) const;
 };
 
 }  // namespace krv::rules

@@ -5,21 +5,14 @@
 
 #include "game/data/cof.hpp"
 #include "game/data/game_data.hpp"
+#include "game/monsters/frame_rates.hpp"
 #include "game/monsters/mode_helpers.hpp"
-
-namespace {
-
-// v * k / (v + k), except for 0 and -k, which would gain nothing or divide by zero.
-std::int64_t diminished(std::int64_t v, std::int64_t k = 120) {
-  if (v == 0 || v == -k) return v;
-  return v * k / (v + k);
-}
-
-}  // namespace
 
 namespace krv::game {
 
 namespace {
+
+using rules::diminished;
 
 constexpr std::int64_t kMaxRate = 0x7FFF;
 

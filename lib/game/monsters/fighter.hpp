@@ -8,9 +8,20 @@
 
 namespace krv::rules {
 
+struct DamageSpec;
+struct DefenseValues;
+
 // Element arrays run fire, lightning, cold, poison, magic (the four-entry ones stop before magic).
 // Damage is whole unless named _256 (1/256); lengths are in frames.
 struct Fighter {
+  // The attack's factor (x/128), halved for a two-handed weapon when the attack asks.
+  std::int32_t hit_factor(const DamageSpec& spec) const;
+  // The attack's damage bonus percent with the positive demon and undead bonuses of the target.
+  std::int32_t bonus_damage_percent(const DefenseValues& target, const DamageSpec& spec) const;
+  // Cuts the defense and raises the rating for the target as this fighter's values ask.
+  void rating_vs_target(const DefenseValues& target, std::int32_t& rating,
+                        std::int32_t& target_defense) const;
+
   std::int32_t min_damage = 1;
   std::int32_t max_damage = 2;
   std::int32_t attack_rating = 1;

@@ -120,6 +120,14 @@ struct DamageRange {
   friend bool operator==(const DamageRange&, const DamageRange&) = default;
 };
 
+// A flat damage bonus that counts toward the A1 and A2 attacks while active.
+struct MonsterBonus {
+  std::int32_t value = 0;
+  std::uint8_t active = 0;
+
+  friend bool operator==(const MonsterBonus&, const MonsterBonus&) = default;
+};
+
 // A monster's combat values.
 struct MonsterStats {
   std::int32_t level = 1;
@@ -135,9 +143,11 @@ struct MonsterStats {
   std::int32_t s1_max = 0;
   std::int32_t a2_rating = 0;
   std::int32_t s1_rating = 0;
-  // Set on an attack record: the attack skips the hit roll, the attack deals no physical damage.
+  // Set on an attack record: the attack skips the hit roll, the attack deals no physical damage
+  // (a missile's: it cannot be blocked), the defender's damage-taken percent applies.
   bool always_hits = false;
   bool no_physical_damage = false;
+  bool damage_taken = false;
   // In 1/10240 life point per millisecond.
   std::int32_t regen = 0;
   std::array<MonsterElement, 3> elem{};  // A1, A2, S1
@@ -147,6 +157,7 @@ struct MonsterStats {
   std::array<std::optional<DamageRange>, 5> elem_bonus{};
   std::int32_t mod_effect_value = 0;
   std::uint8_t arch_evil = 0;
+  std::array<MonsterBonus, 5> bonus_entries{};
 
   friend bool operator==(const MonsterStats&, const MonsterStats&) = default;
 };

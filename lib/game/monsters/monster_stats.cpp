@@ -49,6 +49,18 @@ DamageRange raised_range(std::int32_t lo, std::int32_t hi) { return {lo, std::ma
 
 }  // namespace
 
+DamageRange monster_range_at_level(const GameData& game, std::int32_t cls,
+                                   std::int32_t difficulty, std::int32_t area_level) {
+  if (cls < 0 || static_cast<std::size_t>(cls) >= game.mon_stats.size()) return {};
+  const MonStatsRow& row = game.mon_stats[static_cast<std::size_t>(cls)];
+  const std::size_t d = difficulty_slot(difficulty);
+  const std::int32_t g = row.level_value(static_cast<std::int32_t>(d), area_level);
+  const MonLvlRow* at_row_level = row.no_ratio ? nullptr : mon_level_row(game, g);
+  const MonStatsRow::Difficulty& v = row.difficulty[d];
+  return {scaled(v.min_hp, at_row_level, &MonLvlRow::hp, d),
+          scaled(v.max_hp, at_row_level, &MonLvlRow::hp, d)};
+}
+
 MonsterStats monster_stats_at(const GameData& game, std::int32_t cls, std::int32_t difficulty,
                               rules::Rng& rng, std::int32_t level_offset, std::int32_t players,
                               std::int32_t area_level) {
@@ -65,8 +77,7 @@ MonsterStats monster_stats_at(const GameData& game, std::int32_t cls, std::int32
   const MonLvlRow* at_row_level = row.no_ratio ? nullptr : mon_level_row(game, g);
   const MonLvlRow* at_level = row.no_ratio ? nullptr : mon_level_row(game, s.level);
 
-  const std::int32_t min_hp = scaled(v.min_hp, at_row_level, &MonLvlRow::hp, d);
-  const std::int32_t max_hp = scaled(v.max_hp, at_row_level, &MonLvlRow::hp, d);
+  const auto [min_hp, max_hp] = monster_range_at_level(game, cls, difficulty, area_level);
   std::int64_t life = min_hp;
   const std::int64_t span = std::int64_t{max_hp} - min_hp + 1;
   if (span >= 1) life += rules::reduce_draw(rng.next(), static_cast<std::uint32_t>(span));

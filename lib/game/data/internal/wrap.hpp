@@ -30,4 +30,9 @@ constexpr std::int32_t wrap_div(std::int32_t a, std::int32_t b) {
   return a / b;
 }
 
+// The low 32 bits of a 64-bit result, read as signed.
+constexpr std::int32_t wrap_narrow(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
 }  // namespace krv::rules::internal
