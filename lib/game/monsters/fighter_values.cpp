@@ -193,8 +193,8 @@ std::int32_t sum(std::initializer_list<std::int32_t> values) {
   return total;
 }
 
-const game::BaseItemStats* base_stats_of(const game::ItemTables& items, std::string_view code) {
-  const auto it = items.base_item_stats.find(std::string(code));
+const game::BaseItemStats* base_stats_of(const game::ItemTables& items, const std::string& code) {
+  const auto it = items.base_item_stats.find(code);
   return it == items.base_item_stats.end() ? nullptr : &it->second;
 }
 
