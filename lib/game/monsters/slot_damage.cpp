@@ -99,7 +99,9 @@ class SlotBuilder {
 
   void melee(const Fighter& x, std::int32_t a, std::int32_t b, SlotLine& line) const;
   void fighter_elements(const Fighter& x, SlotLine& line) const;
-  SlotLine melee_line(const Fighter& x, SlotLine line) const;
+  // The melee line takes neither the weapon slot nor a percent; it shares the throw line's shape
+  // so that both serve as the line of each hand.
+  SlotLine melee_line(const Fighter& x, const WeaponSlot&, std::int32_t, SlotLine line) const;
   DamagePair throw_damage(const Fighter& x, const WeaponSlot& slot, std::int32_t a) const;
   SlotLine throw_line(const Fighter& x, const WeaponSlot& slot, std::int32_t a,
                       SlotLine line) const;
@@ -111,16 +113,6 @@ class SlotBuilder {
   using LineKind = SlotLine (SlotBuilder::*)(const Fighter&, const WeaponSlot&, std::int32_t,
                                              SlotLine) const;
   void two_hands(LineKind kind, std::int32_t a, bool with_element);
-  SlotLine melee_kind(const Fighter& x, const WeaponSlot& slot, std::int32_t a,
-                      SlotLine line) const {
-    (void)slot;
-    (void)a;
-    return melee_line(x, line);
-  }
-  SlotLine throw_kind(const Fighter& x, const WeaponSlot& slot, std::int32_t a,
-                      SlotLine line) const {
-    return throw_line(x, slot, a, line);
-  }
   void kick(std::int32_t p, bool with_charges);
 
   const game::Skills& skills_;
@@ -181,7 +173,8 @@ void SlotBuilder::fighter_elements(const Fighter& x, SlotLine& line) const {
 }
 
 // The skill's melee line of fighter x, from the line's colour.
-SlotLine SlotBuilder::melee_line(const Fighter& x, SlotLine line) const {
+SlotLine SlotBuilder::melee_line(const Fighter& x, const WeaponSlot&, std::int32_t,
+                                 SlotLine line) const {
   melee(x, form(skill_.ddam_calc1), form(skill_.ddam_calc2), line);
   fighter_elements(x, line);
   line.colour = flag_colour(line.colour);
@@ -338,16 +331,16 @@ void SlotBuilder::lines(SkillSlotDamage& out) {
     case 1:
     case 20:
       if (dual) {
-        two_hands(&SlotBuilder::melee_kind, 0, skill_.descdam == 1);
+        two_hands(&SlotBuilder::melee_line, 0, skill_.descdam == 1);
       } else {
         melee_as_7();
       }
       break;
     case 19:
       if (dual) {
-        two_hands(&SlotBuilder::melee_kind, 0, true);
+        two_hands(&SlotBuilder::melee_line, 0, true);
       } else {
-        line1_ = melee_line(f_, line1_);
+        line1_ = melee_line(f_, in_.main_weapon, 0, line1_);
       }
       break;
     case 2: {
@@ -457,7 +450,7 @@ void SlotBuilder::lines(SkillSlotDamage& out) {
       line1_.max = plus_percent(line1_.max, p);
       break;
     }
-    case 13: two_hands(&SlotBuilder::throw_kind, form(skill_.calc[0]), true); break;
+    case 13: two_hands(&SlotBuilder::throw_line, form(skill_.calc[0]), true); break;
     case 14:
       melee(f_, 0, 0, line1_);
       line1_.min = plus_percent(line1_.min, skill_.param[4]);
