@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "support/item_fixture.hpp"
+
 namespace krv::test {
 
 namespace {
@@ -45,6 +47,8 @@ std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {
   f->level_slot = &f->level.level;
   f->rng = rules::Rng(setup.fight_seed);
 
+  f->game.items = make_item_tables();
+  add_equipment_rows(f->game.items);
   auto& rows = f->game.skills.rows;
   rows.push_back(skill_row(0, "Attack", 0, 0));
   for (const rules::Skill& s : setup.skills) {
@@ -61,6 +65,7 @@ std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {
   }
 
   f->hero.character.hero_class = setup.hero_class;
+  f->hero.character.items = setup.items;
   f->hero.rng = rules::Rng(setup.hero_seed);
   f->hero.unit_id = 1;
   const auto k = static_cast<std::uint8_t>(std::clamp(setup.hero_class, 0, 6));

@@ -25,6 +25,8 @@ struct FightSetup {
   std::string picture = "....\n.h..\n..a.\n....\n";
   std::int32_t level_id = 2;  // 1 for a town
   std::int32_t hero_class = 0;
+  // Item-fixture codes (make_item_tables and add_equipment_rows) with their storage and slot.
+  std::vector<game::Item> items;
   // Rows by id; row 0, the plain attack, is added when missing.
   std::vector<rules::Skill> skills;
   // Hero animation records by mode, for the hero's class and default look.

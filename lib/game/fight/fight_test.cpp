@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "game/fight/calc_env.hpp"
+#include "game/fight/skill_predicates.hpp"
+#include "support/item_fixture.hpp"
 #include "game/monsters/unit_overlays.hpp"
 #include "support/fight_fixture.hpp"
 
@@ -232,6 +234,165 @@ TEST(FightFixtureTest, TwoFixturesFromOneSetupAgree) {
   EXPECT_EQ(a->rng.next(), b->rng.next());
   EXPECT_EQ(a->hero.rng.next(), b->hero.rng.next());
   EXPECT_EQ(a->monster('a').id, 2);
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+struct ModeCase {
+  const char* name;
+  std::int32_t mode;
+  bool chilled;
+  std::uint32_t end;
+  std::int32_t action;
+  std::int32_t action_by_cof;  // hero_action_time: the stored time, or the COF's at the speed
+  float speed;
+  std::vector<std::pair<std::uint32_t, std::int32_t>> events;  // tick, sound
+};
+
+TEST(FightMode, HandWorkedTimings) {
+  CofInfo a1;
+  a1.anim_speed = 256;
+  a1.anim_frames = 16;
+  a1.action_frame = 8;
+  CofInfo cast;
+  cast.anim_speed = 256;
+  cast.anim_frames = 14;
+  cast.action_frame = 9;
+  CofInfo block;
+  block.anim_speed = 256;
+  block.anim_frames = 6;
+  block.action_frame = -1;
+  const std::vector<ModeCase> cases = {
+      // rate 256 x 107 / 100 = 273 from ias 20 (17 after the curve) less wsm 10; start frame 2.
+      {"A1", 7, false, 1560, 240, 240, 640.0f / 560.0f, {{1240, 251}}},
+      // the bonus falls by 50: rate 145.
+      {"A1 chilled", 7, true, 2000, 440, 440, 640.0f / 1000.0f, {{1440, 251}}},
+      // sequence mode: A1 timing without the start frame and without the swing sound.
+      {"SQ", 18, false, 1640, 320, 320, 1.0f, {}},
+      // cast rate 299: 11 frames, the action frame 9 reached after 8; 360 ms at 1.27 is 282.
+      {"SC", 10, false, 1440, 320, 282, 560.0f / 440.0f, {}},
+      // block at half rate: (6 x 256 - 1) / 128 + 1 = 12 frames; no action frame: half of the
+      // 240 ms at half speed. The blocked hit's sound.
+      {"BL", 9, false, 1480, 240, 240, 0.5f, {{1000, 398}}},
+  };
+  for (const ModeCase& c : cases) {
+    FightSetup setup;
+    setup.hero_cofs = {{7, a1}, {10, cast}, {9, block}};
+    auto f = make_fight(setup);
+    f->hero.fighter.attack_speed_bonus = 20;
+    f->hero.fighter.weapon_speed = 10;
+    f->hero.fighter.cast_speed_bonus = 20;
+    f->hero.fighter.hit_class = 1;
+    f->hero.blocked_hit_class = 1;
+    f->hero.a1_start_frame = 2;
+    if (c.chilled) f->hero.chill_end = 5000;
+    f->fight.set_hero_mode(c.mode, 1000);
+    EXPECT_EQ(f->hero.mode_end, c.end) << c.name;
+    EXPECT_EQ(f->hero.action_time, c.action) << c.name;
+    EXPECT_EQ(f->fight.hero_action_time(), c.action_by_cof) << c.name;
+    EXPECT_EQ(f->hero.speed_factor, c.speed) << c.name;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> got;
+    for (const SoundEvent& e : f->events()) got.emplace_back(e.tick, e.sound);
+    EXPECT_EQ(got, c.events) << c.name;
+  }
+}
+
+TEST(FightMode, HolyShieldBlocksAtFullRate) {
+  CofInfo block;
+  block.anim_speed = 256;
+  block.anim_frames = 6;
+  FightSetup setup;
+  rules::Skill holy = test::skill_row(117, "Holy Shield", 0, 0);
+  holy.aurastate = "holyshield";
+  setup.skills = {holy};
+  setup.hero_cofs = {{9, block}};
+  auto f = make_fight(setup);
+  f->hero.timed_skills.push_back({117, 1, 9000, 0});
+  f->fight.set_hero_mode(9, 1000);
+  EXPECT_EQ(f->hero.mode_end, 1240u);
+}
+
+TEST(SkillPredicates, ImplementedPairsAndNearMisses) {
+  struct Case {
+    std::int32_t st, dof;
+    bool implemented;
+  };
+  const Case cases[] = {{6, 2, true},   {32, 2, true},  {35, 2, true},   {39, 2, true},
+                        {7, 2, true},   {58, 2, true},  {8, 2, false},   {37, 13, true},
+                        {9, 13, true},  {10, 13, false}, {10, 14, true}, {16, 32, true},
+                        {23, 34, true}, {23, 35, true}, {23, 36, false}, {24, 42, true},
+                        {25, 46, true}, {27, 50, true}, {29, 64, true},  {5, 7, true},
+                        {6, 11, true},  {5, 11, false}, {32, 79, true},  {56, 120, true},
+                        {57, 121, true}, {56, 121, false}, {0, 9, true},  {99, 70, true},
+                        {1, 122, true}, {2, 150, true}, {38, 76, true},  {31, 67, true},
+                        {41, 78, true}, {38, 67, false}, {0, 0, false}};
+  for (const Case& c : cases) {
+    const rules::Skill s = test::skill_row(1, "s", c.st, c.dof);
+    EXPECT_EQ(s.is_implemented(), c.implemented) << c.st << " " << c.dof;
+  }
+  rules::Skill s = test::skill_row(3, "blaze", 0, 23);
+  s.aurastate = "x";
+  s.srvmissilea = "m";
+  EXPECT_FALSE(s.deals_own_damage());
+  s.skill = "Blaze";
+  EXPECT_TRUE(s.deals_own_damage());
+  const rules::Skill charge = test::skill_row(9, "c", 0, 54);
+  EXPECT_FALSE(rules::skill_takes_charge_bonuses(&charge));
+  EXPECT_TRUE(rules::skill_takes_charge_bonuses(nullptr));
+}
+
+Item hand_item(const std::string& code, std::int32_t slot, std::int32_t quantity = -1,
+               std::int32_t flags = 0) {
+  Item item;
+  item.code = code;
+  item.storage = 1;
+  item.body_slot = slot;
+  item.quantity = quantity;
+  item.flags = flags;
+  return item;
+}
+
+TEST(SkillPredicates, HandsFitBowsAndCrossbows) {
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+    std::int32_t bolt_level;
+    std::int32_t skill;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"bow and quiver", {hand_item("hbw", 4), hand_item("aqv", 5)}, 0, 10, true},
+      {"bow alone", {hand_item("hbw", 4)}, 0, 10, false},
+      {"empty bolts, no level", {hand_item("xbw", 4), hand_item("cqv", 5, 0)}, 0, 10, true},
+      {"empty bolts, level 1", {hand_item("xbw", 4), hand_item("cqv", 5, 0)}, 1, 10, false},
+      {"bolts left, level 1", {hand_item("xbw", 4), hand_item("cqv", 5, 3)}, 1, 10, true},
+      {"broken bow", {hand_item("hbw", 4, -1, 0x100), hand_item("aqv", 5)}, 0, 10, false},
+      {"broken bow, plain attack", {hand_item("hbw", 4, -1, 0x100)}, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    FightSetup setup;
+    rules::Skill shot = test::skill_row(10, "Shot", 0, 0);
+    shot.itypea = {"bow", "xbow", ""};
+    setup.skills = {shot};
+    setup.items = c.items;
+    auto f = make_fight(setup);
+    ItemTables& items = f->game.items;
+    items.item_types["xbow"] = items.item_types["bow"];
+    items.item_types["xbow"].shoots = "xboq";
+    items.item_types["xboq"] = items.item_types["bowq"];
+    items.item_types["xboq"].quiver = "xbow";
+    BaseItemStats stats;
+    test::add_base(items, "xbw", "xbow", 2, stats, 2, 3);
+    test::add_base(items, "cqv", "xboq", 0, stats, 1, 3);
+    items.base_items["cqv"].levelreq = c.bolt_level;
+    f->game.skills.rows[0].itypea = {"bow", "xbow", ""};
+    const rules::Skill& s = f->game.skills.rows[static_cast<std::size_t>(c.skill)];
+    EXPECT_EQ(hands_fit_skill(f->game, f->hero.character, s), c.fits) << c.name;
+  }
 }
 
 }  // namespace
