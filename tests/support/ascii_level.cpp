@@ -184,4 +184,25 @@ std::string draw_path(const AsciiLevel& level, const std::vector<game::SubtilePo
   return text + "path:" + (points.empty() ? std::string(" empty") : points) + "\n";
 }
 
+std::vector<std::uint8_t> centre_direction_field() {
+  std::vector<std::uint8_t> field(256 * 256, 8);
+  for (int my = 0; my < 256; ++my) {
+    for (int mx = 0; mx < 256; ++mx) {
+      const int sx = (128 > mx) - (128 < mx);
+      const int sy = (128 > my) - (128 < my);
+      std::uint8_t code = 8;
+      if (sx == 0 && sy < 0) code = 0;
+      if (sx > 0 && sy < 0) code = 1;
+      if (sx > 0 && sy == 0) code = 2;
+      if (sx > 0 && sy > 0) code = 3;
+      if (sx == 0 && sy > 0) code = 4;
+      if (sx < 0 && sy > 0) code = 5;
+      if (sx < 0 && sy == 0) code = 6;
+      if (sx < 0 && sy < 0) code = 7;
+      field[static_cast<std::size_t>(my * 256 + mx)] = code;
+    }
+  }
+  return field;
+}
+
 }  // namespace krv::test

@@ -69,6 +69,10 @@ void add_region(game::Level& level, std::size_t room, std::int32_t x0, std::int3
 game::SubtilePoint add_spawn_point(game::Level& level, std::size_t room, std::int32_t tile_x,
                                    std::int32_t tile_y, std::uint16_t word = kUsableSpawnPoint);
 
+// A 256 x 256 direction field leading every cell straight toward the centre (128, 128), which
+// holds 8: codes 0 to 7 step (0,-1), (1,-1), (1,0), (1,1), (0,1), (-1,1), (-1,0), (-1,-1).
+std::vector<std::uint8_t> centre_direction_field();
+
 // The level's map as text with the markers, the path's points drawn as '*' and their list below,
 // for failure messages.
 std::string draw_path(const AsciiLevel& level, const std::vector<game::SubtilePoint>& path);

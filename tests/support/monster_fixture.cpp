@@ -6,6 +6,8 @@
 #include <array>
 #include <string>
 
+#include "game/data/cof.hpp"
+
 namespace krv::test {
 
 namespace {
@@ -147,6 +149,20 @@ game::GameData make_monster_game() {
   g.unique_name_parts[1] = {"Maw", "Fang"};
   g.unique_name_parts[2] = {"the Hungry"};
   return g;
+}
+
+void set_unit_cof(const game::GameData& game, const game::UnitGraphics& unit,
+                  std::string_view mode, std::int32_t speed, std::int32_t frames,
+                  std::int32_t action_frame) {
+  const game::CofInfo& cached = game::unit_cof(game, unit, mode);
+  for (auto& [key, info] : game.cof_cache) {
+    if (&info != &cached) continue;
+    info.anim_speed = speed;
+    info.anim_frames = frames;
+    info.action_frame = action_frame;
+    info.cof_speed = 0;
+    info.cof_frames = 0;
+  }
 }
 
 }  // namespace krv::test

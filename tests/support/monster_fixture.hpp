@@ -4,7 +4,10 @@
 
 #include <cstdint>
 
+#include <string_view>
+
 #include "game/data/game_data.hpp"
+#include "game/data/unit_graphics.hpp"
 
 namespace krv::test {
 
@@ -30,5 +33,11 @@ inline constexpr std::int32_t kLevelId = 3;
 // Strings: 11072 "%1 the %0 (%s)", 11087 "Champion", 11084 "Wraith", 3220 "Ghostly"; name
 // parts "Grim"/"Vile", "Maw"/"Fang", "the Hungry".
 game::GameData make_monster_game();
+
+// Sets the cached COF summary of a unit's mode (a game without archives caches defaults), so
+// mode timing reads these values: speed, frame count and action frame (-1 none).
+void set_unit_cof(const game::GameData& game, const game::UnitGraphics& unit,
+                  std::string_view mode, std::int32_t speed, std::int32_t frames,
+                  std::int32_t action_frame);
 
 }  // namespace krv::test

@@ -19,7 +19,7 @@ TEST(FightRecords, DefaultsAndPetCopies) {
   EXPECT_EQ(fight.skill_event_phase, 3);
   const Fight::Hero hero;
   EXPECT_EQ(hero.mode, -1);
-  EXPECT_EQ(hero.target, -1);
+  EXPECT_EQ(hero.target_index, -1);
   EXPECT_EQ(hero.killer.kind, -1);
   EXPECT_EQ(hero.killer.id, -1);
   EXPECT_EQ(hero.item_skill, (Fight::Hero::ItemSkillSlot{-1, -1, {0, 0, 0}}));
@@ -99,7 +99,7 @@ TEST(FightSounds, SkillDoSoundsNeedAValidSkill) {
   s.tgtsound = 5;
   setup.skills = {s};
   auto f = make_fight(setup);
-  f->hero.target = 0;
+  f->hero.target_index = 0;
   f->hero.skill = -1;
   f->fight.skill_do_sounds(0);
   EXPECT_TRUE(f->events().empty());

@@ -50,10 +50,10 @@ void Fight::skill_do_sounds(std::uint32_t tick) {
   const Hero& hero = *current_hero;
   sound_queue->add(hero.source_key(), skill->dosound, tick, from_subtile_fixed(hero.motion.x),
                    from_subtile_fixed(hero.motion.y), 0, 0);
-  if (hero.target < 0 || static_cast<std::size_t>(hero.target) >= monsters.size() ||
+  if (hero.target_index < 0 || static_cast<std::size_t>(hero.target_index) >= monsters.size() ||
       skill->tgtsound <= 0)
     return;
-  const Monster& target = monsters[static_cast<std::size_t>(hero.target)];
+  const Monster& target = monsters[static_cast<std::size_t>(hero.target_index)];
   sound_queue->add((kMonsterKind << 32) | static_cast<std::uint32_t>(target.id),
                    skill->tgtsound, tick, from_subtile_fixed(target.motion.x),
                    from_subtile_fixed(target.motion.y), 0, 0);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/data/skill_values.hpp"
+#include "game/items/internal/arith.hpp"
 #include "game/items/item.hpp"
 
 namespace krv::game {
@@ -25,11 +26,7 @@ constexpr std::int32_t kWeaponKind = 2;
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 
-std::int64_t saturated_add(std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
-  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMax64 : kMin64;
-  return r;
-}
+using internal::saturated_add;
 
 // v x (percent + 100) / 100; the sums of 32-bit stats stay far from the 64-bit limits, but a
 // table's percent is kept from overflowing the product all the same.

@@ -40,6 +40,11 @@ struct CharacterRecord {
 // Gold carried plus gold in the stash, saturating.
 std::int64_t total_gold(const HeroStatRecord& hero);
 
+// Level x 10000, saturating: the gold a hero may carry.
+std::int64_t gold_carry_limit(const HeroStatRecord& hero);
+// max(0, gold_carry_limit - gold carried), saturating.
+std::int64_t gold_room(const HeroStatRecord& hero);
+
 // Takes min(amount, gold carried) from the gold carried and the rest from the stash.
 void pay_from_gold(HeroStatRecord& hero, std::int64_t amount);
 

@@ -34,6 +34,23 @@ std::int64_t total_gold(const HeroStatRecord& hero) {
   return sum;
 }
 
+std::int64_t gold_carry_limit(const HeroStatRecord& hero) {
+  std::int64_t limit = 0;
+  if (__builtin_mul_overflow(hero[kHeroLevel], std::int64_t{10000}, &limit)) {
+    return hero[kHeroLevel] < 0 ? std::numeric_limits<std::int64_t>::min()
+                                : std::numeric_limits<std::int64_t>::max();
+  }
+  return limit;
+}
+
+std::int64_t gold_room(const HeroStatRecord& hero) {
+  std::int64_t room = 0;
+  if (__builtin_sub_overflow(gold_carry_limit(hero), hero[kHeroGoldCarried], &room)) {
+    return hero[kHeroGoldCarried] < 0 ? std::numeric_limits<std::int64_t>::max() : 0;
+  }
+  return std::max<std::int64_t>(room, 0);
+}
+
 void pay_from_gold(HeroStatRecord& hero, std::int64_t amount) {
   const std::int64_t take = std::min(amount, hero[kHeroGoldCarried]);
   std::int64_t rest = 0;

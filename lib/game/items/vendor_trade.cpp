@@ -16,7 +16,6 @@ namespace krv::game {
 namespace {
 
 constexpr std::array<std::string_view, 4> kStockPotions = {"hp4", "hp5", "mp4", "mp5"};
-constexpr std::int64_t kGoldPerLevel = 10000;
 constexpr std::int32_t kStockQuantityCap = 511;
 constexpr std::uint32_t kQualityDrawRange = 100000;
 
@@ -36,26 +35,6 @@ std::int64_t price_times(std::int64_t price, std::int64_t n) {
     return std::numeric_limits<std::int64_t>::max();
   }
   return price * n;
-}
-
-std::int64_t saturated_add(std::int64_t a, std::int64_t b) {
-  if (b > 0 && a > std::numeric_limits<std::int64_t>::max() - b) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  if (b < 0 && a < std::numeric_limits<std::int64_t>::min() - b) {
-    return std::numeric_limits<std::int64_t>::min();
-  }
-  return a + b;
-}
-
-std::int64_t carry_limit(std::int64_t level) {
-  if (level > std::numeric_limits<std::int64_t>::max() / kGoldPerLevel) {
-    return std::numeric_limits<std::int64_t>::max();
-  }
-  if (level < std::numeric_limits<std::int64_t>::min() / kGoldPerLevel) {
-    return std::numeric_limits<std::int64_t>::min();
-  }
-  return level * kGoldPerLevel;
 }
 
 std::int32_t clamp_level(std::int64_t level) {
@@ -244,8 +223,8 @@ std::int64_t sell_item(const ItemTables& items, VendorStore& store, std::int32_t
   if (index < 0 || static_cast<std::size_t>(index) >= inventory.size()) return 0;
   const Item& item = inventory[static_cast<std::size_t>(index)];
   const std::int64_t p = item_price(items, item, store.trade(0), true);
-  const std::int64_t limit = std::max(carry_limit(hero[kHeroLevel]), hero[kHeroGoldCarried]);
-  const std::int64_t t = saturated_add(hero[kHeroGoldCarried], p);
+  const std::int64_t limit = std::max(gold_carry_limit(hero), hero[kHeroGoldCarried]);
+  const std::int64_t t = internal::saturated_add(hero[kHeroGoldCarried], p);
   std::int64_t excess = 0;
   if (t <= limit) {
     hero[kHeroGoldCarried] = t;

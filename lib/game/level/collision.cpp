@@ -289,10 +289,13 @@ std::optional<SubtilePoint> Level::find_free_spot(
 
 namespace {
 
-// The search over cells that `value` reads; no value is outside as 39 is.
+// The search over cells that `value` reads; no value is outside as 39 is. Drops differ from
+// object placement: their walk arrives on the start without testing its cell, and without a
+// ring cell they take the centre only when it is inside (else none).
 template <typename Value>
-SubtilePoint walkable_search(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
-                             std::int32_t y, const Value& value) {
+std::optional<SubtilePoint> walkable_search(const std::vector<std::uint8_t>& direction_map,
+                                            std::int32_t x, std::int32_t y, const Value& value,
+                                            bool drop) {
   static constexpr std::int64_t kStepX[8] = {0, 1, 1, 1, 0, -1, -1, -1};
   static constexpr std::int64_t kStepY[8] = {-1, -1, 0, 1, 1, 1, 0, -1};
   const auto blocks_walk = [](std::uint16_t v) { return v == kOutsideCell || (v & 0x801) != 0; };
@@ -332,6 +335,13 @@ SubtilePoint walkable_search(const std::vector<std::uint8_t>& direction_map, std
       if (dir > 8) break;
       cx += kStepX[dir];
       cy += kStepY[dir];
+      if (drop) {
+        const auto next = map_index(cx, cy);
+        if (next && direction_map[*next] == 8) {
+          end = kReached;
+          break;
+        }
+      }
       const auto v = value(cx, cy);
       if (!v || blocks_walk(*v)) break;
     }
@@ -381,30 +391,42 @@ SubtilePoint walkable_search(const std::vector<std::uint8_t>& direction_map, std
     }
     if (found) return point(best_x, best_y);
   }
-  return open(a, b) ? point(a, b) : point(x, y);
+  if (open(a, b)) return point(a, b);
+  if (drop) return std::nullopt;
+  return point(x, y);
 }
 
 }  // namespace
 
 SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
                                    std::int32_t y, const CellGridView& grid) {
-  return walkable_search(direction_map, x, y,
-                         [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> {
-                           if (cx < 0 || cy < 0 || cx >= grid.width || cy >= grid.height)
-                             return std::nullopt;
-                           const auto i = static_cast<std::size_t>(cy * grid.width + cx);
-                           if (i >= grid.cells.size()) return std::nullopt;
-                           return grid.cells[i];
-                         });
+  return *walkable_search(
+      direction_map, x, y,
+      [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> {
+        if (cx < 0 || cy < 0 || cx >= grid.width || cy >= grid.height) return std::nullopt;
+        const auto i = static_cast<std::size_t>(cy * grid.width + cx);
+        if (i >= grid.cells.size()) return std::nullopt;
+        return grid.cells[i];
+      },
+      false);
 }
 
 SubtilePoint nearest_walkable_cell(
     const std::vector<std::uint8_t>& direction_map, std::int32_t x, std::int32_t y,
     const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell) {
-  return walkable_search(direction_map, x, y,
-                         [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> {
-                           return cell(cx, cy);
-                         });
+  return *walkable_search(
+      direction_map, x, y,
+      [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> { return cell(cx, cy); },
+      false);
+}
+
+std::optional<SubtilePoint> nearest_drop_cell(
+    const std::vector<std::uint8_t>& direction_map, std::int32_t x, std::int32_t y,
+    const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell) {
+  return walkable_search(
+      direction_map, x, y,
+      [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> { return cell(cx, cy); },
+      true);
 }
 
 std::int32_t facing_of(float dx, float dy) {

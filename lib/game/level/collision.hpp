@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,12 @@ SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_ma
 SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
                                    std::int32_t y,
                                    const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell);
+
+// The same search with the rules of a drop: a walk arrives as soon as its next cell is the start
+// (code 8), untested; with no ring cell the centre only when it is not 39, else none.
+std::optional<SubtilePoint> nearest_drop_cell(
+    const std::vector<std::uint8_t>& direction_map, std::int32_t x, std::int32_t y,
+    const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell);
 
 // The facing 0 to 15 of a step (dx, dy) in level tiles.
 std::int32_t facing_of(float dx, float dy);

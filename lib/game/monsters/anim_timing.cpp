@@ -193,37 +193,8 @@ std::int32_t hit_recovery_time(const CofInfo &cof, std::int32_t rate) {
   return saturated(frames * 40);
 }
 
+std::int32_t cof_speed_field(const CofInfo &cof) { return speed_of(cof); }
+
+std::int32_t cof_frame_field(const CofInfo &cof) { return frame_count_of(cof); }
+
 }  // namespace krv::game
-
-namespace krv::rules {
-
-namespace {
-
-std::int32_t saturated_frames(std::int64_t v) {
-  return static_cast<std::int32_t>(
-      std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
-}
-
-}  // namespace
-
-std::int32_t frames_left(std::int32_t frames, std::int32_t done, std::int32_t rate) {
-  const std::int64_t r = std::max(rate, 1);
-  const std::int64_t x = (r + (static_cast<std::int64_t>(frames) - done) * 256 - 1) / r;
-  return x < 2 ? 1 : saturated_frames(x);
-}
-
-std::int32_t speed_rate(std::int32_t speed, std::int32_t rate) {
-  const auto percent = static_cast<std::uint32_t>(diminished(rate) + 50);
-  const std::uint32_t s = static_cast<std::uint32_t>(speed) * percent / 100u;
-  return static_cast<std::int32_t>(std::min<std::uint32_t>(s, 32767u));
-}
-
-std::int32_t frames_for_speed(std::int32_t frames, std::int32_t speed, std::int32_t rate) {
-  const std::int32_t d = speed_rate(speed, rate);
-  if (d <= 0) return 1;
-  if (frames <= 0) return 2;
-  const std::int64_t x = (static_cast<std::int64_t>(frames) * 256 - 1) / d;
-  return x <= 0 ? 2 : saturated_frames(x + 1);
-}
-
-}  // namespace krv::rules

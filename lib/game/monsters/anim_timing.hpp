@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/monsters/frame_rates.hpp"
 #include "game/monsters/monster.hpp"
 
 namespace krv::game {
@@ -68,22 +69,8 @@ std::uint32_t action_time(const CofInfo &cof);
 // Milliseconds of a hit recovery animation at a hit recovery rate.
 std::int32_t hit_recovery_time(const CofInfo &cof, std::int32_t rate);
 
+// The COF's speed (its own when the animation gives none) and its frame count (likewise).
+std::int32_t cof_speed_field(const CofInfo &cof);
+std::int32_t cof_frame_field(const CofInfo &cof);
+
 }  // namespace krv::game
-
-namespace krv::rules {
-
-// Frames to play the rest of an animation at a rate: ceil((frames - done) * 256
-// / rate), at least
-// 1. A rate below 1 counts as 1.
-std::int32_t frames_left(std::int32_t frames, std::int32_t done, std::int32_t rate);
-
-// The effective speed of an animation at a recovery rate: speed * (diminished
-// rate + 50) / 100 in unsigned 32 bits, capped at 32767.
-std::int32_t speed_rate(std::int32_t speed, std::int32_t rate);
-
-// Frames of an animation at a speed and recovery rate: 1 for no effective
-// speed, 2 for no frames, else max(1, (frames * 256 - 1) / effective speed)
-// + 1.
-std::int32_t frames_for_speed(std::int32_t frames, std::int32_t speed, std::int32_t rate);
-
-}  // namespace krv::rules

@@ -3,8 +3,8 @@
 #include "game/monsters/frame_rates.hpp"
 
 #include <algorithm>
+#include <limits>
 
-#include "game/monsters/anim_timing.hpp"
 #include "game/monsters/internal/fight_math.hpp"
 
 namespace krv::rules {
@@ -18,7 +18,32 @@ constexpr std::int64_t kMaxRate = 32767;
 // A rate used as a divisor: at least 1.
 std::int64_t divisor(std::int64_t r) { return std::max<std::int64_t>(r, 1); }
 
+std::int32_t saturated_frames(std::int64_t v) {
+  return static_cast<std::int32_t>(
+      std::min<std::int64_t>(v, std::numeric_limits<std::int32_t>::max()));
+}
+
 }  // namespace
+
+std::int32_t frames_left(std::int32_t frames, std::int32_t done, std::int32_t rate) {
+  const std::int64_t r = std::max(rate, 1);
+  const std::int64_t x = (r + (static_cast<std::int64_t>(frames) - done) * 256 - 1) / r;
+  return x < 2 ? 1 : saturated_frames(x);
+}
+
+std::int32_t speed_rate(std::int32_t speed, std::int32_t rate) {
+  const auto percent = static_cast<std::uint32_t>(diminished(rate) + 50);
+  const std::uint32_t s = static_cast<std::uint32_t>(speed) * percent / 100u;
+  return static_cast<std::int32_t>(std::min<std::uint32_t>(s, 32767u));
+}
+
+std::int32_t frames_for_speed(std::int32_t frames, std::int32_t speed, std::int32_t rate) {
+  const std::int32_t d = speed_rate(speed, rate);
+  if (d <= 0) return 1;
+  if (frames <= 0) return 2;
+  const std::int64_t x = (static_cast<std::int64_t>(frames) * 256 - 1) / d;
+  return x <= 0 ? 2 : saturated_frames(x + 1);
+}
 
 std::int32_t anim_rate(std::int32_t rate, std::int32_t bonus, std::int32_t removed,
                        std::int32_t added) {

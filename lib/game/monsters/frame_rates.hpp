@@ -18,6 +18,19 @@ constexpr std::int64_t diminished(std::int64_t v, std::int64_t k = 120) {
   return v * k / (v + k);
 }
 
+// Frames to play the rest of an animation at a rate: ceil((frames - done) * 256
+// / rate), at least 1. A rate below 1 counts as 1.
+std::int32_t frames_left(std::int32_t frames, std::int32_t done, std::int32_t rate);
+
+// The effective speed of an animation at a recovery rate: speed * (diminished
+// rate + 50) / 100 in unsigned 32 bits, capped at 32767.
+std::int32_t speed_rate(std::int32_t speed, std::int32_t rate);
+
+// Frames of an animation at a speed and recovery rate: 1 for no effective
+// speed, 2 for no frames, else max(1, (frames * 256 - 1) / effective speed)
+// + 1.
+std::int32_t frames_for_speed(std::int32_t frames, std::int32_t speed, std::int32_t rate);
+
 // The rate raised by the diminished bonus plus added less removed (held to
 // -85..75 percent); at least 1.
 std::int32_t anim_rate(std::int32_t rate, std::int32_t bonus, std::int32_t removed,

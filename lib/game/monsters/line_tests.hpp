@@ -21,6 +21,20 @@ inline constexpr std::uint16_t kLeapLineMask = 0x804;
 bool line_blocked(std::int32_t x0, std::int32_t y0, std::int32_t size0, std::int32_t x1,
                   std::int32_t y1, std::int32_t size1, const Level& level, std::uint16_t mask);
 
+// The think code's name for line_blocked with the target-choice mask.
+inline bool straight_line_blocked(std::int32_t x0, std::int32_t y0, std::int32_t size0,
+                                  std::int32_t x1, std::int32_t y1, std::int32_t size1,
+                                  const Level& level) {
+  return line_blocked(x0, y0, size0, x1, y1, size1, level, kTargetLineMask);
+}
+
+// The same walk against the wide mask 0x804 (walls and doors): the missile code's name for it.
+inline bool line_blocked_wide_mask(std::int32_t x0, std::int32_t y0, std::int32_t size0,
+                                   std::int32_t x1, std::int32_t y1, std::int32_t size1,
+                                   const Level& level) {
+  return line_blocked(x0, y0, size0, x1, y1, size1, level, kLeapLineMask);
+}
+
 // True when a unit of size s at (x0, y0) can shoot at the target sub-tile or at one of the two
 // points beside it across the line of sight.
 bool clear_shot(std::int32_t x0, std::int32_t y0, std::int32_t size, std::int32_t x1,

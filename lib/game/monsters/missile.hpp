@@ -1,4 +1,4 @@
-// One flying thing of the fight: an arrow, a bolt, a cloud, a trail piece, an explosion. Every
+// One flying thing of the fight: an arrow, a bolt, a cloud, a trail segment, an explosion. Every
 // missile, whoever shot it, is this one plain record, kept by value in the fight's lists.
 #pragma once
 
@@ -12,11 +12,33 @@
 #include "game/data/skill_values.hpp"
 #include "game/level/level.hpp"
 #include "game/level/room_queries.hpp"
+#include "game/monsters/line_motion.hpp"
 #include "game/monsters/monster.hpp"
 
 namespace krv::game {
 
+// Entries of a missile's units-hit list: a monster index for hero-side hits, these two for hits
+// on foes. Both wrap through 32 bits as the game's words do.
+constexpr std::int32_t foe_hit_entry(std::int32_t foe_index) {
+  return static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(foe_index) - 100u);
+}
+// A cloud's per-frame entry: frame (modulo 262,144) x 4096 + foe index.
+constexpr std::int32_t frame_hit_entry(std::uint32_t frame, std::int32_t foe_index) {
+  return static_cast<std::int32_t>((frame % 262144u) * 4096u +
+                                   static_cast<std::uint32_t>(foe_index));
+}
+// A units-hit entry that is negative or of another frame than the given one.
+constexpr bool stale_cloud_entry(std::int32_t entry, std::int32_t frame) {
+  return entry < 0 || (entry >> 12) != frame;
+}
+
 struct Missile {
+  // Whether the entry is in the units-hit list; a missile without a list has hit nothing.
+  bool was_hit(std::int32_t entry) const;
+  // Appends the entry, first attaching a list when the missile has none (copies made before
+  // then do not share it).
+  void note_hit(std::int32_t entry);
+
   // Within reach of a unit of the given size class at (px, py) tiles: by sub-tiles and size
   // classes for a row of collision size 1 to 3, else within half a tile.
   bool touches(float px, float py, std::int32_t size_class) const;
@@ -84,6 +106,7 @@ struct Missile {
   std::optional<TileSpot> new_aim;
   std::int32_t volley_index = -1;
   bool wander_chance = false;
+  LineMotion motion;
   std::int32_t id = 0;
   std::int32_t last_sound_frame = -1;
   bool motion_started = false;

@@ -2,6 +2,7 @@
 // fixed-point sub-tile positions.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -13,7 +14,13 @@
 #include "game/data/unique_mods.hpp"
 #include "game/data/unit_graphics.hpp"
 #include "game/level/level.hpp"
+#include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/fighter.hpp"
+#include "game/monsters/skill_effect.hpp"
+
+namespace krv::rules {
+struct HitRoll;
+}  // namespace krv::rules
 
 namespace krv::game {
 
@@ -172,6 +179,32 @@ struct Monster {
   // After a hit on the foe: the knock-back roll, then the pending-weight roll (k + 1 times the
   // foe's hit weight); a chance of 0 takes no draw.
   void hit_side_effects(Foe& foe, std::uint8_t weight_factor);
+  // Raises both cold end ticks to at least end; answers the second.
+  std::uint32_t extend_cold(std::uint32_t end) {
+    chilled_until = std::max(chilled_until, end);
+    cold_until = std::max(cold_until, end);
+    return cold_until;
+  }
+  // Life from an amount in 1/256 points: rounded up, the rest kept as the missing fraction.
+  void set_life(std::int32_t amount);
+  // Any of the three busy flags is set.
+  bool busy() const { return busy_flags[0] || busy_flags[1] || busy_flags[2]; }
+  // Alive, selectable and on its own: not riding, leaping, attached or hidden.
+  bool is_active() const {
+    return life > 0 && !removed && selectable && !riding && !leaping && !attached && !hidden_flag;
+  }
+  // A dead or removed monster lying in "DD" whose corpse was neither raised nor consumed.
+  bool corpse_settled() const {
+    return (life <= 0 || removed) && mode == "DD" && !corpse_raised && !corpse_used;
+  }
+  // The hook code's name for corpse_settled.
+  bool is_raisable_corpse() const { return corpse_settled(); }
+  // The monster's combat values with its modifiers, player scaling and armed element slots.
+  MonsterStats scaled_stats(const GameData& game) const;
+  // What a hit on the monster is measured against.
+  rules::DefenseValues defense_values(const GameData& game) const;
+  // The damage left after the absorb pool takes up to cap of it.
+  std::int32_t absorb(std::int32_t cap, std::int32_t damage);
 
   std::int32_t id = -1;
   std::int32_t class_id = -1;
@@ -279,8 +312,8 @@ struct Monster {
   std::int32_t curse_skill = -1;
   std::int32_t curse_level = 0;
   std::uint32_t curse_end = 0;
-  bool curse_flag = false;
-  std::vector<std::array<std::int32_t, 4>> states;  // 16-byte records
+  bool curse_flag = false;  // the curse slot's resets_think
+  std::vector<SkillEffect> states;
   std::int32_t charge_skill = -1;
   std::int32_t charge_count = 0;
   std::uint32_t charge_end = 0;
@@ -385,6 +418,45 @@ struct Monster {
   // percent chance of a pending weight on the struck foe.
   std::int32_t knock_back_chance = 0;
   std::int32_t pending_weight_percent = 0;
+  // A state of a skill whose "srvdofunc" is 71 was put on the monster.
+  bool srvdofunc_71 = false;
+  // Level, maximum life and its 1/256 deficit before a conversion; 0 while none runs.
+  std::int32_t saved_level = 0;
+  std::int32_t saved_max_life = 0;
+  std::int32_t saved_max_life_frac = 0;
+  std::int32_t timed_mark = 0;
+  std::uint32_t timed_mark_end = 0;
+  std::uint8_t chill_overlay = 0;
+  // The second cold end tick that chilling raises with chilled_until.
+  std::uint32_t cold_until = 0;
+  // Element damage not yet taken off the life, in whole points.
+  double pending_damage = 0.0;
+  bool damaged_this_tick = false;
+  std::string_view pending_event;  // the animation event a hit asks for
+  bool get_hit_request = false;
+  // No-freeze, no-poison and the third exclusion mark: any of them keeps cold off the monster.
+  std::array<std::uint8_t, 3> exclusion_marks{};
+  // Mode changes: the element slots armed for the current attack, the element a random slot
+  // rolled (1..5), and the attack mode they were armed for.
+  std::array<std::uint8_t, 3> elem_armed{};
+  std::int32_t random_element = 0;
+  std::string_view attack_mode;
+  std::uint32_t death_effect_tick = 0;
+  std::int32_t pending_mode_a = -1;
+  std::int32_t pending_mode_b = -1;
+  std::int32_t mode_aux = 0;
+  // A held attack animation: its action is due at s1_hold_until.
+  std::uint32_t s1_hold_until = 0;
+  bool s1_hold = false;
+  std::int32_t s1_count = 0;
+  bool s1_started = false;
+  std::uint32_t s1_start = 0;
+  std::array<bool, 3> busy_flags{};
+  bool selectable = true;
+  bool riding = false;
+  bool corpse_raised = false;
+  // A fixed attack rating (> 0) replaces the three ratings of the scaled values.
+  std::int32_t fixed_rating = 0;
 
   friend bool operator==(const Monster&, const Monster&) = default;
 };
@@ -393,6 +465,11 @@ struct Monster {
 struct Foe {
   // 2 while the foe runs, else 1 in its stance, else 0.
   std::int32_t attack_kind() const { return running ? 2 : (stance ? 1 : 0); }
+  // Records a monster attack's result: counts, totals and, for a landed hit, its queued entry
+  // with the foe's own reductions; attacker is the attacking monster's index (-1 none).
+  void receive_hit(const rules::HitRoll& hit, std::int32_t attacker);
+  // The foe's hit value, and that of its last queued hit.
+  void set_hit_value(std::int32_t value);
 
   float x = 0.0f;  // tiles
   float y = 0.0f;
@@ -431,6 +508,17 @@ struct Foe {
   std::optional<TileSpot> knock_back_from;
   bool neutral = false;  // the monster it stands for is in "NU"
   std::vector<std::int32_t> pending_weights;
+  // Monster hits taken and waiting to be applied.
+  bool hit_flag = false;
+  std::int32_t hit_count = 0;
+  std::int32_t last_attacker = -1;
+  std::vector<rules::QueuedHit> queued_hits;
+  // Total, physical, element and poison damage of the hits taken.
+  std::array<std::int64_t, 4> damage_totals{};
+  std::int32_t stun_length = 0;
+  std::int32_t stun_source = -1;
+  std::int32_t freeze_length = 0;
+  std::int32_t hit_value = 0;
 };
 
 }  // namespace krv::game

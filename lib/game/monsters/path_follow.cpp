@@ -8,6 +8,7 @@
 
 #include "game/data/line_geometry.hpp"
 #include "game/level/collision.hpp"
+#include "game/monsters/line_motion.hpp"
 #include "game/monsters/turning.hpp"
 
 namespace krv::game {
@@ -15,19 +16,10 @@ namespace krv::game {
 namespace {
 
 constexpr std::int32_t kSpriteFacings = 16;
-constexpr std::int32_t kTraceLimit = 65536;
-constexpr std::size_t kEnteredRecorded = 10;
 constexpr std::uint16_t kPlainWalkMask = 0x3401;
 constexpr std::uint16_t kSteppingWalkMask = 0x3C01;
 
-// Positions wrap like the game's 32-bit ones instead of overflowing.
-std::int32_t wrapped_add(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-
-std::int32_t wrapped_mul(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
+using line_walk::wrap_mul;
 
 std::int32_t centre_of_fixed(std::int32_t v) { return fixed_from_subtile(subtile_of_fixed(v)); }
 
@@ -59,87 +51,30 @@ void PathMover::snap() {
   y = centre_of_fixed(y);
 }
 
-bool PathMover::aim_at_next_point() {
-  const auto next = next_differing(path, index, x, y);
-  if (!next) {
-    index = path.size();
-    return false;
-  }
-  index = *next;
-  const auto [cx, cy] = fixed_from_subtile(path[*next]);
-  const rules::UnitStep v = rules::direction_step(x, y, cx, cy);
-  vx = v.x;
-  vy = v.y;
-  return true;
+bool PathMover::aim_at_next_point() { return line_walk::aim_along_path(x, y, path, index, vx, vy); }
+
+namespace {
+
+// The door-aware test as the line walk's cell test: true when the cell may be entered.
+auto passes_of(DoorAwareTest& test) {
+  return [&test](SubtilePoint cell) {
+    test.blocked = test.blocks(cell);
+    return !test.blocked;
+  };
 }
+
+}  // namespace
 
 bool PathMover::step(DoorAwareTest& test) {
   entered.clear();
-  // Table speeds and directions may be anything: the products wrap through 32 bits and are then
-  // shifted arithmetically, as the game's are.
-  const std::int32_t d = wrapped_mul(speed, 1024) >> 6;
-  const std::int32_t px = wrapped_mul(d, vx);
-  const std::int32_t py = wrapped_mul(d, vy);
-  if (((px | py) >> 12) == 0) {
-    snap();
-    return false;
-  }
-  std::int32_t sx = px >> 12;
-  std::int32_t sy = py >> 12;
-  bool reached = false;
-  if (index < path.size()) {
-    const auto [cx, cy] = fixed_from_subtile(path[index]);
-    const std::int64_t l = std::max(std::llabs(sx), std::llabs(sy));
-    const std::int64_t ox = std::int64_t{cx} - x;
-    const std::int64_t oy = std::int64_t{cy} - y;
-    if (l >= std::llabs(ox) && l >= std::llabs(oy)) {
-      sx = static_cast<std::int32_t>(ox);
-      sy = static_cast<std::int32_t>(oy);
-      reached = true;
-    }
-  }
-  if (!trace(sx, sy, test)) return false;
-  x = wrapped_add(x, sx);
-  y = wrapped_add(y, sy);
-  if (!reached) return true;
-  ++index;
-  if (index < path.size() && aim_at_next_point()) return true;
-  index = path.size();
-  snap();
-  return false;
+  // Table speeds may be anything: the product wraps through 32 bits and is then shifted
+  // arithmetically, as the game's is.
+  const std::int32_t d = wrap_mul(speed, 1024) >> 6;
+  return line_walk::move_along_line(x, y, vx, vy, d, path, index, entered, passes_of(test));
 }
 
 bool PathMover::trace(std::int32_t dx, std::int32_t dy, DoorAwareTest& test) {
-  std::int32_t ux = dx;
-  std::int32_t uy = dy;
-  while (ux < -kTraceLimit || ux > kTraceLimit || uy < -kTraceLimit || uy > kTraceLimit) {
-    ux >>= 1;
-    uy >>= 1;
-  }
-  const SubtilePoint end{subtile_of_fixed(wrapped_add(x, dx)), subtile_of_fixed(wrapped_add(y, dy))};
-  std::int32_t cx = x;
-  std::int32_t cy = y;
-  // Ends: a halved step (largest part at least 32768) enters a sub-tile every second move, and
-  // the tenth entered one ends the trace; an unhalved one lands on the end in one move.
-  while (SubtilePoint{subtile_of_fixed(cx), subtile_of_fixed(cy)} != end) {
-    const std::int32_t nx = wrapped_add(cx, ux);
-    const std::int32_t ny = wrapped_add(cy, uy);
-    const SubtilePoint cell{subtile_of_fixed(nx), subtile_of_fixed(ny)};
-    if (cell != SubtilePoint{subtile_of_fixed(cx), subtile_of_fixed(cy)}) {
-      if (test.blocks(cell)) {
-        test.blocked = true;
-        x = centre_of_fixed(cx);
-        y = centre_of_fixed(cy);
-        return false;
-      }
-      test.blocked = false;
-      entered.push_back(cell);
-      if (entered.size() == kEnteredRecorded) return true;
-    }
-    cx = nx;
-    cy = ny;
-  }
-  return true;
+  return line_walk::walk_cells_from(x, y, dx, dy, entered, passes_of(test));
 }
 
 bool Motion::step_along(std::int32_t& x, std::int32_t& y, std::span<const SubtilePoint> path,

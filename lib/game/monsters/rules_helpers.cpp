@@ -161,10 +161,14 @@ NearestPair nearest_candidates_close(std::span<const WideCandidate> list, std::i
 }
 
 std::int32_t nearest_offset_index(std::span<const Offset> list) {
-  std::int64_t best = 9;
+  // Two squares of 32-bit values fit an unsigned 64-bit sum.
+  std::uint64_t best = 9;
   std::int32_t index = -1;
   for (std::size_t i = 0; i < list.size(); ++i) {
-    const std::int64_t d = std::int64_t{list[i].x} * list[i].x + std::int64_t{list[i].y} * list[i].y;
+    const auto square = [](std::int32_t v) {
+      return static_cast<std::uint64_t>(std::int64_t{v} * v);
+    };
+    const std::uint64_t d = square(list[i].x) + square(list[i].y);
     if (d < best) {
       best = d;
       index = static_cast<std::int32_t>(i);

@@ -22,20 +22,27 @@ struct SoundEvent {
   friend bool operator==(const SoundEvent&, const SoundEvent&) = default;
 };
 
+// The unit reference of a sound's source: (kind index + 1) in the high word (1 hero, 2 monster,
+// 4 missile), the hero's, monster's or missile's id in the low word.
+constexpr std::uint64_t unit_ref(std::int32_t kind_index, std::uint32_t id) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(kind_index) + 1u) << 32) | id;
+}
+
 // Owned by whoever owns the fight; the fight only points at it.
 struct SoundQueue {
+  // Appends {tick, sound, x, y, value, source, flag}; nothing for a sound below 1.
+  void add(std::uint64_t source, std::int32_t sound, std::uint32_t tick, float x, float y,
+           std::int32_t value, std::uint8_t flag);
+  // The sound of that exact name from the game data's sound index, added with value 0; nothing
+  // for an unknown name, a found id below 1 or no game data.
+  void add_named(std::uint64_t source, std::string_view name, std::uint32_t tick, float x,
+                 float y, std::uint8_t flag);
   // Appends {tick, sound, x, y, value, no source, flag clear}; nothing for a sound below 1.
   void add_at(std::int32_t sound, std::uint32_t tick, float x, float y, std::int32_t value);
   // The sound of that exact name from the game data's sound index, added as add_at with value 0;
   // nothing for an unknown name, a found id below 1 or no game data.
   void add_named_at(std::string_view name, std::uint32_t tick, float x, float y);
 
-  // Appends {tick, sound, x, y, value, source, flag}; nothing for a sound below 1.
-  void add(std::uint64_t source, std::int32_t sound, std::uint32_t tick, float x, float y,
-           std::int32_t value, std::uint8_t flag);
-  // The sound of that exact name added as add with value 0; nothing for an unknown name.
-  void add_named(std::uint64_t source, std::string_view name, std::uint32_t tick, float x, float y,
-                 std::uint8_t flag);
 
   const GameData* game = nullptr;  // read only for its sound index
   std::vector<SoundEvent> events;

@@ -40,5 +40,49 @@ TEST(SoundQueue, AddNamedAtMatchesExactBytesAndSkipsIdsBelowOne) {
   EXPECT_EQ(q.events[0], (SoundEvent{480, 12, 3.25f, -1.5f, 0, 0, false}));
 }
 
+TEST(SoundQueue, AddCarriesSourceAndFlagAndDropsIdsBelowOne) {
+  SoundQueue q;
+  q.add(unit_ref(1, 9), 0, 10, 1.0f, 1.0f, 0, true);
+  q.add(unit_ref(1, 9), -5, 10, 1.0f, 1.0f, 0, true);
+  EXPECT_TRUE(q.events.empty());
+  q.add(unit_ref(1, 9), 3, 10, 1.0f, 2.0f, 77, true);
+  q.add(unit_ref(1, 9), 3, 10, 1.0f, 2.0f, 77, true);
+  const SoundEvent e{10, 3, 1.0f, 2.0f, 77, 0x2'0000'0009u, true};
+  ASSERT_EQ(q.events.size(), 2u);
+  EXPECT_EQ(q.events[0], e);
+  EXPECT_EQ(q.events[1], e);
+}
+
+TEST(SoundQueue, AddNamedTakesValueZeroAndSkipsUnknownAndLowIds) {
+  GameData game;
+  game.sound_ids = {{"cry", 21}, {"silent", 0}};
+  SoundQueue q;
+  q.game = &game;
+  q.add_named(unit_ref(0, 7), "Cry", 5, 0.0f, 0.0f, true);
+  q.add_named(unit_ref(0, 7), "silent", 5, 0.0f, 0.0f, true);
+  EXPECT_TRUE(q.events.empty());
+  q.add_named(unit_ref(0, 7), "cry", 5, 2.0f, 3.0f, true);
+  ASSERT_EQ(q.events.size(), 1u);
+  EXPECT_EQ(q.events[0], (SoundEvent{5, 21, 2.0f, 3.0f, 0, unit_ref(0, 7), true}));
+}
+
+TEST(UnitRef, KindIndexPlusOneInTheHighWord) {
+  struct Case {
+    std::int32_t kind;
+    std::uint32_t id;
+    std::uint64_t want;
+  };
+  const Case kCases[] = {
+      {0, 7, 0x1'0000'0007u},           // a hero
+      {1, 12, 0x2'0000'000Cu},          // a monster
+      {3, 12, 0x4'0000'000Cu},          // a missile
+      {0, 0xFFFF'FFFFu, 0x1'FFFF'FFFFu},  // the id fills the low word alone
+      {-1, 5, 5},                       // kind index -1: no kind
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(unit_ref(c.kind, c.id), c.want) << c.kind << " " << c.id;
+  }
+}
+
 }  // namespace
 }  // namespace krv::game

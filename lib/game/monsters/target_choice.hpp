@@ -39,3 +39,14 @@ SpecialCandidatePick nearest_special_candidate(std::span<const TargetCandidate> 
                                                std::int32_t bound, bool path_check);
 
 }  // namespace krv::rules
+
+namespace krv::game {
+
+struct GameData;
+struct Monster;
+
+// Whether the monster's row lets it be turned (its "may switch side" test on the monster's state:
+// living or dead, present, busy); false for a class outside the monster rows.
+bool monster_targetable(const GameData& game, const Monster& monster);
+
+}  // namespace krv::game
