@@ -52,7 +52,7 @@ int main() {
   game::SoundQueue sounds;
   sounds.game = &game;
   game::Fight::Hero hero;
-  hero.character.status = game::kExpansionHero;
+  hero.character.class_data.status = game::kExpansionHero;
   hero.stats[game::kHeroLevel] = 30;
   game::Loot loot;
   loot.game = &game;

@@ -69,16 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CalcEnv env;
   // Hook values wrap like the game's own arithmetic.
   const auto wrap = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
-  env.base_level = [&](std::int32_t skill) { return wrap(static_cast<std::uint32_t>(skill) * 3u); };
+  env.skill_base_level = [&](std::int32_t skill) { return wrap(static_cast<std::uint32_t>(skill) * 3u); };
   env.skill_level = [](std::int32_t skill) { return skill ^ 0x55; };
-  env.stat = [&](std::int32_t stat) { return wrap(0u - static_cast<std::uint32_t>(stat) * 7u); };
+  env.stat_value = [&](std::int32_t stat) { return wrap(0u - static_cast<std::uint32_t>(stat) * 7u); };
   env.unit_level = INT_MIN;
   env.rng = &rng;
-  env.missile_code = [&](const Skill& skill, std::int32_t code, std::int32_t level) {
+  env.desc_missile_value = [&](const Skill& skill, std::int32_t code, std::int32_t level) {
     // The deepest level: a hook that restarted lower would never reach the end.
     return eval_calc(skills, skill.calc[1], env, skill.id, level ^ code, 8);
   };
-  env.missile_field = [&](std::int32_t skill, std::int32_t missile, std::int32_t field,
+  env.missile_value = [&](std::int32_t skill, std::int32_t missile, std::int32_t field,
                           std::int32_t level) {
     return wrap(static_cast<std::uint32_t>(skill) + static_cast<std::uint32_t>(missile) -
                 static_cast<std::uint32_t>(field) * static_cast<std::uint32_t>(level));

@@ -380,13 +380,13 @@ std::int32_t call(const game::Skills& skills, const Skill& current, const CalcEn
       return env.rng->between(a, b);
     case kCalcSkill: {
       constexpr std::int32_t kBaseLevelCode = 41;
-      if (b == kBaseLevelCode) return env.base_level ? env.base_level(a) : 0;
+      if (b == kBaseLevelCode) return env.skill_base_level ? env.skill_base_level(a) : 0;
       std::int32_t v = env.skill_level ? env.skill_level(a) : 0;
       if (const Skill* other = skills.get(a)) v = skills.calc_code(*other, env, v, b, depth + 1);
       return v;
     }
-    case kCalcMiss: return env.missile_field ? env.missile_field(current.id, a, b, level) : 0;
-    case kCalcStat: return env.stat ? env.stat(a) : 0;
+    case kCalcMiss: return env.missile_value ? env.missile_value(current.id, a, b, level) : 0;
+    case kCalcStat: return env.stat_value ? env.stat_value(a) : 0;
     case kCalcSklvl: {
       const std::int32_t lv = skills.calc_code(current, env, level, b, depth + 1);
       const Skill* other = skills.get(a);
@@ -544,7 +544,7 @@ std::int32_t Skills::calc_code(const Skill& skill, const CalcEnv& env, std::int3
     case 38: return element_damage(skill, env, level, rules::kDamageMin, depth, kNoMastery);
     case 39: return element_damage(skill, env, level, rules::kDamageMax, depth, kNoMastery);
     case 40: return env.unit_level;
-    case 41: return env.base_level ? env.base_level(skill.id) : level;
+    case 41: return env.skill_base_level ? env.skill_base_level(skill.id) : level;
     case 42: return level < 1 ? 0 : skill.raw_mana_cost(level);
     case 49: return element_damage(skill, env, level, rules::kDamageMin, depth, kMastery) >> 8;
     case 50: return element_damage(skill, env, level, rules::kDamageMax, depth, kMastery) >> 8;
@@ -560,7 +560,7 @@ std::int32_t Skills::calc_code(const Skill& skill, const CalcEnv& env, std::int3
     case 71: return sub(skill.petmax);
     default:
       if ((code >= 26 && code <= 37) || (code >= 43 && code <= 48)) {
-        return env.missile_code ? env.missile_code(skill, code, level) : 0;
+        return env.desc_missile_value ? env.desc_missile_value(skill, code, level) : 0;
       }
       return 0;
   }

@@ -83,15 +83,15 @@ struct CalcNames {
 // What a formula sees of the unit it runs for. Every hook may be empty: it then gives 0 where it
 // is called (code 41 gives the level instead). rng may be null: "rand" then gives its low end.
 struct CalcEnv {
-  std::function<std::int32_t(std::int32_t skill)> base_level;
+  std::function<std::int32_t(std::int32_t skill)> skill_base_level;
   std::function<std::int32_t(std::int32_t skill)> skill_level;
-  std::function<std::int32_t(std::int32_t stat)> stat;
+  std::function<std::int32_t(std::int32_t stat)> stat_value;
   std::int32_t unit_level = 0;
   Rng* rng = nullptr;
-  std::function<std::int32_t(const Skill& skill, std::int32_t code, std::int32_t level)> missile_code;
+  std::function<std::int32_t(const Skill& skill, std::int32_t code, std::int32_t level)> desc_missile_value;
   std::function<std::int32_t(std::int32_t skill, std::int32_t missile, std::int32_t field,
                              std::int32_t level)>
-      missile_field;
+      missile_value;
 };
 
 // The program of a formula; empty after an error, whose message goes to *error when error is not

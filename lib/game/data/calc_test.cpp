@@ -53,15 +53,15 @@ Skills test_skills(const CalcNames& names, const std::string& calc1 = "",
 // Hooks that show their arguments in their values.
 CalcEnv test_env(Rng* rng) {
   CalcEnv env;
-  env.base_level = [](std::int32_t skill) { return 100 + skill; };
+  env.skill_base_level = [](std::int32_t skill) { return 100 + skill; };
   env.skill_level = [](std::int32_t skill) { return 10 + skill; };
-  env.stat = [](std::int32_t stat) { return 1000 + stat; };
+  env.stat_value = [](std::int32_t stat) { return 1000 + stat; };
   env.unit_level = 42;
   env.rng = rng;
-  env.missile_code = [](const Skill& skill, std::int32_t code, std::int32_t level) {
+  env.desc_missile_value = [](const Skill& skill, std::int32_t code, std::int32_t level) {
     return skill.id * 10000 + code * 100 + level;
   };
-  env.missile_field = [](std::int32_t skill, std::int32_t missile, std::int32_t field,
+  env.missile_value = [](std::int32_t skill, std::int32_t missile, std::int32_t field,
                          std::int32_t level) {
     return skill * 1000000 + missile * 10000 + field * 100 + level;
   };
@@ -238,7 +238,7 @@ TEST(CalcFormula, HooksThatEvaluateAgainEnd) {
   const Skills skills = test_skills(names, "k26+1");
   CalcEnv env;
   // The hook restarts at depth 0 each time, so depth alone would never stop it.
-  env.missile_code = [&](const Skill& skill, std::int32_t, std::int32_t level) {
+  env.desc_missile_value = [&](const Skill& skill, std::int32_t, std::int32_t level) {
     return eval_calc(skills, skill.calc[0], env, skill.id, level, 0);
   };
   EXPECT_EQ(eval_calc(skills, skills.rows[0].calc[0], env, kFireBolt, 1, 0), 64);

@@ -21,3 +21,16 @@ std::int32_t GameData::sound_length_ms(std::int32_t sound) const {
 }
 
 }  // namespace krv::game
+
+namespace krv::game {
+
+std::int32_t GameData::overlay_index(std::string_view name) const {
+  if (name.empty()) return -1;
+  const auto it = overlays.find(std::string(name));
+  if (it == overlays.end()) return -1;
+  for (std::size_t i = 0; i < overlay_rows.size(); ++i)
+    if (overlay_rows[i] == &it->second) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+}  // namespace krv::game

@@ -10,6 +10,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -191,6 +192,10 @@ struct GameData : PendingBuildsWait, GameTables {
   // The COF summary of a character class in a mode with its 16 component codes; cached.
   const CofInfo& char_cof(std::int32_t class_index, std::int32_t mode_index,
                           const std::uint8_t components[16]) const;
+
+  // The position of a named overlay's row in overlay_rows; -1 for an empty or unknown name or a
+  // row without a pointer there.
+  std::int32_t overlay_index(std::string_view name) const;
 
   mutable std::map<std::string, CofInfo> cof_cache;
   mutable std::map<CharCofKey, CofInfo> char_cof_cache;

@@ -900,7 +900,22 @@ struct Skill {
   bool granted_by_stats(std::int32_t cls, std::span<const game::StatEntry> stats) const;
   // The extra levels of the skill that the stat list gives a unit of the class (0 to 6).
   std::int32_t stat_bonus_levels(std::int32_t cls, std::span<const game::StatEntry> stats) const;
+
+  // The fight implements the start and do function pair.
+  bool is_implemented() const;
+  // (38, 76), (31, 67) or (41, 78).
+  bool paired_function_skill() const;
+  bool has_functions(std::int32_t start, std::int32_t action) const {
+    return srvstfunc == start && srvdofunc == action;
+  }
+  // The skill's do function has an effect on its target.
+  bool acts_on_target() const;
+  bool deals_own_damage() const;
 };
+
+// Charges add their bonuses to the plain attack and to the do functions 42, 46 and 50; a null
+// skill counts as the plain attack.
+bool skill_takes_charge_bonuses(const Skill* skill);
 
 }  // namespace krv::rules
 

@@ -190,8 +190,8 @@ std::int32_t Skills::element_damage(const Skill& skill, const CalcEnv& env, std:
         rules::eval_calc(*this, skill.e_dmg_sym_per_calc, env, skill.id, level, depth + 1);
     v = wrap_add(v, rules::mul_div(v, p, 100));
   }
-  if (with_mastery && env.stat && skill.e_type >= 0 && skill.e_type <= 3) {
-    v = wrap_add(v, rules::mul_div(v, env.stat(rules::kMasteryStat + skill.e_type), 100));
+  if (with_mastery && env.stat_value && skill.e_type >= 0 && skill.e_type <= 3) {
+    v = wrap_add(v, rules::mul_div(v, env.stat_value(rules::kMasteryStat + skill.e_type), 100));
   }
   return v;
 }

@@ -147,7 +147,7 @@ TEST(SkillDamageValues, PhysicalAndElementDamage) {
 
   // Mastery: stat 329 + type, for types 0 to 3 only.
   CalcEnv mastery;
-  mastery.stat = [](std::int32_t stat) { return stat == 329 ? 50 : stat == 333 ? 1000 : 0; };
+  mastery.stat_value = [](std::int32_t stat) { return stat == 329 ? 50 : stat == 333 ? 1000 : 0; };
   EXPECT_EQ(t.skills.element_damage(s, mastery, 1, kDamageMin, 0, true), 1536);
   EXPECT_EQ(t.skills.element_damage(s, mastery, 1, kDamageMin, 0, false), 1024);
   s.e_type = 4;

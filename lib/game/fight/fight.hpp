@@ -2,9 +2,12 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,12 +19,17 @@
 
 #include "game/data/calc.hpp"
 #include "game/data/rng.hpp"
+#include "game/data/sequence_table.hpp"
 #include "game/data/skill_values.hpp"
 #include "game/monsters/attack_resolution.hpp"
-#include "game/monsters/missile.hpp"
+#include "game/monsters/skill_effect.hpp"
 #include "game/items/hero_stats.hpp"
 #include "game/items/hirelings.hpp"
 #include "game/items/item.hpp"
+#include "game/level/spawning.hpp"
+#include "game/monsters/fight_helpers.hpp"
+#include "game/monsters/fighter.hpp"
+#include "game/monsters/missile.hpp"
 
 namespace krv::game {
 
@@ -29,6 +37,65 @@ struct GameData;
 struct Level;
 struct Loot;
 struct SoundQueue;
+struct CofInfo;
+
+// A skill running on a unit until a tick.
+struct TimedSkill {
+  std::int32_t skill = 0;
+  std::int32_t level = 0;
+  std::uint32_t end_tick = 0;
+  std::int64_t sequence = 0;
+
+  friend bool operator==(const TimedSkill&, const TimedSkill&) = default;
+};
+
+// Who uses a skill and at what, built per use.
+struct SkillCaster {
+  float x = 0.0f;  // tiles
+  float y = 0.0f;
+  std::int32_t level = 0;
+  std::int32_t target = -1;  // monster index
+  float target_x = 0.0f;
+  float target_y = 0.0f;
+  std::uint8_t mercenary = 0;
+  std::uint8_t pet = 0;
+  std::int32_t pet_id = -1;  // unit id
+
+  friend bool operator==(const SkillCaster&, const SkillCaster&) = default;
+};
+
+// One charged skill on a unit.
+struct SkillCharge {
+  std::int32_t skill = 0;
+  std::int32_t level = 0;  // the highest level a charge was added at
+  std::int32_t charges = 0;
+  std::uint32_t end_tick = 0;
+
+  friend bool operator==(const SkillCharge&, const SkillCharge&) = default;
+};
+
+// The character block of a hero.
+struct HeroCharacter {
+  static constexpr std::size_t kSheetSlots = 86;
+  static constexpr std::size_t kSkillLevelSlot = 31;
+  static constexpr std::size_t kSkillLevelCount = 80;
+
+  // The skill-level byte at a position of the class's skill list; 0 at or past the last.
+  std::uint8_t skill_level_byte(std::size_t position) const;
+  void set_skill_level_byte(std::size_t position, std::uint8_t level);
+
+  std::int32_t hero_class = 0;  // 0 to 6; a negative class counts as 0 where it picks a row
+  std::vector<Item> items;
+  // Slots 0-30 base stats by stat id, 31-40 the skill-level bytes, 41-85 the equipment totals.
+  std::array<std::int64_t, kSheetSlots> sheet{};
+  std::uint8_t scaling = 0;
+  CharacterRecord class_data;   // handed to equipment_totals
+  std::uint8_t flags = 0;       // 0x20: the expansion
+  std::uint8_t class_byte = 0;  // 4 and 6 wield two weapons
+  std::array<std::int32_t, 2> selected_skills{};
+
+  friend bool operator==(const HeroCharacter&, const HeroCharacter&) = default;
+};
 
 struct Fight {
   // One aura acting at a place: its skill row, its level and its own formula environment.
@@ -38,24 +105,294 @@ struct Fight {
     rules::CalcEnv env;
   };
 
-  // One player character: what the item, loot and equipment rules read or write.
+  // One player character.
   struct Hero {
-    std::int32_t class_index = 0;
-    CharacterRecord character;
-    HeroStatRecord stats{};
-    HirelingState hireling;
-    std::vector<Item> items;
-    std::optional<Item> cursor;
-    // Only the position (16.16 fixed-point sub-tiles) is the hero's own so far.
+    // A minion of the hero: a monster with its pet part.
+    struct Pet {
+      Monster monster;
+      std::int32_t summoning_skill = 0;
+      std::int32_t summoning_level = 0;
+      std::int32_t target = -1;
+      std::int32_t missile_skill = -1;
+      std::int32_t missile_skill_level = 0;
+      std::int32_t shot_count = 0;
+      std::uint32_t pet_id = 0;
+      std::int32_t event_skill = -1;
+      std::int32_t event_skill_level = 0;
+      std::int32_t aura_skill = -1;
+      std::int32_t aura_level = 0;
+      std::uint32_t next_aura_pulse = 0;
+      std::int32_t fire_resistance = 0;
+      std::int32_t lightning_resistance = 0;
+      std::int32_t cold_resistance = 0;
+      std::int32_t poison_resistance = 0;
+      std::int32_t stat_131 = 0;
+      std::int32_t stat_48 = 0;
+      std::int32_t stat_49 = 0;
+      std::int32_t walk_speed_bonus = 0;
+      std::int32_t stat_150 = 0;
+      std::array<std::int32_t, 2> base_damage{};
+      std::int32_t base_attack_rating = 0;
+      std::int32_t damage_percent = 0;
+      std::int32_t attack_rating_percent = 0;
+      bool skill_damage_given = false;
+      std::int32_t skill_damage_low = 0;
+      std::int32_t skill_damage_high = 0;
+      std::int32_t skill_attack_rating = 0;
+      Level* level = nullptr;
+      std::array<std::int32_t, 2> walk_from{};  // sub-tiles
+      std::array<std::int32_t, 2> walk_to{};
+      bool walk_order = false;
+      std::uint32_t expires = 0;  // 0: never
+      bool walking = false;
+      bool revived = false;
+      bool leaving = false;
+      std::int32_t look = 0;
+      bool kind_flag_114 = false;
+      bool timed = false;
+      bool shadow = false;
+      bool think_flag_1 = false;
+      bool think_flag_2 = false;
+      std::array<std::int32_t, 3> kind_counters{};
+      std::int32_t sequence_skill = -1;
+      std::array<float, 2> think_point{};
+      const SkillSequenceFrame* sequence = nullptr;
+      std::int32_t sequence_frame = 0;
+      std::int32_t sequence_rate = 256;
+      struct PetSkill {
+        std::int32_t skill = 0;
+        std::int32_t level = 0;
+        std::int32_t anim = 0;
+        std::int32_t monster_mode = 14;
+
+        friend bool operator==(const PetSkill&, const PetSkill&) = default;
+      };
+      std::vector<PetSkill> skills;
+      std::int32_t skill_cursor = -1;
+      std::vector<SkillCharge> charges;
+      std::vector<TimedSkill> timed_skills;
+      SkillEffect effect;
+      std::unordered_map<std::int32_t, std::int32_t> stat_map;
+      std::int32_t life_bonus = 0;
+      std::uint32_t next_periodic_cast = 0;
+
+      // The vectors and the stat map move out and leave the source empty.
+      Pet() = default;
+      Pet(const Pet&) = default;
+      Pet(Pet&& other) noexcept;
+      Pet& operator=(const Pet&) = default;
+      Pet& operator=(Pet&& other) noexcept;
+      ~Pet() = default;
+    };
+    using PetSkill = Pet::PetSkill;
+
+    struct Leap {
+      float start_x = 0.0f;
+      float start_y = 0.0f;
+      float landing_x = 0.0f;
+      float landing_y = 0.0f;
+      std::uint32_t start_tick = 0;
+      std::uint32_t end_tick = 0;
+      std::int32_t skill = 0;
+      std::int32_t level = 0;
+    };
+    struct SkillPayment {
+      std::int32_t skill = -1;
+      std::int32_t amount = 0;
+    };
+    struct ItemSkillSlot {
+      std::int32_t item = -1;  // item index
+      std::int32_t skill = -1;
+      std::array<std::int32_t, 3> values{};
+
+      friend bool operator==(const ItemSkillSlot&, const ItemSkillSlot&) = default;
+    };
+    struct Killer {
+      std::int32_t kind = -1;
+      std::int32_t id = -1;
+    };
+    struct Move {
+      float target_x = 0.0f;
+      float target_y = 0.0f;
+      float speed = 0.0f;  // tiles per second
+      std::uint8_t moving = 0;
+      std::uint8_t direct = 0;
+      std::vector<std::array<float, 2>> path;
+      std::uint8_t to_skill_point = 0;
+    };
+    struct UnitKey {
+      std::int32_t kind = 0;
+      std::int32_t id = 0;
+    };
+    struct PendingAttack {
+      UnitKey hero;
+      UnitKey monster{1, 0};
+    };
+    struct StatValue {
+      std::int32_t stat = 0;
+      std::int32_t value = 0;
+    };
+    struct StatSlot {
+      std::vector<StatValue> stats;
+      std::uint32_t end_tick = 0;
+    };
+    struct StaminaSlot {
+      std::int32_t bonus = 0;
+      std::uint32_t end_tick = 0;
+    };
+    struct PotionEffect {
+      double life_per_ms = 0.0;
+      double mana_per_ms = 0.0;
+      std::uint32_t end_tick = 0;
+      std::uint8_t poison = 0;
+    };
+    struct ShrineSlot {
+      std::int32_t shrine = 0;  // row index, 0 none
+      std::vector<StatValue> stats;
+      std::uint32_t end_tick = 0;
+      std::int32_t last_value = 0;
+    };
+    struct HirelingValues {
+      HirelingStats stats;
+      std::vector<std::int32_t> skills;
+      std::vector<std::int32_t> skill_levels;
+    };
+
+    // The source key of the hero in queued sounds.
+    std::uint64_t source_key() const;
+
+    std::int32_t unit_id = 0;
+    rules::Rng rng;
+    std::uint8_t skill_moved = 0;
+    HeroCharacter character;
+    // The hero's own appearance codes, used while own_look_set is set.
+    std::array<std::uint8_t, 16> own_look{};
+    std::uint8_t own_look_set = 0;
+    std::int32_t a1_start_frame = 0;
     Motion motion;
-    // Monster index of the hero's target; -1 none.
-    std::int32_t target_index = -1;
+    std::optional<Monster> mercenary;
+    const MonStatsRow* mercenary_row = nullptr;
+    std::uint32_t conversions = 0;
+    SkillEffect curse;
+    SkillEffect mercenary_curse;
+    SkillEffect mark;
+    SkillEffect mercenary_mark;
+    std::vector<rules::RunningOverlay> overlays;  // newest first
+    std::uint32_t chill_end = 0;
+    std::uint32_t inferno_end = 0;
+    std::uint32_t skill_delay_end = 0;
+    std::uint32_t charge_overlay_tick = 0;
+    std::uint32_t stun_end = 0;
+    std::int32_t multi_shot = 0;
+    std::int32_t target_index = -1;  // monster index, -1 none
+    std::int32_t mode = -1;
+    std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
+    std::optional<Leap> leap;
+    std::uint8_t cast_done = 0;
+    SkillPayment payment;
+    std::int32_t action_time = 0;  // ms
+    float speed_factor = 1.0f;
+    // Increased attack speed, weapon speed modifier, attack speed bonus and velocity bonus are
+    // the fighter's attack_speed_bonus (stat 93), weapon_speed, attack_rate (stat 68) and
+    // walk_speed_bonus.
+    rules::Fighter fighter;
+    rules::Fighter base_fighter;
+    std::int32_t no_throw_rating_percent = 0;
+    rules::Fighter first_hand;
+    rules::Fighter second_hand;
+    std::uint8_t dual = 0;
+    std::array<std::int64_t, 512> stat_totals{};
+    std::int32_t anim_percent = 100;
+    std::array<float, 2> target_point{};
+    std::int32_t aura_skill = 0;
+    std::uint8_t no_mana_regen = 0;
+    std::vector<Pet> pets;  // oldest first
+    std::int32_t requested_skill = 0;
+    std::int32_t skill = 0;  // 0: the plain attack
+    std::int32_t repeats = 0;
+    std::uint8_t attack_without_target = 0;
+    ItemSkillSlot item_skill;
+    ItemSkillSlot requested_item_skill;
+    std::int32_t last_hit_class = 0;
+    std::int32_t blocked_hit_class = 0;
+    Killer killer;
+    Killer last_killer;
+    std::int32_t mercenary_poison = 0;
+    std::span<const SkillSequenceFrame> sequence;
+    std::uint32_t frame_length = 1;  // ms, at least 1
+    std::uint32_t sequence_start = 0;
+    std::int32_t step_value = 0;
+    std::int32_t event_count = 0;
+    std::int32_t sound_count = 0;
+    std::uint8_t loop = 0;
+    Move move;
+    std::array<float, 2> skill_point{};
+    std::uint32_t move_start = 0;
+    std::array<std::uint8_t, 2> sequence_flags{};
+    std::vector<SkillCharge> charges;
+    std::vector<TimedSkill> timed_skills;
+    std::vector<PendingAttack> pending_attacks;  // newest first
+    std::array<std::int64_t, 3> percent_bonuses{};  // 1/256 points: life, mana, stamina
+    std::array<std::int64_t, 3> flat_additions{};
+    HirelingValues hireling_values;
+    StaminaSlot stamina;
+    StatSlot antidote;
+    StatSlot thawing;
+    std::vector<PotionEffect> potions;
+    ShrineSlot shrine;
+    std::vector<PotionEffect> mercenary_healing;
+    std::int32_t mercenary_poison_slot = 0;
+    StatSlot mercenary_antidote;
+    StatSlot mercenary_thawing;
+    double life_accumulator = 0.0;
+    double mana_accumulator = 0.0;
     // What the hero's hits take off a monster's fire, lightning, cold and poison resistance.
     std::array<std::int32_t, 4> enemy_resist_reductions{};
+
+    // What the item, loot and equipment rules read or write beside the character.
+    HeroStatRecord stats{};
+    HirelingState hireling;
+    std::optional<Item> cursor;
   };
 
-  // The current hero's formula environment.
+  struct SpecialMonster {
+    std::int32_t unit_id = 0;
+    std::int32_t monster_class = 0;
+    std::int32_t level_id = 0;
+  };
+
+  // The current level through the holder; null for none.
+  Level* level() const;
+  // The current hero's valid skill row, or null.
+  const rules::Skill* hero_skill() const;
+
+  // Sounds.
+  void skill_do_sounds(std::uint32_t tick);
+  void hero_hurt_sounds(std::uint32_t tick);
+  void say_need_mana(std::uint32_t tick);
+  void say_impossible(std::uint32_t tick);
+  void hero_voice(std::string_view name, std::uint32_t tick);
+
+  // Animation.
+  std::span<const std::uint8_t, 16> hero_appearance() const;
+  const CofInfo& hero_anim(std::int32_t mode) const;
+  std::int32_t hero_action_time() const;
+  void add_cast_overlay(const rules::Skill& skill, bool from_item,
+                        std::vector<rules::RunningOverlay>& overlays, std::uint32_t tick);
+  void show_charge_overlay(const rules::Skill& skill, std::uint32_t tick);
+  void set_hero_mode(std::int32_t mode, std::uint32_t tick);
+  std::int32_t hero_attack_mode() const;
+  std::span<const SkillSequenceFrame> hero_sequence() const;
+
+  // Formula environments.
   rules::CalcEnv calc_env() const;
+  rules::CalcEnv merc_calc_env() const;
+
+  // Hero skill queries.
+  const TimedSkill* find_hero_timed_skill(std::string_view state) const;
+  bool is_pending_item_skill(std::int32_t skill) const;
+
+  // Monster rules.
   // The auras acting on the monster, and at a point (tiles).
   std::vector<AuraOn> auras_at_monster(const Monster& monster) const;
   std::vector<AuraOn> auras_near(float x, float y) const;
@@ -119,10 +456,33 @@ struct Fight {
   rules::Rng* rng = nullptr;
   Loot* loot = nullptr;
   SoundQueue* sound_queue = nullptr;
-  std::vector<Monster> monsters;  // index = monster index
+  std::vector<Monster> monsters;
+  std::int32_t next_unit_id = 1;
+  std::vector<SpecialMonster> special_monsters;
+  Level* own_level = nullptr;
+  std::unordered_map<std::int32_t, std::int32_t> lookup;
   std::vector<Hero*> heroes;
   Hero* current_hero = nullptr;
-  std::int32_t difficulty = 0;  // 0..2
+  std::function<std::int32_t(std::int32_t skill)> base_level_hook;
+  std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
+  std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;
+  std::int32_t difficulty = 0;
+  std::uint8_t no_player_scaling = 0;
+  std::uint8_t stay = 0;
+  std::unordered_map<const Level*, std::vector<Monster>> parked_monsters;
+  std::unordered_map<const Level*, std::vector<Missile>> parked_missiles;
+  Spawning spawning;
+  std::vector<Missile> missiles;
+  std::uint32_t idle_sound_tick = 0;
+  std::int32_t idle_sound_wait = 30;
+  rules::Rng sound_rng;
+  std::vector<std::int32_t> reported_skills;
+  std::uint8_t skill_event_phase = 3;
+  std::vector<std::int32_t> further;
 };
+
+// The hero's level in a skill by its class's skill list.
+std::int32_t class_skill_level(const GameData& game, const HeroCharacter& hero,
+                               std::int32_t skill);
 
 }  // namespace krv::game

@@ -82,7 +82,7 @@ struct LootWorld {
     game.super_uniques.resize(1);
     game.super_uniques[0].tc = {"super", "super", ""};
 
-    hero.character.status = kExpansionHero;
+    hero.character.class_data.status = kExpansionHero;
     hero.stats[kHeroLevel] = 10;
     hero.motion.x = to_subtile_fixed(4.0f);
     hero.motion.y = to_subtile_fixed(4.0f);
@@ -105,8 +105,8 @@ struct LootWorld {
   }
 
   void set_difficulty(std::int32_t d) {
-    hero.character.quests.status = {0, 0, 0};
-    hero.character.quests.status[static_cast<std::size_t>(d)] = -128;
+    hero.character.class_data.quests.status = {0, 0, 0};
+    hero.character.class_data.quests.status[static_cast<std::size_t>(d)] = -128;
   }
 
   std::vector<std::string> dropped_codes() const {
@@ -158,7 +158,7 @@ TEST(LootDrop, ChoosesTheMonstersClass) {
     LootWorld w;
     w.set_difficulty(c.difficulty);
     if (c.quest_flag >= 0) {
-      set_quest_flag(w.hero.character.quests.difficulties[static_cast<std::size_t>(c.difficulty)],
+      set_quest_flag(w.hero.character.class_data.quests.difficulties[static_cast<std::size_t>(c.difficulty)],
                      2, c.quest_flag, true);
     }
     Monster m = w.monster(c.class_id);
@@ -177,7 +177,7 @@ TEST(LootDrop, QuestBitsOutsideTheBlockCountAsUnset) {
   LootWorld w;
   // Bit 2 * 16 - 40 is negative: not set, so the quest class stays.
   w.game.mon_stats[1].tc_quest_cp = -40;
-  set_quest_flag(w.hero.character.quests.difficulties[0], 0, 0, true);
+  set_quest_flag(w.hero.character.class_data.quests.difficulties[0], 0, 0, true);
   Rng rng(7);
   Monster m = w.monster(1);
   w.loot.drop(m, rng, 100, 1, 1, 0, 0);
@@ -185,7 +185,7 @@ TEST(LootDrop, QuestBitsOutsideTheBlockCountAsUnset) {
   // A negative TCQuestCP inside the block reads the bit it names: 2 * 16 - 20 = quest 0 flag 12.
   LootWorld v;
   v.game.mon_stats[1].tc_quest_cp = -20;
-  set_quest_flag(v.hero.character.quests.difficulties[0], 0, 12, true);
+  set_quest_flag(v.hero.character.class_data.quests.difficulties[0], 0, 12, true);
   Monster n = v.monster(1);
   v.loot.drop(n, rng, 100, 1, 1, 0, 0);
   EXPECT_EQ(v.dropped_codes(), std::vector<std::string>{"ssd"});
@@ -232,7 +232,7 @@ TEST(LootDropItem, ItemTakesTwoStepsAndAClassicHeroRollsTheQualityAnyway) {
   for (const bool classic : {false, true}) {
     SCOPED_TRACE(classic ? "classic" : "expansion");
     LootWorld w;
-    w.hero.character.status = classic ? 0 : kExpansionHero;
+    w.hero.character.class_data.status = classic ? 0 : kExpansionHero;
     Rng rng(4242);
     Rng want = rng;
     Rng seed_rng(want.next());
@@ -440,7 +440,7 @@ TEST(LootPickUp, ItemsGoToTheInventoryOrStayWithAMessage) {
   // full grid then turns the sword away.
   w.game.inventory_layouts[0].grid_x = 1;
   w.game.inventory_layouts[0].grid_y = 1;
-  w.hero.items.push_back(test::backpack_item("rin", 0, 0, 90));
+  w.hero.character.items.push_back(test::backpack_item("rin", 0, 0, 90));
   std::vector<std::pair<std::string, std::int32_t>> messages;
   w.loot.message = [&](std::string_view text, std::int32_t value) {
     messages.emplace_back(std::string(text), value);
@@ -458,7 +458,7 @@ TEST(LootPickUp, ItemsGoToTheInventoryOrStayWithAMessage) {
   w.loot.pick_up(2, 0);
   w.loot.pick_up(-1, 0);
   EXPECT_EQ(w.loot.ground_items.size(), 2u);
-  EXPECT_EQ(w.hero.items.size(), 1u);
+  EXPECT_EQ(w.hero.character.items.size(), 1u);
 }
 
 TEST(LootPickUp, APlacedItemLeavesTheGroundWithItsSound) {
@@ -469,8 +469,8 @@ TEST(LootPickUp, APlacedItemLeavesTheGroundWithItsSound) {
   w.sounds.events.clear();
   w.loot.pick_up(0, 0);
   EXPECT_TRUE(w.loot.ground_items.empty());
-  ASSERT_EQ(w.hero.items.size(), 1u);
-  EXPECT_EQ(w.hero.items[0].code, "rin");
+  ASSERT_EQ(w.hero.character.items.size(), 1u);
+  EXPECT_EQ(w.hero.character.items[0].code, "rin");
   ASSERT_EQ(w.sounds.events.size(), 1u);
   EXPECT_EQ(w.sounds.events[0].sound, kPickupSound);
   EXPECT_EQ(w.sounds.events[0].tick, 0u);

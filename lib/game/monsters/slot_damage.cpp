@@ -65,7 +65,7 @@ class SlotBuilder {
   std::int32_t form(const CalcProgram& program) const {
     return eval_calc(skills_, program, env_, skill_.id, level_, 0);
   }
-  std::int32_t stat(std::int32_t id) const { return env_.stat ? env_.stat(id) : 0; }
+  std::int32_t stat(std::int32_t id) const { return env_.stat_value ? env_.stat_value(id) : 0; }
   std::int32_t physical(std::int32_t which) const {
     return skills_.physical_damage(skill_, env_, level_, which, 0);
   }
@@ -243,7 +243,7 @@ void SlotBuilder::stat_elements(std::int32_t& min, std::int32_t& max) const {
   const std::int32_t type = skill_.e_type;
   if (type == 3) {
     std::int32_t n = stat(101);
-    if (!env_.stat || n < 1) n = stat(59) / std::max(stat(326), 1);
+    if (!env_.stat_value || n < 1) n = stat(59) / std::max(stat(326), 1);
     min = add32(min, narrow(std::int64_t{n} * stat(57) >> 8));
     max = add32(max, narrow(std::int64_t{n} * stat(58) >> 8));
   } else if (type >= 0 && type <= 4) {

@@ -1,0 +1,399 @@
+#include "game/fight/fight.hpp"
+
+#include <gtest/gtest.h>
+
+#include "game/fight/calc_env.hpp"
+#include "game/fight/skill_predicates.hpp"
+#include "support/item_fixture.hpp"
+#include "game/monsters/unit_overlays.hpp"
+#include "support/fight_fixture.hpp"
+
+namespace krv::game {
+namespace {
+
+using test::FightSetup;
+using test::make_fight;
+
+TEST(FightRecords, DefaultsAndPetCopies) {
+  const Fight fight;
+  EXPECT_EQ(fight.skill_event_phase, 3);
+  const Fight::Hero hero;
+  EXPECT_EQ(hero.mode, -1);
+  EXPECT_EQ(hero.target_index, -1);
+  EXPECT_EQ(hero.killer.kind, -1);
+  EXPECT_EQ(hero.killer.id, -1);
+  EXPECT_EQ(hero.item_skill, (Fight::Hero::ItemSkillSlot{-1, -1, {0, 0, 0}}));
+  EXPECT_EQ(hero.curse, (SkillEffect{-1, 0, 0, -1}));
+
+  Fight::Hero::Pet pet;
+  EXPECT_EQ(pet.target, -1);
+  EXPECT_EQ(pet.event_skill, -1);
+  EXPECT_EQ(pet.aura_skill, -1);
+  EXPECT_EQ(pet.missile_skill, -1);
+  EXPECT_EQ(pet.expires, 0u);
+  EXPECT_EQ(pet.sequence_rate, 256);
+  EXPECT_EQ(pet.effect, (SkillEffect{-1, 0, 0, -1}));
+  pet.skills.push_back({5, 2, 0, 14});
+  pet.charges.push_back({5, 2, 1, 100});
+  pet.timed_skills.push_back({5, 2, 100, 7});
+  pet.stat_map[39] = 10;
+  Fight::Hero::Pet copy = pet;
+  copy.stat_map[39] = 20;
+  EXPECT_EQ(pet.stat_map.at(39), 10);
+  const Fight::Hero::Pet moved = std::move(pet);
+  EXPECT_TRUE(pet.skills.empty());
+  EXPECT_TRUE(pet.charges.empty());
+  EXPECT_TRUE(pet.timed_skills.empty());
+  EXPECT_EQ(moved.skills.size(), 1u);
+}
+
+TEST(FightRecords, SkillLevelBytes) {
+  HeroCharacter h;
+  h.set_skill_level_byte(0, 3);
+  h.set_skill_level_byte(9, 200);
+  h.set_skill_level_byte(79, 7);
+  h.set_skill_level_byte(80, 9);
+  EXPECT_EQ(h.skill_level_byte(0), 3);
+  EXPECT_EQ(h.skill_level_byte(9), 200);
+  EXPECT_EQ(h.skill_level_byte(79), 7);
+  EXPECT_EQ(h.skill_level_byte(80), 0);
+  EXPECT_EQ(h.sheet[40] >> 56, 7);
+
+  GameData game;
+  game.skills.class_skill_ids[6] = {60, 61};
+  h.hero_class = 9;
+  h.set_skill_level_byte(1, 4);
+  EXPECT_EQ(class_skill_level(game, h, 61), 4);
+  EXPECT_EQ(class_skill_level(game, h, 0), 1);
+  EXPECT_EQ(class_skill_level(game, h, 62), 0);
+}
+
+TEST(FightSounds, HurtAndDeathByClass) {
+  struct Case {
+    std::int32_t hero_class;
+    std::int32_t mode;
+    std::int32_t sound;
+    std::uint8_t flag;
+    std::size_t count;
+  };
+  for (const Case c : {Case{3, 0, 2891, 0, 1}, Case{3, 4, 2886, 1, 1}, Case{7, 4, 0, 0, 0},
+                       Case{-1, 4, 0, 0, 0}}) {
+    FightSetup setup;
+    setup.hero_class = c.hero_class;
+    auto f = make_fight(setup);
+    f->hero.mode = c.mode;
+    f->fight.hero_hurt_sounds(40);
+    ASSERT_EQ(f->events().size(), c.count) << c.hero_class;
+    if (c.count == 0) continue;
+    const SoundEvent& e = f->events().back();
+    EXPECT_EQ(e.sound, c.sound);
+    EXPECT_EQ(e.flag, c.flag);
+    EXPECT_EQ(e.source, (std::uint64_t{1} << 32) | 1u);
+  }
+}
+
+TEST(FightSounds, SkillDoSoundsNeedAValidSkill) {
+  FightSetup setup;
+  rules::Skill s = test::skill_row(3, "Bolt", 0, 0);
+  s.dosound = 0;
+  s.tgtsound = 5;
+  setup.skills = {s};
+  auto f = make_fight(setup);
+  f->hero.target_index = 0;
+  f->hero.skill = -1;
+  f->fight.skill_do_sounds(0);
+  EXPECT_TRUE(f->events().empty());
+  f->hero.skill = 3;
+  f->fight.skill_do_sounds(80);
+  ASSERT_EQ(f->events().size(), 1u);
+  EXPECT_EQ(f->events()[0].sound, 5);
+  EXPECT_EQ(f->events()[0].source, (std::uint64_t{2} << 32) | 2u);
+}
+
+TEST(FightSounds, VoiceLinesClampTheClass) {
+  FightSetup setup;
+  setup.sounds = {{"assassin_needmana_1", 11}, {"amazon_impossible_1", 12}};
+  auto f = make_fight(setup);
+  f->hero.character.hero_class = 9;
+  f->fight.say_need_mana(5);
+  f->fight.say_need_mana(5);
+  f->hero.character.hero_class = -1;
+  f->fight.say_impossible(6);
+  f->fight.say_need_mana(6);  // unknown name: nothing
+  ASSERT_EQ(f->events().size(), 3u);
+  EXPECT_EQ(f->events()[0].sound, 11);
+  EXPECT_EQ(f->events()[1].sound, 11);
+  EXPECT_EQ(f->events()[2].sound, 12);
+  EXPECT_EQ(f->events()[2].flag, 2);
+}
+
+TEST(FightOverlays, AddRuleAndChargeOverlay) {
+  std::vector<rules::RunningOverlay> list;
+  rules::add_overlay(list, 12, 1);
+  rules::add_overlay(list, 12, 2);
+  rules::add_overlay(list, 141, 3);
+  rules::add_overlay(list, 141, 4);
+  rules::add_overlay(list, -1, 5);
+  EXPECT_EQ(list, (std::vector<rules::RunningOverlay>{{141, 4}, {141, 3}, {12, 2}}));
+
+  FightSetup setup;
+  game::OverlayRow row;
+  row.filename = "x";
+  setup.overlays = {{"none", row}, {"charge", row}};
+  auto f = make_fight(setup);
+  EXPECT_EQ(f->game.overlay_index(""), -1);
+  EXPECT_EQ(f->game.overlay_index("charge"), 1);
+  rules::Skill s = test::skill_row(1, "Charge", 0, 0);
+  s.prgoverlay = "charge";
+  f->fight.show_charge_overlay(s, 1000);
+  EXPECT_EQ(f->hero.charge_overlay_tick, 1840u);
+  EXPECT_EQ(f->hero.overlays.size(), 1u);
+  f->fight.show_charge_overlay(s, 1100);
+  EXPECT_EQ(f->hero.charge_overlay_tick, 1380u);
+  EXPECT_EQ(f->hero.overlays.size(), 1u);
+
+  // Back to frame 8 and a half of a 100 ms sequence begun 1250 ms ago; and at 96 ms frames.
+  static const SkillSequenceFrame kFrames[2] = {};
+  for (const auto& [length, start] : {std::pair{100u, 2350u - 850u}, std::pair{96u, 2350u - 769u}}) {
+    f->hero.sequence = kFrames;
+    f->hero.frame_length = length;
+    f->hero.sequence_start = 1100;
+    f->hero.charge_overlay_tick = 5000;
+    f->fight.show_charge_overlay(s, 2350);
+    EXPECT_EQ(f->hero.sequence_start, start) << length;
+  }
+}
+
+TEST(FightCalcEnv, StatHookAndGenerator) {
+  auto f = make_fight({});
+  f->hero.stat_totals[511] = 9;
+  f->hero.stat_totals[7] = (std::int64_t{1} << 32) + 5;
+  const rules::CalcEnv env = f->fight.calc_env();
+  EXPECT_EQ(env.stat_value(-1), 0);
+  EXPECT_EQ(env.stat_value(512), 0);
+  EXPECT_EQ(env.stat_value(511), 9);
+  EXPECT_EQ(env.stat_value(7), 5);
+  EXPECT_EQ(env.rng, &f->rng);
+  const rules::CalcEnv merc = f->fight.merc_calc_env();
+  EXPECT_EQ(merc.stat_value(7), 0);
+  EXPECT_EQ(merc.unit_level, 1);
+}
+
+TEST(FightCalcEnv, MissileParamWrapsAndReadsTheRow) {
+  GameData game;
+  MissilesRow m;
+  m.id = 4;
+  m.range = 10;
+  m.lev_range = 3;
+  m.param = {7, 20, 0, 0};
+  m.d_param1 = 0x7fffffff;
+  m.d_param2 = 0x7fffffff;
+  game.missiles["m"] = m;
+  const rules::CalcEnv env;
+  EXPECT_EQ(missile_param(game, env, 0, 4, 28, 0), 10);
+  EXPECT_EQ(missile_param(game, env, 0, 4, 28, 5), 25);
+  EXPECT_EQ(missile_param(game, env, 0, 4, 29, 1), 7);
+  EXPECT_EQ(missile_param(game, env, 0, 4, 29, 5), 87);
+  EXPECT_EQ(missile_param(game, env, 0, 4, 30, 0), 0);
+  EXPECT_EQ(missile_param(game, env, 0, 4, 18, 17), 17);
+  EXPECT_EQ(missile_param(game, env, 0, 4, 43, 1), 0);
+  EXPECT_EQ(missile_param(game, env, 0, 5, 0, 1), 0);
+  EXPECT_EQ(missile_param(game, env, 0, 4, 41, 3),
+            static_cast<std::int32_t>(0x7fffffffu * 3u));
+}
+
+TEST(FightMode, DefaultTimingAndEnds) {
+  FightSetup setup;
+  CofInfo cof;
+  cof.cof_speed = 256;
+  cof.cof_frames = 12;
+  cof.action_frame = 6;
+  for (const std::int32_t mode : {0, 4, 9, 12, 17}) setup.hero_cofs[mode] = cof;
+  setup.hero_class = 6;
+  auto f = make_fight(setup);
+  f->fight.set_hero_mode(17, 1000);
+  EXPECT_EQ(f->hero.mode_end, 0u);
+  EXPECT_EQ(f->hero.speed_factor, 1.0f);
+  f->fight.set_hero_mode(12, 1000);
+  EXPECT_EQ(f->hero.mode_end, 1000u + 12u * 40u);
+  ASSERT_EQ(f->events().size(), 1u);
+  EXPECT_EQ(f->events()[0].tick, 1160u);
+  EXPECT_EQ(f->events()[0].sound, 255);
+  EXPECT_EQ(f->events()[0].source, 0u);
+  EXPECT_EQ(f->hero.action_time, 240);
+  f->fight.set_hero_mode(0, 2000);
+  EXPECT_EQ(f->hero.mode_end, 2480u);
+  EXPECT_EQ(f->events().back().sound, 2923);
+}
+
+TEST(FightFixtureTest, TwoFixturesFromOneSetupAgree) {
+  const FightSetup setup;
+  auto a = make_fight(setup);
+  auto b = make_fight(setup);
+  EXPECT_EQ(a->hero.motion, b->hero.motion);
+  EXPECT_EQ(a->rng.next(), b->rng.next());
+  EXPECT_EQ(a->hero.rng.next(), b->hero.rng.next());
+  EXPECT_EQ(a->monster('a').id, 2);
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+struct ModeCase {
+  const char* name;
+  std::int32_t mode;
+  bool chilled;
+  std::uint32_t end;
+  std::int32_t action;
+  std::int32_t action_by_cof;  // hero_action_time: the stored time, or the COF's at the speed
+  float speed;
+  std::vector<std::pair<std::uint32_t, std::int32_t>> events;  // tick, sound
+};
+
+TEST(FightMode, HandWorkedTimings) {
+  CofInfo a1;
+  a1.anim_speed = 256;
+  a1.anim_frames = 16;
+  a1.action_frame = 8;
+  CofInfo cast;
+  cast.anim_speed = 256;
+  cast.anim_frames = 14;
+  cast.action_frame = 9;
+  CofInfo block;
+  block.anim_speed = 256;
+  block.anim_frames = 6;
+  block.action_frame = -1;
+  const std::vector<ModeCase> cases = {
+      // rate 256 x 107 / 100 = 273 from ias 20 (17 after the curve) less wsm 10; start frame 2.
+      {"A1", 7, false, 1560, 240, 240, 640.0f / 560.0f, {{1240, 251}}},
+      // the bonus falls by 50: rate 145.
+      {"A1 chilled", 7, true, 2000, 440, 440, 640.0f / 1000.0f, {{1440, 251}}},
+      // sequence mode: A1 timing without the start frame and without the swing sound.
+      {"SQ", 18, false, 1640, 320, 320, 1.0f, {}},
+      // cast rate 299: 11 frames, the action frame 9 reached after 8; 360 ms at 1.27 is 282.
+      {"SC", 10, false, 1440, 320, 282, 560.0f / 440.0f, {}},
+      // block at half rate: (6 x 256 - 1) / 128 + 1 = 12 frames; no action frame: half of the
+      // 240 ms at half speed. The blocked hit's sound.
+      {"BL", 9, false, 1480, 240, 240, 0.5f, {{1000, 398}}},
+  };
+  for (const ModeCase& c : cases) {
+    FightSetup setup;
+    setup.hero_cofs = {{7, a1}, {10, cast}, {9, block}};
+    auto f = make_fight(setup);
+    f->hero.fighter.attack_speed_bonus = 20;
+    f->hero.fighter.weapon_speed = 10;
+    f->hero.fighter.cast_speed_bonus = 20;
+    f->hero.fighter.hit_class = 1;
+    f->hero.blocked_hit_class = 1;
+    f->hero.a1_start_frame = 2;
+    if (c.chilled) f->hero.chill_end = 5000;
+    f->fight.set_hero_mode(c.mode, 1000);
+    EXPECT_EQ(f->hero.mode_end, c.end) << c.name;
+    EXPECT_EQ(f->hero.action_time, c.action) << c.name;
+    EXPECT_EQ(f->fight.hero_action_time(), c.action_by_cof) << c.name;
+    EXPECT_EQ(f->hero.speed_factor, c.speed) << c.name;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> got;
+    for (const SoundEvent& e : f->events()) got.emplace_back(e.tick, e.sound);
+    EXPECT_EQ(got, c.events) << c.name;
+  }
+}
+
+TEST(FightMode, HolyShieldBlocksAtFullRate) {
+  CofInfo block;
+  block.anim_speed = 256;
+  block.anim_frames = 6;
+  FightSetup setup;
+  rules::Skill holy = test::skill_row(117, "Holy Shield", 0, 0);
+  holy.aurastate = "holyshield";
+  setup.skills = {holy};
+  setup.hero_cofs = {{9, block}};
+  auto f = make_fight(setup);
+  f->hero.timed_skills.push_back({117, 1, 9000, 0});
+  f->fight.set_hero_mode(9, 1000);
+  EXPECT_EQ(f->hero.mode_end, 1240u);
+}
+
+TEST(SkillPredicates, ImplementedPairsAndNearMisses) {
+  struct Case {
+    std::int32_t st, dof;
+    bool implemented;
+  };
+  const Case cases[] = {{6, 2, true},   {32, 2, true},  {35, 2, true},   {39, 2, true},
+                        {7, 2, true},   {58, 2, true},  {8, 2, false},   {37, 13, true},
+                        {9, 13, true},  {10, 13, false}, {10, 14, true}, {16, 32, true},
+                        {23, 34, true}, {23, 35, true}, {23, 36, false}, {24, 42, true},
+                        {25, 46, true}, {27, 50, true}, {29, 64, true},  {5, 7, true},
+                        {6, 11, true},  {5, 11, false}, {32, 79, true},  {56, 120, true},
+                        {57, 121, true}, {56, 121, false}, {0, 9, true},  {99, 70, true},
+                        {1, 122, true}, {2, 150, true}, {38, 76, true},  {31, 67, true},
+                        {41, 78, true}, {38, 67, false}, {0, 0, false}};
+  for (const Case& c : cases) {
+    const rules::Skill s = test::skill_row(1, "s", c.st, c.dof);
+    EXPECT_EQ(s.is_implemented(), c.implemented) << c.st << " " << c.dof;
+  }
+  rules::Skill s = test::skill_row(3, "blaze", 0, 23);
+  s.aurastate = "x";
+  s.srvmissilea = "m";
+  EXPECT_FALSE(s.deals_own_damage());
+  s.skill = "Blaze";
+  EXPECT_TRUE(s.deals_own_damage());
+  const rules::Skill charge = test::skill_row(9, "c", 0, 54);
+  EXPECT_FALSE(rules::skill_takes_charge_bonuses(&charge));
+  EXPECT_TRUE(rules::skill_takes_charge_bonuses(nullptr));
+}
+
+Item hand_item(const std::string& code, std::int32_t slot, std::int32_t quantity = -1,
+               std::int32_t flags = 0) {
+  Item item;
+  item.code = code;
+  item.storage = 1;
+  item.body_slot = slot;
+  item.quantity = quantity;
+  item.flags = flags;
+  return item;
+}
+
+TEST(SkillPredicates, HandsFitBowsAndCrossbows) {
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+    std::int32_t bolt_level;
+    std::int32_t skill;
+    bool fits;
+  };
+  const std::vector<Case> cases = {
+      {"bow and quiver", {hand_item("hbw", 4), hand_item("aqv", 5)}, 0, 10, true},
+      {"bow alone", {hand_item("hbw", 4)}, 0, 10, false},
+      {"empty bolts, no level", {hand_item("xbw", 4), hand_item("cqv", 5, 0)}, 0, 10, true},
+      {"empty bolts, level 1", {hand_item("xbw", 4), hand_item("cqv", 5, 0)}, 1, 10, false},
+      {"bolts left, level 1", {hand_item("xbw", 4), hand_item("cqv", 5, 3)}, 1, 10, true},
+      {"broken bow", {hand_item("hbw", 4, -1, 0x100), hand_item("aqv", 5)}, 0, 10, false},
+      {"broken bow, plain attack", {hand_item("hbw", 4, -1, 0x100)}, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    FightSetup setup;
+    rules::Skill shot = test::skill_row(10, "Shot", 0, 0);
+    shot.itypea = {"bow", "xbow", ""};
+    setup.skills = {shot};
+    setup.items = c.items;
+    auto f = make_fight(setup);
+    ItemTables& items = f->game.items;
+    items.item_types["xbow"] = items.item_types["bow"];
+    items.item_types["xbow"].shoots = "xboq";
+    items.item_types["xboq"] = items.item_types["bowq"];
+    items.item_types["xboq"].quiver = "xbow";
+    BaseItemStats stats;
+    test::add_base(items, "xbw", "xbow", 2, stats, 2, 3);
+    test::add_base(items, "cqv", "xboq", 0, stats, 1, 3);
+    items.base_items["cqv"].levelreq = c.bolt_level;
+    f->game.skills.rows[0].itypea = {"bow", "xbow", ""};
+    const rules::Skill& s = f->game.skills.rows[static_cast<std::size_t>(c.skill)];
+    EXPECT_EQ(hands_fit_skill(f->game, f->hero.character, s), c.fits) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace krv::game
