@@ -16,27 +16,6 @@ namespace krv::game {
 
 namespace {
 
-struct Swing {
-  std::int32_t sound;
-  std::int32_t frame;
-};
-constexpr std::array<Swing, 16> kSwings = {{{0, 0},
-                                            {251, 6},
-                                            {262, 6},
-                                            {268, 6},
-                                            {274, 8},
-                                            {280, 8},
-                                            {286, 6},
-                                            {292, 8},
-                                            {268, 6},
-                                            {298, 6},
-                                            {0, 0},
-                                            {0, 0},
-                                            {0, 0},
-                                            {0, 0},
-                                            {0, 0},
-                                            {0, 0}}};
-
 constexpr std::array<std::string_view, 7> kClassTokens = {"ama", "sor", "nec", "pal",
                                                          "bar", "dru", "ass"};
 
@@ -45,10 +24,6 @@ bool attack_mode(std::int32_t m) {
 }
 bool start_sound_mode(std::int32_t m) { return attack_mode(m) || m == 10; }
 bool keeps_payment(std::int32_t m) { return m == 7 || m == 10 || m == 18; }
-
-Swing swing_of(std::int32_t hit_class) {
-  return kSwings[static_cast<std::size_t>(static_cast<std::uint32_t>(hit_class) & 0xF)];
-}
 
 }  // namespace
 
@@ -120,12 +95,12 @@ void Fight::set_hero_mode(std::int32_t m, std::uint32_t tick) {
                       40;
     if ((m == 7 && hero_sequence().empty()) || (m == 15 && hero.character.hero_class == 4) ||
         (m == 16 && hero.character.hero_class == 6)) {
-      const Swing swing = swing_of(weapon_class);
+      const rules::WeaponSwing swing = rules::weapon_swing(weapon_class);
       const std::int32_t rate =
           rules::anim_rate(r, f.attack_speed_bonus, f.weapon_speed, f.attack_rate - chill);
       if (sound_queue != nullptr)
         sound_queue->add(hero.source_key(), swing.sound,
-                         tick + static_cast<std::uint32_t>((swing.frame * 256 + 128) / rate) * 40,
+                         tick + static_cast<std::uint32_t>((swing.frames * 256 + 128) / rate) * 40,
                          x, y, 0, 0);
     }
   } else if (m == 10 && n1 != 0) {
@@ -183,12 +158,12 @@ void Fight::set_hero_mode(std::int32_t m, std::uint32_t tick) {
   }
 
   if (skill == nullptr || !start_sound_mode(m) || sound_queue == nullptr) return;
-  const Swing swing = swing_of(weapon_class);
+  const rules::WeaponSwing swing = rules::weapon_swing(weapon_class);
   const std::int32_t rate =
       attack_mode(m)
           ? rules::anim_rate(r, f.attack_speed_bonus, f.weapon_speed, f.attack_rate - chill)
           : r;
-  const std::int32_t t = (swing.frame * 256 + 128) / std::max(rate, 1);
+  const std::int32_t t = (swing.frames * 256 + 128) / std::max(rate, 1);
   const std::uint32_t start =
       skill->stsounddelay ? tick + static_cast<std::uint32_t>(std::max(t - 3, 0)) * 40 : tick;
   const bool item = is_pending_item_skill(skill->id);

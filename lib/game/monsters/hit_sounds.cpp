@@ -13,13 +13,8 @@ using internal::narrow;
 
 namespace {
 
-struct WeaponSound {
-  std::int32_t sound = 0;
-  std::int32_t frames = 0;
-};
-
 // By weapon nibble; 14 and 15 use row 0.
-constexpr std::array<WeaponSound, 14> kWeaponSounds = {{{0, 0},
+constexpr std::array<WeaponSwing, 14> kWeaponSounds = {{{0, 0},
                                                         {251, 6},
                                                         {262, 6},
                                                         {268, 6},
@@ -129,13 +124,17 @@ HitSoundPair hit_class_sound_pair(std::int32_t hit_class, bool death) {
   return {ws, impact};
 }
 
+WeaponSwing weapon_swing(std::int32_t hit_class) {
+  const std::int32_t nibble = hit_class & 0xF;
+  return kWeaponSounds[static_cast<std::size_t>(nibble < 14 ? nibble : 0)];
+}
+
 std::array<DelayedSound, 3> attack_sound_events(const AttackSoundRow& row, bool no_second,
                                                 std::int32_t monster_class, std::int32_t hit_class,
                                                 std::int32_t rate, bool alternative, bool skip) {
   std::array<DelayedSound, 3> out{};
   if (skip) return out;
-  const std::int32_t nibble = hit_class & 0xF;
-  const WeaponSound w = kWeaponSounds[static_cast<std::size_t>(nibble < 14 ? nibble : 0)];
+  const WeaponSwing w = weapon_swing(hit_class);
   const std::int64_t r = rate == 0 ? 1 : rate;
   const std::int32_t g = narrow((std::int64_t{w.frames} * 256 + 128) / r);
   const std::int32_t shorter = row.delay != 0 ? narrow(std::int64_t{g} - 3) : 0;

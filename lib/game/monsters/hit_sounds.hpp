@@ -10,6 +10,14 @@ namespace krv::rules {
 // The hit sound of a hit class by its weapon nibble: 398 for 1 to 9, 401 for 10 and 11, else 0.
 std::int32_t hit_class_sound(std::int32_t hit_class);
 
+struct WeaponSwing {
+  std::int32_t sound = 0;
+  std::int32_t frames = 0;
+};
+// The swing sound of a hit class by its weapon nibble and the frame it sounds at; nibbles 0 and 10
+// to 15 have none.
+WeaponSwing weapon_swing(std::int32_t hit_class);
+
 struct HitSoundPair {
   std::int32_t weapon = 0;
   std::int32_t impact = 0;
