@@ -498,6 +498,9 @@ struct Monster {
   // The spawn record's order value and final flag.
   std::int32_t order_value = 0;
   bool final_flag = false;
+  // Killing the monster gives no experience and drops nothing (clones, revived monsters).
+  bool no_experience = false;
+  bool no_loot = false;
 
   friend bool operator==(const Monster&, const Monster&) = default;
 };
