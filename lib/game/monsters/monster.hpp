@@ -184,6 +184,17 @@ struct Monster {
   // After a hit on the foe: the knock-back roll, then the pending-weight roll (k + 1 times the
   // foe's hit weight); a chance of 0 takes no draw.
   void hit_side_effects(Foe& foe, std::uint8_t weight_factor);
+  // Adds whole points of life up to the maximum; a living monster only.
+  void heal(std::int32_t amount);
+  // One frame of the knock-back slide from the leap start point to its end point at 0.2 tiles
+  // per 40 ms; true while the mode has not ended.
+  bool knockback_step(std::uint32_t tick);
+  // The curse slot followed by the timed states.
+  std::vector<SkillEffect> effect_list() const;
+  // A dead monster's unused corpse in "DD" within 40 sub-tiles of the delta.
+  bool free_corpse_within(std::int32_t dx, std::int32_t dy) const;
+  // The monster revives into its hit recovery mode.
+  bool revives_in_hit_mode() const { return revive_mode == "GH" || revive_mode == "hit"; }
   // Raises both cold end ticks to at least end; answers the second.
   std::uint32_t extend_cold(std::uint32_t end) {
     chilled_until = std::max(chilled_until, end);
@@ -537,6 +548,16 @@ struct Foe {
   std::int32_t stun_source = -1;
   std::int32_t freeze_length = 0;
   std::int32_t hit_value = 0;
+  // What a monster's melee hit reads and leaves on the foe: whether it can be attacked, its
+  // level, the knock-back strength asked for, the mana burnt (16.16, wrapping), and the monsters
+  // that attacked it, hit it and damaged it, by unit id.
+  bool can_be_attacked = true;
+  std::int32_t level = 1;
+  std::int32_t knock_back_value = 0;
+  std::uint32_t drain_total = 0;
+  std::vector<std::int32_t> attackers;
+  std::vector<std::int32_t> hitters;
+  std::vector<std::int32_t> damaged;
 };
 
 }  // namespace krv::game
