@@ -69,6 +69,11 @@ constexpr std::int32_t clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(v);
 }
 
+// tick + frames x 40 in the game's wrapping unsigned ticks, the frame count held to 32 bits first.
+constexpr std::uint32_t tick_after_frames(std::uint32_t tick, std::int64_t frames) {
+  return tick + static_cast<std::uint32_t>(clamp32(frames)) * 40u;
+}
+
 // The low 8 bits of a 1/256 amount.
 constexpr std::int32_t low8(std::int64_t v) {
   return narrow(v) & 0xFF;
