@@ -17,6 +17,7 @@
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/fighter.hpp"
 #include "game/monsters/skill_effect.hpp"
+#include "game/monsters/unit_overlays.hpp"
 
 namespace krv::rules {
 struct HitRoll;
@@ -178,6 +179,11 @@ struct MonsterStats {
 struct Monster {
   // Life above 0 and not removed.
   bool alive() const { return life > 0 && !removed; }
+  // The fight code's name for rules::add_overlay on an overlay list.
+  static void add_overlay(std::vector<rules::RunningOverlay>& list, std::int32_t id,
+                          std::uint32_t tick) {
+    rules::add_overlay(list, id, tick);
+  }
   // The weight of the monster's hits: 10 for five heavy classes, else 8 for a boss row or a super
   // unique and 4 otherwise, raised by the player-count percent.
   std::int32_t hit_weight(const GameData& game) const;
@@ -258,6 +264,10 @@ struct Monster {
   std::int32_t life_frac = 0;      // the 1/256 part missing from the current life
   std::int32_t group_id = -1;
   bool group_flag = false;
+  // The index of the group's leader in the fight's monsters (its own for a leader, -1 none), and
+  // whether a minion gave up following it.
+  std::int32_t leader = -1;
+  bool leader_lost = false;
   std::array<std::int32_t, 2> pet_death_indexes = {-1, -1};
   std::int32_t difficulty = 0;
   float home_x = 0.0f;
@@ -318,7 +328,7 @@ struct Monster {
   std::array<std::uint8_t, 4> step_bytes{};
   std::int32_t aura_skill = 0;
   std::int32_t aura_level = 0;
-  std::vector<std::int32_t> overlays;
+  std::vector<rules::RunningOverlay> overlays;  // newest first
   std::uint8_t overlay_flag = 0;
   std::vector<std::int32_t> skill_slots;
   std::int32_t reserved_value = 0;
@@ -485,6 +495,12 @@ struct Monster {
   // Summoned by a skill; its order among the summons of its owner.
   bool summoned = false;
   std::int32_t summon_order = 0;
+  // The spawn record's order value and final flag.
+  std::int32_t order_value = 0;
+  bool final_flag = false;
+  // Killing the monster gives no experience and drops nothing (clones, revived monsters).
+  bool no_experience = false;
+  bool no_loot = false;
 
   friend bool operator==(const Monster&, const Monster&) = default;
 };

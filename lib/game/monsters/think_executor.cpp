@@ -191,15 +191,15 @@ void Executor::spawn() {
   const std::int32_t room =
       room_index_at(*c_.level, (static_cast<float>(east) + 0.5f) / 5.0f,
                     (static_cast<float>(own_y()) + 0.5f) / 5.0f);
-  std::int32_t sx = 0;
-  std::int32_t sy = 0;
-  if (!random_spot_in_room(game, *c_.level, c_.crowd, c_.level_state, it->second, east, own_y(),
-                           2, room, sx, sy)) {
+  SubtilePoint spot;
+  if (c_.crowd == nullptr ||
+      !random_spot_in_room(game, *c_.level, *c_.crowd, c_.level_state, it->second, east, own_y(),
+                           2, room, spot)) {
     return;
   }
   rules::Rng& spawn_rng = d_.spawn_rng != nullptr ? *d_.spawn_rng : *c_.rng;
   std::optional<Monster> made =
-      spawn_skill_monster(game, *c_.level, it->second, sx, sy, *c_.rng, spawn_rng,
+      spawn_skill_monster(game, *c_.level, it->second, spot.x, spot.y, *c_.rng, spawn_rng,
                           m_.difficulty, c_.foes, d_.players, d_.spawn_list);
   if (!made) return;
   made->has_target = true;
