@@ -2,33 +2,51 @@
 
 #include <algorithm>
 
+#include "game/level/spawn_list.hpp"
 #include "game/monsters/hit_damage.hpp"
 #include "game/monsters/make_monster.hpp"
 
 namespace krv::game {
 
-std::int32_t FrameContext::self_index() const {
-  if (monster == nullptr || monsters.empty()) return -1;
+std::int32_t index_in(std::span<const Monster> monsters, const Monster& monster) {
+  if (monsters.empty()) return -1;
   const Monster* first = monsters.data();
-  if (monster < first || monster >= first + monsters.size()) return -1;
-  return static_cast<std::int32_t>(monster - first);
+  if (&monster < first || &monster >= first + monsters.size()) return -1;
+  return static_cast<std::int32_t>(&monster - first);
 }
 
-bool FrameContext::target_attackable() const { return target != nullptr && target->alive; }
+bool target_attackable(const EventStep& step) {
+  return step.target != nullptr && step.target->alive;
+}
 
-std::optional<Monster> spawn_for_skill(const FrameContext& frame, std::int32_t cls,
-                                       std::int32_t x, std::int32_t y) {
-  if (frame.new_monsters == nullptr || frame.spawn_rng == nullptr || frame.rng == nullptr) {
-    return std::nullopt;
-  }
-  const std::uint32_t seed = frame.spawn_rng->next();
-  const auto heroes = static_cast<std::int32_t>(std::min<std::size_t>(
-      count_hero_foes(frame.foes), static_cast<std::size_t>(INT32_MAX)));
-  const std::int32_t players = std::max(heroes, frame.players);
+SpawnList* step_spawn_list(const EventStep& step) {
+  if (step.spawning == nullptr || step.level == nullptr || step.level->id < 0) return nullptr;
+  const auto id = static_cast<std::size_t>(step.level->id);
+  if (id >= step.spawning->spawn_lists.size()) return nullptr;
+  return &step.spawning->spawn_lists[id];
+}
+
+std::optional<Monster> spawn_skill_monster(const GameData& game, const Level& level,
+                                           std::int32_t cls, std::int32_t x, std::int32_t y,
+                                           rules::Rng& fight_rng, rules::Rng& spawn_rng,
+                                           std::int32_t difficulty, std::span<const Foe> foes,
+                                           std::int32_t players, SpawnList* spawn_list) {
+  const std::uint32_t seed = spawn_rng.next();
+  const auto heroes = static_cast<std::int32_t>(
+      std::min<std::size_t>(count_hero_foes(foes), static_cast<std::size_t>(INT32_MAX)));
   const float cx = (static_cast<float>(x) + 0.5f) / 5.0f;
   const float cy = (static_cast<float>(y) + 0.5f) / 5.0f;
-  return make_monster(*frame.data, cls, cx, cy, *frame.rng, frame.monster->difficulty, true,
-                      players, frame.level->id, rules::Rng{seed, 666}, frame.spawn_list);
+  return make_monster(game, cls, cx, cy, fight_rng, difficulty, true, std::max(heroes, players),
+                      level.id, rules::Rng{seed, rules::Rng::kSeedHigh}, spawn_list);
+}
+
+std::optional<Monster> spawn_for_skill(const EventStep& step, std::int32_t cls, std::int32_t x,
+                                       std::int32_t y) {
+  if (step.new_monsters == nullptr) return std::nullopt;
+  rules::Rng& spawn = step.spawn_rng != nullptr ? *step.spawn_rng : *step.fight_rng;
+  return spawn_skill_monster(*step.game, *step.level, cls, x, y, *step.fight_rng, spawn,
+                             step.monster->difficulty, step.foes, step.players,
+                             step_spawn_list(step));
 }
 
 }  // namespace krv::game

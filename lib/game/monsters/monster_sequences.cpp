@@ -2,21 +2,21 @@
 
 namespace krv::game {
 
-void run_repeating_skill(FrameContext& frame) { (void)frame; }
+void run_repeating_skill(const EventStep& step) { (void)step; }
 
-bool run_spray(FrameContext& frame) {
-  (void)frame;
+bool run_spray(const EventStep& step, bool has_think) {
+  (void)step, (void)has_think;
   return true;
 }
 
-SequenceOutcome run_sequence_skill(FrameContext& frame) {
-  (void)frame;
+SequenceOutcome run_sequence_skill(const EventStep& step) {
+  (void)step;
   return SequenceOutcome::hand_over;
 }
 
-void run_charge(FrameContext& frame) { (void)frame; }
+void run_charge(const EventStep& step) { (void)step; }
 
-void run_leap(FrameContext& frame) { (void)frame; }
+void run_leap(const EventStep& step) { (void)step; }
 
 float leap_fraction(const Monster& monster, std::uint32_t tick) {
   (void)monster;

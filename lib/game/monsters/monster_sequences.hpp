@@ -4,17 +4,17 @@
 
 #include <cstdint>
 
-#include "game/monsters/frame_context.hpp"
+#include "game/monsters/attack_events.hpp"
 
 namespace krv::game {
 
 // Carries a repeating skill on: ends it at its repeat end (or when a frozen monster misses its
 // next repeat), else fires its next missile when due.
-void run_repeating_skill(FrameContext& frame);
+void run_repeating_skill(const EventStep& step);
 
 // The spray of the casting mode: one missile per animation frame for counts 4 to 12. True when
 // the frame update goes on (the mode ended or the monster is ready), false when it returns.
-bool run_spray(FrameContext& frame);
+bool run_spray(const EventStep& step, bool has_think);
 
 // What a running sequence skill leaves to the frame update.
 enum class SequenceOutcome : std::uint8_t {
@@ -23,13 +23,13 @@ enum class SequenceOutcome : std::uint8_t {
 };
 
 // Strikes at the sequence's event frames and walks the skill's path.
-SequenceOutcome run_sequence_skill(FrameContext& frame);
+SequenceOutcome run_sequence_skill(const EventStep& step);
 
 // One frame of a charge: run-up, rush, strike, then back to none.
-void run_charge(FrameContext& frame);
+void run_charge(const EventStep& step);
 
 // Moves a leaping monster along its leap, extending it once or landing it.
-void run_leap(FrameContext& frame);
+void run_leap(const EventStep& step);
 
 // The part of the leap done at the tick, 0 to 1.
 float leap_fraction(const Monster& monster, std::uint32_t tick);

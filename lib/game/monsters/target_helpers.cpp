@@ -69,7 +69,7 @@ bool skill_slot_matches(const GameData& game, std::int32_t skill, std::string_vi
 }
 
 std::optional<SubtilePoint> room_spot_for_monster(const GameData& game, const Level& level,
-                                                  const Crowd* crowd,
+                                                  const Crowd& crowd,
                                                   Spawning::LevelState* room_states,
                                                   const Monster& monster) {
   const TileSpot at = spot_from_fixed(monster.motion.x, monster.motion.y);

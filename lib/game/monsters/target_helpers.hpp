@@ -36,7 +36,7 @@ bool skill_slot_matches(const GameData& game, std::int32_t skill, std::string_vi
 
 // A random spot in the room that holds the monster; none when there is no room or no spot.
 std::optional<SubtilePoint> room_spot_for_monster(const GameData& game, const Level& level,
-                                                  const Crowd* crowd,
+                                                  const Crowd& crowd,
                                                   Spawning::LevelState* room_states,
                                                   const Monster& monster);
 
