@@ -487,6 +487,26 @@ struct Monster {
   // a point rather than after a foe.
   std::int32_t walk_reason = 0;
   bool walk_to_point = false;
+  // The decision's state kept from tick to tick: the attack a walk ends with (-1 none), the first
+  // sight stand, the locked target, the armed skill, burrowing, the think's flag bits, the
+  // anchor, the mummy mark, the called unit, the laying end tick, the think's speed bonus and the
+  // life regeneration (stat 74) think effects set.
+  std::int32_t pending_attack = -1;
+  bool first_sight = false;
+  bool first_sight_sound = false;
+  std::int32_t locked_target = 0;
+  std::int32_t armed_skill = 0;
+  std::int32_t armed_skill_level = 0;
+  bool burrowed = false;
+  std::uint8_t flag_bits = 0;
+  bool anchor_set = false;
+  std::int32_t anchor_x = 0;
+  std::int32_t anchor_y = 0;
+  bool mummy_flag = false;
+  std::uint32_t call_unit_id = 0;
+  std::uint32_t lay_until = 0;
+  std::int32_t speed_bonus = 0;
+  std::int32_t life_regen = 0;
   std::int32_t action_foe = -1;  // the foe of the running action, -1 none
   std::int32_t last_skill = -1;
   // A timed skill of do-function 59 runs before this tick while the flag is set.
@@ -564,6 +584,12 @@ struct Foe {
   std::int32_t stun_source = -1;
   std::int32_t freeze_length = 0;
   std::int32_t hit_value = 0;
+  // What decisions read of the foe: the names of its states, its mark value (set by think
+  // effects), and a hero's maximum life and mana (0 for other foes).
+  std::vector<std::string_view> state_names;
+  std::int32_t mark = 0;
+  std::int32_t max_life = 0;
+  std::int32_t max_mana = 0;
   // What a monster's melee hit reads and leaves on the foe: whether it can be attacked, its
   // level, the knock-back strength asked for, the mana burnt (16.16, wrapping), and the monsters
   // that attacked it, hit it and damaged it, by unit id.

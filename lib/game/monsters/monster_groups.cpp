@@ -126,10 +126,9 @@ EquipmentStatArray monster_equipment_stats(const GameData& game,
   return equipment_stat_array(game.items, worn);
 }
 
-bool random_spot_in_room(const GameData& game, const Level& level, const Crowd* crowd,
+bool random_spot_in_room(const GameData& game, const Level& level, const Crowd& crowd,
                          Spawning::LevelState* level_state, std::int32_t cls, std::int32_t x,
-                         std::int32_t y, std::int32_t flag, std::int32_t room,
-                         std::int32_t& out_x, std::int32_t& out_y) {
+                         std::int32_t y, std::int32_t flag, std::int32_t room, SubtilePoint& out) {
   rules::Rng* rng = populated_room_rng(level, level_state, room);
   if (rng == nullptr) return false;
   const auto state = room_state_of(level, static_cast<std::size_t>(room));
@@ -138,16 +137,15 @@ bool random_spot_in_room(const GameData& game, const Level& level, const Crowd* 
                          clamp32(std::int64_t{state->height} * 5)};
   // The search works on a copy that is written back, as the room keeps one generator.
   rules::Rng search = *rng;
-  const auto spot = random_ring_spot(rect, search, x, y, flag, class_shape(game, cls), level, crowd);
+  const auto spot = random_ring_spot(rect, search, x, y, flag, class_shape(game, cls), level, &crowd);
   *rng = search;
   if (!spot) return false;
-  out_x = spot->x;
-  out_y = spot->y;
+  out = *spot;
   return true;
 }
 
 std::optional<SubtilePoint> random_room_spot(const GameData& game, const Level& level,
-                                             const Crowd* crowd,
+                                             const Crowd& crowd,
                                              Spawning::LevelState* level_state, std::int32_t cls,
                                              std::int32_t room) {
   rules::Rng* rng = populated_room_rng(level, level_state, room);
@@ -162,7 +160,7 @@ std::optional<SubtilePoint> random_room_spot(const GameData& game, const Level& 
     const auto dy = static_cast<std::int32_t>(rng->below(h));
     SubtilePoint spot;
     if (random_spot_in_room(game, level, crowd, level_state, cls, clamp32(std::int64_t{x0} + dx),
-                            clamp32(std::int64_t{y0} + dy), -1, room, spot.x, spot.y))
+                            clamp32(std::int64_t{y0} + dy), -1, room, spot))
       return spot;
   }
   return std::nullopt;

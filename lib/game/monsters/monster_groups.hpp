@@ -36,15 +36,14 @@ EquipmentStatArray monster_equipment_stats(const GameData& game,
 // A random spot free for the class round (x, y) inside room `room`, searched with the room's
 // generator from the level state (the search flag is the ring count; -1 tries (x, y) alone). False,
 // without a draw, when the room is missing, unpopulated or has no generator.
-bool random_spot_in_room(const GameData& game, const Level& level, const Crowd* crowd,
+bool random_spot_in_room(const GameData& game, const Level& level, const Crowd& crowd,
                          Spawning::LevelState* level_state, std::int32_t cls, std::int32_t x,
-                         std::int32_t y, std::int32_t flag, std::int32_t room,
-                         std::int32_t& out_x, std::int32_t& out_y);
+                         std::int32_t y, std::int32_t flag, std::int32_t room, SubtilePoint& out);
 
 // Up to 20 random points of the room, each tried alone; the first free one. None, without a draw,
 // for a missing or unpopulated room or one without a generator.
 std::optional<SubtilePoint> random_room_spot(const GameData& game, const Level& level,
-                                             const Crowd* crowd,
+                                             const Crowd& crowd,
                                              Spawning::LevelState* level_state, std::int32_t cls,
                                              std::int32_t room);
 

@@ -40,7 +40,7 @@ std::int32_t size_of(const GameData& game, const Monster& m) {
 }  // namespace
 
 bool monster_teleport(const GameData& game, const Level& level, Monster& monster,
-                      std::int32_t distance, const Crowd* crowd,
+                      std::int32_t distance, const Crowd& crowd,
                       Spawning::LevelState* level_state, std::uint32_t tick) {
   if (monster.rank != MonsterRank::kUnique && monster.rank != MonsterRank::kSuperUnique)
     return false;

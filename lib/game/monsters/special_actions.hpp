@@ -9,38 +9,19 @@
 #include "game/data/rng.hpp"
 #include "game/level/spawning.hpp"
 #include "game/monsters/missile.hpp"
-<<<<<<< HEAD
-#include "game/monsters/crowd.hpp"
-=======
->>>>>>> issue-50
 #include "game/monsters/monster.hpp"
 
 namespace krv::game {
 
-<<<<<<< HEAD
-=======
 struct Crowd;
->>>>>>> issue-50
 struct GameData;
 struct SpawnList;
 
 // A unique or super unique with mod 26 may start its teleport ("S1" with the MonTeleport skill to
 // a random spot of its room); true when it did. Draws only as far as the rules reach.
 bool monster_teleport(const GameData& game, const Level& level, Monster& monster,
-<<<<<<< HEAD
-                      std::int32_t distance, const Crowd* crowd,
-                      Spawning::LevelState* level_state, std::uint32_t tick);
-
-// The frame code's name for monster_teleport.
-inline bool try_teleport(const GameData& game, const Level& level, Monster& monster,
-                         std::int32_t distance, const Crowd* crowd,
-                         Spawning::LevelState* room_states, std::uint32_t tick) {
-  return monster_teleport(game, level, monster, distance, crowd, room_states, tick);
-}
-=======
                       std::int32_t distance, const Crowd& crowd,
                       Spawning::LevelState* level_state, std::uint32_t tick);
->>>>>>> issue-50
 
 // The weaker clone of the monster near sub-tile (x, y): two draws of the monster's generator
 // place it, the given generator makes it. None when the game has no "rovoclone" class.
