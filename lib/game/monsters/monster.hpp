@@ -277,6 +277,9 @@ struct Monster {
   std::int32_t sound_value = 0;
   std::array<bool, 2> sound_flags{};
   std::int32_t sound_value_2 = -1;
+  // A skill sound a sequence event asked for, and how many were asked for.
+  std::int32_t pending_sound = 0;
+  std::int32_t pending_sound_count = 0;
   bool unlinked = true;
   std::int32_t link_value = 0;
   std::array<std::int32_t, 7> sound_fight_values{};

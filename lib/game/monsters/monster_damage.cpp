@@ -10,6 +10,7 @@
 #include "game/data/game_data.hpp"
 #include "game/data/skill_values.hpp"
 #include "game/data/unit_state.hpp"
+#include "game/monsters/anim_timing.hpp"
 #include "game/monsters/combat_values.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/fight_helpers.hpp"
@@ -118,7 +119,10 @@ void Monster::heal(std::int32_t amount) {
 
 void monster_block(const GameData& game, Monster& monster, std::uint32_t tick) {
   if (!monster.alive() || monster.mode == "A1" || monster.mode == "A2") return;
-  if (!unit_cof(game, monster.graphics, "BL").name.empty()) set_mode(game, monster, "BL", tick);
+  // An animation with frames is one the monster has.
+  if (cof_frame_field(unit_cof(game, monster.graphics, "BL")) > 0) {
+    set_mode(game, monster, "BL", tick);
+  }
 }
 
 bool monster_damageable(const GameData& game, const Monster& monster) {

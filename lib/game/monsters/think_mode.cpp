@@ -18,10 +18,10 @@ namespace {
 constexpr std::array<std::size_t, 2> kA2ClassLines = {211, 73};
 
 bool strikes_with_a2(const GameData& game, std::int32_t class_id) {
-  if (class_id < 0) return false;
   for (const std::size_t line : kA2ClassLines) {
     if (line < game.monster_classes.size() &&
-        game.monster_classes[line] == static_cast<std::uint64_t>(class_id)) {
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(game.monster_classes[line])) ==
+            class_id) {
       return true;
     }
   }
