@@ -11,12 +11,6 @@ ThinkScene::ThinkScene(std::int32_t tiles_w, std::int32_t tiles_h, std::int32_t 
     : game(make_monster_game()), map(floor_level(tiles_w, tiles_h)) {
   ThinkScene& scene = *this;
   for (game::MonStatsRow& row : scene.game.mon_stats) row.ai = std::string(ai);
-  for (const game::UnitGraphics& look : scene.game.monster_looks) {
-    set_unit_cof(scene.game, look, "NU", 256, 8, -1);
-    set_unit_cof(scene.game, look, "WL", 256, 8, -1);
-    set_unit_cof(scene.game, look, "RN", 256, 8, -1);
-    set_unit_cof(scene.game, look, "A1", 256, 10, 5);
-  }
   std::uint32_t room = 0;
   for (std::int32_t y = 0; y + room_tiles <= tiles_h; y += room_tiles) {
     for (std::int32_t x = 0; x + room_tiles <= tiles_w; x += room_tiles) {
@@ -41,6 +35,11 @@ game::Monster& add_scene_monster(ThinkScene& scene, std::int32_t cls, std::int32
                                  (static_cast<float>(sy) + 0.5f) / 5.0f, parent, 0, true, 1, 0,
                                  rules::Rng(seed), nullptr);
   game::Monster& m = scene.monsters.emplace_back(std::move(*made));
+  // Animations are cached by the monster's own look, which its rolled components change.
+  set_unit_cof(scene.game, m.graphics, "NU", 256, 8, -1);
+  set_unit_cof(scene.game, m.graphics, "WL", 256, 8, -1);
+  set_unit_cof(scene.game, m.graphics, "RN", 256, 8, -1);
+  set_unit_cof(scene.game, m.graphics, "A1", 256, 10, 5);
   m.id = static_cast<std::int32_t>(scene.monsters.size() - 1);
   return m;
 }

@@ -15,8 +15,7 @@
 
 namespace krv::test {
 
-// The monster game whose classes all have "NU", "WL", "RN" and "A1" animations and the AI of the
-// registered name; a floor level of tiles_w x tiles_h with square rooms of room_tiles (each
+// The monster game whose classes all have the AI of the registered name; a floor level of tiles_w x tiles_h with square rooms of room_tiles (each
 // populated, with its own generator {room + 1, 666}) and level id 0.
 struct ThinkScene {
   ThinkScene(std::int32_t tiles_w, std::int32_t tiles_h, std::int32_t room_tiles,
@@ -35,7 +34,8 @@ struct ThinkScene {
 game::Foe hero_foe_at(std::int32_t sx, std::int32_t sy);
 
 // A monster of the class at the centre of the sub-tile, its own generator {seed, 666}, made
-// from a parent {seed, 666} with stats at difficulty 0; its id is its index in the scene.
+// from a parent {seed, 666} with stats at difficulty 0, with "NU", "WL", "RN" and "A1"
+// animations; its id is its index in the scene.
 game::Monster& add_scene_monster(ThinkScene& scene, std::int32_t cls, std::int32_t sx,
                                  std::int32_t sy, std::uint32_t seed);
 

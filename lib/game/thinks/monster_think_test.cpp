@@ -1,0 +1,242 @@
+// The decision of one monster per tick on a floor of rooms with hero foes.
+#include "game/thinks/internal/monster_think.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "game/monsters/walk_helpers.hpp"
+#include "support/monster_fixture.hpp"
+#include "support/rng_steps.hpp"
+#include "support/think_scene.hpp"
+
+namespace krv::game {
+namespace {
+
+using test::advanced;
+using test::ThinkScene;
+
+constexpr std::uint32_t kTick = 1000;
+constexpr std::int32_t kCls = test::kWalkerClass;
+
+// A 20 x 20 tile floor of four rooms.
+struct Scene : ThinkScene {
+  explicit Scene(std::string_view ai = "Skeleton") : ThinkScene(20, 20, 10, ai) {}
+
+  bool decide(Monster& m, std::uint32_t tick = kTick, std::vector<Monster>* born = nullptr) {
+    return think(game, map.level, m, foes, rng, tick, 6, 9, crowd, monsters, nullptr, nullptr,
+                 born, &state, 1, nullptr);
+  }
+  Monster& add(std::int32_t sx, std::int32_t sy, std::uint32_t seed = 3) {
+    return test::add_scene_monster(*this, kCls, sx, sy, seed);
+  }
+
+  rules::Rng rng{17};
+};
+
+TEST(MonsterThink, NoThinkForTheAiRefusesBeforeAnything) {
+  Scene s("NoSuchAi");
+  s.foes.push_back(test::hero_foe_at(12, 12));
+  s.monsters.reserve(2);
+  Monster& m = s.add(10, 10);
+  m.next_action_tick = 0;
+  const Monster before = m;
+  EXPECT_FALSE(s.decide(m));
+  EXPECT_EQ(m, before);
+  EXPECT_EQ(s.rng, rules::Rng(17));
+  // The built-in modes decide without asking.
+  m.think_mode = 10;
+  EXPECT_TRUE(s.decide(m));
+  EXPECT_EQ(m.last_action_tick, kTick);
+}
+
+TEST(MonsterThink, AWalkThatStillStepsNeedsNoDecision) {
+  Scene s;
+  s.monsters.reserve(1);
+  Monster& m = s.add(10, 10);
+  ASSERT_TRUE(plan_walk_path(s.map.level, m, 40, 10, false, &s.crowd));
+  m.mode = "WL";
+  m.walk_to_point = true;
+  m.next_action_tick = 0;
+  m.last_action_tick = 7;
+  EXPECT_TRUE(s.decide(m));
+  EXPECT_EQ(m.last_action_tick, 7u);
+  EXPECT_EQ(m.mode, "WL");
+}
+
+TEST(MonsterThink, AWalkEndsInItsPendingAttackOnlyWithinReach) {
+  struct Case {
+    const char* name;
+    float gap;
+    bool attacks;
+  };
+  const Case cases[] = {{"1.4 tiles", 1.4f, true}, {"1.41 tiles", 1.41f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.monsters.reserve(1);
+    Monster& m = s.add(20, 20);
+    Foe hero = test::hero_foe_at(20, 20);
+    hero.x = from_subtile_fixed(m.motion.x) + c.gap;
+    s.foes.push_back(hero);
+    m.mode = "WL";
+    m.action_foe = 0;
+    m.pending_attack = 0;
+    m.next_action_tick = 50000;
+    EXPECT_TRUE(s.decide(m));
+    EXPECT_EQ(m.pending_attack, -1);
+    EXPECT_EQ(m.mode == "A1", c.attacks);
+    // An ended walk decides at once, unless its attack started.
+    EXPECT_EQ(m.last_action_tick, c.attacks ? 0u : kTick);
+  }
+}
+
+TEST(MonsterThink, FirstSightStandsOnceAndNotForPets) {
+  struct Case {
+    const char* name;
+    bool pet;
+    bool stands;
+  };
+  const Case cases[] = {{"a hero", false, true}, {"a pet", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.monsters.reserve(1);
+    Monster& m = s.add(20, 20);
+    m.rank = MonsterRank::kUnique;
+    Foe hero = test::hero_foe_at(39, 20);
+    hero.pet = c.pet;
+    s.foes.push_back(hero);
+    EXPECT_TRUE(s.decide(m));
+    EXPECT_EQ(m.first_sight, c.stands);
+    EXPECT_EQ(m.first_sight_sound, c.stands);
+    if (c.stands) {
+      EXPECT_EQ(m.next_action_tick, kTick + 800);
+      EXPECT_EQ(m.mode, "NU");
+      // At the next decision it goes on.
+      EXPECT_TRUE(s.decide(m, kTick + 800));
+      EXPECT_NE(m.next_action_tick, kTick + 1600);
+    }
+  }
+}
+
+TEST(MonsterThink, BurrowersWithoutTargetOnlyMoveTheirDecision) {
+  for (const std::string_view ai : {"FrogDemon", "SandMaggot"}) {
+    SCOPED_TRACE(ai);
+    Scene s(ai);
+    s.monsters.reserve(1);
+    Monster& m = s.add(20, 20);
+    const rules::Rng own = m.rng;
+    EXPECT_TRUE(s.decide(m));
+    EXPECT_EQ(m.next_action_tick, kTick + 800);
+    EXPECT_EQ(m.mode, "NU");
+    EXPECT_EQ(m.rng, own);
+  }
+}
+
+TEST(MonsterThink, WanderAfterAHitTakesFourDraws) {
+  Scene s;
+  s.monsters.reserve(1);
+  Monster& m = s.add(20, 20);
+  m.revive_mode = "GH";
+  const rules::Rng own = m.rng;
+  EXPECT_TRUE(s.decide(m));
+  EXPECT_EQ(m.rng, advanced(own, 4));
+  EXPECT_EQ(m.mode, "WL");
+}
+
+TEST(MonsterThink, MinionWalksBackToItsLeaderWithFourDraws) {
+  Scene s;
+  for (auto& row : s.game.mon_stats) row.m_wl = true;
+  s.monsters.reserve(2);
+  Monster& leader = s.add(80, 80, 5);
+  leader.rank = MonsterRank::kUnique;
+  Monster& minion = s.add(20, 20, 6);
+  minion.rank = MonsterRank::kMinion;
+  minion.leader = 0;
+  const rules::Rng own = minion.rng;
+  EXPECT_TRUE(s.decide(minion));
+  EXPECT_EQ(minion.rng, advanced(own, 4));
+  EXPECT_EQ(minion.mode, "WL");
+  EXPECT_FALSE(minion.leader_lost);
+
+  // A dead leader is given up without a draw.
+  s.monsters[0].life = 0;
+  Monster& lost = s.monsters[1];
+  lost.mode = "NU";
+  lost.path.clear();
+  lost.next_action_tick = 0;
+  const rules::Rng again = lost.rng;
+  s.decide(lost, kTick + 40);
+  EXPECT_TRUE(lost.leader_lost);
+  EXPECT_EQ(lost.rng, again);
+}
+
+TEST(MonsterThink, SpecialThinkEffectsSwitchTheThinkMode) {
+  struct Case {
+    std::string_view ai;
+    std::int32_t var3_after;
+  };
+  // SandMaggot keeps AI variable 3 across the switch, FrogDemon does not.
+  const Case cases[] = {{"SandMaggot", 5}, {"FrogDemon", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ai);
+    Scene s(c.ai);
+    s.foes.push_back(test::hero_foe_at(25, 20));
+    s.monsters.reserve(1);
+    Monster& m = s.add(20, 20);
+    m.special_think = true;
+    m.think_mode = 13;
+    m.ai_var3 = 5;
+    m.first_sight = true;
+    EXPECT_TRUE(s.decide(m));
+    EXPECT_EQ(m.think_mode, 0);
+    EXPECT_EQ(m.ai_var3, c.var3_after);
+  }
+}
+
+TEST(MonsterThink, FrogDemonBurrowsThroughItsEffect) {
+  Scene s("FrogDemon");
+  s.game.mon_stats[kCls].skill[0] = "Leap";
+  s.foes.push_back(test::hero_foe_at(25, 20));
+  s.monsters.reserve(1);
+  Monster& m = s.add(20, 20);
+  m.special_think = true;
+  m.ai_var3 = 2;
+  s.decide(m);
+  EXPECT_TRUE(m.burrowed);
+  EXPECT_EQ(m.motion.shape.shape_kind, 5);
+  EXPECT_EQ(m.motion.shape.collision_mask, 0);
+  EXPECT_EQ(m.ai_var3, 1);
+}
+
+TEST(MonsterThink, BuiltInModesRepeatDrawForDraw) {
+  const auto run = [](std::uint32_t seed) {
+    auto s = std::make_unique<Scene>();
+    s->rng = rules::Rng(seed);
+    s->foes.push_back(test::hero_foe_at(30, 30));
+    s->foes.push_back(test::hero_foe_at(70, 20));
+    s->monsters.reserve(30);
+    for (std::int32_t i = 0; i < 30; ++i) {
+      // Two rooms' worth: the first 15 in the top-left room, the rest in the top-right one.
+      const std::int32_t x = (i < 15 ? 5 : 55) + (i % 5) * 8;
+      const std::int32_t y = 5 + ((i % 15) / 5) * 12;
+      Monster& m = s->add(x, y, seed * 31u + static_cast<std::uint32_t>(i));
+      m.think_mode = i % 3 == 0 ? 11 : 10;
+    }
+    for (std::uint32_t t = 0; t < 200; ++t) {
+      for (Monster& m : s->monsters) s->decide(m, 1000 + t * 40);
+    }
+    return s;
+  };
+  for (std::uint32_t seed = 0; seed < 1000; ++seed) {
+    const auto a = run(seed);
+    const auto b = run(seed);
+    ASSERT_EQ(a->monsters, b->monsters) << "seed " << seed;
+    ASSERT_EQ(a->rng, b->rng) << "seed " << seed;
+  }
+}
+
+}  // namespace
+}  // namespace krv::game
