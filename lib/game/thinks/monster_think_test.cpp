@@ -230,7 +230,12 @@ TEST(MonsterThink, BuiltInModesRepeatDrawForDraw) {
     }
     return s;
   };
-  for (std::uint32_t seed = 0; seed < 1000; ++seed) {
+#ifdef __SANITIZE_ADDRESS__
+  constexpr std::uint32_t kSeedStep = 10;  // the sanitizer build runs ten times slower
+#else
+  constexpr std::uint32_t kSeedStep = 1;
+#endif
+  for (std::uint32_t seed = 0; seed < 1000; seed += kSeedStep) {
     const auto a = run(seed);
     const auto b = run(seed);
     ASSERT_EQ(a->monsters, b->monsters) << "seed " << seed;
