@@ -159,8 +159,6 @@ struct Decision {
   bool flee(std::int32_t step, bool run) const;
   void fill_inputs(Spawning::LevelState* level_state);
   void pick_second_unit();
-  void apply_effects(std::vector<Monster>* new_monsters, rules::Rng& summon_rng,
-                     std::int32_t players, SpawnList* summon_entry);
 };
 
 bool Decision::flee(std::int32_t step, bool run) const {
@@ -312,12 +310,19 @@ void Decision::fill_inputs(Spawning::LevelState* level_state) {
   }
 }
 
-void Decision::apply_effects(std::vector<Monster>* new_monsters, rules::Rng& summon_rng,
-                             std::int32_t players, SpawnList* summon_entry) {
-  monster.speed_bonus = speed_bonus;
-  const std::size_t self_index = static_cast<std::size_t>(&monster - monsters.data());
+}  // namespace
+
+std::int32_t apply_think_effects(const GameData& data, const Level& level, Monster& monster,
+                                 std::span<const rules::ThinkEffect> effects,
+                                 const EffectScope& scope, std::uint32_t tick) {
+  const std::span<Monster> monsters = scope.monsters;
+  const std::span<Foe> foes = scope.foes;
+  const MonStatsRow* row_ptr = class_row(data, monster.class_id);
+  std::int32_t s1_frames = 0;
   const bool indexed = !monsters.empty() && &monster >= monsters.data() &&
                        &monster < monsters.data() + monsters.size();
+  const std::size_t self_index =
+      indexed ? static_cast<std::size_t>(&monster - monsters.data()) : monsters.size();
   for (const rules::ThinkEffect& e : effects) {
     switch (e.kind) {
       case 0:
@@ -337,14 +342,14 @@ void Decision::apply_effects(std::vector<Monster>* new_monsters, rules::Rng& sum
         break;
       case 3:
         if (!indexed) break;
-        if (e.a == 1 || (e.a == 14 && in_span(picked2, monsters.size()))) {
+        if (e.a == 1 || (e.a == 14 && in_span(scope.picked2, monsters.size()))) {
           for (Monster& other : monsters) {
             if (&other == &monster || !other.alive()) continue;
             if (other.leader < 0 || static_cast<std::size_t>(other.leader) != self_index) continue;
             other.ai_var4 = e.a;
             if (e.a == 14)
               other.call_unit_id =
-                  static_cast<std::uint32_t>(monsters[static_cast<std::size_t>(picked2)].id);
+                  static_cast<std::uint32_t>(monsters[static_cast<std::size_t>(scope.picked2)].id);
           }
         }
         break;
@@ -352,16 +357,18 @@ void Decision::apply_effects(std::vector<Monster>* new_monsters, rules::Rng& sum
         monster.ai_var4 = 0;
         break;
       case 6:
-        if (e.a >= 0 && e.a < 8) {
-          monster.armed_skill = skill_id(data, row.skill[static_cast<std::size_t>(e.a)]);
+        if (e.a >= 0 && e.a < 8 && row_ptr != nullptr) {
+          monster.armed_skill = skill_id(data, row_ptr->skill[static_cast<std::size_t>(e.a)]);
         } else {
           monster.armed_skill = -1;
         }
-        monster.armed_skill_level = std::max(1, in.aip[0]);
+        monster.armed_skill_level = std::max(1, scope.aip1);
         break;
       case 7: {
-        const float x = settle_on_subtile(own_fx(), subtile_of_fixed(monster.motion.x));
-        const float y = settle_on_subtile(own_fy(), subtile_of_fixed(monster.motion.y));
+        const float x = settle_on_subtile(from_subtile_fixed(monster.motion.x),
+                                          subtile_of_fixed(monster.motion.x));
+        const float y = settle_on_subtile(from_subtile_fixed(monster.motion.y),
+                                          subtile_of_fixed(monster.motion.y));
         const LevelPoint free = level.nearest_free_spot(x, y);
         monster.motion.x = to_subtile_fixed(free.x);
         monster.motion.y = to_subtile_fixed(free.y);
@@ -386,8 +393,8 @@ void Decision::apply_effects(std::vector<Monster>* new_monsters, rules::Rng& sum
         break;
       case 11: {
         const std::int32_t i = e.a / 4;
-        if (!in_span(i, unit_list.size())) break;
-        const std::int32_t target_index = unit_list[static_cast<std::size_t>(i)];
+        if (scope.unit_list == nullptr || !in_span(i, scope.unit_list->size())) break;
+        const std::int32_t target_index = (*scope.unit_list)[static_cast<std::size_t>(i)];
         if (!in_span(target_index, monsters.size())) break;
         Monster& other = monsters[static_cast<std::size_t>(target_index)];
         const std::int32_t which = e.a % 4;
@@ -395,7 +402,7 @@ void Decision::apply_effects(std::vector<Monster>* new_monsters, rules::Rng& sum
         break;
       }
       case 12:
-        if (target != nullptr) target->mark = e.b;
+        if (scope.target != nullptr) scope.target->mark = e.b;
         break;
       case 13:
         monster.mummy_flag = true;
@@ -406,25 +413,26 @@ void Decision::apply_effects(std::vector<Monster>* new_monsters, rules::Rng& sum
         monster.anchor_y = e.b;
         break;
       case 15:
-        if (in_span(tag_unit, monsters.size()))
-          monsters[static_cast<std::size_t>(tag_unit)].ai_var1 = monster.id;
+        if (in_span(scope.tag_unit, monsters.size()))
+          monsters[static_cast<std::size_t>(scope.tag_unit)].ai_var1 = monster.id;
         break;
       case 17: {
-        if (new_monsters == nullptr) break;
+        if (scope.new_monsters == nullptr || scope.summon_rng == nullptr) break;
         const bool clone_lives = std::any_of(monsters.begin(), monsters.end(), [&](const Monster& m) {
           return is_live_crab_clone(data, m);
         });
         if (clone_lives) break;
-        const std::int32_t x = target != nullptr ? target_x : own_x;
-        const std::int32_t y = target != nullptr ? target_y : own_y;
+        const std::int32_t x = scope.target != nullptr ? scope.target_x : subtile_of_fixed(monster.motion.x);
+        const std::int32_t y = scope.target != nullptr ? scope.target_y : subtile_of_fixed(monster.motion.y);
         std::int32_t heroes = 0;
         for (const Foe& f : foes)
           if (!f.pet && f.monster == nullptr) ++heroes;
-        std::optional<Monster> clone = summon_rovo_clone(data, level, monster, x, y, summon_rng,
-                                                         std::max(players, heroes), summon_entry);
+        std::optional<Monster> clone = summon_rovo_clone(data, level, monster, x, y, *scope.summon_rng,
+                                                         std::max(scope.players, heroes),
+                                                         scope.summon_entry);
         if (!clone) break;
         clone->next_action_tick = tick + kCloneFirstDecision;
-        new_monsters->push_back(std::move(*clone));
+        scope.new_monsters->push_back(std::move(*clone));
         monster.ai_var2 = sat32(std::int64_t{monster.ai_var2} + 1);
         break;
       }
@@ -435,9 +443,8 @@ void Decision::apply_effects(std::vector<Monster>* new_monsters, rules::Rng& sum
         break;
     }
   }
+  return s1_frames;
 }
-
-}  // namespace
 
 bool think(const GameData& data, const Level& level, Monster& monster, std::span<Foe> foes,
            rules::Rng& rng, std::uint32_t tick, std::int32_t walk_speed, std::int32_t run_speed,
@@ -693,7 +700,22 @@ bool think(const GameData& data, const Level& level, Monster& monster, std::span
       monster.mummy_flag = true;
   }
   // 15. Effects.
-  d.apply_effects(new_monsters, summon_rng, players, summon_entry);
+  monster.speed_bonus = d.speed_bonus;
+  EffectScope scope;
+  scope.monsters = monsters;
+  scope.foes = foes;
+  scope.target = d.target;
+  scope.target_x = d.target_x;
+  scope.target_y = d.target_y;
+  scope.picked2 = d.picked2;
+  scope.tag_unit = d.tag_unit;
+  scope.unit_list = &d.unit_list;
+  scope.aip1 = d.in.aip[0];
+  scope.new_monsters = new_monsters;
+  scope.summon_rng = &summon_rng;
+  scope.players = players;
+  scope.summon_entry = summon_entry;
+  d.s1_frames = apply_think_effects(data, level, monster, d.effects, scope, tick);
   // 16.
   DecisionContext decision;
   decision.context = &ctx;

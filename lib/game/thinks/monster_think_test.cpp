@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
+#include "game/monsters/think_executor.hpp"
 #include "game/monsters/walk_helpers.hpp"
 #include "support/monster_fixture.hpp"
 #include "support/rng_steps.hpp"
@@ -209,6 +211,179 @@ TEST(MonsterThink, FrogDemonBurrowsThroughItsEffect) {
   EXPECT_EQ(m.motion.shape.shape_kind, 5);
   EXPECT_EQ(m.motion.shape.collision_mask, 0);
   EXPECT_EQ(m.ai_var3, 1);
+}
+
+// Each effect kind once on a fresh scene of three monsters, the first deciding; the second is
+// led by it and alive, the third dead.
+TEST(ApplyThinkEffects, EachKindOnce) {
+  struct Case {
+    const char* name;
+    rules::ThinkEffect effect;
+    std::function<void(Scene&)> check;
+  };
+  const Case cases[] = {
+      {"flag bit 0 set", {0, 90, 1}, [](Scene& s) { EXPECT_EQ(s.monsters[0].flag_bits, 1); }},
+      {"flag bit 1 set", {0, 91, 5}, [](Scene& s) { EXPECT_EQ(s.monsters[0].flag_bits, 2); }},
+      {"timed skill off", {0, 12, 0}, [](Scene& s) { EXPECT_FALSE(s.monsters[0].timed_skill_on); }},
+      {"overlay", {1, 7, 0},
+       [](Scene& s) {
+         EXPECT_EQ(s.monsters[0].overlays, (std::vector<rules::RunningOverlay>{{7, kTick}}));
+       }},
+      {"life regeneration", {2, 74, 33}, [](Scene& s) { EXPECT_EQ(s.monsters[0].life_regen, 33); }},
+      {"call the led", {3, 1, 0},
+       [](Scene& s) {
+         EXPECT_EQ(s.monsters[1].ai_var4, 1);
+         EXPECT_EQ(s.monsters[2].ai_var4, 0);
+         EXPECT_EQ(s.monsters[0].ai_var4, 9);
+       }},
+      {"call with a picked unit", {3, 14, 0},
+       [](Scene& s) {
+         EXPECT_EQ(s.monsters[1].ai_var4, 14);
+         EXPECT_EQ(s.monsters[1].call_unit_id, 1u);  // the id of the monster in slot picked2
+       }},
+      {"other call values do nothing", {3, 8, 0}, [](Scene& s) { EXPECT_EQ(s.monsters[1].ai_var4, 0); }},
+      {"clear the call", {4, 0, 0}, [](Scene& s) { EXPECT_EQ(s.monsters[0].ai_var4, 0); }},
+      {"arm Skill2", {6, 1, 0},
+       [](Scene& s) {
+         EXPECT_EQ(s.monsters[0].armed_skill, 3);
+         EXPECT_EQ(s.monsters[0].armed_skill_level, 1);
+       }},
+      {"arm outside the slots", {6, 8, 0}, [](Scene& s) { EXPECT_EQ(s.monsters[0].armed_skill, -1); }},
+      {"surface", {7, 0, 0},
+       [](Scene& s) {
+         const Monster& m = s.monsters[0];
+         EXPECT_FALSE(m.burrowed);
+         EXPECT_EQ(m.motion.shape.shape_kind, 1);
+         EXPECT_EQ(m.motion.shape.collision_mask, 0x3C01);
+         EXPECT_EQ(subtile_of_fixed(m.motion.x), 20);
+         EXPECT_EQ(subtile_of_fixed(m.motion.y), 20);
+       }},
+      {"burrow", {8, 0, 0},
+       [](Scene& s) {
+         EXPECT_TRUE(s.monsters[0].burrowed);
+         EXPECT_EQ(s.monsters[0].motion.shape.collision_mask, 0);
+       }},
+      {"think mode keeping AI variable 3", {9, 10, 1},
+       [](Scene& s) {
+         EXPECT_EQ(s.monsters[0].think_mode, 10);
+         EXPECT_EQ(s.monsters[0].ai_var3, 6);
+       }},
+      {"unlock", {10, 0, 0}, [](Scene& s) { EXPECT_EQ(s.monsters[0].locked_target, 0); }},
+      {"list position 1, variable 1", {11, 5, 44}, [](Scene& s) { EXPECT_EQ(s.monsters[2].ai_var1, 44); }},
+      {"list position 1, variable 3", {11, 7, 45}, [](Scene& s) { EXPECT_EQ(s.monsters[2].ai_var3, 45); }},
+      {"list position out of range", {11, 8, 46}, [](Scene& s) { EXPECT_EQ(s.monsters[1].ai_var3, 0); }},
+      {"mark the target", {12, 0, 5}, [](Scene& s) { EXPECT_EQ(s.foes[0].mark, 5); }},
+      {"mummy", {13, 0, 0}, [](Scene& s) { EXPECT_TRUE(s.monsters[0].mummy_flag); }},
+      {"anchor", {14, 3, 4},
+       [](Scene& s) {
+         EXPECT_TRUE(s.monsters[0].anchor_set);
+         EXPECT_EQ(s.monsters[0].anchor_x, 3);
+         EXPECT_EQ(s.monsters[0].anchor_y, 4);
+       }},
+      {"tag", {15, 0, 0}, [](Scene& s) { EXPECT_EQ(s.monsters[2].ai_var1, 0); }},
+      {"unknown kinds", {19, -1, 0}, [](Scene&) {}},
+      {"kind 20", {20, 0, 0}, [](Scene&) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    s.game.mon_stats[kCls].skill[1] = "Bolt";
+    s.game.skills.rows.resize(4);
+    s.game.skills.rows[3].id = 3;
+    s.game.skills.name_index["Bolt"] = 3;
+    s.foes.push_back(test::hero_foe_at(30, 20));
+    s.monsters.reserve(3);
+    Monster& m = s.add(20, 20);
+    m.leader = 0;
+    m.ai_var4 = 9;
+    m.ai_var3 = 6;
+    m.locked_target = 1;
+    m.timed_skill_on = true;
+    s.add(30, 30).leader = 0;
+    Monster& dead = s.add(40, 40);
+    dead.leader = 0;
+    dead.life = 0;
+    dead.id = 7;
+    const std::vector<std::int32_t> list = {1, 2};
+    EffectScope scope;
+    scope.monsters = s.monsters;
+    scope.foes = s.foes;
+    scope.target = &s.foes[0];
+    scope.picked2 = 1;
+    scope.tag_unit = c.effect.kind == 15 ? 2 : -1;
+    scope.unit_list = &list;
+    const Monster before = s.monsters[1];
+    const std::vector<rules::ThinkEffect> effects = {c.effect};
+    EXPECT_EQ(apply_think_effects(s.game, s.map.level, s.monsters[0], effects, scope, kTick), 0);
+    c.check(s);
+    if (c.effect.kind >= 19) {
+      EXPECT_EQ(s.monsters[1], before);
+    }
+  }
+}
+
+TEST(ApplyThinkEffects, HoldsAndCloneSummons) {
+  Scene s;
+  s.monsters.reserve(2);
+  Monster& m = s.add(20, 20);
+  EffectScope scope;
+  scope.monsters = s.monsters;
+  std::vector<Monster> born;
+  rules::Rng summon(3);
+  scope.new_monsters = &born;
+  scope.summon_rng = &summon;
+  const std::vector<rules::ThinkEffect> hold = {{18, 4, 0}};
+  EXPECT_EQ(apply_think_effects(s.game, s.map.level, m, hold, scope, kTick), 4);
+  const std::vector<rules::ThinkEffect> clone = {{17, 0, 0}};
+  // No class "rovoclone": nothing is made.
+  EXPECT_EQ(apply_think_effects(s.game, s.map.level, m, clone, scope, kTick), 0);
+  EXPECT_TRUE(born.empty());
+  s.game.mon_stats_ids["rovoclone"] = kCls;
+  apply_think_effects(s.game, s.map.level, m, clone, scope, kTick);
+  ASSERT_EQ(born.size(), 1u);
+  EXPECT_EQ(born[0].next_action_tick, kTick + 600);
+  EXPECT_EQ(m.ai_var2, 1);
+  // A live clone already stands: nothing more.
+  s.game.mon_stats[kCls].ai = "RovoCrabClone";
+  Monster& other = s.add(30, 30);
+  scope.monsters = s.monsters;
+  (void)other;
+  apply_think_effects(s.game, s.map.level, s.monsters[0], clone, scope, kTick);
+  EXPECT_EQ(born.size(), 1u);
+  EXPECT_EQ(s.monsters[0].ai_var2, 1);
+}
+
+TEST(ApplyThinkDelays, ScheduleCasesAtTick1000) {
+  struct Case {
+    const char* name;
+    std::int32_t wait;
+    std::int32_t wait_max;
+    std::uint32_t next;
+    std::uint32_t last;
+    std::uint32_t expected;
+    bool cleared;
+  };
+  const Case cases[] = {
+      {"wait 3", 3, 0, 5000, 900, 1120, true},
+      {"at most 3, scheduled later", 0, 3, 1200, 900, 1120, true},
+      {"at most 3, scheduled at 1120", 0, 3, 1120, 900, 1120, true},
+      {"at most 3, scheduled between", 0, 3, 1100, 900, 1100, false},
+      {"at most 3, not after the last decision", 0, 3, 800, 900, 1120, true},
+      {"neither", 0, 0, 1100, 900, 1100, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Monster m;
+    m.next_action_tick = c.next;
+    m.last_action_tick = c.last;
+    m.rethink_tick = 5u;
+    rules::Think t;
+    t.wait = c.wait;
+    t.wait_max = c.wait_max;
+    apply_think_delays(m, t, 1000);
+    EXPECT_EQ(m.next_action_tick, c.expected);
+    EXPECT_EQ(m.rethink_tick.has_value(), !c.cleared);
+  }
 }
 
 TEST(MonsterThink, BuiltInModesRepeatDrawForDraw) {
