@@ -284,8 +284,11 @@ bool returned_damage(const EventStep& step, const rules::HitRoll& hit) {
           ? row->difficulty[static_cast<std::size_t>(std::clamp(monster.difficulty, 0, 2))]
                 .resist[3]
           : 0;
+  using rules::internal::add_sat;
+  using rules::internal::mul_sat;
   const std::int64_t lightning = res_li < 100 ? (100 - res_li) * f.thorns_lightning / 100 : 0;
-  const std::int64_t v = lightning + dealt * f.thorns_percent / 100 + f.thorns_damage;
+  const std::int64_t v =
+      add_sat(add_sat(lightning, mul_sat(dealt, f.thorns_percent) / 100), f.thorns_damage);
   return v >= 1 && take_returned(game, monster, v, 0, 0, step.tick);
 }
 

@@ -388,6 +388,16 @@ TEST_F(Events, Thorns) {
   step.monster = &weak;
   EXPECT_TRUE(run_attack_event(step));
 
+  // The largest percents and values stay within range; the monster dies of them.
+  Monster huge = m;
+  huge.action_done = false;
+  foes[0].fighter.thorns_percent = std::numeric_limits<std::int32_t>::max();
+  foes[0].fighter.thorns_lightning = std::numeric_limits<std::int32_t>::max();
+  foes[0].fighter.thorns_damage = std::numeric_limits<std::int32_t>::max();
+  step.monster = &huge;
+  EXPECT_TRUE(run_attack_event(step));
+  foes[0].fighter.thorns_percent = 0;
+
   Monster none = m;
   none.reflected_hit = false;
   foes[0].fighter.thorns_lightning = 0;
