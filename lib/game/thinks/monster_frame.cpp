@@ -160,16 +160,7 @@ bool Frame::rethink(std::uint32_t t) {
   return m_.mode != mode || m_.motion.mode_start_tick != start;
 }
 
-void Frame::end_mode() {
-  set("NU");
-  const bool earlier_stands =
-      m_.last_action_tick < m_.next_action_tick &&
-      (s_.tick < m_.next_action_tick || m_.untouchable);
-  if (earlier_stands) return;
-  const std::int32_t a = aidel();
-  const std::int32_t d = s_.tick < m_.stun_window ? kStunDelay : (a > 0 ? a : kDefaultDelay);
-  m_.next_action_tick = s_.tick + frames_ms(d);
-}
+void Frame::end_mode() { game::end_mode(game_, m_, s_.tick, aidel()); }
 
 void Frame::attack_with(std::string_view mode) {
   if (s_.target != nullptr) {
