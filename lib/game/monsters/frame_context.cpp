@@ -26,7 +26,7 @@ std::int32_t index_in(std::span<const Monster> monsters, const Monster& monster)
 }
 
 bool target_attackable(const EventStep& step) {
-  return step.target != nullptr && step.target->alive;
+  return step.target != nullptr && step.target->can_be_attacked;
 }
 
 SpawnList* step_spawn_list(const EventStep& step) {

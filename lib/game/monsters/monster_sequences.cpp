@@ -218,7 +218,7 @@ SequenceOutcome run_sequence_skill(const EventStep& step) {
     Foe* above = nullptr;
     Foe* lowest = nullptr;
     for (Foe& f : step.foes) {
-      if (!f.alive) continue;
+      if (!f.can_be_attacked) continue;
       const std::int64_t fx = subtile_of_tile(f.x);
       const std::int64_t fy = subtile_of_tile(f.y);
       if (rules::approx_distance(fx - own.x, fy - own.y) > kStrikeReach) continue;
@@ -400,7 +400,7 @@ void run_leap(const EventStep& step) {
       break;
     }
   }
-  if (foe == nullptr || !foe->alive) return;
+  if (foe == nullptr || !foe->can_be_attacked) return;
   const std::uint32_t k = tick < m.mode_end_tick ? (m.mode_end_tick - tick) / t : 0;
   m.leap_offset = static_cast<std::int32_t>(tick - t * 12u - m.motion.mode_start_tick);
   m.mode_end_tick = tick + t * (k + 1);

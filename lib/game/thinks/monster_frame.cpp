@@ -20,12 +20,18 @@
 
 namespace krv::game {
 
-// Least form until the decision lands: nothing handles the monster, so the frame update runs
-// its default AI.
-bool think(const GameData&, const Level&, Monster&, std::span<Foe>, rules::Rng&, std::uint32_t,
-           std::int32_t, std::int32_t, const Crowd&, std::span<Monster>, RoomMemory*,
-           const DoorHook*, std::vector<Monster>*, Spawning::LevelState*, std::int32_t,
-           Spawning*) {
+// Least form until the decision lands: the availability and timing of a decision only. A monster
+// without a think gets false; one not yet due is handled (true); a due one marks the decision and
+// leaves it to the frame update's default AI (false).
+bool think(const GameData& data, const Level&, Monster& monster, std::span<Foe>, rules::Rng&,
+           std::uint32_t tick, std::int32_t, std::int32_t, const Crowd&, std::span<Monster>,
+           RoomMemory*, const DoorHook*, std::vector<Monster>*, Spawning::LevelState*,
+           std::int32_t, Spawning*) {
+  const MonStatsRow* row = class_row(data, monster.class_id);
+  const bool built_in = monster.think_mode == 10 || monster.think_mode == 11;
+  if (!built_in && (row == nullptr || !rules::has_think(row->ai))) return false;
+  if (tick < monster.next_action_tick) return true;
+  monster.last_action_tick = tick;
   return false;
 }
 
@@ -115,11 +121,11 @@ void Frame::choose_frame_target() {
   const TileSpot at = spot_from_fixed(m_.motion.x, m_.motion.y);
   Foe* best = &s_.foes[0];
   for (Foe& f : s_.foes) {
-    if (f.monster != nullptr || !f.alive) continue;
-    if (!best->alive || hypot_tiles(f, at) < hypot_tiles(*best, at)) best = &f;
+    if (f.monster != nullptr || !f.can_be_attacked) continue;
+    if (!best->can_be_attacked || hypot_tiles(f, at) < hypot_tiles(*best, at)) best = &f;
   }
   if (m_.target_foe >= 0 && static_cast<std::size_t>(m_.target_foe) < s_.foes.size() &&
-      s_.foes[static_cast<std::size_t>(m_.target_foe)].alive) {
+      s_.foes[static_cast<std::size_t>(m_.target_foe)].can_be_attacked) {
     best = &s_.foes[static_cast<std::size_t>(m_.target_foe)];
   }
   s_.target = best;
@@ -188,7 +194,9 @@ bool Frame::action_part() {
   }
   if (m_.leaping) run_leap(s_);
   if (spray && !spray_ended) return ready();
-  if (reached(s_.tick, m_.mode_end_tick) && !(s_.frozen && has_think_)) {
+  // A mode end of 0 is a mode without one ("NU", "WL", "DD"): it never ends by itself.
+  const bool ends = m_.mode_end_tick != 0 && reached(s_.tick, m_.mode_end_tick);
+  if (ends && !(s_.frozen && has_think_)) {
     if (m_.leaping) {
       m_.leaping = false;
       m_.leap_land_tick = 0;
@@ -211,7 +219,7 @@ bool Frame::action_part() {
     m_.skill = -1;
     return true;
   }
-  if (reached(s_.tick, m_.mode_end_tick)) m_.mode_end_tick = kNever;
+  if (ends) m_.mode_end_tick = kNever;
   return ready();
 }
 
@@ -397,6 +405,7 @@ bool Frame::run() {
   s_.attack_token = elemental && m_.mode == "S1" ? "S1" : "A2";
   attack_mode_ = m_.mode == "A1" || m_.mode == "A2" || m_.mode == "S1" || m_.mode == "S2" ||
                  m_.mode == "SC" || ((m_.mode == "S3" || m_.mode == "DT") && m_.skill >= 0);
+  s_.melee = attack_mode_;
 
   const bool recovering = m_.mode == "GH" || m_.mode == "BL";
   if (tick < m_.stun_until && !recovering && !(s_.frozen && attack_mode_)) {
