@@ -5,8 +5,18 @@
 #include "game/level/spawn_list.hpp"
 #include "game/monsters/hit_damage.hpp"
 #include "game/monsters/make_monster.hpp"
+#include "game/monsters/modes.hpp"
 
 namespace krv::game {
+
+void end_mode(const GameData& game, Monster& monster, std::uint32_t tick, std::int32_t aidel) {
+  set_mode(game, monster, "NU", tick);
+  const bool earlier_stands = monster.last_action_tick < monster.next_action_tick &&
+                              (tick < monster.next_action_tick || monster.untouchable);
+  if (earlier_stands) return;
+  const std::int32_t d = tick < monster.stun_window ? 45 : (aidel > 0 ? aidel : 15);
+  monster.next_action_tick = tick + static_cast<std::uint32_t>(d) * 40u;
+}
 
 std::int32_t index_in(std::span<const Monster> monsters, const Monster& monster) {
   if (monsters.empty()) return -1;
@@ -16,7 +26,7 @@ std::int32_t index_in(std::span<const Monster> monsters, const Monster& monster)
 }
 
 bool target_attackable(const EventStep& step) {
-  return step.target != nullptr && step.target->alive;
+  return step.target != nullptr && step.target->can_be_attacked;
 }
 
 SpawnList* step_spawn_list(const EventStep& step) {

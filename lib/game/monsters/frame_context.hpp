@@ -19,6 +19,10 @@ struct SpawnList;
 // Asked whether the monster opens a door at the tick.
 using DoorHook = std::function<bool(const Monster&, std::uint32_t)>;
 
+// Ends the monster's mode ("NU"): unless an earlier decision stands, the next one comes aidel
+// frames on (15 when not positive), 45 while the stun window lasts.
+void end_mode(const GameData& game, Monster& monster, std::uint32_t tick, std::int32_t aidel);
+
 // The monster's index in the span; -1 when it is not in it.
 std::int32_t index_in(std::span<const Monster> monsters, const Monster& monster);
 

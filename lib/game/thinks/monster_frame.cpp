@@ -843,11 +843,11 @@ void Frame::choose_frame_target() {
   const TileSpot at = spot_from_fixed(m_.motion.x, m_.motion.y);
   Foe* best = &s_.foes[0];
   for (Foe& f : s_.foes) {
-    if (f.monster != nullptr || !f.alive) continue;
-    if (!best->alive || hypot_tiles(f, at) < hypot_tiles(*best, at)) best = &f;
+    if (f.monster != nullptr || !f.can_be_attacked) continue;
+    if (!best->can_be_attacked || hypot_tiles(f, at) < hypot_tiles(*best, at)) best = &f;
   }
   if (m_.target_foe >= 0 && static_cast<std::size_t>(m_.target_foe) < s_.foes.size() &&
-      s_.foes[static_cast<std::size_t>(m_.target_foe)].alive) {
+      s_.foes[static_cast<std::size_t>(m_.target_foe)].can_be_attacked) {
     best = &s_.foes[static_cast<std::size_t>(m_.target_foe)];
   }
   s_.target = best;
@@ -888,16 +888,7 @@ bool Frame::rethink(std::uint32_t t) {
   return m_.mode != mode || m_.motion.mode_start_tick != start;
 }
 
-void Frame::end_mode() {
-  set("NU");
-  const bool earlier_stands =
-      m_.last_action_tick < m_.next_action_tick &&
-      (s_.tick < m_.next_action_tick || m_.untouchable);
-  if (earlier_stands) return;
-  const std::int32_t a = aidel();
-  const std::int32_t d = s_.tick < m_.stun_window ? kStunDelay : (a > 0 ? a : kDefaultDelay);
-  m_.next_action_tick = s_.tick + frames_ms(d);
-}
+void Frame::end_mode() { game::end_mode(game_, m_, s_.tick, aidel()); }
 
 void Frame::attack_with(std::string_view mode) {
   if (s_.target != nullptr) {
@@ -925,7 +916,9 @@ bool Frame::action_part() {
   }
   if (m_.leaping) run_leap(s_);
   if (spray && !spray_ended) return ready();
-  if (reached(s_.tick, m_.mode_end_tick) && !(s_.frozen && has_think_)) {
+  // A mode end of 0 is a mode without one ("NU", "WL", "DD"): it never ends by itself.
+  const bool ends = m_.mode_end_tick != 0 && reached(s_.tick, m_.mode_end_tick);
+  if (ends && !(s_.frozen && has_think_)) {
     if (m_.leaping) {
       m_.leaping = false;
       m_.leap_land_tick = 0;
@@ -948,7 +941,7 @@ bool Frame::action_part() {
     m_.skill = -1;
     return true;
   }
-  if (reached(s_.tick, m_.mode_end_tick)) m_.mode_end_tick = kNever;
+  if (ends) m_.mode_end_tick = kNever;
   return ready();
 }
 
@@ -1134,6 +1127,7 @@ bool Frame::run() {
   s_.attack_token = elemental && m_.mode == "S1" ? "S1" : "A2";
   attack_mode_ = m_.mode == "A1" || m_.mode == "A2" || m_.mode == "S1" || m_.mode == "S2" ||
                  m_.mode == "SC" || ((m_.mode == "S3" || m_.mode == "DT") && m_.skill >= 0);
+  s_.melee = attack_mode_;
 
   const bool recovering = m_.mode == "GH" || m_.mode == "BL";
   if (tick < m_.stun_until && !recovering && !(s_.frozen && attack_mode_)) {

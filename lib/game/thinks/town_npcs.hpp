@@ -17,10 +17,10 @@ namespace krv::game {
 
 struct GameData;
 
-// The moving part of one town NPC, at the index of its unit in the level's unit list.
+// The moving part of one town NPC, at the index of its unit in the level's unit list. Its next
+// decision is the motion's wander tick, its generator the motion's.
 struct NpcMotion {
   Motion motion;
-  std::uint32_t next_decision = 0;
   bool started = false;
   std::string_view mode;  // empty: no mode
   bool hold = false;
