@@ -149,5 +149,20 @@ TEST(TownNpcTick, AMoverThatCannotAdvanceDecidesAgainAtOnce) {
   EXPECT_EQ(t.npc().motion.mode_start_tick, kTick);
 }
 
+TEST(TownNpcTick, ABusyNpcsNegativeWaitAsksAgainOnTheNextTick) {
+  Town t(1);
+  t.unit().path_points = {{6.5f, 6.5f}, {8.5f, 6.5f}};
+  t.npc().started = true;
+  t.npc().step.started = 1;
+  t.tick(kTick, std::nullopt, {0, -1, -1});
+  EXPECT_EQ(t.npc().motion.wander_tick, kTick + 40);
+  // Busy while listed: the walk step answers -1, which is not "never".
+  t.tick(kTick + 40, std::nullopt, {0, -1, -1});
+  EXPECT_EQ(t.npc().motion.wander_tick, kTick + 40);
+  t.tick(kTick + 80, std::nullopt, {0, -1, -1});
+  EXPECT_LE(t.npc().motion.wander_tick, kTick + 80 + 15 * 40);
+  EXPECT_NE(t.npc().motion.wander_tick, 0xFFFFFFFFu);
+}
+
 }  // namespace
 }  // namespace krv::game
