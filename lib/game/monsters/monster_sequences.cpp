@@ -82,6 +82,13 @@ float bonus_factor(const Monster& monster) {
   return static_cast<float>(std::max<std::int64_t>(10, b)) / 100.0f;
 }
 
+// The sequence of a valid current skill; empty without one.
+std::span<const SequenceFrame> valid_sequence(const GameData& game, const MonStatsRow* row,
+                                              const rules::Skill* s, std::int32_t skill) {
+  if (s == nullptr || row == nullptr) return {};
+  return skill_sequence(game, *row, skill);
+}
+
 std::int32_t float_speed(float v) {
   if (!(v > 0.0f)) return 0;
   return v >= 2.0e9f ? 2000000000 : static_cast<std::int32_t>(v);
@@ -197,9 +204,7 @@ SequenceOutcome run_sequence_skill(const EventStep& step) {
   const std::uint32_t tick = step.tick;
   const MonStatsRow* row = class_row(game, m.class_id);
   const rules::Skill* s = m.skill >= 0 ? game.skills.get(m.skill) : nullptr;
-  const std::span<const SequenceFrame> seq =
-      s != nullptr && row != nullptr ? skill_sequence(game, *row, m.skill)
-                                     : std::span<const SequenceFrame>{};
+  const std::span<const SequenceFrame> seq = valid_sequence(game, row, s, m.skill);
   if (seq.empty() || m.mode != "A1") {
     m.seq_skill_running = false;
     m.seq_frame = -1;
@@ -259,9 +264,7 @@ void run_charge(const EventStep& step) {
   const std::uint32_t tick = step.tick;
   const MonStatsRow* row = class_row(game, m.class_id);
   const rules::Skill* s = m.skill >= 0 ? game.skills.get(m.skill) : nullptr;
-  const std::span<const SequenceFrame> seq =
-      s != nullptr && row != nullptr ? skill_sequence(game, *row, m.skill)
-                                     : std::span<const SequenceFrame>{};
+  const std::span<const SequenceFrame> seq = valid_sequence(game, row, s, m.skill);
   if (seq.empty() || m.mode != "RN") {
     m.charge_state = 0;
     m.seq_frame = -1;

@@ -285,7 +285,7 @@ TEST(MonsterUpdate, AMeleeMonsterWalksToTheHeroAndStrikesOncePerActionFrame) {
 }
 
 TEST(MonsterUpdate, EqualScenesGiveEqualRecords) {
-  for (std::uint32_t seed = 0; seed < 1000; seed += 37) {
+  for (std::uint32_t seed = 0; seed < 1000; ++seed) {
     SCOPED_TRACE(seed);
     auto run = [seed] {
       Scene s(kField);
