@@ -410,6 +410,32 @@ TEST(FightMode, DefaultTimingAndEnds) {
   EXPECT_EQ(f->events().back().sound, 2923);
 }
 
+TEST(FightMode, KickSoundByClass) {
+  CofInfo kick;
+  kick.anim_speed = 256;
+  kick.anim_frames = 10;
+  kick.action_frame = 5;
+  struct Case {
+    std::int32_t hero_class;
+    std::uint32_t sound_tick;
+  };
+  for (const Case c : {Case{6, 1160}, Case{3, 1000}, Case{0, 1000}}) {
+    FightSetup setup;
+    setup.hero_class = c.hero_class;
+    setup.hero_cofs = {{12, kick}};
+    auto f = make_fight(setup);
+    f->fight.set_hero_mode(12, 1000);
+    // An attack mode: (10 x 256 + 255) / 256 = 10 frames, the action after 5.
+    EXPECT_EQ(f->hero.mode_end, 1400u) << c.hero_class;
+    EXPECT_EQ(f->hero.action_time, 200) << c.hero_class;
+    ASSERT_EQ(f->events().size(), 1u) << c.hero_class;
+    EXPECT_EQ(f->events()[0].tick, c.sound_tick) << c.hero_class;
+    EXPECT_EQ(f->events()[0].sound, 255);
+    EXPECT_EQ(f->events()[0].source, 0u);
+    EXPECT_EQ(f->events()[0].flag, 0);
+  }
+}
+
 TEST(FightFixtureTest, TwoFixturesFromOneSetupAgree) {
   FightSetup setup;
   setup.picture = "c....\n.h...\n..a..\n...b.\n";
