@@ -384,6 +384,8 @@ struct Fight {
     HeroStatRecord stats{};
     // The mercenary's hireling id and experience.
     HirelingState hireling;
+    // Three values a new game sets to 0, 0 and 19.
+    std::array<std::int32_t, 3> further_values{0, 0, 19};
     // The mercenary's items (storage 1: worn), its cry slot and its turn.
     std::vector<Item> mercenary_items;
     SkillEffect mercenary_cry;
