@@ -68,9 +68,10 @@ std::int32_t skill_desc_missile_value(const GameData& game, const rules::CalcEnv
 
 std::int32_t missile_param(const GameData& game, const rules::CalcEnv& env, std::int32_t skill,
                            std::int32_t missile, std::int32_t code, std::int32_t level) {
+  // The first name the index gave this Id, in table order.
   const MissilesRow* row = nullptr;
-  for (const auto& [name, r] : game.missiles)
-    if (r.id == missile) {
+  for (const auto& [name, id] : game.skills.calc_names.missile_order)
+    if (id == missile) {
       row = missile_by_name(game, name);
       break;
     }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "game/fight/calc_env.hpp"
 #include "game/fight/skill_predicates.hpp"
 #include "support/item_fixture.hpp"
@@ -66,6 +68,27 @@ TEST(FightRecords, SkillLevelBytes) {
   EXPECT_EQ(class_skill_level(game, h, 61), 4);
   EXPECT_EQ(class_skill_level(game, h, 0), 1);
   EXPECT_EQ(class_skill_level(game, h, 62), 0);
+
+  // A skill outside the class list: 1 when one of the class's starting skill names resolves to
+  // it; a name without a row, or another class's starting skill, does not count.
+  game.skills.name_index = {{"Spark", 62}, {"Gust", 63}, {"Ward", 64}};
+  game.class_starts[6].skills = {"Nothing", "Gust", "Spark"};
+  game.class_starts[0].skills = {"Ward"};
+  struct Case {
+    std::int32_t hero_class;
+    std::int32_t skill;
+    std::int32_t level;
+  };
+  for (const Case c : {Case{9, 62, 1}, Case{6, 63, 1}, Case{6, 64, 0}, Case{6, 65, 0},
+                       Case{6, 61, 4}, Case{-3, 64, 1}, Case{0, 62, 0}}) {
+    h.hero_class = c.hero_class;
+    EXPECT_EQ(class_skill_level(game, h, c.skill), c.level) << c.hero_class << " " << c.skill;
+  }
+  // A list position at or past the 80 level bytes answers 0.
+  game.skills.class_skill_ids[6].assign(81, 70);
+  game.skills.class_skill_ids[6][80] = 71;
+  h.hero_class = 6;
+  EXPECT_EQ(class_skill_level(game, h, 71), 0);
 }
 
 TEST(FightSounds, HurtAndDeathByClass) {
@@ -107,7 +130,7 @@ TEST(FightSounds, SkillDoSoundsNeedAValidSkill) {
   f->fight.skill_do_sounds(80);
   ASSERT_EQ(f->events().size(), 1u);
   EXPECT_EQ(f->events()[0].sound, 5);
-  EXPECT_EQ(f->events()[0].source, (std::uint64_t{2} << 32) | 2u);
+  EXPECT_EQ(f->events()[0].source, unit_ref(1, static_cast<std::uint32_t>(f->monster('a').id)));
 }
 
 TEST(FightSounds, VoiceLinesClampTheClass) {
@@ -189,6 +212,7 @@ TEST(FightCalcEnv, MissileParamWrapsAndReadsTheRow) {
   m.d_param1 = 0x7fffffff;
   m.d_param2 = 0x7fffffff;
   game.missiles["m"] = m;
+  rules::add_missile_name(game.skills.calc_names, "m", 4);
   const rules::CalcEnv env;
   EXPECT_EQ(missile_param(game, env, 0, 4, 28, 0), 10);
   EXPECT_EQ(missile_param(game, env, 0, 4, 28, 5), 25);
@@ -200,6 +224,30 @@ TEST(FightCalcEnv, MissileParamWrapsAndReadsTheRow) {
   EXPECT_EQ(missile_param(game, env, 0, 5, 0, 1), 0);
   EXPECT_EQ(missile_param(game, env, 0, 4, 41, 3),
             static_cast<std::int32_t>(0x7fffffffu * 3u));
+}
+
+TEST(FightCalcEnv, MissileParamFindsTheIdInTableOrder) {
+  GameData game;
+  MissilesRow first;
+  first.range = 11;
+  MissilesRow second;
+  second.range = 22;
+  game.missiles["first"] = first;
+  game.missiles["second"] = second;
+  auto& names = game.skills.calc_names;
+  // "nameless" comes first with Id 3 but has no row; a repeated name keeps its first Id.
+  for (const auto& [name, id] : std::vector<std::pair<std::string, std::int32_t>>{
+           {"nameless", 3}, {"second", 3}, {"first", 5}, {"second", 5}, {"", 7}, {"first", 7}})
+    rules::add_missile_name(names, name, id);
+  EXPECT_EQ(names.missile_order.size(), 4u);
+  EXPECT_EQ(names.missile_index.at("second"), 3);
+  const rules::CalcEnv env;
+  struct Case {
+    std::int32_t id;
+    std::int32_t range;
+  };
+  for (const Case c : {Case{3, 0}, Case{5, 11}, Case{7, 0}, Case{9, 0}, Case{-1, 0}})
+    EXPECT_EQ(missile_param(game, env, 0, c.id, 28, 0), c.range) << c.id;
 }
 
 TEST(FightMode, DefaultTimingAndEnds) {
@@ -227,13 +275,60 @@ TEST(FightMode, DefaultTimingAndEnds) {
 }
 
 TEST(FightFixtureTest, TwoFixturesFromOneSetupAgree) {
-  const FightSetup setup;
+  FightSetup setup;
+  setup.picture = "c....\n.h...\n..a..\n...b.\n";
+  setup.items = {test::worn_item("hbw", 4, 1)};
+  setup.skill_levels = std::map<std::int32_t, std::int32_t>{{0, 1}, {6, 3}};
   auto a = make_fight(setup);
   auto b = make_fight(setup);
   EXPECT_EQ(a->hero.motion, b->hero.motion);
-  EXPECT_EQ(a->rng.next(), b->rng.next());
-  EXPECT_EQ(a->hero.rng.next(), b->hero.rng.next());
-  EXPECT_EQ(a->monster('a').id, 2);
+  EXPECT_EQ(a->hero.character.items, b->hero.character.items);
+  EXPECT_EQ(a->hero.character.sheet, b->hero.character.sheet);
+  EXPECT_EQ(a->fight.monsters, b->fight.monsters);
+  EXPECT_EQ(a->fight.next_unit_id, b->fight.next_unit_id);
+  EXPECT_EQ(a->rng, b->rng);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(a->rng.next(), b->rng.next());
+    EXPECT_EQ(a->hero.rng.next(), b->hero.rng.next());
+  }
+  for (auto* f : {a.get(), b.get()}) {
+    EXPECT_EQ(f->fight.skill_level_hook(6), 3);
+    EXPECT_EQ(f->fight.base_level_hook(7), 0);
+    EXPECT_EQ(f->fight.any_hero_level_hook(f->hero, 6), 3);
+  }
+}
+
+TEST(FightFixtureTest, MarkersHoldTheDefaultClassesInReadingOrder) {
+  FightSetup setup;
+  setup.picture = "c....\n.h...\n..a..\n...b.\n";
+  auto f = make_fight(setup);
+  ASSERT_EQ(f->fight.monsters.size(), 3u);
+  // 'c' is drawn first, so it is made first and takes id 1.
+  EXPECT_EQ(f->monster('c').id, 1);
+  EXPECT_EQ(f->monster('a').id, 2);
+  EXPECT_EQ(f->monster('b').id, 3);
+  EXPECT_EQ(f->fight.next_unit_id, 4);
+  EXPECT_EQ(f->monster('a').side, 0);
+  EXPECT_EQ(f->monster('a').rank, MonsterRank::kNormal);
+  EXPECT_EQ(f->monster('b').class_id, 0);
+  EXPECT_EQ(f->monster('b').rank, MonsterRank::kChampion);
+  EXPECT_EQ(f->monster('c').class_id, 1);
+  EXPECT_EQ(f->monster('c').align, 1);
+  EXPECT_EQ(f->monster('c').side, 2);
+  EXPECT_EQ(f->monster('a').life, 20);
+  EXPECT_EQ(f->monster('a').motion.x, fixed_from_subtile(2));
+  EXPECT_EQ(f->monster('a').motion.y, fixed_from_subtile(2));
+  EXPECT_EQ(f->hero.motion.x, fixed_from_subtile(1));
+  // Making the monsters draws from the fight's generator.
+  EXPECT_NE(f->rng, rules::Rng(setup.fight_seed));
+  EXPECT_FALSE(f->fight.skill_level_hook);
+  EXPECT_THROW(f->monster('d'), std::out_of_range);
+  EXPECT_FALSE(f->formula("lvl*2+ln12").empty());
+  EXPECT_TRUE(f->formula("lvl)").empty());
+  EXPECT_FALSE(f->formula("skill('Attack'.blvl)").empty());
+
+  setup.marker_monsters['a'].cls = 5;
+  EXPECT_THROW(make_fight(setup), std::invalid_argument);
 }
 
 }  // namespace
@@ -241,6 +336,22 @@ TEST(FightFixtureTest, TwoFixturesFromOneSetupAgree) {
 
 namespace krv::game {
 namespace {
+
+struct ModeEvent {
+  std::uint32_t tick;
+  std::int32_t sound;
+  std::uint64_t source;
+  std::uint8_t flag;
+
+  friend bool operator==(const ModeEvent&, const ModeEvent&) = default;
+  friend std::ostream& operator<<(std::ostream& out, const ModeEvent& e) {
+    return out << "{" << e.tick << ", " << e.sound << ", " << e.source << ", " << int{e.flag}
+               << "}";
+  }
+};
+
+// The hero's source key (unit id 1).
+constexpr std::uint64_t kHeroKey = unit_ref(0, 1);
 
 struct ModeCase {
   const char* name;
@@ -250,7 +361,10 @@ struct ModeCase {
   std::int32_t action;
   std::int32_t action_by_cof;  // hero_action_time: the stored time, or the COF's at the speed
   float speed;
-  std::vector<std::pair<std::uint32_t, std::int32_t>> events;  // tick, sound
+  std::vector<ModeEvent> events;
+  std::int32_t skill = 0;          // the hero's current skill
+  std::size_t sequence = 0;        // length of the frame sequence the mode keeps
+  std::uint32_t frame_length = 1;  // ms
 };
 
 TEST(FightMode, HandWorkedTimings) {
@@ -266,37 +380,65 @@ TEST(FightMode, HandWorkedTimings) {
   block.anim_speed = 256;
   block.anim_frames = 6;
   block.action_frame = -1;
+  CofInfo hit;
+  hit.anim_speed = 256;
+  hit.anim_frames = 8;
+  hit.action_frame = -1;
+  // A sequence skill cast in mode 10: sequence 1 bare-handed.
+  rules::Skill cast_skill = test::skill_row(20, "Chain", 0, 0);
+  cast_skill.anim = "SQ";
+  cast_skill.seqnum = 1;
+  cast_skill.seqtrans = "SC";
+  cast_skill.stsound = 50;
   const std::vector<ModeCase> cases = {
       // rate 256 x 107 / 100 = 273 from ias 20 (17 after the curve) less wsm 10; start frame 2.
-      {"A1", 7, false, 1560, 240, 240, 640.0f / 560.0f, {{1240, 251}}},
+      {"A1", 7, false, 1560, 240, 240, 640.0f / 560.0f, {{1240, 251, kHeroKey, 0}}},
       // the bonus falls by 50: rate 145.
-      {"A1 chilled", 7, true, 2000, 440, 440, 640.0f / 1000.0f, {{1440, 251}}},
+      {"A1 chilled", 7, true, 2000, 440, 440, 640.0f / 1000.0f, {{1440, 251, kHeroKey, 0}}},
       // sequence mode: A1 timing without the start frame and without the swing sound.
       {"SQ", 18, false, 1640, 320, 320, 1.0f, {}},
       // cast rate 299: 11 frames, the action frame 9 reached after 8; 360 ms at 1.27 is 282.
-      {"SC", 10, false, 1440, 320, 282, 560.0f / 440.0f, {}},
+      {"SC", 10, false, 1440, 320, 282, 560.0f / 440.0f, {}, 0, 0, 34},
+      // an "SC" skill casts through its 13-entry sequence: (13 x 256 + 298) / 299 = 12 frames;
+      // the first hitting entry is the 9th, (8 x 256 + 298) / 299 = 7 frames = 280 ms. The
+      // skill's start sound at the tick.
+      {"SC sequence", 10, false, 1480, 280, 308, 560.0f / 480.0f, {{1000, 50, kHeroKey, 0}},
+       20, 13, 34},
+      // hit recovery 20 (67 % of 256 = 171): (8 x 256 - 1) / 171 + 1 = 12 frames; no action
+      // frame: half of 320 ms at the speed 2/3. The hit's weapon and impact sounds, then the
+      // class's hurt cry with the hurt flag.
+      {"GH", 4, false, 1480, 240, 240, 320.0f / 480.0f,
+       {{1000, 321, kHeroKey, 0}, {1000, 356, kHeroKey, 0}, {1000, 2878, kHeroKey, 1}}},
       // block at half rate: (6 x 256 - 1) / 128 + 1 = 12 frames; no action frame: half of the
-      // 240 ms at half speed. The blocked hit's sound.
-      {"BL", 9, false, 1480, 240, 240, 0.5f, {{1000, 398}}},
+      // 240 ms at half speed. The blocked hit's sound, with no source.
+      {"BL", 9, false, 1480, 240, 240, 0.5f, {{1000, 398, 0, 0}}},
   };
   for (const ModeCase& c : cases) {
     FightSetup setup;
-    setup.hero_cofs = {{7, a1}, {10, cast}, {9, block}};
+    setup.hero_cofs = {{7, a1}, {10, cast}, {9, block}, {4, hit}};
+    setup.skills = {cast_skill};
     auto f = make_fight(setup);
     f->hero.fighter.attack_speed_bonus = 20;
     f->hero.fighter.weapon_speed = 10;
     f->hero.fighter.cast_speed_bonus = 20;
+    f->hero.fighter.hit_recovery_bonus = 20;
     f->hero.fighter.hit_class = 1;
     f->hero.blocked_hit_class = 1;
+    f->hero.last_hit_class = 0x21;
     f->hero.a1_start_frame = 2;
+    f->hero.skill = c.skill;
     if (c.chilled) f->hero.chill_end = 5000;
     f->fight.set_hero_mode(c.mode, 1000);
+    EXPECT_EQ(f->hero.mode, c.mode) << c.name;
     EXPECT_EQ(f->hero.mode_end, c.end) << c.name;
     EXPECT_EQ(f->hero.action_time, c.action) << c.name;
     EXPECT_EQ(f->fight.hero_action_time(), c.action_by_cof) << c.name;
     EXPECT_EQ(f->hero.speed_factor, c.speed) << c.name;
-    std::vector<std::pair<std::uint32_t, std::int32_t>> got;
-    for (const SoundEvent& e : f->events()) got.emplace_back(e.tick, e.sound);
+    EXPECT_EQ(f->hero.sequence.size(), c.sequence) << c.name;
+    EXPECT_EQ(f->hero.frame_length, c.frame_length) << c.name;
+    EXPECT_EQ(f->hero.last_hit_class, c.mode == 4 ? 0 : 0x21) << c.name;
+    std::vector<ModeEvent> got;
+    for (const SoundEvent& e : f->events()) got.push_back({e.tick, e.sound, e.source, e.flag});
     EXPECT_EQ(got, c.events) << c.name;
   }
 }
