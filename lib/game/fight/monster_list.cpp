@@ -7,17 +7,12 @@
 
 #include "game/fight/fight.hpp"
 
+#include "game/data/text_table.hpp"
+
 namespace krv::game {
 
 namespace {
 
-bool is_town_level(const Level* level) {
-  if (level == nullptr) return false;
-  switch (level->id) {
-    case 1: case 40: case 75: case 103: case 109: return true;
-    default: return false;
-  }
-}
 
 std::int32_t wrap_sub(std::int32_t v, std::int64_t d) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint64_t>(d));
@@ -110,7 +105,8 @@ std::int32_t Fight::add_monster_copy(Monster monster) {
 void Fight::follow_to_level(Level* target, float offset_x, float offset_y,
                             std::span<const Motion* const> travellers) {
   if (stay != 0 || own_level == nullptr || own_level != level() || target == own_level) return;
-  if (is_town_level(own_level) || is_town_level(target)) return;
+  if (rules::is_town_level(own_level->id) || (target != nullptr && rules::is_town_level(target->id)))
+    return;
 
   const auto is_traveller = [&](const Hero* h) {
     return std::find(travellers.begin(), travellers.end(), &h->motion) != travellers.end();

@@ -8,6 +8,8 @@
 
 #include "game/fight/fight.hpp"
 
+#include "game/data/text_table.hpp"
+
 #include "game/data/cof.hpp"
 #include "game/data/game_data.hpp"
 #include "game/level/room_queries.hpp"
@@ -21,13 +23,6 @@ namespace krv::game {
 
 namespace {
 
-bool is_town_level(const Level* level) {
-  if (level == nullptr) return false;
-  switch (level->id) {
-    case 1: case 40: case 75: case 103: case 109: return true;
-    default: return false;
-  }
-}
 
 // tick + frames x 40, the product in 64 bits and the sum wrapping in 32.
 std::uint32_t after_frames(std::uint32_t tick, std::int32_t frames) {
@@ -73,7 +68,7 @@ void Fight::monster_sounds(Monster& m, std::uint32_t tick) {
   SoundQueue& q = *sound_queue;
   const MonSoundsRow* row = sound_name_for_kind(*game, m);
   const Level* here = level();
-  const bool town = is_town_level(here);
+  const bool town = here != nullptr && rules::is_town_level(here->id);
   const bool alive = m.life > 0 && !m.removed;
   const auto queue = [&](std::int32_t sound, std::uint32_t at) { queue_monster_sound(q, m, sound, at); };
 

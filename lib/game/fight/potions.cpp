@@ -8,6 +8,8 @@
 
 #include "game/fight/fight.hpp"
 
+#include "game/data/text_table.hpp"
+
 #include "game/companions/merc_values.hpp"
 #include "game/data/cof.hpp"
 #include "game/data/game_data.hpp"
@@ -31,13 +33,6 @@ constexpr std::size_t kItemStatTotals = 55;
 constexpr std::int32_t kMercLifeRegen = 74;
 constexpr std::int64_t kWholeLimit = std::int64_t{1} << 62;
 
-bool is_town(const Level* level) {
-  if (level == nullptr) return true;
-  switch (level->id) {
-    case 1: case 40: case 75: case 103: case 109: return true;
-    default: return false;
-  }
-}
 
 std::uint32_t frames_ms(std::int32_t frames) {
   return static_cast<std::uint32_t>(frames) * 40u;
@@ -288,7 +283,8 @@ void Fight::hero_regen(std::uint32_t now, std::uint32_t previous) {
     const std::int64_t step =
         std::clamp(sat_add(merc.stats.regen, items.stats[kMercLifeRegen]), -kStepLimit, kStepLimit);
     const std::int64_t cap = std::int64_t{merc_max_life()} * 256;
-    const bool town = is_town(level());
+    const Level* here = level();
+    const bool town = here == nullptr || rules::is_town_level(here->id);
     std::int64_t exact = std::int64_t{merc.life} * 256 - merc.life_frac;
     for (std::uint32_t k = 0; k < frames && merc.stats.regen > 0 && exact > 0; ++k) {
       if (step == 0) {

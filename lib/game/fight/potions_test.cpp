@@ -309,3 +309,39 @@ TEST(Potions, CurePartyAndDrawsOfThePotionRoll) {
 
 }  // namespace
 }  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(Potions, GivingPotionsToTheMercenary) {
+  auto f = potion_fight();
+  Fight& fight = f->fight;
+  Fight::Hero& h = f->hero;
+  h.hireling_values.stats.level = 1;
+  h.hireling_values.stats.life = 100;
+  auto& items = h.character.items;
+  items.push_back(test::belt_item("hp1", 2, 5));
+  // No mercenary yet: nothing is used up.
+  fight.give_belt_potion_to_merc(2, 0);
+  EXPECT_FALSE(fight.give_potion_to_merc("hp1", 0));
+  EXPECT_EQ(items.size(), 1u);
+
+  h.mercenary = Monster{};
+  h.mercenary->life = 10;
+  fight.give_belt_potion_to_merc(2, 0);
+  EXPECT_TRUE(items.empty());
+  EXPECT_EQ(h.mercenary_healing.end_tick, 4000u);
+  EXPECT_EQ(h.mercenary->stats.regen, merc_regen_rate(100));
+  EXPECT_TRUE(fight.give_potion_to_merc("hp1", 0));
+  EXPECT_EQ(h.mercenary_healing.end_tick, 8000u);
+  EXPECT_FALSE(fight.give_potion_to_merc("zzz", 0));
+  EXPECT_FALSE(fight.give_potion_to_merc("ssd", 0));  // a base item that is no potion
+  h.mode = 0;
+  EXPECT_FALSE(fight.give_potion_to_merc("hp1", 0));
+  EXPECT_EQ(merc_regen_rate(2000), 256);
+  EXPECT_EQ(merc_regen_rate(-50), 0);
+  EXPECT_EQ(merc_regen_rate(2147483647), 274877906);  // the product takes 64 bits
+}
+
+}  // namespace
+}  // namespace krv::game
