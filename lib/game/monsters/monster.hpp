@@ -15,6 +15,7 @@
 #include "game/data/unit_graphics.hpp"
 #include "game/level/level.hpp"
 #include "game/monsters/damage_reduction.hpp"
+#include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/fighter.hpp"
 #include "game/monsters/skill_effect.hpp"
 
@@ -263,16 +264,24 @@ struct Monster {
   float home_x = 0.0f;
   float home_y = 0.0f;
   std::string_view mode = "NU";
-  std::string_view sound_mode = "NU";
-  std::int32_t sound_value = 0;
-  std::array<bool, 2> sound_flags{};
-  std::int32_t sound_value_2 = -1;
-  // A skill sound a sequence event asked for, and how many were asked for.
-  std::int32_t pending_sound = 0;
-  std::int32_t pending_sound_count = 0;
+  std::string_view sound_mode = "NU";  // the last mode the sounds saw
+  std::int32_t repeat_sound = 0;  // played repeat_sound_count times at the next sound pass
+  bool flee_request = false;
+  bool taunt_request = false;
+  std::int32_t sound_skill = -1;  // the skill whose start sounds are asked for, -1 none
   bool unlinked = true;
   std::int32_t link_value = 0;
-  std::array<std::int32_t, 7> sound_fight_values{};
+  std::uint32_t sound_mode_start = 0;  // tick the seen mode began
+  std::uint32_t idle_sound_tick = 0;
+  std::uint32_t idle_check_frame = 0;
+  std::uint32_t footstep_tick = 0;
+  std::array<std::int32_t, 3> sound_fight_values{};
+  // The rest of the sound state: the fixed-sound request, the first-seen byte, the repeat count
+  // and the hit class of the last hit taken.
+  bool cry_request = false;
+  bool first_seen = false;
+  std::int32_t repeat_sound_count = 0;
+  std::int32_t last_hit_class = 0;
   std::int32_t hit_value = -1;
   std::uint32_t mode_end_tick = 0;
   std::optional<std::uint32_t> action_tick;
@@ -321,7 +330,7 @@ struct Monster {
   std::array<std::uint8_t, 4> step_bytes{};
   std::int32_t aura_skill = 0;
   std::int32_t aura_level = 0;
-  std::vector<std::int32_t> overlays;
+  std::vector<rules::RunningOverlay> overlays;  // newest first
   std::uint8_t overlay_flag = 0;
   std::vector<std::int32_t> skill_slots;
   std::int32_t reserved_value = 0;
@@ -430,6 +439,7 @@ struct Monster {
   // Sums of stats 93, 105, 99, 136, 81, 78, 113, 329, 181.
   std::array<std::int32_t, 9> property_totals{};
   std::int32_t players = 1;
+  std::uint8_t player_scaling = 1;  // the monster scales with the player count
   std::int32_t align = 0;
   bool stats_by_align = false;
   std::int32_t level_id = -1;
