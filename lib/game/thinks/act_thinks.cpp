@@ -49,4 +49,43 @@ Think ActThinks::skill_near_self() {
   return t;
 }
 
+std::int32_t ActThinks::roll() const { return static_cast<std::int32_t>(rng->next() % 100u); }
+
+std::int32_t ActThinks::side_bit() const {
+  return static_cast<std::int32_t>((rng->next() >> 7) & 1u);
+}
+
+bool ActThinks::flee_by(std::int32_t step, bool run) const {
+  return flee != nullptr && *flee && (*flee)(step, run);
+}
+
+namespace {
+std::int32_t* var_slot(const ThinkIn& in, int k) {
+  switch (k) {
+    case 1: return in.ai_var1;
+    case 2: return in.ai_var2;
+    case 3: return in.ai_var3;
+    case 4: return in.ai_var4;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+std::int32_t ActThinks::var(int k) const {
+  const std::int32_t* p = var_slot(*in, k);
+  return p != nullptr ? *p : 0;
+}
+
+void ActThinks::set_var(int k, std::int64_t value) const {
+  if (std::int32_t* p = var_slot(*in, k)) *p = saturate(value);
+}
+
+void ActThinks::speed(std::int32_t s) const {
+  if (in->speed_bonus != nullptr) *in->speed_bonus = s;
+}
+
+std::int32_t ActThinks::saturate(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace krv::rules
