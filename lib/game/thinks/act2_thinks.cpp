@@ -90,11 +90,11 @@ Think Act2Thinks::sand_leaper() {
   }
   if (in->in_reach) return roll() < aip(2) ? think_of(A::attack2) : think_of(A::idle, 10);
   if (in->distance > 10) {
-    speed(75);
+    set_speed(75);
     return near_target(random_walk(*rng, 5));
   }
   if (roll() < aip(3)) return approach_think;
-  if (roll() < aip(4)) return sidestep_think(4, side_bit());
+  if (roll() < aip(4)) return sidestep(4);
   return think_of(A::idle, 10);
 }
 
@@ -117,20 +117,20 @@ Think Act2Thinks::panther_woman() {
   const std::int32_t r = roll();
   if (in->in_reach) return r < aip(2) ? think_of(A::attack1) : think_of(A::idle, aip(4));
   if (r < aip(1)) {
-    speed(75);
+    set_speed(75);
     return think_of(A::run_to, 7);
   }
   if (in->picked_found && std::int64_t{aip(3)} * aip(3) < in->picked_distance_sq) {
-    speed(75);
+    set_speed(75);
     return with_unit(approach_think, 3);
   }
-  return roll() > 24 ? think_of(A::idle, aip(4)) : sidestep_think(3, side_bit());
+  return roll() > 24 ? think_of(A::idle, aip(4)) : sidestep(3);
 }
 
 Think Act2Thinks::panther_javelin() {
   const std::int32_t a = second_or_far(*in);
   if (in->has_second_unit && a < 8 && roll() < aip(4)) {
-    flee_by(16, false);
+    try_flee(16, false);
     return think_of(A::nothing);
   }
   if (std::int64_t{aip(6)} - 6 < a && roll() < aip(1)) return near_target(random_walk(*rng, 4));
@@ -155,11 +155,11 @@ Think Act2Thinks::scarab() {
       return approach_think;
     }
     set_var(1, 1);
-    return sidestep_think(0, side_bit());
+    return sidestep(0);
   }
   if (!hold && in->rally != nullptr) *in->rally = true;
   if (!in->in_reach || !in->has_skill1) {
-    speed(100);
+    set_speed(100);
     return approach_plain_think;
   }
   push_effect(kEffectClearRally, 0, 0);
@@ -179,14 +179,14 @@ Think Act2Thinks::greater_mummy() {
     return with_unit(think_of(A::use_skill, 2), 2);
   }
   if (in->undead_near <= 0) {
-    speed(50);
+    set_speed(50);
     return think_of(A::approach_plain, 3);
   }
-  return roll() < 50 ? sidestep_think(3, side_bit()) : think_of(A::idle, 6);
+  return roll() < 50 ? sidestep(3) : think_of(A::idle, 6);
 }
 
 Think Act2Thinks::summoner() {
-  if (in->distance < 5 && roll() < aip(6)) flee_by(6, false);
+  if (in->distance < 5 && roll() < aip(6)) try_flee(6, false);
   if (roll() >= aip(1)) return random_walk(*rng, 4);
   if (in->has_skill5 && roll() < aip(2)) return at_target(think_of(A::use_skill, 4));
   const std::int32_t r3 = roll();
@@ -263,7 +263,7 @@ Think maggot_larva_think(std::string_view, const ThinkIn& in, Rng& rng, const Fl
 
 // ---- the stateful four ----
 
-Think Act2Thinks::baboon_strike() const {
+Think Act2Thinks::baboon_strike() {
   return roll() < aip(4) ? think_of(A::attack1) : think_of(A::attack2);
 }
 
@@ -272,8 +272,8 @@ Think Act2Thinks::baboon_frenzy_rush(std::int32_t bonus) {
     if (roll() < 33) rng->next();
     return think_of(A::idle, 20);
   }
-  if (bonus != 0) speed(bonus);
-  if (flee_by(15, false)) return think_of(A::nothing);
+  if (bonus != 0) set_speed(bonus);
+  if (try_flee(15, false)) return think_of(A::nothing);
   return in->in_reach ? baboon_strike() : random_walk(*rng, 5);
 }
 
@@ -289,13 +289,13 @@ Think Act2Thinks::baboon() {
       } else {
         set_var(3, 0);
       }
-      if (bonus != 0) speed(bonus);
-      flee_by(15, false);
+      if (bonus != 0) set_speed(bonus);
+      try_flee(15, false);
       return think_of(A::nothing);
     }
     if (in->just_hit && var(2) != 0 && roll() < 20) {
       set_var(2, 0);
-      return sidestep_think(3, side_bit());
+      return sidestep(3);
     }
     if (var(2) != 0 && roll() >= aip(3)) {
       if (roll() < aip(2)) {
@@ -318,7 +318,7 @@ Think Act2Thinks::baboon() {
   }
   if (in->life_percent > 75) {
     set_var(1, 0);
-    if (bonus != 0) speed(bonus);
+    if (bonus != 0) set_speed(bonus);
     return think_of(A::run_to, 7);
   }
   return baboon_frenzy_rush(bonus);
@@ -327,7 +327,7 @@ Think Act2Thinks::baboon() {
 Think Act2Thinks::bat_demon() {
   const std::int32_t stage = var(1);
   const auto flee_away = [this](std::int32_t step, std::int32_t next_stage) {
-    if (!flee_by(step, false)) return false;
+    if (!try_flee(step, false)) return false;
     set_var(1, next_stage);
     return true;
   };
@@ -410,7 +410,7 @@ Think Act2Thinks::sand_raider() {
     if (in->picked_found) return with_unit(approach_plain_think, 3);
     set_var(3, std::int64_t{var(3)} + 1);
   }
-  if (in->distance > 4 && var(2) == 0 && roll() < aip(2)) return sidestep_think(0, side_bit());
+  if (in->distance > 4 && var(2) == 0 && roll() < aip(2)) return sidestep(0);
   if (!in->in_reach) {
     if (var(2) == 0 && roll() >= aip(4)) {
       sand_raider_cycle_check();
@@ -447,7 +447,7 @@ Think Act2Thinks::sand_maggot() {
   }
   if (in->in_reach && roll() < aip(4)) return think_of(A::attack1);
   if (in->has_second_unit && s < 15 && roll() < aip(2)) return with_unit(think_of(A::attack2), 2);
-  if (roll() < 20) return sidestep_think(6, side_bit());
+  if (roll() < 20) return sidestep(6);
   if (var(3) < aip(3) && roll() < aip(1)) {
     if (var(1) == 2 && in->has_skill3) {
       set_var(3, std::int64_t{var(3)} + 1);
@@ -455,7 +455,7 @@ Think Act2Thinks::sand_maggot() {
       return with_wait_max(think_of(A::use_skill, 2), 20);
     }
     set_var(1, 2);
-    return sidestep_think(6, side_bit());
+    return sidestep(6);
   }
   return with_wait_max(think_of(A::nothing), 12);
 }
@@ -464,7 +464,7 @@ Think Act2Thinks::sand_maggot() {
 
 Think Act2Thinks::vulture_move() {
   set_var(1, 0);
-  if (roll() < aip(4)) return with_wait(sidestep_think(6, side_bit()), 12);
+  if (roll() < aip(4)) return with_wait(sidestep(6), 12);
   Think t = think_of(A::keep_distance, 9);
   t.y = 2;
   return with_wait(t, 12);

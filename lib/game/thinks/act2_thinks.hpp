@@ -31,7 +31,7 @@ struct Act2Thinks : ActThinks {
   // Clears the raider's cycle once it has run past its charge.
   void sand_raider_cycle_check() const;
   // The first attack of a frenzied baboon: aip4 picks between the two.
-  Think baboon_strike() const;
+  Think baboon_strike();
   // Frenzy step 5: idle far away, else run at the target or strike.
   Think baboon_frenzy_rush(std::int32_t bonus);
   // The two landed steps of the vulture: on the ground (wait e on a strike) and moving.

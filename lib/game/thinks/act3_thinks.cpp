@@ -84,10 +84,10 @@ Think hydra_think(std::string_view, const ThinkIn& in, Rng& rng, const FleeHook*
 Think Act3Thinks::mosquito_move() {
   switch (var(1)) {
     case 0:
-      speed(100);
+      set_speed(100);
       return approach_plain_think;
     case 1: {
-      speed(50);
+      set_speed(50);
       const Think t = random_walk(*rng, 4);
       set_var(2, std::int64_t{var(2)} + 1);
       if (var(2) > aip(5)) {
@@ -97,8 +97,8 @@ Think Act3Thinks::mosquito_move() {
       return t;
     }
     case 2:
-      speed(100);
-      flee_by(10, false);
+      set_speed(100);
+      try_flee(10, false);
       set_var(1, 1);
       set_var(2, 0);
       return think_of(A::nothing);
@@ -192,12 +192,12 @@ Think Act3Thinks::fetish_blowgun() {
     set_var(1, 0);
     push_effect(kEffectClearRally, 0, 0);
     if (call == 1) return with_unit(think_of(A::attack1), 3);
-    speed(50);
+    set_speed(50);
     return with_unit(approach_plain_think, 3);
   }
   if (call != 0) push_effect(kEffectClearRally, 0, 0);
   if (!in->in_reach && aip(1) < in->distance) {
-    speed(50);
+    set_speed(50);
     return near_target(random_walk(*rng, 6));
   }
   if ((in->in_reach || in->distance < 6) && roll() < aip(2)) set_var(1, 2);
@@ -216,9 +216,9 @@ Think Act3Thinks::fetish_blowgun() {
     case 1: {
       set_var(2, 0);
       set_var(1, 0);
-      speed(50);
+      set_speed(50);
       const std::uint32_t d = rng->next();
-      if (flee_by(6, false)) {
+      if (try_flee(6, false)) {
         return with_point(think_of(A::sidestep, 6), static_cast<std::int32_t>((d >> 7) & 1u), 1);
       }
       return think_of(A::idle, 10);
@@ -233,8 +233,8 @@ Think Act3Thinks::fetish_blowgun() {
         set_var(1, 0);
         return think_of(A::idle, 10);
       }
-      speed(50);
-      if (flee_by(14, false)) return think_of(A::nothing);
+      set_speed(50);
+      if (try_flee(14, false)) return think_of(A::nothing);
       set_var(2, 0);
       set_var(1, 0);
       return with_unit(think_of(A::attack1), shot_unit);
@@ -309,18 +309,18 @@ Think Act3Thinks::frog_demon() {
 Think Act3Thinks::vessoran_zealot() {
   const std::int32_t bonus = zealot_run_bonus(*in);
   const auto run_bonus = [this, bonus] {
-    if (bonus != 0) speed(bonus);
+    if (bonus != 0) set_speed(bonus);
   };
   if (in->target_quest_marked) {
     run_bonus();
-    if (flee_by(8, true)) return think_of(A::nothing);
+    if (try_flee(8, true)) return think_of(A::nothing);
     return random_walk(*rng, 6);
   }
   if (in->just_hit) {
     if (var(2) == 0 && in->life_percent < aip(3)) {
       set_var(1, 0);
       run_bonus();
-      if (flee_by(8, true)) return think_of(A::nothing);
+      if (try_flee(8, true)) return think_of(A::nothing);
       set_var(2, 5);
     }
     if (!in->own_spot_clear) {
@@ -390,7 +390,7 @@ Think Act3Thinks::high_priest_fight() {
   if (in->in_reach) {
     if (roll() < aip(7)) return think_of(A::skill1);
     if (roll() < aip(6)) {
-      flee_by(6, false);
+      try_flee(6, false);
       set_var(1, 0);
       return think_of(A::nothing);
     }
@@ -409,7 +409,7 @@ Think Act3Thinks::high_priest() {
   const std::int32_t f = in->frame;
   if (in->in_reach) {
     if (roll() >= aip(1)) {
-      flee_by(6, false);
+      try_flee(6, false);
       return think_of(A::nothing);
     }
     set_var(1, 1);
@@ -544,7 +544,7 @@ Think Act3Thinks::will_o_wisp() {
 
 Think Act3Thinks::zerezero_approach() {
   set_var(3, 0);
-  speed(50);
+  set_speed(50);
   const Think t = random_walk(*rng, 6);
   if (in->pending != nullptr) {
     in->pending->push_back([] { return with_point(think_of(A::keep_distance, 12), 6, 2); });
@@ -556,15 +556,15 @@ Think Act3Thinks::zerezero_approach() {
 
 Think Act3Thinks::zerezero_flee(std::int32_t o) {
   set_var(3, 0);
-  speed(50);
-  if (flee_by(8, false)) return think_of(A::nothing);
+  set_speed(50);
+  if (try_flee(8, false)) return think_of(A::nothing);
   return zerezero_combo(o);
 }
 
 Think Act3Thinks::zerezero_strike(std::int32_t o) {
   set_var(3, 0);
   if (roll() >= o + 80) {
-    speed(50);
+    set_speed(50);
     return zerezero_back_off();
   }
   return roll() < 80 - o ? think_of(A::attack1) : think_of(A::use_skill, 2);

@@ -36,10 +36,6 @@ inline Think with_point(Think t, std::int32_t x, std::int32_t y) {
   t.y = y;
   return t;
 }
-// A `sidestep` of `step` to the side `side`.
-inline Think sidestep_think(std::int32_t step, std::int32_t side) {
-  return with_point(make_think(ThinkAction::sidestep, step), side, 0);
-}
 // The same walk, carried out as `walk_near_target`.
 inline Think near_target(Think t) {
   t.action = static_cast<std::uint8_t>(ThinkAction::walk_near_target);
@@ -59,20 +55,28 @@ struct ActThinks {
   // Skill1 at a random point within R of the own sub-tile, R the aip2 of the first extra block.
   Think skill_near_self();
 
-  // Shorthands of the rules every act's thinks share.
-  // One draw modulo 100, compared signed by the caller.
-  std::int32_t roll() const;
-  // Bit 7 of a fresh draw: which side a sidestep takes.
-  std::int32_t side_bit() const;
-  // A direct flee-hook call; a null or empty hook answers false without a call.
-  bool flee_by(std::int32_t step, bool run) const;
+  // One percent roll: a fresh draw modulo 100.
+  std::int32_t roll();
+  // A fresh roll below p, compared signed: drawn also when p <= 0, which never passes.
+  bool chance(std::int32_t p);
+  // Bit 7 of a fresh draw: the side of a sidestep.
+  std::int32_t side_bit();
+  // {sidestep, step, x = a fresh side bit}.
+  Think sidestep(std::int32_t step);
+  // The random walk of range n with its draws.
+  Think walk(std::int32_t n);
+  // Stores the decision's speed bonus when there is a place for it.
+  void set_speed(std::int32_t percent) const;
+  // The flee hook's answer for (step, run); a null or empty hook answers false without a call.
+  bool try_flee(std::int32_t step, bool run = false) const;
+  // try_flee with the flee selector at 2 for the call and 0 after it: away from the second unit.
+  bool try_flee_from_second(std::int32_t step, bool run = false) const;
   // AI parameter n (1 to 8).
   std::int32_t aip(int n) const { return (*params)[static_cast<std::size_t>(n - 1)]; }
   // AI variable k (1 to 4); an unset pointer reads 0 and drops writes.
   std::int32_t var(int k) const;
+  // Stores a wide value saturated into the int32 range.
   void set_var(int k, std::int64_t value) const;
-  // Stores the speed bonus of this decision.
-  void speed(std::int32_t s) const;
   // A wide value saturated into the int32 range.
   static std::int32_t saturate(std::int64_t value);
 
