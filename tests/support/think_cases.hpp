@@ -52,7 +52,8 @@ inline rules::Think walk_after(std::uint32_t seed, int skip, std::int32_t n) {
 }
 
 // One row: what to set, the draws to force, how many draws the decision makes and its results.
-// `want_walk` replaces `want` by the random walk {draws before it, range, action} of the seed.
+// `want_walk` replaces `want` by the random walk {draws before it, range, action} of the seed,
+// aimed at `walk_unit`.
 struct ThinkCase {
   const char* what = "";
   std::function<void(ThinkFixture&)> set;
@@ -62,6 +63,7 @@ struct ThinkCase {
   std::optional<std::array<std::int32_t, 4>> vars = {};
   std::optional<std::vector<rules::ThinkEffect>> effects = {};
   std::optional<std::array<std::int32_t, 3>> want_walk = {};
+  std::uint8_t walk_unit = 0;  // the unit of that walk
 };
 
 // Runs every case on a fresh fixture that `base` prepared first.
@@ -81,6 +83,7 @@ inline void run_think_cases(rules::ThinkFn fn, std::string_view name,
       const auto [skip, n, action] = *c.want_walk;
       want = walk_after(seed, skip, n);
       want.action = static_cast<std::uint8_t>(action);
+      want.unit = c.walk_unit;
     }
     EXPECT_EQ(got, want);
     EXPECT_EQ(rng, advanced(rules::Rng(seed), c.draws)) << "draw count";
