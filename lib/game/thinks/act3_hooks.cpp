@@ -15,6 +15,7 @@
 #include "game/monsters/hook_queries.hpp"
 #include "game/monsters/line_tests.hpp"
 #include "game/monsters/modes.hpp"
+#include "game/level/room_queries.hpp"
 #include "game/world/room_neighbourhood.hpp"
 
 namespace krv::rules {
@@ -205,7 +206,19 @@ void will_o_wisp_think_inputs(ThinkContext ctx) {
     if (deep_inside) {
       rects.resize(1);
     } else {
-      rects.erase(rects.begin());
+      // The rooms around in their order, the own room among them once: the list above holds
+      // the own room only at its head.
+      const std::int32_t own_room = game::room_index_at(*ctx.level, tile_x(self), tile_y(self));
+      rects.clear();
+      for (const game::RoomEntry& e :
+           game::room_rects_around(*ctx.data, *ctx.level, tile_x(self), tile_y(self))) {
+        const bool own_entry = e.level == ctx.level && e.index == own_room;
+        if (own_entry || game::room_allowed(filter, *ctx.level, e)) {
+          rects.push_back({saturate(std::int64_t{e.rect.x} * 5), saturate(std::int64_t{e.rect.y} * 5),
+                           saturate(std::int64_t{e.rect.w} * 5),
+                           saturate(std::int64_t{e.rect.h} * 5)});
+        }
+      }
     }
   }
   std::vector<std::int32_t> spare;
