@@ -1,6 +1,7 @@
-// Case tables for think functions on the think fixture: a seed search that forces percent rolls
-// and side bits, and a runner that checks the Think, the draw count, the AI variables and the
-// effects of each row.
+// Lighter case tables on the think fixture, for rows that check only some outputs: a seed search
+// that forces percent rolls and side bits in one list, and a runner that checks the Think and the
+// draw count of each row, and the AI variables and effects where the row names them. ThinkCase
+// (think_fixture.hpp) is the full check of every output.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ inline rules::Think walk_after(std::uint32_t seed, int skip, std::int32_t n) {
 // One row: what to set, the draws to force, how many draws the decision makes and its results.
 // `want_walk` replaces `want` by the random walk {draws before it, range, action} of the seed,
 // aimed at `walk_unit`.
-struct ThinkCase {
+struct ThinkRow {
   const char* what = "";
   std::function<void(ThinkFixture&)> set;
   std::vector<Pick> picks;
@@ -69,8 +70,8 @@ struct ThinkCase {
 // Runs every case on a fresh fixture that `base` prepared first.
 inline void run_think_cases(rules::ThinkFn fn, std::string_view name,
                             const std::function<void(ThinkFixture&)>& base,
-                            const std::vector<ThinkCase>& cases) {
-  for (const ThinkCase& c : cases) {
+                            const std::vector<ThinkRow>& cases) {
+  for (const ThinkRow& c : cases) {
     SCOPED_TRACE(c.what);
     ThinkFixture f;
     if (base) base(f);
@@ -93,15 +94,3 @@ inline void run_think_cases(rules::ThinkFn fn, std::string_view name,
 }
 
 }  // namespace krv::test
-
-namespace krv::rules {
-// Readable Think and effect values in failure messages.
-inline void PrintTo(const Think& t, std::ostream* out) {
-  *out << "{action " << int{t.action} << ", arg " << t.arg << ", x " << t.x << ", y " << t.y
-       << ", unit " << int{t.unit} << ", wait " << t.wait << ", wait_max " << t.wait_max
-       << ", at_target " << int{t.at_target} << "}";
-}
-inline void PrintTo(const ThinkEffect& e, std::ostream* out) {
-  *out << "{" << int{e.kind} << ", " << e.a << ", " << e.b << "}";
-}
-}  // namespace krv::rules

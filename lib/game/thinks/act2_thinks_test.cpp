@@ -21,7 +21,7 @@ using test::roll_from;
 using test::run_think_cases;
 using test::seed_with_picks;
 using test::side;
-using test::ThinkCase;
+using test::ThinkRow;
 using test::ThinkFixture;
 using A = ThinkAction;
 using Vars = std::array<std::int32_t, 4>;
