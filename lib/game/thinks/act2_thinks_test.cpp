@@ -64,7 +64,8 @@ TEST(Act2Thinks, SwarmAndZazera) {
   run_think_cases(
       zazera_think, "Zazera", [](ThinkFixture& f) { aips(f, {0, 40, 50, 60, 70}); },
       {
-          {"unarmed arms before it comes", unarmed, {}, 0, T(A::approach, 7), {}, Effects{{6, 3, 0}}},
+          {"unarmed arms before it comes", unarmed, {}, 0, T(A::approach, 7), {},
+           Effects{{6, 3, 0}}},
           {"armed arms no more",
            [](ThinkFixture& f) {
              f.in.has_skill4 = true;
@@ -223,7 +224,8 @@ TEST(Act2Thinks, SandLeaperAndClawViper) {
   run_think_cases(claw_viper_think, "ClawViper",
                   [](ThinkFixture& f) { aips(f, {50, 10, 40, 60, 7, 2}); },
                   {
-                      {"in reach strike picks by aip4", [](ThinkFixture& f) { f.in.in_reach = true; },
+                      {"in reach strike picks by aip4",
+                       [](ThinkFixture& f) { f.in.in_reach = true; },
                        {roll_below(40), roll_from(60)}, 2, T(A::attack2), {}, Effects{}},
                       {"a blocked way falls to the half roll",
                        [](ThinkFixture& f) {
@@ -280,7 +282,8 @@ TEST(Act2Thinks, PanthersFollowKinBySquaredOrPlainDistance) {
              f.in.has_second_unit = true;
              f.in.second_distance = 45;
            },
-           {roll_below(10)}, 5, {}, {}, {}, std::array<std::int32_t, 3>{1, 4, W(A::walk_near_target)}},
+           {roll_below(10)}, 5, {}, {}, {},
+           std::array<std::int32_t, 3>{1, 4, W(A::walk_near_target)}},
           {"a second unit in range is shot",
            [](ThinkFixture& f) {
              f.in.has_second_unit = true;
@@ -469,7 +472,8 @@ TEST(Act2Thinks, SandMaggotQueenLaysSpawnsAndRests) {
 TEST(Act2Thinks, MaggotEggAndLarva) {
   run_think_cases(maggot_egg_think, "MaggotEgg", [](ThinkFixture& f) { aips(f, {9, 40}); },
                   {
-                      {"hatches with a wait of aip1", [](ThinkFixture& f) { f.in.has_skill1 = true; },
+                      {"hatches with a wait of aip1",
+                       [](ThinkFixture& f) { f.in.has_skill1 = true; },
                        {roll_below(40)}, 1, with_wait(T(A::use_skill, 0), 9), Vars{1, 0, 0, 0}},
                       {"then dies", [](ThinkFixture& f) { f.var1() = 1; }, {}, 0, T(A::die)},
                       {"waits", [](ThinkFixture& f) { f.in.has_skill1 = true; }, {roll_from(40)},

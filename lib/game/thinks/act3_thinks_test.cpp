@@ -58,7 +58,8 @@ TEST(Act3Thinks, HydraMosquitoAndThornHulk) {
         f.in.distance = 24;
       },
       {
-          {"expiry frame itself does not vanish", [](ThinkFixture& f) { f.in.has_real_target = false; },
+          {"expiry frame itself does not vanish",
+           [](ThinkFixture& f) { f.in.has_real_target = false; },
            {}, 0, T(A::idle, 10)},
           {"a frame later vanishes without a draw", [](ThinkFixture& f) { f.in.frame = 41; }, {}, 0,
            T(A::vanish)},
@@ -347,7 +348,8 @@ TEST(Act3Thinks, FetishBlowgunAndShaman) {
 
 TEST(Act3Thinks, FrogDemonZealotAndPriests) {
   run_think_cases(
-      frog_demon_think, "FrogDemon", [](ThinkFixture& f) { aips(f, {30, 40, 20, 50, 60, 8, 7, 10}); },
+      frog_demon_think, "FrogDemon",
+      [](ThinkFixture& f) { aips(f, {30, 40, 20, 50, 60, 8, 7, 10}); },
       {
           {"far it burrows", [](ThinkFixture& f) {
              f.in.has_skill1 = true;
@@ -361,7 +363,8 @@ TEST(Act3Thinks, FrogDemonZealotAndPriests) {
            },
            {}, 0, with_wait(with_unit(T(A::use_skill, 1), 5), 12), Vars{0, 0, 2, 0},
            Effects{{7, 0, 0}}},
-          {"on a blocked spot it waits on the ground", [](ThinkFixture& f) { f.in.own_spot_clear = false; },
+          {"on a blocked spot it waits on the ground",
+           [](ThinkFixture& f) { f.in.own_spot_clear = false; },
            {}, 0, T(A::idle, 12), Vars{0, 0, 0, 0}},
           {"burrowed it counts its turns",
            [](ThinkFixture& f) {
