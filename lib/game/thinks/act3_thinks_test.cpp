@@ -916,6 +916,24 @@ TEST(Act3Thinks, ZerezeroApproachQueuesTwoContinuations) {
   EXPECT_EQ(other, advanced(Rng(seed), 4));
 }
 
+TEST(Act3Thinks, ANullOrEmptyFleeHookRefusesWithoutACall) {
+  // The blowgun's state 1 and the mosquito's flight call the hook directly.
+  const FleeHook empty;
+  for (const FleeHook* hook : {static_cast<const FleeHook*>(nullptr), &empty}) {
+    ThinkFixture f;
+    f.in.aip = {10, 30};
+    f.in.distance = 8;
+    f.var1() = 1;
+    Rng rng(4);
+    EXPECT_EQ(fetish_blowgun_think("FetishBlowgun", f.in, rng, hook), T(A::idle, 10));
+    EXPECT_EQ(rng, advanced(Rng(4), 1));
+    f.var1() = 2;
+    f.in.distance = 5;
+    f.in.aip[1] = 0;
+    EXPECT_EQ(fetish_blowgun_think("FetishBlowgun", f.in, rng, hook), with_unit(T(A::attack1), 1));
+  }
+}
+
 TEST(Act3Thinks, HostileParametersStayDefined) {
   for (const ThinkEntry& row : think_table(3)) {
     SCOPED_TRACE(std::string(row.name));
