@@ -76,6 +76,10 @@ class ThinkFixture {
   rules::FleeHook flee;
 };
 
+// {action, arg}, every other field 0, and the same aimed at the second unit (unit 2).
+rules::Think think_of(rules::ThinkAction action, std::int32_t arg = 0);
+rules::Think at_second_unit(rules::ThinkAction action, std::int32_t arg = 0);
+
 // One decision of a think table row from a fresh fixture: what goes in, the draws it is forced
 // to see, and everything that must come out.
 struct ThinkCase {

@@ -25,12 +25,8 @@ using test::ThinkFixture;
 using A = ThinkAction;
 using Vars4 = std::array<std::int32_t, 4>;
 
-Think T(A action, std::int32_t arg = 0) { return make_think(action, arg); }
-Think unit2(A action, std::int32_t arg = 0) {
-  Think t = make_think(action, arg);
-  t.unit = 2;
-  return t;
-}
+Think T(A action, std::int32_t arg = 0) { return test::think_of(action, arg); }
+Think unit2(A action, std::int32_t arg = 0) { return test::at_second_unit(action, arg); }
 std::uint8_t act(A a) { return static_cast<std::uint8_t>(a); }
 
 // One decision of a scripted run: inputs changed before it, and what must come out.
