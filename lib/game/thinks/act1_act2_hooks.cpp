@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -22,9 +21,9 @@ namespace {
 
 using game::Foe;
 using game::Monster;
+using game::MonsterRank;
 using game::SubtilePoint;
 using game::ThinkContext;
-using game::MonsterRank;
 
 constexpr std::uint16_t kLeapSpotMask = 0x3C01;
 constexpr std::uint16_t kLeapLineMask = 0xC01;
@@ -110,8 +109,7 @@ void fallen_shaman_think_inputs(ThinkContext ctx) {
           if (!m.is_raisable_corpse() || row == nullptr) return false;
           const Offset d = offset_from_self(ctx, m);
           return game::skill_in_range(row->base_id, m.rank == MonsterRank::kChampion,
-                                      is_unique_kind(m), saturate(d.dx), saturate(d.dy),
-                                      reach);
+                                      is_unique_kind(m), saturate(d.dx), saturate(d.dy), reach);
         });
     if (!list.empty()) *ctx.picked2 = list.back();
   } else {
@@ -201,9 +199,8 @@ void sand_leaper_think_inputs(ThinkContext ctx) {
   const Monster& m = *ctx.monster;
   const std::optional<SubtilePoint> spot = game::free_spot_near(
       *ctx.level, ctx.crowd, &m.motion, lx, ly, m.motion.shape.shape_size, kLeapSpotMask);
-  ctx.input->way_clear =
-      spot.has_value() &&
-      !game::line_blocked(x, y, 0, spot->x, spot->y, 0, *ctx.level, kLeapLineMask);
+  ctx.input->way_clear = spot.has_value() && !game::line_blocked(x, y, 0, spot->x, spot->y, 0,
+                                                                 *ctx.level, kLeapLineMask);
 }
 
 void claw_viper_think_inputs(ThinkContext ctx) {
@@ -267,7 +264,8 @@ void vulture_think_inputs(ThinkContext ctx) {
     if (is_self(ctx, i) || !m.alive()) continue;
     // Division first, as the game does; the product in 64 bits.
     const std::int64_t weak = std::int64_t{m.stats.life / 100} * p;
-    if (offset_from_self(ctx, m).squared() <= kWeakReachSq && m.life <= weak) in.weak_unit_near = true;
+    if (offset_from_self(ctx, m).squared() <= kWeakReachSq && m.life <= weak)
+      in.weak_unit_near = true;
   }
 
   if (self.ai_var2 != 0 && self.ai_var3 != 0) {
