@@ -50,14 +50,6 @@ std::int32_t base_id_of(const ThinkContext& ctx, const Monster& m) {
   return row != nullptr ? row->base_id : -1;
 }
 
-// The squared sub-tile distance from the deciding monster, in 64 bits.
-std::int64_t squared_from_self(const ThinkContext& ctx, const Monster& m) {
-  const game::SubtilePoint p = game::monster_subtile(m);
-  const std::int64_t dx = std::int64_t{p.x} - *ctx.own_x;
-  const std::int64_t dy = std::int64_t{p.y} - *ctx.own_y;
-  return dx * dx + dy * dy;
-}
-
 // The monster's position in level tiles.
 float tile_x(const Monster& m) { return game::from_subtile_fixed(m.motion.x); }
 float tile_y(const Monster& m) { return game::from_subtile_fixed(m.motion.y); }
@@ -84,7 +76,7 @@ void hurt_kin_inputs(const ThinkContext& ctx, bool zealots_only) {
   for (const std::int32_t index : list) {
     const Monster* m = monster_at(ctx, index);
     if (m == nullptr) continue;
-    const std::int64_t s = squared_from_self(ctx, *m);
+    const std::int64_t s = game::offset_from_self(ctx, *m).squared();
     const std::int64_t p = std::int64_t{m->life} * 100 / std::max(m->stats.life, 1);
     if (zealots_only) {
       const std::int32_t base = base_id_of(ctx, *m);
@@ -149,7 +141,7 @@ void fetish_shaman_think_inputs(ThinkContext ctx) {
           m->leader >= 0 && static_cast<std::size_t>(m->leader) == ctx.self_index;
       if (kind_rule == 0 && !own_group) continue;
     }
-    const std::int64_t s = squared_from_self(ctx, *m);
+    const std::int64_t s = game::offset_from_self(ctx, *m).squared();
     if (s <= reach * reach && s < best) {
       best = s;
       *ctx.picked2 = index;
