@@ -259,6 +259,15 @@ struct Monster {
   std::int32_t life_frac = 0;      // the 1/256 part missing from the current life
   std::int32_t group_id = -1;
   bool group_flag = false;
+  // Group and AI-hook state: the group's leader (an index in the monster span; its own index for
+  // a leader, -1 none), the latch that lets a Fallen cry out once while a comrade lies dying, the
+  // flee-sound request the monster sounds play and clear, the unit id of the monster that called
+  // it to its side, and the burrowed state the hooks read as airborne.
+  std::int32_t leader = -1;
+  bool fallen_latch = false;
+  std::uint8_t flee_sound_request = 0;
+  std::uint32_t call_unit_id = 0;
+  std::uint8_t burrowed = 0;
   std::array<std::int32_t, 2> pet_death_indexes = {-1, -1};
   std::int32_t difficulty = 0;
   float home_x = 0.0f;
@@ -377,6 +386,10 @@ struct Monster {
   std::int32_t ai_var2 = 0;
   std::int32_t ai_var3 = 0;
   std::int32_t ai_var4 = 0;
+  // A wanderer's chosen spot (sub-tiles), fixed once the flag is set.
+  std::int32_t wander_spot_x = 0;
+  std::int32_t wander_spot_y = 0;
+  bool wander_spot_set = false;
   std::int32_t skill_target_monster = -1;
   std::int32_t help_foe = -1;
   std::int32_t help_end_frame = 0;
@@ -490,6 +503,8 @@ struct Monster {
   // a point rather than after a foe.
   std::int32_t walk_reason = 0;
   bool walk_to_point = false;
+  // The path option the next planned walk takes.
+  std::int32_t next_walk_path_option = 0;
   std::int32_t action_foe = -1;  // the foe of the running action, -1 none
   std::int32_t last_skill = -1;
   // A timed skill of do-function 59 runs before this tick while the flag is set.
@@ -545,6 +560,8 @@ struct Foe {
   bool running = false;
   bool stance = false;
   bool pet = false;
+  bool mercenary = false;
+  bool act3_quest_mark = false;  // marked by the act 3 quest
   // Where a monster's hit pushes the foe away from; none when no push is queued.
   std::optional<TileSpot> knock_back_from;
   bool neutral = false;  // the monster it stands for is in "NU"
