@@ -48,7 +48,8 @@ struct FightSetup {
   // The hero's levels by skill id for the base-level, skill-level and any-hero hooks (0 for a
   // skill not listed); none leaves the hooks empty.
   std::optional<std::map<std::int32_t, std::int32_t>> skill_levels;
-  // Monster rows by class, and what stands at each marker drawn in the picture.
+  // Monster rows by class, and what stands at each marker drawn in the picture (the first of a
+  // repeated marker only).
   std::vector<game::MonStatsRow> monster_classes = {hostile_melee_class(), ally_class()};
   std::map<char, MarkerMonster> marker_monsters = {
       {'a', {0, game::MonsterRank::kNormal}},

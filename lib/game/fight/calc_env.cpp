@@ -21,11 +21,9 @@ std::int32_t range_at(const MissilesRow& row, std::int32_t level) {
 std::int32_t linear(std::int32_t a, std::int32_t b, std::int32_t level) {
   return wrap((u(level) - 1u) * u(b) + u(a));
 }
+// Closed form, so a huge level from a formula costs nothing.
 std::int32_t length_steps(const MissilesRow& row, std::int32_t level) {
-  std::uint32_t total = 0;
-  for (std::int32_t l = 2; l <= level; ++l)
-    total += u(row.e_lev_len[l <= 8 ? 0 : l <= 16 ? 1 : 2]);
-  return wrap(u(row.e_len) + total);
+  return wrap(u(row.e_len) + u(rules::LengthSteps{row.e_lev_len}.total(level)));
 }
 
 const MissilesRow* missile_by_name(const GameData& game, const std::string& name) {

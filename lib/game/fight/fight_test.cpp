@@ -250,6 +250,142 @@ TEST(FightCalcEnv, MissileParamFindsTheIdInTableOrder) {
     EXPECT_EQ(missile_param(game, env, 0, c.id, 28, 0), c.range) << c.id;
 }
 
+// Missile rows with every column the codes read, for the missile hooks.
+MissilesRow bolt_row() {
+  MissilesRow m;
+  m.param = {7, 20, 3, 9};
+  m.param5 = 11;
+  m.clt_param = {2, 12, 4, 30, 13};
+  m.s_hit_par1 = 5;
+  m.s_hit_par2 = 25;
+  m.s_hit_par3 = 14;
+  m.c_hit_par = {6, 16, 15};
+  m.d_param1 = 8;
+  m.d_param2 = 40;
+  m.range = 10;
+  m.lev_range = 3;
+  m.e_min = 4;
+  m.e_max = 6;
+  m.min_e_lev = {1, 2, 3, 4, 5};
+  m.max_e_lev = {2, 3, 4, 5, 6};
+  m.e_len = 50;
+  m.e_lev_len = {10, 20, 30};
+  m.min_damage = 1;
+  m.max_damage = 3;
+  m.min_lev_dam = {1, 1, 1, 1, 1};
+  m.max_lev_dam = {2, 2, 2, 2, 2};
+  return m;
+}
+
+MissilesRow spark_row() {
+  MissilesRow m;
+  m.e_min = 2;
+  m.e_max = 3;
+  m.max_e_lev = {1, 1, 1, 1, 1};
+  m.e_len = 7;
+  m.e_lev_len = {1, 2, 3};
+  m.range = 4;
+  m.lev_range = 1;
+  return m;
+}
+
+TEST(FightCalcEnv, MissileParamEveryCodeByLevel) {
+  auto f = make_fight({});
+  MissilesRow bolt = bolt_row();
+  // The physical damage formula adds 50 percent.
+  bolt.dmg_sym_per_calc.program = f->formula("50");
+  ASSERT_FALSE(bolt.dmg_sym_per_calc.program.empty());
+  f->game.missiles["bolt"] = bolt;
+  rules::add_missile_name(f->game.skills.calc_names, "bolt", 9);
+  const rules::CalcEnv env = f->fight.calc_env();
+  // Levels 0, 1, 5, 17. Level steps: level 5 adds 4 first steps; level 17 adds 7 first, 8 second
+  // and 1 third step. The dim step 110 L / (L + 6) is 15, 50 and 81 at levels 1, 5 and 17.
+  struct Case {
+    std::int32_t code;
+    std::array<std::int32_t, 4> by_level;
+  };
+  const Case cases[] = {
+      {0, {7, 7, 7, 7}},         {1, {20, 20, 20, 20}},     {2, {3, 3, 3, 3}},
+      {3, {9, 9, 9, 9}},         {4, {11, 11, 11, 11}},     {5, {2, 2, 2, 2}},
+      {6, {12, 12, 12, 12}},     {7, {4, 4, 4, 4}},         {8, {30, 30, 30, 30}},
+      {9, {13, 13, 13, 13}},     {10, {5, 5, 5, 5}},        {11, {25, 25, 25, 25}},
+      {12, {14, 14, 14, 14}},    {13, {6, 6, 6, 6}},        {14, {16, 16, 16, 16}},
+      {15, {15, 15, 15, 15}},    {16, {8, 8, 8, 8}},        {17, {40, 40, 40, 40}},
+      {18, {0, 1, 5, 17}},
+      // elemental 4 + 1/2/3 per level, 6 + 2/3/4 per level, in points then in 1/256
+      {19, {4, 4, 8, 30}},       {20, {6, 6, 14, 48}},      {21, {50, 50, 90, 310}},
+      {22, {1024, 1024, 2048, 7680}},                       {23, {1536, 1536, 3584, 12288}},
+      // physical 1 + 1 and 3 + 2 per level, then plus half: 5 -> 7, 17 -> 25, 11 -> 16, 35 -> 52
+      {24, {1, 1, 7, 25}},       {25, {4, 4, 16, 52}},
+      {26, {256, 256, 1792, 6400}},                         {27, {1024, 1024, 4096, 13312}},
+      {28, {10, 13, 25, 61}},
+      {29, {-13, 7, 87, 327}},   {30, {0, 8, 13, 17}},      {31, {-6, 3, 39, 147}},
+      {32, {0, 3, 6, 7}},        {33, {-10, 2, 50, 194}},   {34, {0, 3, 7, 10}},
+      {35, {-26, 4, 124, 484}},  {36, {0, 7, 17, 25}},      {37, {-20, 5, 105, 405}},
+      {38, {0, 8, 15, 21}},      {39, {-10, 6, 70, 262}},   {40, {0, 7, 11, 14}},
+      {41, {-32, 8, 168, 648}},  {42, {0, 12, 24, 33}},     {43, {0, 0, 0, 0}},
+  };
+  const std::array<std::int32_t, 4> levels = {0, 1, 5, 17};
+  for (const Case& c : cases)
+    for (std::size_t l = 0; l < levels.size(); ++l)
+      EXPECT_EQ(missile_param(f->game, env, 0, 9, c.code, levels[l]), c.by_level[l])
+          << "code " << c.code << " level " << levels[l];
+  // The same through a formula environment made for skill texts.
+  const rules::CalcEnv texts = skill_text::with_missiles(f->game, env);
+  EXPECT_EQ(texts.missile_value(0, 9, 36, 17), 25);
+  EXPECT_EQ(texts.missile_value(0, 8, 36, 17), 0);
+  EXPECT_EQ(missile_param(f->game, env, 0, 9, -1, 5), 0);
+}
+
+TEST(FightCalcEnv, DescriptionMissileCodes) {
+  auto f = make_fight({});
+  f->game.missiles["bolt"] = bolt_row();
+  f->game.missiles["spark"] = spark_row();
+  rules::Skill skill = test::skill_row(0, "Attack", 0, 0);
+  // The third names no row.
+  skill.descmissile = {"bolt", "spark", "ghost"};
+  const rules::CalcEnv env = f->fight.calc_env();
+  struct Case {
+    std::int32_t code;
+    std::array<std::int32_t, 3> by_level;  // levels 0, 1, 5
+  };
+  const Case cases[] = {
+      {26, {0, 4, 8}},        {27, {0, 6, 14}},       {28, {0, 50, 90}},
+      {29, {0, 2, 2}},        {30, {0, 3, 7}},        {31, {0, 7, 11}},
+      {32, {0, 0, 0}},        {33, {0, 0, 0}},        {34, {0, 0, 0}},
+      // ranges at any level
+      {35, {10, 13, 25}},     {36, {4, 5, 9}},        {37, {0, 0, 0}},
+      {38, {0, 0, 0}},        {42, {0, 0, 0}},
+      {43, {0, 1024, 2048}},  {44, {0, 1536, 3584}},  {45, {0, 512, 512}},
+      {46, {0, 768, 1792}},   {47, {0, 0, 0}},        {48, {0, 0, 0}},
+  };
+  const std::array<std::int32_t, 3> levels = {0, 1, 5};
+  for (const Case& c : cases)
+    for (std::size_t l = 0; l < levels.size(); ++l)
+      EXPECT_EQ(skill_desc_missile_value(f->game, env, skill, c.code, levels[l]), c.by_level[l])
+          << "code " << c.code << " level " << levels[l];
+  // An empty second name reads nothing.
+  skill.descmissile[1].clear();
+  EXPECT_EQ(skill_desc_missile_value(f->game, env, skill, 36, 5), 0);
+  EXPECT_EQ(skill_desc_missile_value(f->game, env, skill, 46, 5), 0);
+  // The range at a negative level wraps as the formulas do.
+  EXPECT_EQ(skill_desc_missile_value(f->game, env, skill, 35, -4), -2);
+}
+
+TEST(FightCalcEnv, RandDrawsFromTheFightsGenerator) {
+  auto f = make_fight({});
+  const rules::CalcProgram program = f->formula("rand(3,9)");
+  ASSERT_FALSE(program.empty());
+  f->rng = rules::Rng(1234);
+  rules::CalcEnv env = f->fight.calc_env();
+  // 1234 x 0x6AC690C5 + 666 = 514 x 2^32 + 2972047412; 3 + 2972047412 mod 7 = 8.
+  EXPECT_EQ(rules::eval_calc(f->game.skills, program, env, 0, 1, 0), 8);
+  EXPECT_EQ(f->rng, rules::Rng(2972047412u, 514u));
+  env.rng = nullptr;
+  EXPECT_EQ(rules::eval_calc(f->game.skills, program, env, 0, 1, 0), 3);
+  EXPECT_EQ(f->rng, rules::Rng(2972047412u, 514u));
+}
+
 TEST(FightMode, DefaultTimingAndEnds) {
   FightSetup setup;
   CofInfo cof;
@@ -272,6 +408,32 @@ TEST(FightMode, DefaultTimingAndEnds) {
   f->fight.set_hero_mode(0, 2000);
   EXPECT_EQ(f->hero.mode_end, 2480u);
   EXPECT_EQ(f->events().back().sound, 2923);
+}
+
+TEST(FightMode, KickSoundByClass) {
+  CofInfo kick;
+  kick.anim_speed = 256;
+  kick.anim_frames = 10;
+  kick.action_frame = 5;
+  struct Case {
+    std::int32_t hero_class;
+    std::uint32_t sound_tick;
+  };
+  for (const Case c : {Case{6, 1160}, Case{3, 1000}, Case{0, 1000}}) {
+    FightSetup setup;
+    setup.hero_class = c.hero_class;
+    setup.hero_cofs = {{12, kick}};
+    auto f = make_fight(setup);
+    f->fight.set_hero_mode(12, 1000);
+    // An attack mode: (10 x 256 + 255) / 256 = 10 frames, the action after 5.
+    EXPECT_EQ(f->hero.mode_end, 1400u) << c.hero_class;
+    EXPECT_EQ(f->hero.action_time, 200) << c.hero_class;
+    ASSERT_EQ(f->events().size(), 1u) << c.hero_class;
+    EXPECT_EQ(f->events()[0].tick, c.sound_tick) << c.hero_class;
+    EXPECT_EQ(f->events()[0].sound, 255);
+    EXPECT_EQ(f->events()[0].source, 0u);
+    EXPECT_EQ(f->events()[0].flag, 0);
+  }
 }
 
 TEST(FightFixtureTest, TwoFixturesFromOneSetupAgree) {
