@@ -247,6 +247,15 @@ struct Monster {
   std::int32_t life_frac = 0;      // the 1/256 part missing from the current life
   std::int32_t group_id = -1;
   bool group_flag = false;
+  // Group and AI-hook state: the group's leader (an index in the monster span; its own index for
+  // a leader, -1 none), the latch that lets a Fallen cry out once while a comrade lies dying, the
+  // flee-sound request the monster sounds play and clear, the unit id of the monster that called
+  // it to its side, and the burrowed state the hooks read as airborne.
+  std::int32_t leader = -1;
+  bool fallen_latch = false;
+  std::uint8_t flee_sound_request = 0;
+  std::uint32_t call_unit_id = 0;
+  std::uint8_t burrowed = 0;
   std::array<std::int32_t, 2> pet_death_indexes = {-1, -1};
   std::int32_t difficulty = 0;
   float home_x = 0.0f;

@@ -25,6 +25,23 @@ struct ActThinks {
   // Skill1 at a random point within R of the own sub-tile, R the aip2 of the first extra block.
   Think skill_near_self();
 
+  // One percent roll: a fresh draw modulo 100.
+  std::int32_t roll();
+  // A fresh roll below p, compared signed: drawn also when p <= 0, which never passes.
+  bool chance(std::int32_t p);
+  // Bit 7 of a fresh draw: the side of a sidestep.
+  std::int32_t side_bit();
+  // {sidestep, step, x = a fresh side bit}.
+  Think sidestep(std::int32_t step);
+  // The random walk of range n with its draws.
+  Think walk(std::int32_t n);
+  // Stores the decision's speed bonus when there is a place for it.
+  void set_speed(std::int32_t percent) const;
+  // The flee hook's answer for (step, run); a null or empty hook answers false without a call.
+  bool try_flee(std::int32_t step, bool run = false) const;
+  // try_flee with the flee selector at 2 for the call and 0 after it: away from the second unit.
+  bool try_flee_from_second(std::int32_t step, bool run = false) const;
+
   std::string_view name;
   const ThinkIn* in = nullptr;
   Rng* rng = nullptr;
