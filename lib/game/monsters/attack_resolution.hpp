@@ -115,6 +115,13 @@ struct HitResult {
   // Element damage or poison landed.
   std::uint8_t counts = 0;
   std::uint8_t prevent_heal = 0;
+  // What applying the hit to a monster reads: the element kind (the absorb pool's key), the hit
+  // class, the reduction (1/256), the two player-hit flags and the no-recovery flag.
+  std::int32_t element_kind = 0;
+  std::int32_t hit_class = 0;
+  std::int32_t reduction = 0;
+  std::array<std::uint8_t, 2> player_hit{};
+  std::uint8_t no_recovery = 0;
 
   friend bool operator==(const HitResult&, const HitResult&) = default;
 };

@@ -17,6 +17,7 @@
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/fighter.hpp"
 #include "game/monsters/skill_effect.hpp"
+#include "game/monsters/unit_overlays.hpp"
 
 namespace krv::rules {
 struct HitRoll;
@@ -178,12 +179,28 @@ struct MonsterStats {
 struct Monster {
   // Life above 0 and not removed.
   bool alive() const { return life > 0 && !removed; }
+  // The fight code's name for rules::add_overlay on an overlay list.
+  static void add_overlay(std::vector<rules::RunningOverlay>& list, std::int32_t id,
+                          std::uint32_t tick) {
+    rules::add_overlay(list, id, tick);
+  }
   // The weight of the monster's hits: 10 for five heavy classes, else 8 for a boss row or a super
   // unique and 4 otherwise, raised by the player-count percent.
   std::int32_t hit_weight(const GameData& game) const;
   // After a hit on the foe: the knock-back roll, then the pending-weight roll (k + 1 times the
   // foe's hit weight); a chance of 0 takes no draw.
   void hit_side_effects(Foe& foe, std::uint8_t weight_factor);
+  // Adds whole points of life up to the maximum; a living monster only.
+  void heal(std::int32_t amount);
+  // One frame of the knock-back slide from the leap start point to its end point at 0.2 tiles
+  // per 40 ms; true while the mode has not ended.
+  bool knockback_step(std::uint32_t tick);
+  // The curse slot followed by the timed states.
+  std::vector<SkillEffect> effect_list() const;
+  // A dead monster's unused corpse in "DD" within 40 sub-tiles of the delta.
+  bool free_corpse_within(std::int32_t dx, std::int32_t dy) const;
+  // The monster revives into its hit recovery mode.
+  bool revives_in_hit_mode() const { return revive_mode == "GH" || revive_mode == "hit"; }
   // Raises both cold end ticks to at least end; answers the second.
   std::uint32_t extend_cold(std::uint32_t end) {
     chilled_until = std::max(chilled_until, end);
@@ -248,10 +265,12 @@ struct Monster {
   std::int32_t group_id = -1;
   bool group_flag = false;
   // Group and AI-hook state: the group's leader (an index in the monster span; its own index for
-  // a leader, -1 none), the latch that lets a Fallen cry out once while a comrade lies dying, the
-  // flee-sound request the monster sounds play and clear, the unit id of the monster that called
-  // it to its side, and the burrowed state the hooks read as airborne.
+  // a leader, -1 none), whether a minion gave up following it, the latch that lets a Fallen cry
+  // out once while a comrade lies dying, the flee-sound request the monster sounds play and clear,
+  // the unit id of the monster that called it to its side, and the burrowed state the hooks read
+  // as airborne.
   std::int32_t leader = -1;
+  bool leader_lost = false;
   bool fallen_latch = false;
   std::uint8_t flee_sound_request = 0;
   std::uint32_t call_unit_id = 0;
@@ -316,7 +335,7 @@ struct Monster {
   std::array<std::uint8_t, 4> step_bytes{};
   std::int32_t aura_skill = 0;
   std::int32_t aura_level = 0;
-  std::vector<std::int32_t> overlays;
+  std::vector<rules::RunningOverlay> overlays;  // newest first
   std::uint8_t overlay_flag = 0;
   std::vector<std::int32_t> skill_slots;
   std::int32_t reserved_value = 0;
@@ -483,6 +502,12 @@ struct Monster {
   // Summoned by a skill; its order among the summons of its owner.
   bool summoned = false;
   std::int32_t summon_order = 0;
+  // The spawn record's order value and final flag.
+  std::int32_t order_value = 0;
+  bool final_flag = false;
+  // Killing the monster gives no experience and drops nothing (clones, revived monsters).
+  bool no_experience = false;
+  bool no_loot = false;
 
   friend bool operator==(const Monster&, const Monster&) = default;
 };
@@ -546,6 +571,16 @@ struct Foe {
   std::int32_t stun_source = -1;
   std::int32_t freeze_length = 0;
   std::int32_t hit_value = 0;
+  // What a monster's melee hit reads and leaves on the foe: whether it can be attacked, its
+  // level, the knock-back strength asked for, the mana burnt (16.16, wrapping), and the monsters
+  // that attacked it, hit it and damaged it, by unit id.
+  bool can_be_attacked = true;
+  std::int32_t level = 1;
+  std::int32_t knock_back_value = 0;
+  std::uint32_t drain_total = 0;
+  std::vector<std::int32_t> attackers;
+  std::vector<std::int32_t> hitters;
+  std::vector<std::int32_t> damaged;
 };
 
 }  // namespace krv::game
