@@ -257,10 +257,6 @@ RovoCrabWeights rovo_crab_weights(const ThinkIn& in, std::int32_t ax, std::int32
   return w;
 }
 
-bool Act4Thinks::roll(std::int32_t p) {
-  return static_cast<std::int32_t>(rng->next() % 100u) < p;
-}
-
 std::int32_t Act4Thinks::var(std::int32_t k) const {
   const std::int32_t* const vars[] = {in->ai_var1, in->ai_var2, in->ai_var3, in->ai_var4};
   const std::int32_t* v = vars[k - 1];
@@ -272,15 +268,6 @@ void Act4Thinks::set_var(std::int32_t k, std::int32_t v) const {
   if (vars[k - 1] != nullptr) *vars[k - 1] = v;
 }
 
-void Act4Thinks::set_speed_bonus(std::int32_t v) const {
-  if (in->speed_bonus != nullptr) *in->speed_bonus = v;
-}
-
-bool Act4Thinks::flee_walk(std::int32_t step, bool run) const {
-  // Thinks never throw: a missing hook refuses the flight instead of raising.
-  return flee != nullptr && *flee && (*flee)(step, run);
-}
-
 std::array<std::int32_t, 2> Act4Thinks::anchor() {
   if (in->anchor_set) return {in->anchor_x, in->anchor_y};
   push_effect(kAnchorEffect, in->own_x, in->own_y);
@@ -288,28 +275,28 @@ std::array<std::int32_t, 2> Act4Thinks::anchor() {
 }
 
 Think Act4Thinks::vile_mother() {
-  if (var(1) < aip(1) && roll(aip(3)) && in->kin_count < aip(2) && in->spawn_point_found) {
+  if (var(1) < aip(1) && chance(aip(3)) && in->kin_count < aip(2) && in->spawn_point_found) {
     set_var(1, var(1) + 1);  // below aip1, so the sum fits
     return make_think(ThinkAction::spawn, 2);
   }
-  if (in->in_reach) return roll(aip(4)) ? make_think(ThinkAction::attack1) : idle(aip(7));
-  if (var(1) >= aip(1) || roll(aip(5))) return approach_think;
-  if (roll(aip(6))) return sidestep_and_flee(4, 0, answer);
+  if (in->in_reach) return chance(aip(4)) ? make_think(ThinkAction::attack1) : idle(aip(7));
+  if (var(1) >= aip(1) || chance(aip(5))) return approach_think;
+  if (chance(aip(6))) return sidestep_and_flee(4, 0, answer);
   return idle(15);
 }
 
 Think Act4Thinks::abyss_knight() {
-  if (in->has_skill2 && !in->effect_active && in->life_percent < aip(1) && roll(aip(2))) {
+  if (in->has_skill2 && !in->effect_active && in->life_percent < aip(1) && chance(aip(2))) {
     return skill(1, 1);
   }
-  if (in->in_reach) return roll(aip(3)) ? make_think(ThinkAction::attack1) : idle(aip(4));
+  if (in->in_reach) return chance(aip(3)) ? make_think(ThinkAction::attack1) : idle(aip(4));
   if (in->distance < aip(5) && var(1) < 1) set_var(1, aip(6));
   if (in->has_skill1 && var(1) == 0) {
     set_var(1, aip(6));
     return skill(0);
   }
   if (var(1) > 0) set_var(1, var(1) - 1);
-  if (roll(aip(7))) {
+  if (chance(aip(7))) {
     rng->next();  // drawn and left unused
     return approach_think;
   }
@@ -328,26 +315,26 @@ Think Act4Thinks::oblivion_knight() {
                                            std::int64_t{in->picked_y} - in->target_y)) {
       return with_unit(make_think(ThinkAction::approach, 4), 3);
     }
-    set_speed_bonus(50);
-    if (flee_walk(10, true)) return make_think(ThinkAction::nothing);
+    set_speed(50);
+    if (try_flee(10, true)) return make_think(ThinkAction::nothing);
     if (in->has_skill3) return skill(2);
   }
   if (in->has_second_unit && in->second_distance < aip(2)) {
-    if (in->has_skill6 && var(1) < in->frame && roll(aip(4))) {
+    if (in->has_skill6 && var(1) < in->frame && chance(aip(4))) {
       set_var(1, saturate(std::int64_t{in->frame} + aip(3)));
       return skill(5);
     }
-    if (roll(aip(5))) {
-      if (in->has_skill3 && roll(aip(6))) return skill(2, 2);
+    if (chance(aip(5))) {
+      if (in->has_skill3 && chance(aip(6))) return skill(2, 2);
       if (in->has_skill1) return skill(0, 2);
     }
   }
-  if (aip(8) < in->distance && roll(aip(7))) {
-    Think t = random_walk(*rng, 6);
+  if (aip(8) < in->distance && chance(aip(7))) {
+    Think t = walk(6);
     t.action = static_cast<std::uint8_t>(ThinkAction::walk_near_target);
     return t;
   }
-  if (roll(70)) return sidestep_and_flee(3, 0, answer);
+  if (chance(70)) return sidestep_and_flee(3, 0, answer);
   return idle(10);
 }
 
@@ -356,7 +343,7 @@ Think Act4Thinks::megademon() {
   const std::int64_t next_use = std::int64_t{aip(6)} + in->frame;
   const bool far_use = in->has_skill1 && !in->in_reach && in->distance < lim;
   if (far_use && !in->timed_skill_on) {
-    if (var(1) < in->frame && roll(aip(1))) {
+    if (var(1) < in->frame && chance(aip(1))) {
       set_var(1, saturate(next_use));
       return skill(0);
     }
@@ -364,16 +351,16 @@ Think Act4Thinks::megademon() {
     // Within the skill's reach or not, a running timed skill is ended first.
     if (in->timed_skill_on) push_effect(0, kTimedSkillEnds, 0);
     if (!far_use && in->in_reach) {
-      if (in->has_skill1 && var(1) < in->frame && roll(aip(2))) {
+      if (in->has_skill1 && var(1) < in->frame && chance(aip(2))) {
         set_var(1, saturate(next_use));
         return skill(0);
       }
-      if (roll(aip(3))) return make_think(ThinkAction::attack1);
-      if (roll(aip(5))) return sidestep_and_flee(3, 0, answer);
+      if (chance(aip(3))) return make_think(ThinkAction::attack1);
+      if (chance(aip(5))) return sidestep_and_flee(3, 0, answer);
       return idle(5);
     }
   }
-  return roll(aip(4)) ? approach_think : idle(10);
+  return chance(aip(4)) ? approach_think : idle(10);
 }
 
 Think Act4Thinks::finger_mage() {
@@ -389,10 +376,10 @@ Think Act4Thinks::finger_mage() {
   }
   if (var(1) == 1) {
     set_var(2, saturate(std::int64_t{var(2)} + 1));
-    if (in->life_percent <= aip(3) && rng->next() % 100u >= 25 && var(2) <= aip(6)) {
+    if (in->life_percent <= aip(3) && roll() >= 25 && var(2) <= aip(6)) {
       if (in->distance >= 14) return idle(15);
-      if (c != 0) set_speed_bonus(c);
-      flee_walk(14, false);
+      if (c != 0) set_speed(c);
+      try_flee(14, false);
       return make_think(ThinkAction::nothing);
     }
     set_var(1, 0);
@@ -401,18 +388,18 @@ Think Act4Thinks::finger_mage() {
   if (!in->has_leader && in->life_percent < aip(4)) {
     set_var(1, 1);
     set_var(2, 0);
-    flee_walk(9, false);
+    try_flee(9, false);
     return make_think(ThinkAction::nothing);
   }
   if (!in->in_reach) {
     if (in->distance < aip(5)) {
-      if (in->has_skill1 && roll(aip(2))) return skill(0);
+      if (in->has_skill1 && chance(aip(2))) return skill(0);
       return in->effect_active ? approach_plain_think : idle(aip(8));
     }
     return in->distance < aip(7) ? approach_think : idle(15);
   }
-  if (roll(aip(1))) return make_think(ThinkAction::attack1);
-  if (in->has_skill1 && roll(aip(2))) return skill(0);
+  if (chance(aip(1))) return make_think(ThinkAction::attack1);
+  if (in->has_skill1 && chance(aip(2))) return skill(0);
   return sidestep_and_flee(5, 0, answer);
 }
 
@@ -420,7 +407,7 @@ Think Act4Thinks::regurgitator_reset() {
   set_var(3, 0);
   set_var(2, 0);
   set_var(1, 0);
-  return random_walk(*rng, 8);
+  return walk(8);
 }
 
 Think Act4Thinks::regurgitator_fetch() const {
@@ -454,24 +441,24 @@ Think Act4Thinks::regurgitator() {
       return regurgitator_reset();
     case 4:  // eating
       if (in->in_reach) {
-        flee_walk(8, true);
+        try_flee(8, true);
         return make_think(ThinkAction::nothing);
       }
       set_var(1, 5);
       return make_think(ThinkAction::attack2);
     case 5:
-      flee_walk(16, true);
+      try_flee(16, true);
       set_var(1, 0);
       return make_think(ThinkAction::nothing);
     case 1:  // looking for a corpse
       if (!near) {
-        if (roll(20)) {
+        if (chance(20)) {
           set_var(3, 0);
           set_var(2, 0);
           set_var(1, 0);
           return make_think(ThinkAction::nothing);
         }
-        return random_walk(*rng, 8);
+        return walk(8);
       }
       set_var(2, in->picked_id);
       set_var(3, 0);
@@ -485,13 +472,13 @@ Think Act4Thinks::regurgitator() {
       break;
   }
   if (near) {
-    if (sq < 9 && roll(aip(2))) return regurgitator_fetch();
-    if (roll(aip(5))) return regurgitator_fetch();
+    if (sq < 9 && chance(aip(2))) return regurgitator_fetch();
+    if (chance(aip(5))) return regurgitator_fetch();
   }
-  const std::int32_t r = static_cast<std::int32_t>(rng->next() % 100u);
+  const std::int32_t r = roll();
   if (in->in_reach) return r < aip(1) ? make_think(ThinkAction::attack1) : idle(15);
   if (r < aip(3)) return approach_plain_think;
-  if (near && roll(aip(4))) return regurgitator_fetch();
+  if (near && chance(aip(4))) return regurgitator_fetch();
   return idle(8);
 }
 
@@ -534,19 +521,19 @@ Think Act4Thinks::rozir_steps() {
     return idle(t);
   }
   if (in->in_reach) {
-    if (var(3) > 0 || roll(aip(1))) {
+    if (var(3) > 0 || chance(aip(1))) {
       if (var(3) > 0) set_var(3, var(3) - 1);
       return make_think(ThinkAction::attack1);
     }
     set_var(3, 0);
-    if (in->has_skill1 && roll(aip(4))) return strike();
+    if (in->has_skill1 && chance(aip(4))) return strike();
     return idle(in->aidel);
   }
   if (in->has_skill1 && in->distance < 10) {
     if (var(3) > 0) return approach_think;
-    if (roll(aip(3))) return strike();
+    if (chance(aip(3))) return strike();
   }
-  if (var(3) >= 1 || roll(aip(2))) return approach_think;
+  if (var(3) >= 1 || chance(aip(2))) return approach_think;
   if (in->distance >= 11) {
     Think t = make_think(ThinkAction::keep_distance, 6);
     t.x = 9;
@@ -580,7 +567,7 @@ Think Act4Thinks::korvan_option(std::int32_t option, std::int32_t ax, std::int32
   };
   switch (option) {
     case 1: {
-      set_speed_bonus(20);
+      set_speed(20);
       return walk_to(in->target_x, in->target_y);
     }
     case 2:
@@ -612,8 +599,8 @@ Think Act4Thinks::korvan_option(std::int32_t option, std::int32_t ax, std::int32
     case 13:
       return skill_or_idle(in->has_skill6, 5);
     case 14: {
-      set_speed_bonus(50);
-      if (flee_walk(-1, false)) return walk_to(ax, ay);
+      set_speed(50);
+      if (try_flee(-1, false)) return walk_to(ax, ay);
       // Halfway back: the anchor moved towards the own spot by half the gap on each axis.
       const std::int64_t h =
           gap_distance(std::int64_t{in->own_x} - ax, std::int64_t{in->own_y} - ay, 0) >> 1;
@@ -622,8 +609,8 @@ Think Act4Thinks::korvan_option(std::int32_t option, std::int32_t ax, std::int32
       };
       const std::int32_t x = towards(in->own_x, ax);
       const std::int32_t y = towards(in->own_y, ay);
-      set_speed_bonus(50);
-      if (flee_walk(-1, false)) return walk_to(x, y);
+      set_speed(50);
+      if (try_flee(-1, false)) return walk_to(x, y);
       return idle(2);
     }
     case 15:
@@ -632,8 +619,8 @@ Think Act4Thinks::korvan_option(std::int32_t option, std::int32_t ax, std::int32
       }
       return idle(3);
     case 16:
-      set_speed_bonus(20);
-      return random_walk(*rng, 5);
+      set_speed(20);
+      return walk(5);
     default:
       return idle(by_difficulty(in->difficulty, 12, 8, 4));
   }
@@ -676,15 +663,13 @@ Think Act4Thinks::rovo_crab_option(std::int32_t option, std::int32_t ax, std::in
       return t;
     }
     case 3: {
-      const std::uint32_t d = rng->next();
-      flee_walk(6, false);
-      Think t = with_unit(make_think(ThinkAction::sidestep, 6), u);
-      t.x = static_cast<std::int32_t>((d >> 7) & 1u);
+      Think t = with_unit(sidestep(6), u);
+      try_flee(6, false);
       t.y = 1;
       return t;
     }
     case 4:
-      return random_walk(*rng, 16);
+      return walk(16);
     case 5:
       return walk_to(ax, ay);
     case 8:
@@ -735,7 +720,7 @@ Think Act4Thinks::rovo_crab() {
     } else if (in->own_spot_blocked) {
       option = 4;
     } else {
-      option = roll(8) ? 9 : 1;
+      option = chance(8) ? 9 : 1;
     }
   }
   if (clone) {
@@ -755,26 +740,25 @@ Think decide(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook*
   return (t.*Member)();
 }
 
-std::int32_t percent_roll(Rng& rng) { return static_cast<std::int32_t>(rng.next() % 100u); }
-
 }  // namespace
 
 Think vile_mother_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee) {
   return decide<&Act4Thinks::vile_mother>(name, in, rng, flee);
 }
 
-Think vile_dog_think(std::string_view, const ThinkIn& in, Rng& rng, const FleeHook*) {
+Think vile_dog_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee) {
   if (in.ai_var1 == nullptr || *in.ai_var1 == 0) {
     if (in.ai_var1 != nullptr) *in.ai_var1 = 1;
     return idle(5);
   }
-  const std::int32_t r = percent_roll(rng);
+  const std::int32_t r = ActThinks(name, in, rng, flee).roll();
   if (in.in_reach) return r < in.aip[0] ? make_think(ThinkAction::attack1) : idle(in.aip[1]);
   return r < in.aip[2] ? make_think(ThinkAction::approach, 7) : idle(10);
 }
 
-Think doom_knight_think(std::string_view, const ThinkIn& in, Rng& rng, const FleeHook*) {
-  const std::int32_t r = percent_roll(rng);
+Think doom_knight_think(std::string_view name, const ThinkIn& in, Rng& rng,
+                        const FleeHook* flee) {
+  const std::int32_t r = ActThinks(name, in, rng, flee).roll();
   if (in.in_reach) return r < in.aip[0] ? make_think(ThinkAction::attack1) : idle(in.aip[1]);
   return r >= in.aip[2] ? idle(in.aip[3]) : make_think(ThinkAction::run_to, 7);
 }

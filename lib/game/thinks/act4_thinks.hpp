@@ -43,11 +43,8 @@ struct Act4Thinks : ActThinks {
   Think uber_rozir();
 
  private:
-  bool roll(std::int32_t p);
   std::int32_t var(std::int32_t k) const;
   void set_var(std::int32_t k, std::int32_t v) const;
-  void set_speed_bonus(std::int32_t v) const;
-  bool flee_walk(std::int32_t step, bool run) const;
   std::int32_t aip(std::size_t n) const { return (*params)[n - 1]; }
   // The anchor point; the own sub-tile, remembered through effect 14, while none is stored.
   std::array<std::int32_t, 2> anchor();
