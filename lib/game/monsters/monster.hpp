@@ -382,6 +382,10 @@ struct Monster {
   std::int32_t ai_var2 = 0;
   std::int32_t ai_var3 = 0;
   std::int32_t ai_var4 = 0;
+  // A wanderer's chosen spot (sub-tiles), fixed once the flag is set.
+  std::int32_t wander_spot_x = 0;
+  std::int32_t wander_spot_y = 0;
+  bool wander_spot_set = false;
   std::int32_t skill_target_monster = -1;
   std::int32_t help_foe = -1;
   std::int32_t help_end_frame = 0;
@@ -494,6 +498,8 @@ struct Monster {
   // a point rather than after a foe.
   std::int32_t walk_reason = 0;
   bool walk_to_point = false;
+  // The path option the next planned walk takes.
+  std::int32_t next_walk_path_option = 0;
   std::int32_t action_foe = -1;  // the foe of the running action, -1 none
   std::int32_t last_skill = -1;
   // A timed skill of do-function 59 runs before this tick while the flag is set.
@@ -555,6 +561,8 @@ struct Foe {
   bool running = false;
   bool stance = false;
   bool pet = false;
+  bool mercenary = false;
+  bool act3_quest_mark = false;  // marked by the act 3 quest
   // Where a monster's hit pushes the foe away from; none when no push is queued.
   std::optional<TileSpot> knock_back_from;
   bool neutral = false;  // the monster it stands for is in "NU"

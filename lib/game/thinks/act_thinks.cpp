@@ -78,4 +78,29 @@ Think ActThinks::skill_near_self() {
   return t;
 }
 
+namespace {
+std::int32_t* var_slot(const ThinkIn& in, int k) {
+  switch (k) {
+    case 1: return in.ai_var1;
+    case 2: return in.ai_var2;
+    case 3: return in.ai_var3;
+    case 4: return in.ai_var4;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+std::int32_t ActThinks::var(int k) const {
+  const std::int32_t* p = var_slot(*in, k);
+  return p != nullptr ? *p : 0;
+}
+
+void ActThinks::set_var(int k, std::int64_t value) const {
+  if (std::int32_t* p = var_slot(*in, k)) *p = saturate(value);
+}
+
+std::int32_t ActThinks::saturate(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 }  // namespace krv::rules
