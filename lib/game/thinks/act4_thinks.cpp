@@ -21,10 +21,6 @@ constexpr std::int32_t kRovoFarRange = 100;
 constexpr std::int32_t kRovoWait = 25;
 constexpr std::string_view kRovoClone = "RovoCrabClone";
 
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 // dx² + dy² of two int32 differences, saturated: each square fits 64 unsigned bits, the sum may
 // not.
 std::uint64_t squared_sum(std::int64_t dx, std::int64_t dy) {
@@ -37,11 +33,6 @@ std::uint64_t squared_sum(std::int64_t dx, std::int64_t dy) {
 
 std::uint64_t square(std::int64_t v) { return squared_sum(v, 0); }
 
-Think with_unit(Think t, std::uint8_t unit) {
-  t.unit = unit;
-  return t;
-}
-
 Think skill(std::int32_t slot, std::uint8_t unit = 0) {
   return with_unit(make_think(ThinkAction::use_skill, slot), unit);
 }
@@ -49,11 +40,7 @@ Think skill(std::int32_t slot, std::uint8_t unit = 0) {
 Think idle(std::int32_t frames) { return make_think(ThinkAction::idle, frames); }
 
 Think walk_to(std::int32_t x, std::int32_t y) {
-  Think t = make_think(ThinkAction::walk_to_point2);
-  t.x = x;
-  t.y = y;
-  t.unit = 1;
-  return t;
+  return with_unit(with_point(make_think(ThinkAction::walk_to_point2), x, y), 1);
 }
 
 // The most dangerous skills a target can bring, by id and the level from which they count.
@@ -257,17 +244,6 @@ RovoCrabWeights rovo_crab_weights(const ThinkIn& in, std::int32_t ax, std::int32
   return w;
 }
 
-std::int32_t Act4Thinks::var(std::int32_t k) const {
-  const std::int32_t* const vars[] = {in->ai_var1, in->ai_var2, in->ai_var3, in->ai_var4};
-  const std::int32_t* v = vars[k - 1];
-  return v != nullptr ? *v : 0;
-}
-
-void Act4Thinks::set_var(std::int32_t k, std::int32_t v) const {
-  std::int32_t* const vars[] = {in->ai_var1, in->ai_var2, in->ai_var3, in->ai_var4};
-  if (vars[k - 1] != nullptr) *vars[k - 1] = v;
-}
-
 std::array<std::int32_t, 2> Act4Thinks::anchor() {
   if (in->anchor_set) return {in->anchor_x, in->anchor_y};
   push_effect(kAnchorEffect, in->own_x, in->own_y);
@@ -307,7 +283,7 @@ Think Act4Thinks::abyss_knight() {
 Think Act4Thinks::oblivion_knight() {
   if (in->distance < aip(1)) {
     if (in->has_skill4 && !in->effect_active) {
-      set_var(1, saturate(std::int64_t{in->frame} + aip(3)));
+      set_var(1, std::int64_t{in->frame} + aip(3));
       return skill(3);
     }
     if (in->picked_found && in->picked_distance_sq <= 2500 &&
@@ -321,7 +297,7 @@ Think Act4Thinks::oblivion_knight() {
   }
   if (in->has_second_unit && in->second_distance < aip(2)) {
     if (in->has_skill6 && var(1) < in->frame && chance(aip(4))) {
-      set_var(1, saturate(std::int64_t{in->frame} + aip(3)));
+      set_var(1, std::int64_t{in->frame} + aip(3));
       return skill(5);
     }
     if (chance(aip(5))) {
@@ -330,9 +306,7 @@ Think Act4Thinks::oblivion_knight() {
     }
   }
   if (aip(8) < in->distance && chance(aip(7))) {
-    Think t = walk(6);
-    t.action = static_cast<std::uint8_t>(ThinkAction::walk_near_target);
-    return t;
+    return near_target(walk(6));
   }
   if (chance(70)) return sidestep_and_flee(3, 0, answer);
   return idle(10);
@@ -344,7 +318,7 @@ Think Act4Thinks::megademon() {
   const bool far_use = in->has_skill1 && !in->in_reach && in->distance < lim;
   if (far_use && !in->timed_skill_on) {
     if (var(1) < in->frame && chance(aip(1))) {
-      set_var(1, saturate(next_use));
+      set_var(1, next_use);
       return skill(0);
     }
   } else {
@@ -352,7 +326,7 @@ Think Act4Thinks::megademon() {
     if (in->timed_skill_on) push_effect(0, kTimedSkillEnds, 0);
     if (!far_use && in->in_reach) {
       if (in->has_skill1 && var(1) < in->frame && chance(aip(2))) {
-        set_var(1, saturate(next_use));
+        set_var(1, next_use);
         return skill(0);
       }
       if (chance(aip(3))) return make_think(ThinkAction::attack1);
@@ -375,7 +349,7 @@ Think Act4Thinks::finger_mage() {
     if (in->has_skill1 && in->distance < aip(5)) return skill(0);
   }
   if (var(1) == 1) {
-    set_var(2, saturate(std::int64_t{var(2)} + 1));
+    set_var(2, std::int64_t{var(2)} + 1);
     if (in->life_percent <= aip(3) && roll() >= 25 && var(2) <= aip(6)) {
       if (in->distance >= 14) return idle(15);
       if (c != 0) set_speed(c);
@@ -494,14 +468,14 @@ Think Act4Thinks::trapped_soul() {
   if (in->in_reach && var(2) < in->frame) {
     const std::int64_t frame = in->frame;
     if (in->target_x <= in->own_x && in->target_y >= in->own_y) {
-      set_var(2, saturate(frame + 35));
+      set_var(2, frame + 35);
       return make_think(ThinkAction::attack1);
     }
     if (in->target_x >= in->own_x && in->target_y <= in->own_y) {
-      set_var(2, saturate(frame + 35));
+      set_var(2, frame + 35);
       return make_think(ThinkAction::attack2);
     }
-    set_var(2, saturate(frame + 5));
+    set_var(2, frame + 5);
     return make_think(ThinkAction::skill1);
   }
   return make_think(ThinkAction::skill1);
@@ -512,9 +486,7 @@ Think Act4Thinks::rozir_steps() {
   const auto strike = [this] {
     set_var(2, aip(5));
     set_var(3, aip(6));
-    Think t = skill(0);
-    t.at_target = 1;
-    return t;
+    return at_target(skill(0));
   };
   if (const std::int32_t t = var(2); t != 0) {
     set_var(2, 0);
@@ -535,10 +507,7 @@ Think Act4Thinks::rozir_steps() {
   }
   if (var(3) >= 1 || chance(aip(2))) return approach_think;
   if (in->distance >= 11) {
-    Think t = make_think(ThinkAction::keep_distance, 6);
-    t.x = 9;
-    t.y = 2;
-    return t;
+    return with_point(make_think(ThinkAction::keep_distance, 6), 9, 2);
   }
   return idle(in->aidel);
 }
@@ -554,9 +523,7 @@ Think Act4Thinks::rozir() {
 Think Act4Thinks::uber_rozir() {
   if (in->has_skill2 && !in->effect_active) return skill(1, 1);
   if (!in->clear_line) {
-    Think t = skill(2, 1);
-    t.at_target = 1;
-    return t;
+    return at_target(skill(2, 1));
   }
   return rozir_steps();
 }
@@ -605,7 +572,7 @@ Think Act4Thinks::korvan_option(std::int32_t option, std::int32_t ax, std::int32
       const std::int64_t h =
           gap_distance(std::int64_t{in->own_x} - ax, std::int64_t{in->own_y} - ay, 0) >> 1;
       const auto towards = [h](std::int32_t own, std::int32_t a) {
-        return saturate(std::int64_t{a} + (own > a ? h : 0) - (own < a ? h : 0));
+        return ActThinks::saturate(std::int64_t{a} + (own > a ? h : 0) - (own < a ? h : 0));
       };
       const std::int32_t x = towards(in->own_x, ax);
       const std::int32_t y = towards(in->own_y, ay);
@@ -657,11 +624,8 @@ Think Act4Thinks::rovo_crab_option(std::int32_t option, std::int32_t ax, std::in
     case 1:
       return idle(by_difficulty(in->difficulty, 35, 15, 5));
     case 2:
-    case 6: {
-      Think t = with_unit(make_think(ThinkAction::keep_distance, 12), u);
-      t.y = 2;
-      return t;
-    }
+    case 6:
+      return with_unit(with_point(make_think(ThinkAction::keep_distance, 12), 0, 2), u);
     case 3: {
       Think t = with_unit(sidestep(6), u);
       try_flee(6, false);
@@ -692,10 +656,7 @@ Think Act4Thinks::rovo_crab_option(std::int32_t option, std::int32_t ax, std::in
     case 14:
       if (in->has_real_target && in->room_spot) {
         if (const std::optional<IntPair> spot = in->room_spot()) {
-          Think t = skill(4, 1);
-          t.x = spot->first;
-          t.y = spot->second;
-          return t;
+          return with_point(skill(4, 1), spot->first, spot->second);
         }
       }
       break;
@@ -727,9 +688,7 @@ Think Act4Thinks::rovo_crab() {
     if (option == 7 || option == 9 || option == 14 || option == 15) option = 2;
     if (!in->has_real_target) return idle(15);
   }
-  Think t = rovo_crab_option(option, ax, ay);
-  t.wait = kRovoWait;
-  return t;
+  return with_wait(rovo_crab_option(option, ax, ay), kRovoWait);
 }
 
 namespace {

@@ -43,9 +43,6 @@ struct Act4Thinks : ActThinks {
   Think uber_rozir();
 
  private:
-  std::int32_t var(std::int32_t k) const;
-  void set_var(std::int32_t k, std::int32_t v) const;
-  std::int32_t aip(std::size_t n) const { return (*params)[n - 1]; }
   // The anchor point; the own sub-tile, remembered through effect 14, while none is stored.
   std::array<std::int32_t, 2> anchor();
   Think regurgitator_reset();

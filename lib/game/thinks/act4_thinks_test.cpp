@@ -28,11 +28,6 @@ Think think_of(ThinkAction action, std::int32_t arg = 0, std::uint8_t unit = 0) 
   return t;
 }
 
-Think with_wait(Think t, std::int32_t wait) {
-  t.wait = wait;
-  return t;
-}
-
 // The seed whose first draw d gives d % total == n.
 std::uint32_t seed_with_remainder(std::uint32_t total, std::uint32_t n) {
   return test::first_seed([=](Rng& r) { return r.next() % total == n; });
