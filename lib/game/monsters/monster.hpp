@@ -16,6 +16,7 @@
 #include "game/level/level.hpp"
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/fighter.hpp"
+#include "game/monsters/foe_attack.hpp"
 #include "game/monsters/skill_effect.hpp"
 #include "game/monsters/unit_overlays.hpp"
 
@@ -386,6 +387,10 @@ struct Monster {
   std::int32_t wander_spot_x = 0;
   std::int32_t wander_spot_y = 0;
   bool wander_spot_set = false;
+  // The point a boss keeps returning to (sub-tiles), once the flag is set.
+  bool anchor_set = false;
+  std::int32_t anchor_x = 0;
+  std::int32_t anchor_y = 0;
   std::int32_t skill_target_monster = -1;
   std::int32_t help_foe = -1;
   std::int32_t help_end_frame = 0;
@@ -505,6 +510,8 @@ struct Monster {
   // A timed skill of do-function 59 runs before this tick while the flag is set.
   std::uint32_t timed_skill_until = 0;
   bool timed_skill_on = false;
+  // The row's second skill was used once already.
+  bool second_skill_used = false;
   // Summoned by a skill; its order among the summons of its owner.
   bool summoned = false;
   std::int32_t summon_order = 0;
@@ -563,6 +570,9 @@ struct Foe {
   bool pet = false;
   bool mercenary = false;
   bool act3_quest_mark = false;  // marked by the act 3 quest
+  // The names of the states the foe carries, and the record the bosses rate it by.
+  std::vector<std::string_view> state_names;
+  FoeAttack attack_record;
   // Where a monster's hit pushes the foe away from; none when no push is queued.
   std::optional<TileSpot> knock_back_from;
   bool neutral = false;  // the monster it stands for is in "NU"
