@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <stdexcept>
 
 #include "game/data/rng.hpp"
@@ -44,11 +45,13 @@ constexpr Roll roll_below(std::int32_t p) {
 constexpr Roll roll_from(std::int32_t p) {
   return {p <= 0 ? 0u : p >= 100 ? 100u : static_cast<std::uint32_t>(p), 100};
 }
+// Exactly the roll v.
+constexpr Roll roll_is(std::uint32_t v) { return {v, v + 1}; }
 // Any roll: a draw whose value the test does not care about.
 inline constexpr Roll kAnyRoll{};
 
 // The first seed whose first draws, taken modulo 100, fall in the given ranges in order.
-inline std::uint32_t seed_with_rolls(std::initializer_list<Roll> rolls, std::uint32_t from = 1) {
+inline std::uint32_t seed_with_rolls(std::span<const Roll> rolls, std::uint32_t from = 1) {
   return first_seed(
       [rolls](rules::Rng& rng) {
         for (const Roll& r : rolls) {
@@ -58,6 +61,9 @@ inline std::uint32_t seed_with_rolls(std::initializer_list<Roll> rolls, std::uin
         return true;
       },
       from);
+}
+inline std::uint32_t seed_with_rolls(std::initializer_list<Roll> rolls, std::uint32_t from = 1) {
+  return seed_with_rolls(std::span<const Roll>(rolls.begin(), rolls.size()), from);
 }
 
 }  // namespace krv::test

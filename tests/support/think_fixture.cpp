@@ -1,9 +1,31 @@
 // The think fixture.
 #include "support/think_fixture.hpp"
 
+#include <gtest/gtest.h>
+
 #include <utility>
 
+#include "game/thinks/think_registry.hpp"
+
+namespace krv::rules {
+
+void PrintTo(const Think& t, std::ostream* out) {
+  *out << "{action " << int{t.action} << ", arg " << t.arg << ", x " << t.x << ", y " << t.y
+       << ", unit " << int{t.unit} << ", wait " << t.wait << ", wait_max " << t.wait_max
+       << ", at_target " << int{t.at_target} << "}";
+}
+
+void PrintTo(const ThinkEffect& e, std::ostream* out) {
+  *out << "{" << int{e.kind} << ", " << e.a << ", " << e.b << "}";
+}
+
+}  // namespace krv::rules
+
 namespace krv::test {
+
+void PrintTo(const FleeCall& c, std::ostream* out) {
+  *out << "{step " << c.step << ", run " << c.run << ", selector " << int{c.selector} << "}";
+}
 
 ThinkFixture::ThinkFixture() {
   in.ai_var1 = &vars[0];
@@ -42,6 +64,37 @@ void ThinkFixture::script_flee(std::vector<bool> answers, bool rest) {
   flee_answers = std::move(answers);
   flee_answered = 0;
   flee_rest = rest;
+}
+
+void expect_think_case(const ThinkCase& c) {
+  SCOPED_TRACE(c.label);
+  const rules::ThinkEntry* row = rules::think_for(c.ai);
+  ASSERT_NE(row, nullptr) << c.ai;
+  ThinkFixture f;
+  if (c.setup) c.setup(f);
+  f.script_flee(c.flee_answers);
+  const std::uint32_t seed = c.rolls.empty() ? 1u : seed_with_rolls(c.rolls);
+  rules::Think want = c.want;
+  if (c.walk_at >= 0) {
+    rules::Rng from = advanced(rules::Rng(seed), c.walk_at);
+    const std::uint8_t action = want.action;
+    want = rules::random_walk(from, want.arg);
+    want.action = action;
+  }
+  if (c.side_at >= 0) {
+    rules::Rng at = advanced(rules::Rng(seed), c.side_at);
+    want.x = static_cast<std::int32_t>((at.next() >> 7) & 1u);
+  }
+  rules::Rng rng(seed);
+  EXPECT_EQ(f.decide(row->fn, c.ai, rng), want);
+  EXPECT_EQ(rng, advanced(rules::Rng(seed), c.draws)) << "draws";
+  EXPECT_EQ(f.speed, c.speed) << "speed bonus";
+  if (c.vars) {
+    EXPECT_EQ(f.vars, *c.vars) << "AI variables";
+  }
+  EXPECT_EQ(f.flee_calls, c.flees);
+  EXPECT_EQ(f.effects, c.effects);
+  EXPECT_EQ(f.rally, c.rally) << "rally flag";
 }
 
 }  // namespace krv::test

@@ -6,10 +6,22 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
 #include "game/thinks/act_thinks.hpp"
+#include "support/rng_steps.hpp"
+
+namespace krv::rules {
+
+// Readable Thinks and effects in test failure messages.
+void PrintTo(const Think& t, std::ostream* out);
+void PrintTo(const ThinkEffect& e, std::ostream* out);
+
+}  // namespace krv::rules
 
 namespace krv::test {
 
@@ -21,6 +33,7 @@ struct FleeCall {
 
   friend bool operator==(const FleeCall&, const FleeCall&) = default;
 };
+void PrintTo(const FleeCall& c, std::ostream* out);
 
 // Owns every value the ThinkIn points to. Not copyable: the pointers lead into this object.
 // The AI variables keep their values from one decision to the next, as on a monster.
@@ -62,5 +75,28 @@ class ThinkFixture {
   // Records each call and answers from the script; lives as long as the fixture.
   rules::FleeHook flee;
 };
+
+// One decision of a think table row from a fresh fixture: what goes in, the draws it is forced
+// to see, and everything that must come out.
+struct ThinkCase {
+  const char* label = "";
+  std::string_view ai = {};                      // the row, found by its AI name
+  std::function<void(ThinkFixture&)> setup = {}; // inputs and AI variables before
+  std::vector<Roll> rolls = {};                  // the first draws, modulo 100; seed 1 when empty
+  rules::Think want = {};
+  int draws = 0;                              // draws the decision takes
+  int side_at = -1;                           // want.x is bit 7 of this draw (0 = the first)
+  int walk_at = -1;                           // want is the random walk of range want.arg drawn
+                                              // from this draw on, with want's action
+  std::int32_t speed = 0;
+  std::optional<std::array<std::int32_t, 4>> vars = {};  // AI variables after, when checked
+  std::vector<bool> flee_answers = {};
+  std::vector<FleeCall> flees = {};
+  std::vector<rules::ThinkEffect> effects = {};
+  bool rally = false;
+};
+
+// Runs the case with gtest expectations on every output it names.
+void expect_think_case(const ThinkCase& c);
 
 }  // namespace krv::test
