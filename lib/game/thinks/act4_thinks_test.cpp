@@ -522,19 +522,24 @@ ThinkFixture& korvan_base(ThinkFixture& f) {
   return f;
 }
 
+// Case R: in reach, low target life, marked, lightning the weaker resistance, near the anchor
+// on the boss level.
+void korvan_case_r(ThinkFixture& f) {
+  f.in.in_reach_copy = true;
+  f.in.target_life_percent = 10;
+  f.in.target_marked = true;
+  f.in.target_lightning_resist = 20;
+  f.in.target_fire_resist = 40;
+  f.in.boss_level = true;
+  f.in.picked_x = 110;
+  f.in.picked_y = 100;
+}
+
 TEST(KorvanWeights, CasesWorkedByHand) {
   {
     SCOPED_TRACE("R: in reach, low target life, marked, near the anchor on the boss level");
     ThinkFixture f;
-    korvan_base(f);
-    f.in.in_reach_copy = true;
-    f.in.target_life_percent = 10;
-    f.in.target_marked = true;
-    f.in.target_lightning_resist = 20;
-    f.in.target_fire_resist = 40;
-    f.in.boss_level = true;
-    f.in.picked_x = 110;
-    f.in.picked_y = 100;
+    korvan_case_r(korvan_base(f));
     EXPECT_EQ(korvan_weights(f.in, 100, 100),
               (KorvanWeights{0, 0, 50, 70, 0, 40, 14, 0, 0, 0, 0, 0, 0, 0, 0, 10, 0}));
   }
@@ -564,7 +569,7 @@ TEST(KorvanWeights, CasesWorkedByHand) {
               (KorvanWeights{0, 0, 0, 0, 0, 0, 30, 0, 10, 0, 0, 0, 10, 15, 60, 0, 0}));
   }
   {
-    SCOPED_TRACE("T: blocked line, P 1, far, near kept from the fourth weight by the way");
+    SCOPED_TRACE("T: blocked line, P 1, far; near, but option 15 closed by the blocked way");
     ThinkFixture f;
     korvan_base(f);
     f.in.clear_line = false;
@@ -657,16 +662,8 @@ TEST(Korvan, PendingOptionsAndTheEighthSkill) {
 TEST(Korvan, DrawnOptionAndTheAnchorEffect) {
   // Case R weights without anchor: total 184; N = 50 equals the sum up to option 2, so 3.
   ThinkFixture f;
-  korvan_base(f);
+  korvan_case_r(korvan_base(f));
   f.in.anchor_set = false;
-  f.in.in_reach_copy = true;
-  f.in.target_life_percent = 10;
-  f.in.target_marked = true;
-  f.in.target_lightning_resist = 20;
-  f.in.target_fire_resist = 40;
-  f.in.boss_level = true;
-  f.in.picked_x = 110;
-  f.in.picked_y = 100;
   f.in.has_skill8 = true;
   f.in.effect_active = true;  // slot 8 held back
   const std::uint32_t seed = seed_with_remainder(184, 50);
@@ -733,6 +730,19 @@ TEST(Korvan, BackToTheAnchor) {
 
 // The Rovo crabs.
 
+// Case S: 30 from a target of P 1, at 80 percent life on difficulty 1, one clone
+// made.
+void rovo_case_s(ThinkFixture& f) {
+  f.in.difficulty = 1;
+  f.in.life_percent = 80;
+  f.var2() = 1;
+  f.in.own_x = 100;
+  f.in.own_y = 100;
+  f.in.target_x = 132;
+  f.in.target_y = 100;
+  f.in.target_is_hero = 1;
+}
+
 TEST(RovoCrabWeights, CasesWorkedByHand) {
   {
     SCOPED_TRACE("R: full life on difficulty 1, weak target, blocked line");
@@ -747,14 +757,7 @@ TEST(RovoCrabWeights, CasesWorkedByHand) {
   {
     SCOPED_TRACE("S: u 30, P 1, no danger, Q 50, one clone made");
     ThinkFixture f;
-    f.in.difficulty = 1;
-    f.in.life_percent = 80;
-    f.var2() = 1;
-    f.in.own_x = 100;
-    f.in.own_y = 100;
-    f.in.target_x = 132;
-    f.in.target_y = 100;
-    f.in.target_is_hero = 1;
+    rovo_case_s(f);
     f.in.target_rating = 90;
     EXPECT_EQ(rovo_crab_weights(f.in, 80, 100),
               (RovoCrabWeights{0, 120, 5, 5, 5, 0, 5, 0, 0, 40, 0, -10, 80, 60, 30, 10}));
@@ -801,14 +804,7 @@ TEST(RovoCrab, NegativeWeightCountsInTheDraw) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.n);
     ThinkFixture f;
-    f.in.difficulty = 1;
-    f.in.life_percent = 80;
-    f.var2() = 1;
-    f.in.own_x = 100;
-    f.in.own_y = 100;
-    f.in.target_x = 132;
-    f.in.target_y = 100;
-    f.in.target_is_hero = 1;
+    rovo_case_s(f);
     f.in.anchor_set = true;
     f.in.anchor_x = 80;
     f.in.anchor_y = 100;
