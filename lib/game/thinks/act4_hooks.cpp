@@ -38,9 +38,14 @@ constexpr std::array<std::int32_t, 8> kOctantDirection = {6, 4, 2, 2, 2, 0, 6, 6
 constexpr std::array<std::int32_t, 8> kStepX = {0, -1, -1, -1, 0, 1, 1, 1};
 constexpr std::array<std::int32_t, 8> kStepY = {-1, -1, 0, 1, 1, 1, 0, -1};
 
+// The squared distance of a sub-tile from the own one. Each axis is capped at 2^30, far beyond
+// every radius, so the squares and their sum stay within 64 bits.
+constexpr std::int64_t kAxisCap = std::int64_t{1} << 30;
+
 std::int64_t squared_offset(const ThinkContext& ctx, SubtilePoint p) {
-  const std::int64_t dx = std::int64_t{p.x} - *ctx.own_x;
-  const std::int64_t dy = std::int64_t{p.y} - *ctx.own_y;
+  const auto axis = [](std::int64_t d) { return std::min(d < 0 ? -d : d, kAxisCap); };
+  const std::int64_t dx = axis(std::int64_t{p.x} - *ctx.own_x);
+  const std::int64_t dy = axis(std::int64_t{p.y} - *ctx.own_y);
   return dx * dx + dy * dy;
 }
 

@@ -397,6 +397,15 @@ TEST(RatingThinkInputs, CopiesTheTargetsRecord) {
   EXPECT_EQ(f.in.target_size, 1);
   EXPECT_FALSE(f.in.own_spot_blocked);
 
+  // Korvan 86 from its anchor, the target 83 from it: far, 5 x 100 more in the rating. For the
+  // Rovo crabs' range of 75 the target stands outside too: not far.
+  f.self().anchor_x = 98;
+  f.self().anchor_y = 10;
+  korvan_think_inputs(f.context());
+  EXPECT_EQ(f.in.target_rating, 76);
+  rovo_crab_think_inputs(f.context());
+  EXPECT_EQ(f.in.target_rating, 53);
+
   // The mercenary: no rating written, the marks follow it.
   t.mercenary = true;
   f.in.target_rating = -7;

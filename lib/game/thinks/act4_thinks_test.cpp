@@ -673,6 +673,28 @@ TEST(Korvan, DrawnOptionAndTheAnchorEffect) {
   EXPECT_EQ(f.effects, (std::vector<ThinkEffect>{{14, 100, 100}}));
 }
 
+TEST(Korvan, EighthSkillUnlessOptionFiveIsDrawn) {
+  struct Case {
+    std::uint32_t n;  // of the case R total 184: option 3 below 120, option 5 from 120 to 159
+    Think want;
+    std::int32_t var1;
+  };
+  const Case cases[] = {
+      {100, make_think(ThinkAction::use_skill, 7), 0},
+      {130, make_think(ThinkAction::use_skill, 0), 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.n);
+    ThinkFixture f;
+    korvan_case_r(korvan_base(f));
+    f.in.has_skill8 = true;
+    f.in.has_skill1 = true;
+    Rng rng(seed_with_remainder(184, c.n));
+    EXPECT_EQ(f.decide(korvan_think, "Korvan", rng), c.want);
+    EXPECT_EQ(f.var1(), c.var1);
+  }
+}
+
 TEST(Korvan, WithoutARealTarget) {
   ThinkFixture f;
   korvan_base(f);
