@@ -322,7 +322,7 @@ Think Act4Thinks::megademon() {
       return skill(0);
     }
   } else {
-    // Within the skill's reach or not, a running timed skill is ended first.
+    // A running timed skill ends here, whether the target is within its range or not.
     if (in->timed_skill_on) push_effect(0, kTimedSkillEnds, 0);
     if (!far_use && in->in_reach) {
       if (in->has_skill1 && var(1) < in->frame && chance(aip(2))) {
