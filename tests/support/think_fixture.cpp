@@ -46,6 +46,16 @@ ThinkFixture::ThinkFixture() {
   };
 }
 
+rules::Think think_of(rules::ThinkAction action, std::int32_t arg) {
+  return rules::make_think(action, arg);
+}
+
+rules::Think at_second_unit(rules::ThinkAction action, std::int32_t arg) {
+  rules::Think t = rules::make_think(action, arg);
+  t.unit = 2;
+  return t;
+}
+
 void ThinkFixture::next_decision() {
   speed = 0;
   rally = false;

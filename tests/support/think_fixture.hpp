@@ -76,18 +76,22 @@ class ThinkFixture {
   rules::FleeHook flee;
 };
 
+// {action, arg}, every other field 0, and the same aimed at the second unit (unit 2).
+rules::Think think_of(rules::ThinkAction action, std::int32_t arg = 0);
+rules::Think at_second_unit(rules::ThinkAction action, std::int32_t arg = 0);
+
 // One decision of a think table row from a fresh fixture: what goes in, the draws it is forced
 // to see, and everything that must come out.
 struct ThinkCase {
   const char* label = "";
-  std::string_view ai = {};                      // the row, found by its AI name
-  std::function<void(ThinkFixture&)> setup = {}; // inputs and AI variables before
-  std::vector<Roll> rolls = {};                  // the first draws, modulo 100; seed 1 when empty
+  std::string_view ai = {};                       // the row, found by its AI name
+  std::function<void(ThinkFixture&)> setup = {};  // inputs and AI variables before
+  std::vector<Roll> rolls = {};                   // the first draws, modulo 100; seed 1 when empty
   rules::Think want = {};
-  int draws = 0;                              // draws the decision takes
-  int side_at = -1;                           // want.x is bit 7 of this draw (0 = the first)
-  int walk_at = -1;                           // want is the random walk of range want.arg drawn
-                                              // from this draw on, with want's action
+  int draws = 0;     // draws the decision takes
+  int side_at = -1;  // want.x is bit 7 of this draw (0 = the first)
+  int walk_at = -1;  // want is the random walk of range want.arg drawn
+                     // from this draw on, with want's action
   std::int32_t speed = 0;
   std::optional<std::array<std::int32_t, 4>> vars = {};  // AI variables after, when checked
   std::vector<bool> flee_answers = {};

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
 #include <optional>
 
@@ -22,9 +21,9 @@ namespace {
 
 using game::Foe;
 using game::Monster;
+using game::MonsterRank;
 using game::SubtilePoint;
 using game::ThinkContext;
-using game::MonsterRank;
 
 constexpr std::uint16_t kLeapSpotMask = 0x3C01;
 constexpr std::uint16_t kLeapLineMask = 0xC01;
@@ -32,24 +31,11 @@ constexpr std::uint16_t kLandingMask = 0xFFFF;
 constexpr std::int32_t kHighMummyClass = 229;
 constexpr std::int64_t kWeakReachSq = 121;
 
-// A unit's offset from the deciding monster's sub-tile, in 64 bits: every square of it fits.
-struct Offset {
-  std::int64_t dx = 0;
-  std::int64_t dy = 0;
-  std::int64_t squared() const { return dx * dx + dy * dy; }
-};
-
-Offset offset_to(const ThinkContext& ctx, std::int32_t x, std::int32_t y) {
-  return {std::int64_t{x} - *ctx.own_x, std::int64_t{y} - *ctx.own_y};
-}
-
-Offset offset_to(const ThinkContext& ctx, const Monster& m) {
-  const SubtilePoint p = game::monster_subtile(m);
-  return offset_to(ctx, p.x, p.y);
-}
+using game::offset_from_self;
+using Offset = game::UnitOffset;
 
 Offset offset_to(const ThinkContext& ctx, const Foe& f) {
-  return offset_to(ctx, game::subtile_of_tile(f.x), game::subtile_of_tile(f.y));
+  return offset_from_self(ctx, game::subtile_of_tile(f.x), game::subtile_of_tile(f.y));
 }
 
 std::int32_t saturate(std::int64_t v) {
@@ -88,7 +74,7 @@ void nearest_kin_inputs(const ThinkContext& ctx, bool any_class) {
     const Monster* m = monster_at(ctx, index);
     if (m == nullptr || !m->alive()) continue;
     if (!any_class && m->class_id != ctx.monster->class_id) continue;
-    const std::int64_t s = offset_to(ctx, *m).squared();
+    const std::int64_t s = offset_from_self(ctx, *m).squared();
     if (s < best) {
       best = s;
       *ctx.picked = index;
@@ -121,10 +107,9 @@ void fallen_shaman_think_inputs(ThinkContext ctx) {
         game::nearby_units(ctx, [&](std::size_t, const Monster& m) {
           const game::MonStatsRow* row = row_of(ctx, m);
           if (!m.is_raisable_corpse() || row == nullptr) return false;
-          const Offset d = offset_to(ctx, m);
+          const Offset d = offset_from_self(ctx, m);
           return game::skill_in_range(row->base_id, m.rank == MonsterRank::kChampion,
-                                      is_unique_kind(m), saturate(d.dx), saturate(d.dy),
-                                      reach);
+                                      is_unique_kind(m), saturate(d.dx), saturate(d.dy), reach);
         });
     if (!list.empty()) *ctx.picked2 = list.back();
   } else {
@@ -133,7 +118,7 @@ void fallen_shaman_think_inputs(ThinkContext ctx) {
     for (std::size_t i = 0; i < ctx.monsters.size() && *ctx.picked2 < 0; ++i) {
       const Monster& m = ctx.monsters[i];
       if (m.is_raisable_corpse() && std::int64_t{m.leader} == std::int64_t(ctx.self_index) &&
-          reach_sq >= offset_to(ctx, m).squared()) {
+          reach_sq >= offset_from_self(ctx, m).squared()) {
         *ctx.picked2 = static_cast<std::int32_t>(i);
       }
     }
@@ -214,9 +199,8 @@ void sand_leaper_think_inputs(ThinkContext ctx) {
   const Monster& m = *ctx.monster;
   const std::optional<SubtilePoint> spot = game::free_spot_near(
       *ctx.level, ctx.crowd, &m.motion, lx, ly, m.motion.shape.shape_size, kLeapSpotMask);
-  ctx.input->way_clear =
-      spot.has_value() &&
-      !game::line_blocked(x, y, 0, spot->x, spot->y, 0, *ctx.level, kLeapLineMask);
+  ctx.input->way_clear = spot.has_value() && !game::line_blocked(x, y, 0, spot->x, spot->y, 0,
+                                                                 *ctx.level, kLeapLineMask);
 }
 
 void claw_viper_think_inputs(ThinkContext ctx) {
@@ -241,7 +225,7 @@ void greater_mummy_think_inputs(ThinkContext ctx) {
     const bool undead = high && self.difficulty == 0 ? row->undead || row->l_undead : row->l_undead;
     if (!undead) continue;
     if (!high && is_unique_kind(*m)) continue;
-    if (offset_to(ctx, *m).squared() > r * r) continue;
+    if (offset_from_self(ctx, *m).squared() > r * r) continue;
     ctx.input->undead_near =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(ctx.input->undead_near) + 1u);
     // Later qualifying monsters win: both slots end with the last of the list.
@@ -280,7 +264,8 @@ void vulture_think_inputs(ThinkContext ctx) {
     if (is_self(ctx, i) || !m.alive()) continue;
     // Division first, as the game does; the product in 64 bits.
     const std::int64_t weak = std::int64_t{m.stats.life / 100} * p;
-    if (offset_to(ctx, m).squared() <= kWeakReachSq && m.life <= weak) in.weak_unit_near = true;
+    if (offset_from_self(ctx, m).squared() <= kWeakReachSq && m.life <= weak)
+      in.weak_unit_near = true;
   }
 
   if (self.ai_var2 != 0 && self.ai_var3 != 0) {

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "game/monsters/modes.hpp"
+#include "game/thinks/act1_thinks.hpp"
 #include "support/hook_fixture.hpp"
 #include "support/monster_fixture.hpp"
 
@@ -118,6 +119,19 @@ TEST(StartFrameThinkInputs, SetsOnlyAnEmptyStartFrame) {
   }
 }
 
+TEST(StartFrameThinkInputs, GargoyleTrapStandsTheFramesSinceItsStart) {
+  HookFixture h;
+  h.add_monster(5, 5);
+  h.frame = 12;
+  start_frame_think_inputs(h.context());
+  h.in.ai_var1 = &h.self().ai_var1;
+  Rng rng(4);
+  EXPECT_EQ(gargoyle_trap_think("GargoyleTrap", h.in, rng, nullptr),
+            make_think(ThinkAction::idle, 12));
+  EXPECT_EQ(h.self().ai_var1, 0);
+  EXPECT_EQ(rng, Rng(4));
+}
+
 TEST(DodovAviroThinkInputs, SizeAwareHomeDistances) {
   struct Case {
     const char* label;
@@ -125,9 +139,9 @@ TEST(DodovAviroThinkInputs, SizeAwareHomeDistances) {
     std::int32_t home, target_home;
   };
   // Home sub-tile (10, 10); she stands at (20, 10), the target at (10, 30).
-  for (const Case& c : {Case{"size 2 and 2: gap 2", 2, 2, 8, 18},
-                        Case{"size 5 and 4: gap 3", 5, 4, 7, 17},
-                        Case{"size 0 and 1: gap 1", 0, 1, 9, 19}}) {
+  for (const Case& c :
+       {Case{"size 2 and 2: gap 2", 2, 2, 8, 18}, Case{"size 5 and 4: gap 3", 5, 4, 7, 17},
+        Case{"size 0 and 1: gap 1", 0, 1, 9, 19}}) {
     SCOPED_TRACE(c.label);
     HookFixture h;
     constexpr std::int32_t kClass = 42;
@@ -370,9 +384,9 @@ TEST(VultureThinkInputs, RoomsWeakUnitsAndLanding) {
     bool weak;
   };
   // (maximum / 100) x aip3, the division first: 250 / 100 x 50 = 100, not 125.
-  for (const Case& c : {Case{"at the bound", 250, 100, 50, true},
-                        Case{"above the bound", 250, 101, 50, false},
-                        Case{"a huge aip3 in 64 bits", 8388607, 8388607, INT_MAX, true}}) {
+  for (const Case& c :
+       {Case{"at the bound", 250, 100, 50, true}, Case{"above the bound", 250, 101, 50, false},
+        Case{"a huge aip3 in 64 bits", 8388607, 8388607, INT_MAX, true}}) {
     SCOPED_TRACE(c.label);
     HookFixture g;
     g.add_monster(5, 5);
@@ -387,7 +401,7 @@ TEST(VultureThinkInputs, RoomsWeakUnitsAndLanding) {
   HookFixture f;
   f.add_monster(5, 5);
   f.target(static_cast<std::int32_t>(f.add_foe(15, 16)));  // 100 + 121 > 121
-  f.add_foe(12, 5);                                         // 49
+  f.add_foe(12, 5);                                        // 49
   f.foes[0].life_percent = 10;
   f.foes[1].life_percent = 30;
   f.in.aip[2] = 30;

@@ -25,12 +25,8 @@ using test::ThinkFixture;
 using A = ThinkAction;
 using Vars4 = std::array<std::int32_t, 4>;
 
-Think T(A action, std::int32_t arg = 0) { return make_think(action, arg); }
-Think unit2(A action, std::int32_t arg = 0) {
-  Think t = make_think(action, arg);
-  t.unit = 2;
-  return t;
-}
+Think T(A action, std::int32_t arg = 0) { return test::think_of(action, arg); }
+Think unit2(A action, std::int32_t arg = 0) { return test::at_second_unit(action, arg); }
 std::uint8_t act(A a) { return static_cast<std::uint8_t>(a); }
 
 // One decision of a scripted run: inputs changed before it, and what must come out.
@@ -226,6 +222,20 @@ TEST(VampireThink, Decisions) {
             {true}, {{8, false, 0}}},
            {"mode 0 far waits", "Vampire", vampire(0, 100, false, false, 25), {}, T(A::idle, 15),
             0, -1, -1, 0, Vars4{}},
+           {"aip5 6: the third skill when the second's roll fails", "Vampire",
+            vampire(1, 100, false, false, 10, bits(6)), {roll_below(40), roll_from(60),
+            roll_below(60)}, T(A::use_skill, 2), 3, -1, -1, 0, Vars4{1, 0, 11, 0}},
+           {"the pause ends at this decision's step", "Vampire", vampire(1, 100, false, false, 10,
+            [](ThinkFixture& f) {
+              f.in.aip[4] = 2;
+              f.var3() = 1;
+            }), {roll_below(40), roll_below(60)}, T(A::use_skill, 1), 2, -1, -1, 0,
+            Vars4{1, 0, 11, 0}},
+           {"a running pause skips the pick's rolls", "Vampire", vampire(1, 100, false, false, 10,
+            [](ThinkFixture& f) {
+              f.in.aip[4] = 6;
+              f.var3() = 2;
+            }), {roll_below(40)}, T(A::approach, 7), 1, -1, -1, 0, Vars4{1, 0, 1, 0}},
        }) {
     expect_think_case(c);
   }

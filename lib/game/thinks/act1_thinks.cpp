@@ -658,8 +658,7 @@ Think Act1Thinks::vampire() {
     return t;
   };
   const auto retreat = [&]() {
-    const std::int64_t s =
-        i.velocity < 1 ? 0 : std::int64_t{i.run} * 100 / i.velocity - 100;
+    const std::int64_t s = i.velocity < 1 ? 0 : std::int64_t{i.run} * 100 / i.velocity - 100;
     set_speed(static_cast<std::int32_t>(std::clamp<std::int64_t>(s, 0, 120)));
     return try_flee(8);
   };
@@ -756,8 +755,7 @@ Think Act1Thinks::dodov_aviro_from(std::int32_t step, std::int32_t d) {
   }
   if (step <= 3) {
     add_to(v.v1, 3);
-    if (i.has_skill1 && !i.in_reach && v.v2 < std::int64_t{i.difficulty} * 2 + 8 &&
-        chance(v.v1)) {
+    if (i.has_skill1 && !i.in_reach && v.v2 < std::int64_t{i.difficulty} * 2 + 8 && chance(v.v1)) {
       const auto e = static_cast<std::int32_t>(rng->next() % 15u) + 5;
       const std::uint32_t f = rng->next();
       const auto g = static_cast<std::int32_t>(rng->below(e));

@@ -26,12 +26,8 @@ using test::ThinkFixture;
 using A = ThinkAction;
 using Vars4 = std::array<std::int32_t, 4>;
 
-Think T(A action, std::int32_t arg = 0) { return make_think(action, arg); }
-Think unit2(A action, std::int32_t arg = 0) {
-  Think t = make_think(action, arg);
-  t.unit = 2;
-  return t;
-}
+Think T(A action, std::int32_t arg = 0) { return test::think_of(action, arg); }
+Think unit2(A action, std::int32_t arg = 0) { return test::at_second_unit(action, arg); }
 Think with_xy(Think t, std::int32_t x, std::int32_t y) {
   t.x = x;
   t.y = y;
