@@ -124,14 +124,15 @@ void vile_mother_think_inputs(ThinkContext ctx) {
   }
   const std::int32_t o = (direction_to(x, y, *ctx.target_x, *ctx.target_y) + 4) >> 3;
   for (std::int32_t i = 0; i < 8 && !in.spawn_point_found; ++i) {
-    const auto k = static_cast<std::size_t>(kOctantDirection[static_cast<std::size_t>((i + o) & 7)]);
+    const auto k =
+        static_cast<std::size_t>(kOctantDirection[static_cast<std::size_t>((i + o) & 7)]);
     const std::int32_t px = saturate(std::int64_t{x} + kSpawnStep * kStepX[k]);
     const std::int32_t py = saturate(std::int64_t{y} + kSpawnStep * kStepY[k]);
     *ctx.skill_x = px;
     *ctx.skill_y = py;
-    in.spawn_point_found = in.has_skill1 && game::monster_fits_at(*ctx.data, *ctx.level, ctx.crowd,
-                                                                  ctx.monster->class_id, px, py,
-                                                                  false);
+    in.spawn_point_found =
+        in.has_skill1 && game::monster_fits_at(*ctx.data, *ctx.level, ctx.crowd,
+                                               ctx.monster->class_id, px, py, false);
   }
 }
 
@@ -146,9 +147,8 @@ void regurgitator_think_inputs(ThinkContext ctx) {
   in.corpse_found = corpse.index >= 0;
   set_picked_point(ctx, corpse);
 
-  const auto linked = std::find_if(ctx.monsters.begin(), ctx.monsters.end(), [&](const Monster& m) {
-    return m.id == ctx.monster->ai_var2;
-  });
+  const auto linked = std::find_if(ctx.monsters.begin(), ctx.monsters.end(),
+                                   [&](const Monster& m) { return m.id == ctx.monster->ai_var2; });
   const bool found = linked != ctx.monsters.end();
   in.ai_var4_is_1 = found && !linked->corpse_raised;
   in.linked_mode = found && linked->mode == "DD" ? kRegurgitatorDeadMode : 0;
@@ -182,9 +182,9 @@ void oblivion_knight_think_inputs(ThinkContext ctx) {
 void uber_rozir_think_inputs(ThinkContext ctx) {
   const Foe* target = target_of(ctx);
   const std::int32_t target_size = target != nullptr ? target->size : 2;
-  ctx.input->clear_line = !game::line_blocked(*ctx.own_x, *ctx.own_y, ctx.row->size_x,
-                                              *ctx.target_x, *ctx.target_y, target_size,
-                                              *ctx.level, kUberLineMask);
+  ctx.input->clear_line =
+      !game::line_blocked(*ctx.own_x, *ctx.own_y, ctx.row->size_x, *ctx.target_x, *ctx.target_y,
+                          target_size, *ctx.level, kUberLineMask);
   const game::SkillEffect timed = game::extra_slot(*ctx.monster, 1);
   ctx.input->effect_active = timed.skill >= 0 && ctx.tick < timed.end_tick;
 }

@@ -26,10 +26,10 @@ TEST(VileMotherInputs, SpawnPointByOctant) {
   };
   const SubtilePoint east{23, 10}, south{20, 13}, west{17, 10}, north{20, 7};
   const Case cases[] = {
-      {"south-east", 10, 10, east, east},   {"south", 0, 10, south, east},
-      {"south-west", -10, 10, west, south}, {"west", -10, 0, west, west},
-      {"north-west", -10, -10, west, west}, {"north", 0, -10, north, west},
-      {"north-east", 10, -10, east, north}, {"east", 10, 0, east, east},
+      {"south-east", 10, 10, east, east},          {"south", 0, 10, south, east},
+      {"south-west", -10, 10, west, south},        {"west", -10, 0, west, west},
+      {"north-west", -10, -10, west, west},        {"north", 0, -10, north, west},
+      {"north-east", 10, -10, east, north},        {"east", 10, 0, east, east},
       {"east, a little south", 10, 5, east, east},
   };
   for (const Case& c : cases) {
@@ -126,13 +126,13 @@ TEST(NearestUnits, LowerIndexOnTiesAndTheRadius) {
   HookFixture f;
   f.add_monster(20, 10);
   f.row(310);
-  f.add_corpse(23, 10);         // 1: s = 9
-  f.add_corpse(20, 7);          // 2: s = 9, later
-  f.add_corpse(21, 10);         // 3: raised already
+  f.add_corpse(23, 10);  // 1: s = 9
+  f.add_corpse(20, 7);   // 2: s = 9, later
+  f.add_corpse(21, 10);  // 3: raised already
   f.monsters[3].corpse_raised = true;
-  f.add_monster(21, 10, 310);   // 4: alive, no corpse
-  f.add_monster(22, 10, 310);   // 5: class 310, s = 4
-  f.add_monster(20, 11, 310);   // 6: class 310, s = 1 but removed
+  f.add_monster(21, 10, 310);  // 4: alive, no corpse
+  f.add_monster(22, 10, 310);  // 5: class 310, s = 4
+  f.add_monster(20, 11, 310);  // 6: class 310, s = 1 but removed
   f.monsters[6].removed = true;
   const game::ThinkContext ctx = f.context();
   EXPECT_EQ(nearest_corpse_unit(ctx, 9), (UnitPick{1, 9}));

@@ -192,8 +192,14 @@ RovoCrabWeights rovo_crab_weights(const ThinkIn& in, std::int32_t ax, std::int32
     if (!in.clear_line) w[12] = w[13] = w[11] = 0;
   } else if (in.clear_line) {
     const std::int64_t clones = in.ai_var2 != nullptr ? *in.ai_var2 : 0;
-    w = {0, b2, 5, 5, 5, 0, 5, 0, 40, 40, 0, 70, 80, d0 ? 40 : 60, 20,
-         std::max<std::int64_t>(0, 20 - 10 * clones)};
+    w = {0,  b2,
+         5,  5,
+         5,  0,
+         5,  0,
+         40, 40,
+         0,  70,
+         80, d0 ? 40 : 60,
+         20, std::max<std::int64_t>(0, 20 - 10 * clones)};
     const std::int32_t u = own_target_gap(in);
     if (u > 35) {
       w[6] = 15;
@@ -392,12 +398,12 @@ Think Act4Thinks::regurgitator_fetch() const {
 }
 
 Think Act4Thinks::regurgitator() {
-  const bool near = in->corpse_found &&
-                    (in->picked_distance_sq < 0 ||
-                     static_cast<std::uint64_t>(in->picked_distance_sq) <= square(aip(6)));
+  const bool near =
+      in->corpse_found && (in->picked_distance_sq < 0 ||
+                           static_cast<std::uint64_t>(in->picked_distance_sq) <= square(aip(6)));
   const bool ok = in->ai_var4_is_1 && in->linked_mode == 12;
-  const std::uint64_t sq = squared_sum(std::int64_t{in->own_x} - in->picked_x,
-                                       std::int64_t{in->own_y} - in->picked_y);
+  const std::uint64_t sq =
+      squared_sum(std::int64_t{in->own_x} - in->picked_x, std::int64_t{in->own_y} - in->picked_y);
   switch (var(1)) {
     case 2:  // going to the corpse
       if (!ok) return regurgitator_reset();
@@ -715,8 +721,7 @@ Think vile_dog_think(std::string_view name, const ThinkIn& in, Rng& rng, const F
   return r < in.aip[2] ? make_think(ThinkAction::approach, 7) : idle(10);
 }
 
-Think doom_knight_think(std::string_view name, const ThinkIn& in, Rng& rng,
-                        const FleeHook* flee) {
+Think doom_knight_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee) {
   const std::int32_t r = ActThinks(name, in, rng, flee).roll();
   if (in.in_reach) return r < in.aip[0] ? make_think(ThinkAction::attack1) : idle(in.aip[1]);
   return r >= in.aip[2] ? idle(in.aip[3]) : make_think(ThinkAction::run_to, 7);

@@ -85,8 +85,8 @@ TEST(Act4Thinks, DoomKnightDrawsBeforeLookingAtReach) {
     ThinkFixture f;
     f.in.in_reach = c.in_reach;
     f.in.aip = {50, 4, 50, 8, 0, 0, 0, 0};
-    const std::uint32_t seed = seed_with_rolls({{static_cast<std::uint32_t>(c.roll),
-                                                 static_cast<std::uint32_t>(c.roll) + 1}});
+    const std::uint32_t seed = seed_with_rolls(
+        {{static_cast<std::uint32_t>(c.roll), static_cast<std::uint32_t>(c.roll) + 1}});
     Rng rng(seed);
     EXPECT_EQ(f.decide(doom_knight_think, "DoomKnight", rng), c.want);
     EXPECT_EQ(rng, advanced(Rng(seed), 1));
@@ -181,8 +181,8 @@ TEST(Act4Thinks, FingerMageRunBonus) {
     std::int32_t bonus;  // -1: left alone
   };
   const Case cases[] = {
-      {0, 10, -1}, {-3, 10, -1}, {4, 10, 120}, {10, 15, 50}, {10, 10, -1}, {10, 5, -1},
-      {1, INT32_MAX, 120},  // run x 100 past int32
+      {0, 10, -1},  {-3, 10, -1}, {4, 10, 120},        {10, 15, 50},
+      {10, 10, -1}, {10, 5, -1},  {1, INT32_MAX, 120},  // run x 100 past int32
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.velocity << " " << c.run);
@@ -258,8 +258,8 @@ TEST(Act4Thinks, RegurgitatorFetchesEatsAndFlees) {
   };
   const Step steps[] = {
       {false, think_of(ThinkAction::approach_plain, 1, 3), 2, {}},  // fetch
-      {false, make_think(ThinkAction::idle, 8), 3, {}},            // arrived
-      {false, think_of(ThinkAction::use_skill, 0, 3), 4, {}},      // eats
+      {false, make_think(ThinkAction::idle, 8), 3, {}},             // arrived
+      {false, think_of(ThinkAction::use_skill, 0, 3), 4, {}},       // eats
       {true, make_think(ThinkAction::nothing), 4, {{8, true, 0}}},
       {false, make_think(ThinkAction::attack2), 5, {}},
       {false, make_think(ThinkAction::nothing), 0, {{16, true, 0}}},  // flight
@@ -819,8 +819,8 @@ TEST(RovoCrab, NegativeWeightCountsInTheDraw) {
     Think want;
   };
   const Case cases[] = {
-      {175, make_think(ThinkAction::use_skill, 2)},  // below 180: option 9
-      {180, make_think(ThinkAction::use_skill, 1)},  // 180, 180, 170 not above: option 12
+      {175, make_think(ThinkAction::use_skill, 2)},           // below 180: option 9
+      {180, make_think(ThinkAction::use_skill, 1)},           // 180, 180, 170 not above: option 12
       {345, with_wait(make_think(ThinkAction::idle, 5), 0)},  // option 15 summons
   };
   for (const Case& c : cases) {
@@ -860,7 +860,8 @@ TEST(RovoCrab, OptionResults) {
   };
   const Case cases[] = {
       {"option 1 at difficulty 2", "RovoCrab", 1, true, false, make_think(ThinkAction::idle, 5)},
-      {"keep distance, own unit without a target", "RovoCrab", 6, false, false, [&] {
+      {"keep distance, own unit without a target", "RovoCrab", 6, false, false,
+       [&] {
          Think t = keep;
          t.unit = 1;
          return t;

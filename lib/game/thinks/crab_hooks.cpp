@@ -80,8 +80,8 @@ bool foe_in_reach(const ThinkContext& ctx, const Foe& f) {
 std::int32_t foe_rating(const ThinkContext& ctx, const Foe& f, std::int32_t range) {
   const SubtilePoint p = foe_subtile(f);
   const bool reach = foe_in_reach(ctx, f);
-  const bool clear = !game::line_blocked(*ctx.own_x, *ctx.own_y, ctx.row->size_x, p.x, p.y,
-                                         f.size, *ctx.level, game::kTargetLineMask);
+  const bool clear = !game::line_blocked(*ctx.own_x, *ctx.own_y, ctx.row->size_x, p.x, p.y, f.size,
+                                         *ctx.level, game::kTargetLineMask);
   const bool far = far_from_anchor(ctx, p, f.size, range);
   return std::max(1, game::weighted_rating(f.attack_record, f.life_percent, reach, clear, far,
                                            range != kRovoRange));
