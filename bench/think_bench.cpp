@@ -6,6 +6,7 @@
 
 #include "game/thinks/act1_act2_hooks.hpp"
 #include "game/thinks/act3_hooks.hpp"
+#include "game/thinks/crab_hooks.hpp"
 #include "game/thinks/think_registry.hpp"
 #include "support/hook_fixture.hpp"
 #include "support/monster_fixture.hpp"
@@ -49,6 +50,9 @@ std::vector<krv::rules::ThinkIn> input_cycle() {
     in.dying_near = rng.below(5) == 0;
     in.velocity = 5;
     in.run = 9;
+    in.target_x = static_cast<std::int32_t>(rng.below(200));
+    in.target_y = static_cast<std::int32_t>(rng.below(200));
+    in.target_is_hero = static_cast<std::int32_t>(rng.below(2));
   }
   return cycle;
 }
@@ -87,6 +91,26 @@ void populate(krv::test::HookFixture& h) {
   h.in.aip[4] = 30;
 }
 
+// Eight foes round a boss: heroes near and far, the mercenary and pets of both sides.
+void eight_foes(krv::test::HookFixture& h) {
+  h.add_monster(30, 30);
+  const std::size_t pet_monster = h.add_monster(33, 30);
+  h.monsters[pet_monster].side = 1;
+  Rng rng(0xF0E5);
+  for (std::int32_t i = 0; i < 8; ++i) {
+    const std::size_t f = h.add_foe(static_cast<std::int32_t>(rng.below(60)),
+                                    static_cast<std::int32_t>(rng.below(60)));
+    h.foes[f].attack_record.attack_value = static_cast<std::int32_t>(rng.below(500));
+    h.foes[f].attack_record.flag = static_cast<std::uint8_t>(rng.below(2));
+    h.foes[f].mercenary = i == 1;
+    if (i >= 6) {
+      h.foes[f].pet = true;
+      h.foes[f].monster = &h.monsters[pet_monster];
+    }
+  }
+  h.target(0);
+}
+
 }  // namespace
 
 int main() {
@@ -104,11 +128,13 @@ int main() {
   const auto table_rate = [&](std::int32_t number) {
     const std::span<const krv::rules::ThinkEntry> table = krv::rules::think_table(number);
     f.vars = {};
+    f.in.partner_found = true;  // the Rovo crab clone keeps fighting
     return per_second(kRounds * kInputs * table.size(), [&] {
       for (std::size_t round = 0; round < kRounds; ++round) {
         for (const krv::rules::ThinkIn& in : cycle) {
           f.in.aip = in.aip;  // the inputs, keeping the fixture's pointers
           f.in.in_reach = in.in_reach;
+          f.in.in_reach_copy = in.in_reach;
           f.in.just_hit = in.just_hit;
           f.in.distance = in.distance;
           f.in.life_percent = in.life_percent;
@@ -121,6 +147,9 @@ int main() {
           f.in.dying_near = in.dying_near;
           f.in.velocity = in.velocity;
           f.in.run = in.run;
+          f.in.target_x = in.target_x;
+          f.in.target_y = in.target_y;
+          f.in.target_is_hero = in.target_is_hero;
           f.in.frame = static_cast<std::int32_t>(round);
           for (const krv::rules::ThinkEntry& row : table) {
             sink += f.decide(row.fn, row.name, rng).action;
@@ -132,6 +161,7 @@ int main() {
   const double think_rate = table_rate(1);
   const double act2_rate = table_rate(2);
   const double act3_rate = table_rate(3);
+  const double act4_rate = table_rate(4);
 
   krv::test::HookFixture mummy(nine_rooms());
   populate(mummy);
@@ -171,11 +201,25 @@ int main() {
     }
   });
 
+  krv::test::HookFixture boss(krv::test::floor_level(12, 12));
+  eight_foes(boss);
+  const double retarget_rate = per_second(kHookCalls, [&] {
+    for (std::size_t i = 0; i < kHookCalls; ++i) {
+      boss.target_foe = &boss.foes[0];
+      krv::game::ThinkContext ctx = boss.context();
+      krv::rules::korvan_after_target(ctx);
+      sink += static_cast<std::uint32_t>(boss.target_foe - boss.foes.data());
+    }
+  });
+
   std::printf("baseline: %.0f generator draws/s\n", draw_rate);
   std::printf("table-1 thinks: %.0f decisions/s on a cycle of %zu inputs (%.4f of the draw rate)\n",
               think_rate, kInputs, think_rate / draw_rate);
   std::printf("table-2 thinks: %.0f decisions/s (%.4f)\n", act2_rate, act2_rate / draw_rate);
   std::printf("table-3 thinks: %.0f decisions/s (%.4f)\n", act3_rate, act3_rate / draw_rate);
+  std::printf("table-4 thinks: %.0f decisions/s (%.4f)\n", act4_rate, act4_rate / draw_rate);
+  std::printf("retarget_by_rating: %.0f calls/s over 8 foes (%.6f)\n", retarget_rate,
+              retarget_rate / draw_rate);
   std::printf("greater_mummy_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
               mummy_rate, kMonsters, mummy_rate / draw_rate);
   std::printf("unique fallen_shaman_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
