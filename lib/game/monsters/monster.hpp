@@ -381,6 +381,7 @@ struct Monster {
   std::int32_t skill_target_monster = -1;
   std::int32_t help_foe = -1;
   std::int32_t help_end_frame = 0;
+  std::int32_t lifetime_end_frame = 0;  // the frame a summoned minion leaves at; 0 for none
   std::int32_t help_value = -1;
   bool impregnated = false;
   std::int32_t seq_event = 0;
