@@ -155,11 +155,12 @@ void launch_attack_missile(const EventStep& step, const MissilesRow& row, bool h
     if (const auto sub = game.missiles.find(row.sub_missile1); sub != game.missiles.end()) {
       m.cell_x = subtile_of_fixed(monster.motion.x);
       m.cell_y = subtile_of_fixed(monster.motion.y);
-      const std::int32_t calc =
-          row.srv_calc1.program.empty()
-              ? 0
-              : rules::eval_calc(game.skills, row.srv_calc1.program, monster_env(monster), -1,
-                                 level, 0);
+      // The formula reads its codes through a skill: the row's, else the current one, else the
+      // plain attack's.
+      std::int32_t context = skill_id(game, row.skill);
+      if (context < 0) context = game.skills.get(monster.skill) != nullptr ? monster.skill : 0;
+      const std::int32_t calc = rules::eval_calc(game.skills, row.srv_calc1.program,
+                                                 monster_env(monster), context, level, 0);
       if (calc > 0 && sub->second.sub_loop != 0) {
         m.trail_frames = clamp32((std::int64_t{sub->second.sub_stop} - sub->second.sub_start) *
                                  (std::int64_t{level} * 2 - 2));
@@ -283,8 +284,11 @@ bool returned_damage(const EventStep& step, const rules::HitRoll& hit) {
           ? row->difficulty[static_cast<std::size_t>(std::clamp(monster.difficulty, 0, 2))]
                 .resist[3]
           : 0;
+  using rules::internal::add_sat;
+  using rules::internal::mul_sat;
   const std::int64_t lightning = res_li < 100 ? (100 - res_li) * f.thorns_lightning / 100 : 0;
-  const std::int64_t v = lightning + dealt * f.thorns_percent / 100 + f.thorns_damage;
+  const std::int64_t v =
+      add_sat(add_sat(lightning, mul_sat(dealt, f.thorns_percent) / 100), f.thorns_damage);
   return v >= 1 && take_returned(game, monster, v, 0, 0, step.tick);
 }
 
@@ -408,7 +412,7 @@ bool run_attack_event(const EventStep& step) {
     monster.slowed_until = step.tick + kSpiderLayMs;
     return false;
   }
-  if (step.melee && step.target != nullptr && step.target->can_be_attacked &&
+  if (step.melee && step.target != nullptr && step.target->alive && step.target->can_be_attacked &&
       step.distance <= kMeleeReach) {
     return melee_hit(step, s, current_skill_sequence(game, monster) != nullptr);
   }

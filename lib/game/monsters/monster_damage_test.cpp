@@ -471,5 +471,37 @@ TEST_F(Damage, EffectListAndFreeCorpse) {
   EXPECT_FALSE(m.free_corpse_within(0, 0));  // alive
 }
 
+// The same calls from equal states leave equal records and generator words.
+TEST_F(Firewall, EqualStatesGiveEqualResults) {
+  m.rank = MonsterRank::kUnique;
+  m.mods = {7, 27};
+  std::array<Foe, 2> foes{};
+  foes[0].x = 2.1f;
+  foes[0].y = 2.1f;
+  for (std::uint32_t seed = 0; seed < 1000; ++seed) {
+    std::array<Monster, 2> runs{m, m};
+    std::array<std::vector<Missile>, 2> shot;
+    std::array<std::array<Foe, 2>, 2> seen{foes, foes};
+    for (std::size_t i = 0; i < 2; ++i) {
+      Monster& x = runs[i];
+      x.rng = rules::Rng(seed);
+      roll_attack_element(game, x, "A1");
+      damage_monster(game, x, static_cast<std::int32_t>(seed % 300), kTick, 17, 0, seed % 2 == 0,
+                     0, true);
+      monster_mod_on_hit(game, x, seen[i], {2.1f, 2.1f});
+      margravine_firewall(game, x, kTick, shot[i], "wallmaker");
+      x.heal(static_cast<std::int32_t>(seed % 7));
+    }
+    ASSERT_EQ(runs[0], runs[1]) << seed;
+    ASSERT_EQ(shot[0].size(), shot[1].size()) << seed;
+    for (std::size_t k = 0; k < shot[0].size(); ++k) {
+      ASSERT_EQ(shot[0][k].stats, shot[1][k].stats) << seed;
+      ASSERT_EQ(shot[0][k].vx, shot[1][k].vx) << seed;
+      ASSERT_EQ(shot[0][k].end_tick, shot[1][k].end_tick) << seed;
+    }
+    ASSERT_EQ(seen[0][0].curse_skill, seen[1][0].curse_skill) << seed;
+  }
+}
+
 }  // namespace
 }  // namespace krv::game
