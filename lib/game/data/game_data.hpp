@@ -120,6 +120,8 @@ struct GameTables {
   std::unordered_map<std::string, std::string> weapon_missiles;
   std::unordered_map<std::string, std::string> gem_letters;
   std::vector<std::uint64_t> monster_classes;
+  // Exact names with a flag byte, asked by the decision code about a target's names.
+  std::unordered_map<std::string, std::uint8_t> name_flags;
   std::vector<bool> monster_is_npc;
   std::vector<MonEquipRow> mon_equip;
   std::vector<std::int32_t> mon_equip_first;

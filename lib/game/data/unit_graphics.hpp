@@ -46,6 +46,9 @@ struct UnitGraphics {
   float speed = 3.0f;
   std::int32_t npc_kind = 0;
   std::int32_t mode_flags = 0;
+  // A town NPC turns to a hero near it; a fighting NPC's reach for the nearest monster.
+  bool faces_heroes = false;
+  std::uint8_t reach = 0;
   std::int32_t operate_fn = 0;
   std::optional<std::int32_t> name_offset;
   std::int32_t automap = 0;

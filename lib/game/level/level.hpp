@@ -176,6 +176,8 @@ struct Level {
   std::int32_t light_intensity = -1;
   bool rain = false;
   bool mud = false;
+  // Monsters without a target wander round their home.
+  bool wander = true;
   std::array<LevelCritter, 4> critters{};
   std::int32_t teleport = 1;
   std::int32_t relaid_count = 0;

@@ -406,6 +406,7 @@ struct Monster {
   std::int32_t skill_target_monster = -1;
   std::int32_t help_foe = -1;
   std::int32_t help_end_frame = 0;
+  std::int32_t lifetime_end_frame = 0;  // the frame a summoned minion leaves at; 0 for none
   std::int32_t help_value = -1;
   bool impregnated = false;
   std::int32_t seq_event = 0;
@@ -565,6 +566,7 @@ struct Foe {
   std::int32_t curse_skill = -1;
   std::int32_t curse_level = 0;
   std::int32_t curse_end = -1;  // -1 lasts until cleared
+  std::int32_t curse_index = -1;  // which of the random curses, -1 a named one
   std::int32_t reserved_minus_1 = -1;
   std::int32_t reserved_zero_3 = 0;
   std::array<std::int32_t, 2> reserved_minus_2 = {-1, -1};

@@ -54,6 +54,9 @@ struct ActThinks {
   void push_effect(std::uint8_t kind, std::int32_t a, std::int32_t b) const;
   // Skill1 at a random point within R of the own sub-tile, R the aip2 of the first extra block.
   Think skill_near_self();
+  // The kind-3 follower's move: back to its offset from the followed point, or a step round the
+  // square five sub-tiles about its own spot (follower_thinks.cpp).
+  Think follower_roam();
 
   // One percent roll: a fresh draw modulo 100.
   std::int32_t roll();

@@ -8,7 +8,16 @@
 
 namespace krv::rules {
 
-struct ExtraThinks : ActThinks {};
+struct ExtraThinks : ActThinks {
+  using ActThinks::ActThinks;
+
+  // Casts at the first close decision, then spawns one unit every aip2 frames until its aip1
+  // spawns are spent, then vanishes.
+  Think evil_hole();
+  // Casts its skill at a random point within aip1 of its master every aip2 frames, at once when
+  // hit, and every decision while the master's mode is 3.
+  Think inviso_pet();
+};
 
 Think evil_hole_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
 Think inviso_spawner_think(std::string_view name, const ThinkIn& in, Rng& rng,
