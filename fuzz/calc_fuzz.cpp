@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (i % 4) {
       case 0: names.skill_index.emplace(name, id); break;
       case 1: names.stat_index.emplace(name, id); break;
-      case 2: names.missile_index.emplace(name, id); break;
+      case 2: add_missile_name(names, name, id); break;
       default: names.missile_calc_codes.push_back(name); break;
     }
   }

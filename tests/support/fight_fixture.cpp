@@ -1,15 +1,107 @@
 #include "support/fight_fixture.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "game/monsters/make_monster.hpp"
+#include "game/monsters/promote.hpp"
 #include "support/item_fixture.hpp"
+#include "support/sample_skills.hpp"
 
 namespace krv::test {
 
 namespace {
 
-std::int32_t to_fixed(std::int32_t subtile) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(subtile) << 16) + 0x8000;
+constexpr std::int32_t kFixtureDifficulty = 0;
+constexpr std::int32_t kFixturePlayers = 1;
+
+// The centre of a sub-tile in tiles.
+float tile_of_subtile(std::int32_t s) { return (static_cast<float>(s) + 0.5f) / 5.0f; }
+
+void add_skill_rows(game::GameData& game, const std::vector<rules::Skill>& skills) {
+  auto& rows = game.skills.rows;
+  rows.push_back(skill_row(0, "Attack", 0, 0));
+  for (const rules::Skill& s : skills) {
+    if (s.id < 0) continue;
+    if (rows.size() <= static_cast<std::size_t>(s.id)) rows.resize(static_cast<std::size_t>(s.id) + 1);
+    rows[static_cast<std::size_t>(s.id)] = s;
+  }
+  rules::CalcNames& names = game.skills.calc_names;
+  names.skill_calc_codes = sample_skill_calc_codes();
+  for (const rules::Skill& s : rows) {
+    if (s.id < 0) continue;
+    game.skills.name_index[s.skill] = s.id;
+    names.skill_index.try_emplace(s.skill, s.id);
+  }
+}
+
+void add_presentation_rows(game::GameData& game, const FightSetup& setup) {
+  for (const auto& [name, id] : setup.sounds) game.sound_ids[name] = id;
+  game.sounds = setup.sound_rows;
+  for (const auto& [name, row] : setup.overlays) {
+    const auto [it, added] = game.overlays.emplace(name, row);
+    game.overlay_rows.push_back(added ? &it->second : nullptr);
+  }
+  for (const auto& [name, row] : setup.states) {
+    game.state_names.push_back(name);
+    game.states.try_emplace(name, row);
+  }
+  for (const auto& [name, row] : setup.monster_sounds) game.mon_sounds[name] = row;
+}
+
+void add_monster_classes(game::GameData& game, const std::vector<game::MonStatsRow>& classes) {
+  game.mon_stats = classes;
+  game.monster_looks.assign(classes.size(), game::UnitGraphics{});
+  for (std::size_t c = 0; c < classes.size(); ++c) {
+    game.monster_looks[c].name = classes[c].name_str;
+    game.mon_stats_ids.try_emplace(classes[c].id, static_cast<std::int32_t>(c));
+  }
+}
+
+void add_hero_cofs(game::GameData& game, std::int32_t hero_class,
+                   const std::map<std::int32_t, game::CofInfo>& cofs) {
+  const auto k = static_cast<std::uint8_t>(std::clamp(hero_class, 0, 6));
+  for (const auto& [mode, cof] : cofs) {
+    game::CharCofKey key{};
+    key[0] = k;
+    key[1] = static_cast<std::uint8_t>(mode);
+    std::copy(game.start_look[k].begin(), game.start_look[k].begin() + 16, key.begin() + 2);
+    game.char_cof_cache[key] = cof;
+  }
+}
+
+void add_hooks(FightFixture& f, const std::map<std::int32_t, std::int32_t>& levels) {
+  const auto level_of = [levels](std::int32_t skill) {
+    const auto it = levels.find(skill);
+    return it == levels.end() ? 0 : it->second;
+  };
+  f.fight.base_level_hook = level_of;
+  f.fight.skill_level_hook = level_of;
+  f.fight.any_hero_level_hook = [level_of](const game::Fight::Hero&, std::int32_t skill) {
+    return level_of(skill);
+  };
+}
+
+void add_marker_monsters(FightFixture& f, const FightSetup& setup) {
+  for (const auto& [c, p] : f.level.markers) {
+    const auto wanted = setup.marker_monsters.find(c);
+    if (wanted == setup.marker_monsters.end() || f.marker_index.contains(c)) continue;
+    std::optional<game::Monster> m =
+        game::make_monster(f.game, wanted->second.cls, tile_of_subtile(p.x), tile_of_subtile(p.y),
+                           f.rng, kFixtureDifficulty, true, kFixturePlayers, setup.level_id,
+                           std::nullopt, nullptr);
+    if (!m) throw std::invalid_argument("a marker names a monster class the fight lacks");
+    if (wanted->second.rank != game::MonsterRank::kNormal) {
+      game::promote_monster(f.game, *m, wanted->second.rank, {}, -1, 0, kFixtureDifficulty, m->rng,
+                            kFixturePlayers, nullptr);
+    }
+    // Exactly the sub-tile's centre, whatever the float spot rounds to.
+    m->motion.x = game::fixed_from_subtile(p.x);
+    m->motion.y = game::fixed_from_subtile(p.y);
+    m->id = f.fight.next_unit_id++;
+    f.marker_index[c] = f.fight.monsters.size();
+    f.fight.monsters.push_back(std::move(*m));
+  }
 }
 
 }  // namespace
@@ -24,11 +116,44 @@ rules::Skill skill_row(std::int32_t id, std::string_view name, std::int32_t srvs
   return s;
 }
 
+game::MonStatsRow hostile_melee_class() {
+  game::MonStatsRow row;
+  row.id = "grunt";
+  row.name_str = "Grunt";
+  row.base_id = 0;
+  row.level = {5, 10, 15};
+  row.velocity = 6;
+  row.run = 9;
+  row.killable = true;
+  row.is_melee = true;
+  row.is_att = true;
+  row.align = 0;
+  game::MonStatsRow::Difficulty v;
+  v.min_hp = 20;
+  v.max_hp = 20;
+  v.ac = 10;
+  v.exp = 5;
+  v.a1_min_d = 3;
+  v.a1_max_d = 5;
+  v.a1_th = 40;
+  for (auto& d : row.difficulty) d = v;
+  return row;
+}
+
+game::MonStatsRow ally_class() {
+  game::MonStatsRow row = hostile_melee_class();
+  row.id = "warden";
+  row.name_str = "Warden";
+  row.base_id = 1;
+  row.align = 1;
+  return row;
+}
+
 game::Monster& FightFixture::monster(char marker) {
-  const game::SubtilePoint p = level.at(marker);
-  for (game::Monster& m : fight.monsters)
-    if (m.motion.x == to_fixed(p.x) && m.motion.y == to_fixed(p.y)) return m;
-  throw std::out_of_range("no monster at the marker");
+  const auto it = marker_index.find(marker);
+  if (it == marker_index.end() || it->second >= fight.monsters.size())
+    throw std::out_of_range("no monster at the marker");
+  return fight.monsters[it->second];
 }
 
 rules::CalcProgram FightFixture::formula(std::string_view text) const {
@@ -36,8 +161,8 @@ rules::CalcProgram FightFixture::formula(std::string_view text) const {
 }
 
 void FightFixture::place_hero(std::int32_t sx, std::int32_t sy) {
-  hero.motion.x = to_fixed(sx);
-  hero.motion.y = to_fixed(sy);
+  hero.motion.x = game::fixed_from_subtile(sx);
+  hero.motion.y = game::fixed_from_subtile(sy);
 }
 
 std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {
@@ -49,33 +174,15 @@ std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {
 
   f->game.items = make_item_tables();
   add_equipment_rows(f->game.items);
-  auto& rows = f->game.skills.rows;
-  rows.push_back(skill_row(0, "Attack", 0, 0));
-  for (const rules::Skill& s : setup.skills) {
-    if (s.id < 0) continue;
-    if (rows.size() <= static_cast<std::size_t>(s.id)) rows.resize(static_cast<std::size_t>(s.id) + 1);
-    rows[static_cast<std::size_t>(s.id)] = s;
-  }
-  for (const rules::Skill& s : rows)
-    if (s.id >= 0) f->game.skills.name_index[s.skill] = s.id;
-  for (const auto& [name, id] : setup.sounds) f->game.sound_ids[name] = id;
-  for (const auto& [name, row] : setup.overlays) {
-    const auto [it, added] = f->game.overlays.emplace(name, row);
-    f->game.overlay_rows.push_back(added ? &it->second : nullptr);
-  }
+  add_skill_rows(f->game, setup.skills);
+  add_presentation_rows(f->game, setup);
+  add_monster_classes(f->game, setup.monster_classes);
+  add_hero_cofs(f->game, setup.hero_class, setup.hero_cofs);
 
   f->hero.character.hero_class = setup.hero_class;
   f->hero.character.items = setup.items;
   f->hero.rng = rules::Rng(setup.hero_seed);
   f->hero.unit_id = 1;
-  const auto k = static_cast<std::uint8_t>(std::clamp(setup.hero_class, 0, 6));
-  for (const auto& [mode, cof] : setup.hero_cofs) {
-    game::CharCofKey key{};
-    key[0] = k;
-    key[1] = static_cast<std::uint8_t>(mode);
-    std::copy(f->game.start_look[k].begin(), f->game.start_look[k].begin() + 16, key.begin() + 2);
-    f->game.char_cof_cache[key] = cof;
-  }
 
   f->sound_queue.game = &f->game;
   f->fight.game = &f->game;
@@ -84,19 +191,16 @@ std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {
   f->fight.sound_queue = &f->sound_queue;
   f->fight.heroes.push_back(&f->hero);
   f->fight.current_hero = &f->hero;
-  f->fight.next_unit_id = 2;
+  f->fight.difficulty = kFixtureDifficulty;
+  f->fight.next_unit_id = 1;
+  if (setup.skill_levels) add_hooks(*f, *setup.skill_levels);
   for (const auto& [c, p] : f->level.markers) {
     if (c == 'h') {
       f->place_hero(p.x, p.y);
-      continue;
+      break;
     }
-    if (c != 'a' && c != 'b' && c != 'c') continue;
-    game::Monster m;
-    m.id = f->fight.next_unit_id++;
-    m.motion.x = to_fixed(p.x);
-    m.motion.y = to_fixed(p.y);
-    f->fight.monsters.push_back(m);
   }
+  add_marker_monsters(*f, setup);
   return f;
 }
 

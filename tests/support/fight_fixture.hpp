@@ -1,12 +1,14 @@
 // A small fight: a level drawn as text, one hero and monsters at its markers, skill rows with
-// compiled formulas and hand-made hero animation records.
+// compiled formulas, monster classes and hand-made hero animation records.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "game/data/game_data.hpp"
@@ -20,19 +22,46 @@ namespace krv::test {
 rules::Skill skill_row(std::int32_t id, std::string_view name, std::int32_t srvstfunc,
                        std::int32_t srvdofunc);
 
+// Class 0 of the default fight: a hostile, killable melee monster with life 20, defence 10,
+// first attack 3 to 5 at rating 40, velocity 6; its look is named "Grunt".
+game::MonStatsRow hostile_melee_class();
+// Class 1: the same with "Align" 1, so it stands on the heroes' side; named "Warden".
+game::MonStatsRow ally_class();
+
+// How the monster at a marker is made.
+struct MarkerMonster {
+  std::int32_t cls = 0;
+  game::MonsterRank rank = game::MonsterRank::kNormal;  // a champion is promoted after it is made
+};
+
 struct FightSetup {
   // 'h' the hero, 'a', 'b', 'c' monsters.
   std::string picture = "....\n.h..\n..a.\n....\n";
   std::int32_t level_id = 2;  // 1 for a town
   std::int32_t hero_class = 0;
-  // Item-fixture codes (make_item_tables and add_equipment_rows) with their storage and slot.
+  // Items of the item-fixture codes (make_item_tables and add_equipment_rows) with their storage
+  // and slot, as worn_item, backpack_item and belt_item make them.
   std::vector<game::Item> items;
-  // Rows by id; row 0, the plain attack, is added when missing.
+  // Rows by id; row 0, the plain attack, is added when missing. Their formulas are compiled with
+  // the fixture's calc names (FightFixture::formula).
   std::vector<rules::Skill> skills;
+  // The hero's levels by skill id for the base-level, skill-level and any-hero hooks (0 for a
+  // skill not listed); none leaves the hooks empty.
+  std::optional<std::map<std::int32_t, std::int32_t>> skill_levels;
+  // Monster rows by class, and what stands at each marker drawn in the picture (the first of a
+  // repeated marker only).
+  std::vector<game::MonStatsRow> monster_classes = {hostile_melee_class(), ally_class()};
+  std::map<char, MarkerMonster> marker_monsters = {
+      {'a', {0, game::MonsterRank::kNormal}},
+      {'b', {0, game::MonsterRank::kChampion}},
+      {'c', {1, game::MonsterRank::kNormal}}};
+  std::vector<std::pair<std::string, game::StateRow>> states;  // in row order
+  std::map<std::string, std::int32_t> sounds;                  // sound ids by name
+  std::vector<game::SoundRow> sound_rows;                      // by sound id
+  std::vector<std::pair<std::string, game::OverlayRow>> overlays;  // in row order
+  std::map<std::string, game::MonSoundsRow> monster_sounds;
   // Hero animation records by mode, for the hero's class and default look.
   std::map<std::int32_t, game::CofInfo> hero_cofs;
-  std::map<std::string, std::int32_t> sounds;
-  std::vector<std::pair<std::string, game::OverlayRow>> overlays;
   std::uint32_t fight_seed = 1;
   std::uint32_t hero_seed = 2;
 };
@@ -45,8 +74,10 @@ struct FightFixture {
   game::SoundQueue sound_queue;
   game::Fight fight;
   game::Fight::Hero hero;
+  // The index in fight.monsters of the monster made at each marker.
+  std::map<char, std::size_t> marker_index;
 
-  // The monster at a marker.
+  // The monster made at a marker; throws when none was.
   game::Monster& monster(char marker);
   const std::vector<game::SoundEvent>& events() const { return sound_queue.events; }
   // A formula compiled with the game's calc names; empty on an error.
@@ -55,6 +86,8 @@ struct FightFixture {
   void place_hero(std::int32_t sx, std::int32_t sy);
 };
 
+// The fixture of the setup. Monsters are made in the picture's reading order from the fight's
+// generator, with stats, at difficulty 0 for one player; their ids run from 1.
 std::unique_ptr<FightFixture> make_fight(const FightSetup& setup);
 
 }  // namespace krv::test

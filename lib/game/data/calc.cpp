@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "common/platform/text.hpp"
 #include "game/data/internal/wrap.hpp"
@@ -397,6 +398,11 @@ std::int32_t call(const game::Skills& skills, const Skill& current, const CalcEn
 }
 
 }  // namespace
+
+void add_missile_name(CalcNames& names, std::string name, std::int32_t id) {
+  if (names.missile_index.try_emplace(name, id).second)
+    names.missile_order.emplace_back(std::move(name), id);
+}
 
 CalcProgram compile_calc(std::string_view text, const CalcNames& names, std::string* error) {
   return Compiler(text, names).run(error);

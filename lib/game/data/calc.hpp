@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace krv::game {
@@ -78,7 +79,14 @@ struct CalcNames {
   std::unordered_map<std::string, std::int32_t> skill_index;
   std::unordered_map<std::string, std::int32_t> stat_index;
   std::unordered_map<std::string, std::int32_t> missile_index;
+  // missile_index's entries in the order they were added, for walks that must not depend on
+  // the hash.
+  std::vector<std::pair<std::string, std::int32_t>> missile_order;
 };
+
+// Adds a missile name with its Id to the index and its ordered list; a name already there keeps
+// its first Id.
+void add_missile_name(CalcNames& names, std::string name, std::int32_t id);
 
 // What a formula sees of the unit it runs for. Every hook may be empty: it then gives 0 where it
 // is called (code 41 gives the level instead). rng may be null: "rand" then gives its low end.

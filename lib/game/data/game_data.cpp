@@ -24,6 +24,12 @@ std::int32_t GameData::sound_length_ms(std::int32_t sound) const {
 
 namespace krv::game {
 
+const PetTypeRow* GameData::pet_type(std::string_view name) const {
+  for (const PetTypeRow& row : pet_types)
+    if (row.pet_type == name) return &row;
+  return nullptr;
+}
+
 std::int32_t GameData::overlay_index(std::string_view name) const {
   if (name.empty()) return -1;
   const auto it = overlays.find(std::string(name));

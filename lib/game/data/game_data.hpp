@@ -199,6 +199,9 @@ struct GameData : PendingBuildsWait, GameTables {
   // row without a pointer there.
   std::int32_t overlay_index(std::string_view name) const;
 
+  // The first PetType row of exactly that name; null for none.
+  const PetTypeRow* pet_type(std::string_view name) const;
+
   mutable std::map<std::string, CofInfo> cof_cache;
   mutable std::map<CharCofKey, CofInfo> char_cof_cache;
   std::unique_ptr<mpq::Stack> owned_stack = std::make_unique<mpq::Stack>();

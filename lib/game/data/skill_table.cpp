@@ -353,7 +353,7 @@ void load_skills(GameData& game, mpq::Stack& stack) {
   for (std::size_t row = 0; row < missiles.row_count(); ++row) {
     const std::string_view id = missiles.get(row, "Id");
     if (!id.empty()) {
-      names.missile_index.try_emplace(std::string(missiles.get(row, "Missile")), cell_to_int(id));
+      rules::add_missile_name(names, std::string(missiles.get(row, "Missile")), cell_to_int(id));
     }
   }
   for (std::size_t row = 0; row < skills.row_count(); ++row) {

@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/log/log.hpp"
@@ -59,6 +60,7 @@ struct Case {
   std::vector<std::string> info;
   std::vector<std::string> warnings;
   void (*check)(const GameData&);
+  Rows missile_ids = {};  // Missiles table rows: Missile, Id
 };
 
 const rules::Skill& row(const GameData& g, std::size_t id) { return g.skills.rows.at(id); }
@@ -211,6 +213,17 @@ const Case kCases[] = {
        EXPECT_EQ(g.missiles.at("bad").dmg_calc1_index, -1);
        EXPECT_TRUE(g.missiles.at("bad").dmg_sym_per_calc.program.empty());
      }},
+    {"missile names keep their table order beside the index; a repeated name keeps its first Id",
+     {{"A", "0"}}, {}, {}, {}, {"  Skills: 1 rows, 0 calcs, 0 unreadable"}, {},
+     [](const GameData& g) {
+       const auto& names = g.skills.calc_names;
+       EXPECT_EQ(names.missile_index.at("bolt"), 4);
+       EXPECT_FALSE(names.missile_index.contains("nameless"));
+       EXPECT_EQ(names.missile_order,
+                 (std::vector<std::pair<std::string, std::int32_t>>{
+                     {"bolt", 4}, {"spark", 2}, {"ember", 4}}));
+     },
+     {{"bolt", "4"}, {"spark", "2"}, {"bolt", "9"}, {"nameless", ""}, {"ember", "4"}}},
 };
 
 class SkillTable : public ::testing::Test {
@@ -225,7 +238,8 @@ class SkillTable : public ::testing::Test {
          {kExcel + "ItemStatCost.txt", test::to_bytes(test::make_tsv({"Stat", "ID"}, c.stats))},
          {kExcel + "skillcalc.txt", test::to_bytes(test::make_tsv({"code"}, codes))},
          {kExcel + "misscalc.txt",
-          test::to_bytes(test::make_tsv({"code"}, {{"mpar"}, {"mlvl"}}))}});
+          test::to_bytes(test::make_tsv({"code"}, {{"mpar"}, {"mlvl"}}))},
+         {kExcel + "Missiles.txt", test::to_bytes(test::make_tsv({"Missile", "Id"}, c.missile_ids))}});
     mpq::Stack stack;
     stack.add_mpq(mpq);
     for (const MissilesRow& m : c.missiles) game.missiles.emplace(m.name, m);

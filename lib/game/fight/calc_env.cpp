@@ -21,11 +21,9 @@ std::int32_t range_at(const MissilesRow& row, std::int32_t level) {
 std::int32_t linear(std::int32_t a, std::int32_t b, std::int32_t level) {
   return wrap((u(level) - 1u) * u(b) + u(a));
 }
+// Closed form, so a huge level from a formula costs nothing.
 std::int32_t length_steps(const MissilesRow& row, std::int32_t level) {
-  std::uint32_t total = 0;
-  for (std::int32_t l = 2; l <= level; ++l)
-    total += u(row.e_lev_len[l <= 8 ? 0 : l <= 16 ? 1 : 2]);
-  return wrap(u(row.e_len) + total);
+  return wrap(u(row.e_len) + u(rules::LengthSteps{row.e_lev_len}.total(level)));
 }
 
 const MissilesRow* missile_by_name(const GameData& game, const std::string& name) {
@@ -68,9 +66,10 @@ std::int32_t skill_desc_missile_value(const GameData& game, const rules::CalcEnv
 
 std::int32_t missile_param(const GameData& game, const rules::CalcEnv& env, std::int32_t skill,
                            std::int32_t missile, std::int32_t code, std::int32_t level) {
+  // The first name the index gave this Id, in table order.
   const MissilesRow* row = nullptr;
-  for (const auto& [name, r] : game.missiles)
-    if (r.id == missile) {
+  for (const auto& [name, id] : game.skills.calc_names.missile_order)
+    if (id == missile) {
       row = missile_by_name(game, name);
       break;
     }

@@ -2,6 +2,7 @@
 #include "game/fight/fight.hpp"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "game/data/game_data.hpp"
@@ -58,6 +59,11 @@ std::int32_t class_skill_level(const GameData& game, const HeroCharacter& hero,
   if (it != list.end())
     return hero.skill_level_byte(static_cast<std::size_t>(it - list.begin()));
   if (skill == 0) return 1;
+  // The class's starting skills (its CharStats "Skill" columns) count as learnt at level 1.
+  for (const std::string& name : game.class_starts[k].skills) {
+    const auto found = game.skills.name_index.find(name);
+    if (found != game.skills.name_index.end() && found->second == skill) return 1;
+  }
   return 0;
 }
 

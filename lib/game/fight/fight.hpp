@@ -38,6 +38,7 @@ struct Level;
 struct Loot;
 struct SoundQueue;
 struct CofInfo;
+struct MercItemTotals;
 
 // A skill running on a unit until a tick.
 struct TimedSkill {
@@ -254,8 +255,33 @@ struct Fight {
     };
     struct HirelingValues {
       HirelingStats stats;
-      std::vector<std::int32_t> skills;
-      std::vector<std::int32_t> skill_levels;
+      std::array<std::int32_t, 6> skills{};  // 0: empty
+      std::array<std::int32_t, 6> skill_levels{};
+    };
+    // A rate per millisecond running until a tick, with the part not yet applied.
+    struct TimedRate {
+      double rate = 0.0;
+      double accumulator = 0.0;
+      std::uint32_t end_tick = 0;
+    };
+    // What the mercenary's own turn keeps between ticks.
+    struct MercTurn {
+      std::int32_t target = -1;  // monster index
+      std::uint8_t chasing = 0;
+      std::int32_t skip_count = 0;
+      std::int32_t started_aura = -1;
+      std::int32_t skill = -1;
+      std::int32_t skill_level = 0;
+      std::uint32_t next_decision = 0;
+      std::uint32_t mode_end = 0;
+      std::uint32_t event_time = 0;
+      std::uint8_t event_time_set = 0;
+      std::uint8_t attack_done = 0;
+      std::int32_t speed_bonus = 0;
+      std::uint8_t died = 0;
+      // The unit ids of the heroes the mercenary keeps near, and a stamp of its sub-tile.
+      std::vector<std::int32_t> near_heroes;
+      std::uint16_t position_stamp = 0;
     };
 
     // The source key of the hero in queued sounds.
@@ -306,6 +332,11 @@ struct Fight {
     std::array<float, 2> target_point{};
     std::int32_t aura_skill = 0;
     std::uint8_t no_mana_regen = 0;
+    // Life regeneration per frame (1/256 points), the mana regeneration bonus percent and the
+    // base mana regeneration.
+    std::int32_t life_regen = 0;
+    std::int32_t mana_regen_percent = 0;
+    std::int32_t mana_regen_base = 0;
     std::vector<Pet> pets;  // oldest first
     std::int32_t requested_skill = 0;
     std::int32_t skill = 0;  // 0: the plain attack
@@ -340,8 +371,8 @@ struct Fight {
     StatSlot thawing;
     std::vector<PotionEffect> potions;
     ShrineSlot shrine;
-    std::vector<PotionEffect> mercenary_healing;
-    std::int32_t mercenary_poison_slot = 0;
+    TimedRate mercenary_healing;
+    TimedRate mercenary_poison_slot;
     StatSlot mercenary_antidote;
     StatSlot mercenary_thawing;
     double life_accumulator = 0.0;
@@ -351,7 +382,14 @@ struct Fight {
 
     // What the item, loot and equipment rules read or write beside the character.
     HeroStatRecord stats{};
+    // The mercenary's hireling id and experience.
     HirelingState hireling;
+    // Three values a new game sets to 0, 0 and 19.
+    std::array<std::int32_t, 3> further_values{0, 0, 19};
+    // The mercenary's items (storage 1: worn), its cry slot and its turn.
+    std::vector<Item> mercenary_items;
+    SkillEffect mercenary_cry;
+    MercTurn mercenary_turn;
     std::optional<Item> cursor;
   };
 
@@ -387,6 +425,64 @@ struct Fight {
   // Formula environments.
   rules::CalcEnv calc_env() const;
   rules::CalcEnv merc_calc_env() const;
+
+  // Potions and regeneration. A code without a potion record drinks nothing and uses nothing up.
+  void drink_potion(std::string_view code, std::uint32_t tick);
+  void drink_belt_potion(std::int32_t slot, std::uint32_t tick);
+  void drink_item_potion(std::int32_t item_id, std::uint32_t tick);
+  void merc_drink_potion(std::string_view code, std::uint32_t tick);
+  void give_belt_potion_to_merc(std::int32_t slot, std::uint32_t tick);
+  // True when the mercenary drank it; no item is used up.
+  bool give_potion_to_merc(std::string_view code, std::uint32_t tick);
+  // Regeneration from previous to now (ms); a previous after now counts no time.
+  void hero_regen(std::uint32_t now, std::uint32_t previous);
+  // Clears poison and curses and heals the mercenary and the pets; true when anything changed.
+  bool cure_party(std::uint32_t tick, bool quiet);
+  // Stats 0 to 34 with the maxima of life, mana and stamina less the hero's adjustments.
+  std::array<std::int64_t, 35> hero_base_vitals() const;
+
+  // Death and revival of the current hero.
+  bool hero_dead() const;
+  void hero_dies(std::uint32_t tick);
+  void hero_revive(std::uint32_t tick);
+
+  // The mercenary's hireling values and generators; every draw comes from the play generator.
+  void apply_hireling_row();
+  void reset_merc(bool keep_generator);
+  void reseed_merc();
+  void reseed_hero(std::int32_t skip_before, std::int32_t skip_after);
+
+  // The monster list. monster_index prefers a live entry; -1 for none.
+  std::int32_t monster_index(std::int32_t id) const;
+  // Gives the monster the next unit id; answers its index in the list it went to.
+  std::int32_t add_monster(Monster monster, Level* level);
+  std::int32_t add_monster_copy(Monster monster);
+  // Parks the monsters that follow the travellers (positions in the target's tiles) in the
+  // target level's list; the offset is the target's origin from the current level's, in tiles.
+  void follow_to_level(Level* target, float offset_x, float offset_y,
+                       std::span<const Motion* const> travellers);
+
+  // The sounds of one monster for this tick, drawn from the sound generator.
+  void monster_sounds(Monster& monster, std::uint32_t tick);
+  // The ground kind 1 to 6 under a point (tiles) of the current level.
+  std::int32_t floor_sound_kind(float x, float y) const;
+
+  // A new game at the difficulty: no monsters or missiles, a fresh spawning state.
+  void new_game(std::int32_t difficulty);
+
+  // Removes the current hero's pets above their type's limit, oldest first.
+  void limit_pets();
+
+  // Mercenary values: item totals of a hero's mercenary, what the current hero's cry grants a
+  // stat, and the mercenary's maximum life in whole points (at least 1).
+  MercItemTotals merc_item_stats(const Hero& hero) const;
+  std::int32_t merc_cry_stat(std::int32_t stat) const;
+  std::int32_t merc_max_life() const;
+  // The skill row of a name: exact first, else the lowest row equal ignoring ASCII case; null
+  // for none.
+  const rules::Skill* skill_by_name(std::string_view name) const;
+  // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
+  bool near_hero(float x, float y) const;
 
   // Hero skill queries.
   const TimedSkill* find_hero_timed_skill(std::string_view state) const;

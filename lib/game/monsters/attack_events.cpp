@@ -96,8 +96,8 @@ std::int32_t sequence_events(const GameData& game, Monster& monster,
     } else if (event == 1 || event == 2) {
       if (!monster.seq_event_done) ++n;
     } else if (event == 3 && skill != nullptr && skill->cltdofunc == 16) {
-      monster.pending_sound = skill->dosound_b;
-      monster.pending_sound_count = clamp32(std::int64_t{monster.pending_sound_count} + 1);
+      monster.repeat_sound = skill->dosound_b;
+      monster.repeat_sound_count = clamp32(std::int64_t{monster.repeat_sound_count} + 1);
     }
   }
   monster.seq_event = std::max(monster.seq_event, clamp32(k + 1));

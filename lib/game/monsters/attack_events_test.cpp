@@ -196,8 +196,8 @@ TEST_F(Sequence, EventsOneFourAndTwoInOneStep) {
     EXPECT_EQ(x->seq_event, 5);
     EXPECT_EQ(x->seq_mode, "S2");
     EXPECT_EQ(x->seq_frame, 4);
-    EXPECT_EQ(x->pending_sound, 321);  // event 3's sound of cltdofunc 16
-    EXPECT_EQ(x->pending_sound_count, 1);
+    EXPECT_EQ(x->repeat_sound, 321);  // event 3's sound of cltdofunc 16
+    EXPECT_EQ(x->repeat_sound_count, 1);
   }
   // The index moved past the events: the next step counts only the new ones.
   EXPECT_EQ(count_attack_events(game, m, false, kTick + 4 * 40), 0);

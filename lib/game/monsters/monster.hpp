@@ -15,7 +15,9 @@
 #include "game/data/unit_graphics.hpp"
 #include "game/level/level.hpp"
 #include "game/monsters/damage_reduction.hpp"
+#include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/fighter.hpp"
+#include "game/monsters/foe_attack.hpp"
 #include "game/monsters/skill_effect.hpp"
 #include "game/monsters/unit_overlays.hpp"
 
@@ -264,25 +266,40 @@ struct Monster {
   std::int32_t life_frac = 0;      // the 1/256 part missing from the current life
   std::int32_t group_id = -1;
   bool group_flag = false;
-  // The index of the group's leader in the fight's monsters (its own for a leader, -1 none), and
-  // whether a minion gave up following it.
+  // Group and AI-hook state: the group's leader (an index in the monster span; its own index for
+  // a leader, -1 none), whether a minion gave up following it, the latch that lets a Fallen cry
+  // out once while a comrade lies dying, the flee-sound request the monster sounds play and clear,
+  // the unit id of the monster that called it to its side, and the burrowed state the hooks read
+  // as airborne.
   std::int32_t leader = -1;
   bool leader_lost = false;
+  bool fallen_latch = false;
+  std::uint8_t flee_sound_request = 0;
+  std::uint32_t call_unit_id = 0;
+  std::uint8_t burrowed = 0;
   std::array<std::int32_t, 2> pet_death_indexes = {-1, -1};
   std::int32_t difficulty = 0;
   float home_x = 0.0f;
   float home_y = 0.0f;
   std::string_view mode = "NU";
-  std::string_view sound_mode = "NU";
-  std::int32_t sound_value = 0;
-  std::array<bool, 2> sound_flags{};
-  std::int32_t sound_value_2 = -1;
-  // A skill sound a sequence event asked for, and how many were asked for.
-  std::int32_t pending_sound = 0;
-  std::int32_t pending_sound_count = 0;
+  std::string_view sound_mode = "NU";  // the last mode the sounds saw
+  std::int32_t repeat_sound = 0;  // played repeat_sound_count times at the next sound pass
+  bool flee_request = false;
+  bool taunt_request = false;
+  std::int32_t sound_skill = -1;  // the skill whose start sounds are asked for, -1 none
   bool unlinked = true;
   std::int32_t link_value = 0;
-  std::array<std::int32_t, 7> sound_fight_values{};
+  std::uint32_t sound_mode_start = 0;  // tick the seen mode began
+  std::uint32_t idle_sound_tick = 0;
+  std::uint32_t idle_check_frame = 0;
+  std::uint32_t footstep_tick = 0;
+  std::array<std::int32_t, 3> sound_fight_values{};
+  // The rest of the sound state: the fixed-sound request, the first-seen byte, the repeat count
+  // and the hit class of the last hit taken.
+  bool cry_request = false;
+  bool first_seen = false;
+  std::int32_t repeat_sound_count = 0;
+  std::int32_t last_hit_class = 0;
   std::int32_t hit_value = -1;
   std::uint32_t mode_end_tick = 0;
   std::optional<std::uint32_t> action_tick;
@@ -378,9 +395,18 @@ struct Monster {
   std::int32_t ai_var2 = 0;
   std::int32_t ai_var3 = 0;
   std::int32_t ai_var4 = 0;
+  // A wanderer's chosen spot (sub-tiles), fixed once the flag is set.
+  std::int32_t wander_spot_x = 0;
+  std::int32_t wander_spot_y = 0;
+  bool wander_spot_set = false;
+  // The point a boss keeps returning to (sub-tiles), once the flag is set.
+  bool anchor_set = false;
+  std::int32_t anchor_x = 0;
+  std::int32_t anchor_y = 0;
   std::int32_t skill_target_monster = -1;
   std::int32_t help_foe = -1;
   std::int32_t help_end_frame = 0;
+  std::int32_t lifetime_end_frame = 0;  // the frame a summoned minion leaves at; 0 for none
   std::int32_t help_value = -1;
   bool impregnated = false;
   std::int32_t seq_event = 0;
@@ -440,6 +466,7 @@ struct Monster {
   // Sums of stats 93, 105, 99, 136, 81, 78, 113, 329, 181.
   std::array<std::int32_t, 9> property_totals{};
   std::int32_t players = 1;
+  std::uint8_t player_scaling = 1;  // the monster scales with the player count
   std::int32_t align = 0;
   bool stats_by_align = false;
   std::int32_t level_id = -1;
@@ -491,30 +518,29 @@ struct Monster {
   std::int32_t walk_reason = 0;
   bool walk_to_point = false;
   // The decision's state kept from tick to tick: the attack a walk ends with (-1 none), the first
-  // sight stand, the locked target, the armed skill, burrowing, the think's flag bits, the
-  // anchor, the mummy mark, the called unit, the laying end tick, the think's speed bonus and the
-  // life regeneration (stat 74) think effects set.
+  // sight stand, the locked target, the armed skill, the think's flag bits, the mummy mark, the
+  // laying end tick, the think's speed bonus and the life regeneration (stat 74) think effects
+  // set.
   std::int32_t pending_attack = -1;
   bool first_sight = false;
   bool first_sight_sound = false;
   std::int32_t locked_target = 0;
   std::int32_t armed_skill = 0;
   std::int32_t armed_skill_level = 0;
-  bool burrowed = false;
   std::uint8_t flag_bits = 0;
-  bool anchor_set = false;
-  std::int32_t anchor_x = 0;
-  std::int32_t anchor_y = 0;
   bool mummy_flag = false;
-  std::uint32_t call_unit_id = 0;
   std::uint32_t lay_until = 0;
   std::int32_t speed_bonus = 0;
   std::int32_t life_regen = 0;
+  // The path option the next planned walk takes.
+  std::int32_t next_walk_path_option = 0;
   std::int32_t action_foe = -1;  // the foe of the running action, -1 none
   std::int32_t last_skill = -1;
   // A timed skill of do-function 59 runs before this tick while the flag is set.
   std::uint32_t timed_skill_until = 0;
   bool timed_skill_on = false;
+  // The row's second skill was used once already.
+  bool second_skill_used = false;
   // Summoned by a skill; its order among the summons of its owner.
   bool summoned = false;
   std::int32_t summon_order = 0;
@@ -572,6 +598,11 @@ struct Foe {
   bool running = false;
   bool stance = false;
   bool pet = false;
+  bool mercenary = false;
+  bool act3_quest_mark = false;  // marked by the act 3 quest
+  // The names of the states the foe carries, and the record the bosses rate it by.
+  std::vector<std::string_view> state_names;
+  FoeAttack attack_record;
   // Where a monster's hit pushes the foe away from; none when no push is queued.
   std::optional<TileSpot> knock_back_from;
   bool neutral = false;  // the monster it stands for is in "NU"
@@ -588,9 +619,8 @@ struct Foe {
   std::int32_t stun_source = -1;
   std::int32_t freeze_length = 0;
   std::int32_t hit_value = 0;
-  // What decisions read of the foe: the names of its states, its mark value (set by think
-  // effects), and a hero's maximum life and mana (0 for other foes).
-  std::vector<std::string_view> state_names;
+  // What decisions read of the foe: its mark value (set by think effects), and a hero's maximum
+  // life and mana (0 for other foes).
   std::int32_t mark = 0;
   std::int32_t max_life = 0;
   std::int32_t max_mana = 0;

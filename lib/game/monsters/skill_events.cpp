@@ -13,6 +13,7 @@
 #include "game/data/calc.hpp"
 #include "game/data/distances.hpp"
 #include "game/data/game_data.hpp"
+#include "game/data/text_table.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/combat_values.hpp"
@@ -575,15 +576,124 @@ bool SkillEvent::table_effect() {
       }
       return true;
     }
-    case 18:
-    case 28:
+    case 18: {
+      bool pool = false;
+      for (std::size_t j = 0; j < s.aurastat.size(); ++j) {
+        if (s.aurastat[j] != 132) continue;
+        pool = true;
+        m_.absorb_pool = calc(s.aurastatcalc[j]);
+        m_.absorb_active = m_.absorb_pool > 0;
+      }
+      if (!pool && !s.aurastate.empty()) {
+        const auto frames = static_cast<std::uint32_t>(std::max(0, calc(s.auralencalc))) & 0x1FFFFFFFu;
+        m_.timed_state = s.id;
+        m_.timed_value = level_;
+        m_.timed_end = tick + frames * kFrameMs;
+      }
+      return true;
+    }
+    case 28: {
+      const auto it = game_.missiles.find(s.srvmissilea);
+      const std::int64_t w = it != game_.missiles.end() ? std::max(1, it->second.size) : 1;
+      float dx = step_.dx;
+      float dy = step_.dy;
+      if (m_.skill_target_set) {
+        const TileSpot at = spot_from_fixed(m_.motion.x, m_.motion.y);
+        dx = centre(m_.skill_target_x) - at.x;
+        dy = centre(m_.skill_target_y) - at.y;
+      }
+      const TileSpot at = spot_from_fixed(m_.motion.x, m_.motion.y);
+      const std::int64_t ax = subtile_of_tile(at.x + dx) - w / 2;
+      const std::int64_t ay = subtile_of_tile(at.y + dy) - w / 2;
+      // A window wider than a few rooms is never free; the test stops at the first blocked cell.
+      bool free = w <= 64;
+      for (std::int64_t i = 0; free && i < w; ++i) {
+        for (std::int64_t j = 0; free && j < w; ++j) {
+          free = !step_.level->collides(centre(ax + i), centre(ay + j), 5);
+        }
+      }
+      if (free) {
+        fire_missile_offset(game_, m_, s.srvmissilea, dx, dy, tick, *step_.missiles, level_, &s);
+      }
+      return true;
+    }
+    case 100: {
+      if (step_.target == nullptr || !step_.target->can_be_attacked) return true;
+      Foe& foe = *step_.target;
+      MonsterStats stats = m_.stats;
+      for (MonsterElement& e : stats.elem) e = MonsterElement{};
+      if (s.e_type >= 0) {
+        rules::CalcEnv env;
+        env.unit_level = m_.stats.level;
+        env.rng = &m_.rng;
+        MonsterElement& first = stats.elem[0];
+        first.kind = s.e_type;
+        first.chance = 100;
+        first.min = game_.skills.element_damage(s, env, level_, 0, 0, false);
+        first.max = game_.skills.element_damage(s, env, level_, 1, 0, false);
+        first.type = "A1";
+      }
+      stats.always_hits = true;
+      const rules::HitRoll hit = rules::monster_attack_result(
+          foe.fighter, foe.level, static_cast<std::uint8_t>(foe.attack_kind()), stats, false,
+          m_.rng, false, true, false, foe.rng, nullptr);
+      foe.receive_hit(hit, m_.id);
+      if (hit.landed != 0) foe.set_hit_value(row_ != nullptr ? row_->hit_class : 0);
+      return true;
+    }
+    case 104: {
+      if (step_.new_monsters == nullptr || rules::is_town_level(step_.level->id)) return true;
+      const SubtilePoint t = target_subtile();
+      const std::int32_t room = room_of(t);
+      constexpr std::array<std::array<std::int32_t, 2>, 4> kCorners{{{1, 1}, {1, -1}, {-1, -1}, {-1, 1}}};
+      std::int32_t leader = -1;
+      for (std::size_t j = 0; j < kCorners.size(); ++j) {
+        const SubtilePoint at{t.x + kCorners[j][0], t.y + kCorners[j][1]};
+        const std::int32_t cls = 340 + static_cast<std::int32_t>(j);
+        std::optional<Monster> made;
+        if (const auto found = spot(cls, at, -1, room, *step_.crowd)) {
+          made = spawn_for_skill(step_, cls, found->x, found->y);
+        }
+        if (!made) {
+          if (j == 0) break;
+          continue;
+        }
+        if (j == 0) {
+          leader = static_cast<std::int32_t>(
+              std::min<std::size_t>(step_.new_monsters->size(), INT32_MAX));
+        } else {
+          made->leader = leader;
+        }
+        step_.new_monsters->push_back(std::move(*made));
+      }
+      return true;
+    }
+    case 144: {
+      const auto it = game_.mon_stats_ids.find(s.summon);
+      if (step_.new_monsters == nullptr || it == game_.mon_stats_ids.end() ||
+          rules::is_town_level(step_.level->id)) {
+        return true;
+      }
+      const SubtilePoint t = target_subtile();
+      constexpr std::array<std::array<std::int32_t, 2>, 3> kCells{{{-1, -1}, {0, 0}, {1, -1}}};
+      for (std::size_t k = 0; k < kCells.size(); ++k) {
+        const SubtilePoint at{t.x + kCells[k][0], t.y + kCells[k][1]};
+        const std::int32_t cls = it->second + static_cast<std::int32_t>(k);
+        std::optional<SubtilePoint> found = spot(cls, at, -1, room_of(at), *step_.crowd);
+        if (!found) found = spot(cls, at, 4, room_of(at), *step_.crowd);
+        if (!found) continue;
+        std::optional<Monster> made = spawn_for_skill(step_, cls, found->x, found->y);
+        if (!made) continue;
+        made->has_target = true;
+        made->lifetime_end_frame = clamp32(std::int64_t{tick / kFrameMs} + s.param[0]);
+        step_.new_monsters->push_back(std::move(*made));
+      }
+      return true;
+    }
     case 99:
-    case 100:
-    case 104:
     case 128:
     case 129:
     case 131:
-    case 144:
       // Not carried out yet: the event is taken without an effect.
       return true;
     default:
@@ -707,7 +817,7 @@ bool SkillEvent::run() {
       corpse->life = corpse->stats.life;
       corpse->life_frac = corpse->max_life_frac;
       corpse->ai_var4 = 0;
-      corpse->help_end_frame = 0;
+      corpse->lifetime_end_frame = 0;
       corpse->skill = -1;
       corpse->revive_mode = "NU";
       set_mode(game_, *corpse, "NU", step_.tick);

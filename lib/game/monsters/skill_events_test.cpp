@@ -246,6 +246,31 @@ TEST(MonsterSkillEvent, PlainSkillsLeaveTheEventToTheMeleeHit) {
   EXPECT_FALSE(monster_skill_event(huge.step()));
 }
 
+TEST(MonsterSkillEvent, ACorpseExplodesOnce) {
+  Event e;
+  e.skill("CorpseExplosion", 55, false);
+  Monster corpse = e.monster;
+  corpse.id = 8;
+  corpse.life = 0;
+  corpse.mode = "DD";
+  corpse.motion.x = fixed_from_subtile(49);
+  e.monsters.push_back(corpse);
+  e.m().skill_target_monster = 1;
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  EXPECT_TRUE(e.monsters[1].corpse_used);
+  // A radius of 0 reaches only the corpse's own sub-tile, where the hero stands.
+  EXPECT_TRUE(e.foes[0].hit_flag);
+  e.foes[0].hit_flag = false;
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  EXPECT_FALSE(e.foes[0].hit_flag);
+  // A skill target outside the span is no corpse.
+  Event out;
+  out.skill("CorpseExplosion", 55, false);
+  out.m().skill_target_monster = 5;
+  EXPECT_TRUE(monster_skill_event(out.step()));
+  EXPECT_FALSE(out.foes[0].hit_flag);
+}
+
 // Long skills, step by step.
 
 TEST(RepeatingSkill, ABreathFiresEveryThreeFramesUntilItsEnd) {

@@ -7,6 +7,7 @@
 
 #include "game/thinks/act_thinks.hpp"
 #include "support/rng_steps.hpp"
+#include "support/think_fixture.hpp"
 
 namespace krv::rules {
 namespace {
@@ -25,24 +26,7 @@ std::uint32_t seed_where(Test test) {
 }
 
 // A ThinkIn that owns what its pointers point to.
-struct Fixture {
-  Fixture() {
-    in.ai_var1 = &vars[0];
-    in.ai_var2 = &vars[1];
-    in.ai_var3 = &vars[2];
-    in.ai_var4 = &vars[3];
-    in.effects = &effects;
-    in.pending = &pending;
-    in.special_slot = &slot;
-  }
-  Fixture(const Fixture&) = delete;
-
-  ThinkIn in;
-  std::array<std::int32_t, 4> vars{};
-  std::vector<ThinkEffect> effects;
-  PendingList pending;
-  std::int32_t slot = 0;
-};
+using Fixture = test::ThinkFixture;
 
 TEST(IdleOrWander, AttacksInReachElseRollsWanderOrIdle) {
   Fixture f;
@@ -110,13 +94,13 @@ TEST(SpecialThinkChoice, CasesOfTheEdgeList) {
     f.in.mode_s4 = c.s4;
     f.vars[0] = c.var1;
     f.vars[2] = c.var3;
-    f.slot = c.slot;
+    f.special_slot = c.slot;
     f.in.has_skill1 = c.skill1;
     EXPECT_EQ(special_think_choice(c.name, f.in), c.result) << c.name;
     EXPECT_EQ(f.effects, c.effects) << c.name;
     EXPECT_EQ(f.vars[0], c.var1_after) << c.name;
     EXPECT_EQ(f.vars[2], c.var3_after) << c.name;
-    EXPECT_EQ(f.slot, c.slot_after) << c.name;
+    EXPECT_EQ(f.special_slot, c.slot_after) << c.name;
   }
 }
 

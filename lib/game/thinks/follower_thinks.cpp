@@ -1,8 +1,7 @@
 // The think of followers.
 #include "game/thinks/follower_thinks.hpp"
 
-#include <algorithm>
-#include <climits>
+#include <cstdint>
 
 #include "game/thinks/act_thinks.hpp"
 
@@ -18,16 +17,10 @@ constexpr std::int32_t kAlarmRaised = 8;
 constexpr std::int32_t kLastPhase = 99;
 constexpr std::int32_t kSide = 5;
 
-std::int32_t sat(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
-std::int32_t roll(Rng& rng) { return static_cast<std::int32_t>(rng.next() % 100u); }
-
 Think toward(ThinkAction action, std::int64_t x, std::int64_t y) {
   Think t = make_think(action);
-  t.x = sat(x);
-  t.y = sat(y);
+  t.x = ActThinks::saturate(x);
+  t.y = ActThinks::saturate(y);
   t.unit = 1;
   return t;
 }
@@ -38,7 +31,7 @@ Think against_second(ThinkAction action, std::int32_t arg) {
   return t;
 }
 
-bool alarm_raised(const ThinkIn& in) { return in.ai_var4 != nullptr && *in.ai_var4 == kAlarmRaised; }
+bool alarm_raised(const ActThinks& t) { return t.var(4) == kAlarmRaised; }
 
 // Kinds 3 and 9 hand over to the fight: the switch to think mode 0 after the hand-over mark.
 Think hand_over(const ActThinks& t) {
@@ -51,16 +44,15 @@ Think hand_over(const ActThinks& t) {
 
 Think ActThinks::follower_roam() {
   if (!in->follow_wander) {
-    if (in->ai_var4 != nullptr && *in->ai_var4 != 0) {
+    if (var(4) != 0) {
       push_effect(kClearCallEffect, 0, 0);
-      const std::int64_t dx = in->ai_var1 != nullptr ? *in->ai_var1 : 0;
-      const std::int64_t dy = in->ai_var2 != nullptr ? *in->ai_var2 : 0;
-      return toward(ThinkAction::walk_to_point2, dx + in->follow_x, dy + in->follow_y);
+      return toward(ThinkAction::walk_to_point2, std::int64_t{var(1)} + in->follow_x,
+                    std::int64_t{var(2)} + in->follow_y);
     }
     return make_think(ThinkAction::idle, 15);
   }
-  if (roll(*rng) < 30) return make_think(ThinkAction::idle, 10);
-  const std::int64_t d = in->ai_var3 != nullptr ? *in->ai_var3 : 0;
+  if (roll() < 30) return make_think(ThinkAction::idle, 10);
+  const std::int64_t d = var(3);
   const std::int64_t h = d + 1 <= kLastPhase ? d + 1 : 0;
   std::int64_t g = rng->next() % 10u;
   if ((rng->next() & 1u) != 0) g = -g;
@@ -79,13 +71,12 @@ Think ActThinks::follower_roam() {
     y = oy + kSide;
   }
   // A missing hook refuses the step rather than throwing out of the decision.
-  const bool stepped = flee != nullptr && *flee && (*flee)(-1, false);
-  if (stepped) {
+  if (try_flee(-1, false)) {
     push_effect(kCallEffect, 2, 0);
-    if (in->ai_var3 != nullptr) *in->ai_var3 = sat(h);
+    set_var(3, h);
     return toward(ThinkAction::walk_to_point2, x, y);
   }
-  if (in->ai_var3 != nullptr) *in->ai_var3 = sat(d + 1 <= kLastPhase ? d + 26 : 25);
+  set_var(3, d + 1 <= kLastPhase ? d + 26 : 25);
   return make_think(ThinkAction::nothing);
 }
 
@@ -93,7 +84,7 @@ Think follower_kind_think(std::int32_t kind, const ThinkIn& in, Rng& rng, const 
   ActThinks t({}, in, rng, flee);
   switch (kind) {
     case 3:
-      if (!alarm_raised(in)) {
+      if (!alarm_raised(t)) {
         if (!in.follow_alarm && !in.just_hit) return t.follower_roam();
         t.push_effect(kCallEffect, kAlarmRaised, 0);
       }
@@ -101,16 +92,16 @@ Think follower_kind_think(std::int32_t kind, const ThinkIn& in, Rng& rng, const 
     case 6: {
       if (!in.mode_nu) return make_think(ThinkAction::idle, 5);
       if (!in.town && in.follow_foe) {
-        const std::int32_t r = roll(rng);
+        const std::int32_t r = t.roll();
         if (in.follow_foe_close)
           return r < 80 ? against_second(ThinkAction::attack1, 0) : make_think(ThinkAction::idle, 10);
         return r < 30 ? against_second(ThinkAction::approach, 7) : make_think(ThinkAction::idle, 10);
       }
-      if (roll(rng) < 20) return random_walk(rng, 5);
+      if (t.roll() < 20) return t.walk(5);
       return make_think(ThinkAction::idle, 10);
     }
     case 9:
-      if (!alarm_raised(in)) {
+      if (!alarm_raised(t)) {
         if (!in.follow_alarm && !in.just_hit && in.distance >= 20)
           return make_think(ThinkAction::idle, 10);
         t.push_effect(kCallEffect, kAlarmRaised, 0);
@@ -144,12 +135,10 @@ Think follower_kind_think(std::int32_t kind, const ThinkIn& in, Rng& rng, const 
 
 void follower_inputs(const ThinkIn& in, Rng& rng) {
   if (!in.has_master) return;
-  if (in.ai_var1 != nullptr) *in.ai_var1 = sat(std::int64_t{in.own_x} - in.master_x);
-  if (in.ai_var2 != nullptr) *in.ai_var2 = sat(std::int64_t{in.own_y} - in.master_y);
-  if (in.follow_wander) {
-    const std::int32_t r = roll(rng);
-    if (in.ai_var3 != nullptr) *in.ai_var3 = r;
-  }
+  ActThinks t({}, in, rng, nullptr);
+  t.set_var(1, std::int64_t{in.own_x} - in.master_x);
+  t.set_var(2, std::int64_t{in.own_y} - in.master_y);
+  if (in.follow_wander) t.set_var(3, t.roll());
 }
 
 }  // namespace krv::rules

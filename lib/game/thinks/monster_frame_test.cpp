@@ -54,6 +54,9 @@ struct Scene {
     return m;
   }
   Monster& m() { return monsters[0]; }
+  // No built-in think mode and an AI without a think: nothing decides for the monster, so each
+  // due frame goes to the default AI.
+  void leave_to_default_ai() { m().think_mode = 0; }
   bool update(std::uint32_t tick, std::size_t i = 0) {
     return monster_update(game, level.level, monsters[i], foes, rng, tick, 1.0f, crowd, missiles,
                           monsters, new_monsters, nullptr, nullptr, nullptr, 1, nullptr);
@@ -141,6 +144,7 @@ TEST(MonsterUpdate, SpeedHasAFloorOf25) {
 
 TEST(MonsterUpdate, IdleAiPushesItsNextActionBy8000) {
   Scene s(kField);
+  s.leave_to_default_ai();
   s.game.mon_stats[test::kPlainClass].ai = "Idle";
   s.m().next_action_tick = kTick;
   s.update(kTick);
@@ -196,6 +200,7 @@ TEST(MonsterUpdate, DefaultAiRollsItsA2Chance) {
   for (const std::int32_t chance : {0, 100}) {
     SCOPED_TRACE(chance);
     Scene s(kField);
+    s.leave_to_default_ai();
     MonStatsRow& row = s.game.mon_stats[test::kPlainClass];
     row.miss_a2 = "spit";
     s.game.missiles["spit"] = MissilesRow{};
@@ -214,6 +219,7 @@ TEST(MonsterUpdate, DefaultAiRollsItsA2Chance) {
 
 TEST(MonsterUpdate, DefaultAiWandersAngleBeforeRadius) {
   Scene s(kEmpty);
+  s.leave_to_default_ai();
   s.m().motion.wander_tick = kTick;
   rules::Rng expect = s.rng;
   const float angle = static_cast<float>(expect.below(360)) * std::numbers::pi_v<float> / 180.0f;
@@ -240,6 +246,7 @@ TEST(MonsterUpdate, DefaultAiWandersAngleBeforeRadius) {
 
   // A level without wandering leaves it standing and draws nothing.
   Scene still(kEmpty);
+  still.leave_to_default_ai();
   still.level.level.wander = false;
   const rules::Rng before = still.rng;
   still.update(kTick);
@@ -249,6 +256,7 @@ TEST(MonsterUpdate, DefaultAiWandersAngleBeforeRadius) {
 
 TEST(MonsterUpdate, AMeleeMonsterWalksToTheHeroAndStrikesOncePerActionFrame) {
   Scene s(kField);
+  s.leave_to_default_ai();
   std::uint32_t t = kTick;
   std::uint32_t a1_at = 0;
   bool walked = false;
