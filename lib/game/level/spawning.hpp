@@ -77,6 +77,13 @@ struct SpawnRecord {
   std::int32_t guard_index = -1;
   std::vector<SpawnEquipment> equipment;
   bool from_preset = false;
+  // What the simulation reads when it makes the monster: its leader's index (-1 none), the order
+  // value (below 0: summoned), whether it starts as a corpse, its summon order and final flag.
+  std::int32_t leader = -1;
+  std::int32_t order = 0;
+  bool corpse = false;
+  std::int32_t summon_order = 0;
+  bool final_flag = false;
 
   friend bool operator==(const SpawnRecord&, const SpawnRecord&) = default;
 };

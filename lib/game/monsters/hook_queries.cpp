@@ -20,18 +20,6 @@ constexpr std::int32_t kCloseGap = 25;
 constexpr std::int32_t kHoldingFunction = 131;
 constexpr std::uint16_t kSpotMask = 0x3C01;
 
-struct Delta {
-  std::int64_t dx = 0;
-  std::int64_t dy = 0;
-  // Squares in 64 bits: far units give the same answers inside a level and never overflow.
-  std::int64_t squared() const { return dx * dx + dy * dy; }
-};
-
-Delta delta_to(const ThinkContext& ctx, const Monster& m) {
-  const SubtilePoint p = monster_subtile(m);
-  return {std::int64_t{p.x} - *ctx.own_x, std::int64_t{p.y} - *ctx.own_y};
-}
-
 const MonStatsRow* row_of(const GameData& game, const Monster& m) {
   return class_row(game, m.class_id);
 }
@@ -49,6 +37,15 @@ bool same_side(std::int32_t deciding, std::int32_t other) {
 }
 
 }  // namespace
+
+UnitOffset offset_from_self(const ThinkContext& ctx, std::int32_t x, std::int32_t y) {
+  return {std::int64_t{x} - *ctx.own_x, std::int64_t{y} - *ctx.own_y};
+}
+
+UnitOffset offset_from_self(const ThinkContext& ctx, const Monster& m) {
+  const SubtilePoint p = monster_subtile(m);
+  return offset_from_self(ctx, p.x, p.y);
+}
 
 SubtilePoint monster_subtile(const Monster& m) {
   return {subtile_of_tile(from_subtile_fixed(m.motion.x)),
@@ -96,7 +93,7 @@ std::int32_t think_pick_free_kin(const ThinkContext& ctx, std::int32_t r) {
   return first_of(ctx, [&](std::size_t i, const Monster& m) {
     const MonStatsRow* row = row_of(*ctx.data, m);
     return !is_self(ctx, i) && m.alive() && row != nullptr && row->base_id == kFreeKinBase &&
-           m.side == 0 && m.ai_var1 == -1 && std::int64_t{r} * r >= delta_to(ctx, m).squared();
+           m.side == 0 && m.ai_var1 == -1 && std::int64_t{r} * r >= offset_from_self(ctx, m).squared();
   });
 }
 
@@ -104,7 +101,7 @@ std::int32_t think_pick_corpse(const ThinkContext& ctx) {
   return first_of(ctx, [&](std::size_t, const Monster& m) {
     const MonStatsRow* row = row_of(*ctx.data, m);
     return m.is_raisable_corpse() && row != nullptr && row->corpse_sel &&
-           delta_to(ctx, m).squared() <= kCorpseReachSq;
+           offset_from_self(ctx, m).squared() <= kCorpseReachSq;
   });
 }
 
@@ -113,7 +110,7 @@ std::int32_t think_pick_close_unit(const ThinkContext& ctx) {
     if (is_self(ctx, i) || !is_hostile_target(*ctx.data, m, NeverHostileClasses{-1, -1})) {
       return false;
     }
-    const Delta d = delta_to(ctx, m);
+    const UnitOffset d = offset_from_self(ctx, m);
     return rules::gap_distance(d.dx, d.dy, row_of(*ctx.data, m)->size_x) <= kCloseGap;
   });
 }

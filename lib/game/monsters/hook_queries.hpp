@@ -36,4 +36,14 @@ bool spot_free_for(const ThinkContext& ctx, const Monster& m);
 // The sub-tile of a monster's position.
 SubtilePoint monster_subtile(const Monster& m);
 
+// A sub-tile's offset from the deciding monster's own, in 64 bits: far units give the same
+// answers inside a level and their squares never overflow.
+struct UnitOffset {
+  std::int64_t dx = 0;
+  std::int64_t dy = 0;
+  std::int64_t squared() const { return dx * dx + dy * dy; }
+};
+UnitOffset offset_from_self(const ThinkContext& ctx, std::int32_t x, std::int32_t y);
+UnitOffset offset_from_self(const ThinkContext& ctx, const Monster& m);
+
 }  // namespace krv::game

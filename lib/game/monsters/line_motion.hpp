@@ -179,27 +179,6 @@ std::int32_t velocity_at_level(std::int32_t vel, std::int32_t per_level, std::in
 // a + b x c held to -32768..32767.
 std::int32_t clamp_short_sum(std::int32_t a, std::int32_t b, std::int32_t c);
 
-// A skill record of a foe's attack record: id -1 for none.
-struct FoeSkillRecord {
-  std::int32_t id = -1;
-  std::int32_t level = 0;
-  std::int32_t attackrank = 0;
-
-  friend bool operator==(const FoeSkillRecord&, const FoeSkillRecord&) = default;
-};
-
-// What a monster weighs a target by: resistances damage, magic, fire, lightning, cold; the
-// attack value; two skill records; a flag byte.
-struct FoeAttack {
-  std::array<std::int32_t, 5> resist{};
-  std::int32_t attack_value = 0;
-  FoeSkillRecord skill_a;
-  FoeSkillRecord skill_b;
-  std::uint8_t flag = 0;
-
-  friend bool operator==(const FoeAttack&, const FoeAttack&) = default;
-};
-
 // The weighted rating of a target, at least 1; sums in 64 bits before each division.
 std::int32_t weighted_rating(const FoeAttack& record, std::int32_t life_percent, bool b, bool c,
                              bool d, bool e);

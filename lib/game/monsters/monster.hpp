@@ -16,7 +16,9 @@
 #include "game/level/level.hpp"
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/fighter.hpp"
+#include "game/monsters/foe_attack.hpp"
 #include "game/monsters/skill_effect.hpp"
+#include "game/monsters/unit_overlays.hpp"
 
 namespace krv::rules {
 struct HitRoll;
@@ -178,6 +180,11 @@ struct MonsterStats {
 struct Monster {
   // Life above 0 and not removed.
   bool alive() const { return life > 0 && !removed; }
+  // The fight code's name for rules::add_overlay on an overlay list.
+  static void add_overlay(std::vector<rules::RunningOverlay>& list, std::int32_t id,
+                          std::uint32_t tick) {
+    rules::add_overlay(list, id, tick);
+  }
   // The weight of the monster's hits: 10 for five heavy classes, else 8 for a boss row or a super
   // unique and 4 otherwise, raised by the player-count percent.
   std::int32_t hit_weight(const GameData& game) const;
@@ -258,6 +265,17 @@ struct Monster {
   std::int32_t life_frac = 0;      // the 1/256 part missing from the current life
   std::int32_t group_id = -1;
   bool group_flag = false;
+  // Group and AI-hook state: the group's leader (an index in the monster span; its own index for
+  // a leader, -1 none), whether a minion gave up following it, the latch that lets a Fallen cry
+  // out once while a comrade lies dying, the flee-sound request the monster sounds play and clear,
+  // the unit id of the monster that called it to its side, and the burrowed state the hooks read
+  // as airborne.
+  std::int32_t leader = -1;
+  bool leader_lost = false;
+  bool fallen_latch = false;
+  std::uint8_t flee_sound_request = 0;
+  std::uint32_t call_unit_id = 0;
+  std::uint8_t burrowed = 0;
   std::array<std::int32_t, 2> pet_death_indexes = {-1, -1};
   std::int32_t difficulty = 0;
   float home_x = 0.0f;
@@ -321,7 +339,7 @@ struct Monster {
   std::array<std::uint8_t, 4> step_bytes{};
   std::int32_t aura_skill = 0;
   std::int32_t aura_level = 0;
-  std::vector<std::int32_t> overlays;
+  std::vector<rules::RunningOverlay> overlays;  // newest first
   std::uint8_t overlay_flag = 0;
   std::vector<std::int32_t> skill_slots;
   std::int32_t reserved_value = 0;
@@ -368,6 +386,14 @@ struct Monster {
   std::int32_t ai_var2 = 0;
   std::int32_t ai_var3 = 0;
   std::int32_t ai_var4 = 0;
+  // A wanderer's chosen spot (sub-tiles), fixed once the flag is set.
+  std::int32_t wander_spot_x = 0;
+  std::int32_t wander_spot_y = 0;
+  bool wander_spot_set = false;
+  // The point a boss keeps returning to (sub-tiles), once the flag is set.
+  bool anchor_set = false;
+  std::int32_t anchor_x = 0;
+  std::int32_t anchor_y = 0;
   std::int32_t skill_target_monster = -1;
   std::int32_t help_foe = -1;
   std::int32_t help_end_frame = 0;
@@ -480,14 +506,24 @@ struct Monster {
   // a point rather than after a foe.
   std::int32_t walk_reason = 0;
   bool walk_to_point = false;
+  // The path option the next planned walk takes.
+  std::int32_t next_walk_path_option = 0;
   std::int32_t action_foe = -1;  // the foe of the running action, -1 none
   std::int32_t last_skill = -1;
   // A timed skill of do-function 59 runs before this tick while the flag is set.
   std::uint32_t timed_skill_until = 0;
   bool timed_skill_on = false;
+  // The row's second skill was used once already.
+  bool second_skill_used = false;
   // Summoned by a skill; its order among the summons of its owner.
   bool summoned = false;
   std::int32_t summon_order = 0;
+  // The spawn record's order value and final flag.
+  std::int32_t order_value = 0;
+  bool final_flag = false;
+  // Killing the monster gives no experience and drops nothing (clones, revived monsters).
+  bool no_experience = false;
+  bool no_loot = false;
 
   friend bool operator==(const Monster&, const Monster&) = default;
 };
@@ -535,6 +571,11 @@ struct Foe {
   bool running = false;
   bool stance = false;
   bool pet = false;
+  bool mercenary = false;
+  bool act3_quest_mark = false;  // marked by the act 3 quest
+  // The names of the states the foe carries, and the record the bosses rate it by.
+  std::vector<std::string_view> state_names;
+  FoeAttack attack_record;
   // Where a monster's hit pushes the foe away from; none when no push is queued.
   std::optional<TileSpot> knock_back_from;
   bool neutral = false;  // the monster it stands for is in "NU"

@@ -2,13 +2,41 @@
 // table row.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "game/thinks/act_thinks.hpp"
 
 namespace krv::rules {
 
-struct Act1Thinks : ActThinks {};
+struct Act1Thinks : ActThinks {
+  using ActThinks::ActThinks;
+
+  Think bighead();
+  Think blood_hawk();
+  Think brute();
+  Think corrupt_rogue();
+  Think corrupt_lancer();
+  Think quill_rat();
+  Think quill_mother();
+  Think skeleton_bow();
+  Think skeleton_mage();
+  Think flying_scimitar();
+  Think good_npc_ranged();
+  Think elemental_beast();
+  Think corrupt_archer();
+  Think fallen();
+  Think fallen_shaman();
+  Think fetish();
+  Think arach();
+  Think vampire();
+  // The staged decision from `step` (clamped to 0 ... 4) with the distance argument d. Each
+  // stage that starts a walk queues the next stage in the pending list (when there is one), to
+  // run should the walk fail.
+  Think dodov_aviro_from(std::int32_t step, std::int32_t d);
+  // dodov_aviro_from(0, distance).
+  Think dodov_aviro();
+};
 
 Think skeleton_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
 Think zombie_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);

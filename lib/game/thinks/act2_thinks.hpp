@@ -8,7 +8,36 @@
 
 namespace krv::rules {
 
-struct Act2Thinks : ActThinks {};
+struct Act2Thinks : ActThinks {
+  using ActThinks::ActThinks;
+
+  Think zazera();
+  Think pin_head();
+  Think mummy();
+  Think sand_leaper();
+  Think claw_viper();
+  Think panther_woman();
+  Think panther_javelin();
+  Think scarab();
+  Think bat_demon();
+  Think baboon();
+  Think sand_raider();
+  Think greater_mummy();
+  Think sand_maggot();
+  Think summoner();
+  Think vulture();
+
+ private:
+  // Clears the raider's cycle once it has run past its charge.
+  void sand_raider_cycle_check() const;
+  // The first attack of a frenzied baboon: aip4 picks between the two.
+  Think baboon_strike();
+  // Frenzy step 5: idle far away, else run at the target or strike.
+  Think baboon_frenzy_rush(std::int32_t bonus);
+  // The two landed steps of the vulture: on the ground (wait e on a strike) and moving.
+  Think vulture_on_ground(std::int32_t e);
+  Think vulture_move();
+};
 
 Think zazera_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);
 Think swarm_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee);

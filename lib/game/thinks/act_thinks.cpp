@@ -26,9 +26,38 @@ Think ActThinks::sidestep_and_flee(std::int32_t step, std::int32_t y, bool& out)
   Think t = make_think(ThinkAction::sidestep, step);
   t.x = static_cast<std::int32_t>((d >> 7) & 1u);
   t.y = y;
-  // Thinks never throw: a missing hook refuses the flight instead of raising.
-  out = flee != nullptr && *flee && (*flee)(step, false);
+  out = try_flee(step);
   return t;
+}
+
+bool ActThinks::try_flee(std::int32_t step, bool run) const {
+  // Thinks never throw: a missing hook refuses the flight instead of raising.
+  return flee != nullptr && *flee && (*flee)(step, run);
+}
+
+bool ActThinks::try_flee_from_second(std::int32_t step, bool run) const {
+  if (in->flee_selector != nullptr) *in->flee_selector = 2;
+  const bool fled = try_flee(step, run);
+  if (in->flee_selector != nullptr) *in->flee_selector = 0;
+  return fled;
+}
+
+std::int32_t ActThinks::roll() { return static_cast<std::int32_t>(rng->next() % 100u); }
+
+bool ActThinks::chance(std::int32_t p) { return roll() < p; }
+
+std::int32_t ActThinks::side_bit() { return static_cast<std::int32_t>((rng->next() >> 7) & 1u); }
+
+Think ActThinks::sidestep(std::int32_t step) {
+  Think t = make_think(ThinkAction::sidestep, step);
+  t.x = side_bit();
+  return t;
+}
+
+Think ActThinks::walk(std::int32_t n) { return random_walk(*rng, n); }
+
+void ActThinks::set_speed(std::int32_t percent) const {
+  if (in->speed_bonus != nullptr) *in->speed_bonus = percent;
 }
 
 void ActThinks::push_effect(std::uint8_t kind, std::int32_t a, std::int32_t b) const {
@@ -47,6 +76,31 @@ Think ActThinks::skill_near_self() {
   t.y = static_cast<std::int32_t>(y);
   t.unit = 1;
   return t;
+}
+
+namespace {
+std::int32_t* var_slot(const ThinkIn& in, int k) {
+  switch (k) {
+    case 1: return in.ai_var1;
+    case 2: return in.ai_var2;
+    case 3: return in.ai_var3;
+    case 4: return in.ai_var4;
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+std::int32_t ActThinks::var(int k) const {
+  const std::int32_t* p = var_slot(*in, k);
+  return p != nullptr ? *p : 0;
+}
+
+void ActThinks::set_var(int k, std::int64_t value) const {
+  if (std::int32_t* p = var_slot(*in, k)) *p = saturate(value);
+}
+
+std::int32_t ActThinks::saturate(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace krv::rules
