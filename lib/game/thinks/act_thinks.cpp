@@ -64,8 +64,9 @@ void ActThinks::push_effect(std::uint8_t kind, std::int32_t a, std::int32_t b) c
   if (in->effects != nullptr) in->effects->push_back({kind, a, b});
 }
 
-Think ActThinks::skill_near_self() {
-  const std::int32_t r = in->extra_aip[0][1];
+Think ActThinks::skill_near_self() { return skill_near(in->extra_aip[0][1]); }
+
+Think ActThinks::skill_near(std::int32_t r) {
   // 2R and the sums in 64 bits: an AI parameter near the limit stays defined.
   const auto span = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(std::int64_t{r} * 2, INT32_MIN, INT32_MAX));

@@ -54,6 +54,8 @@ struct ActThinks {
   void push_effect(std::uint8_t kind, std::int32_t a, std::int32_t b) const;
   // Skill1 at a random point within R of the own sub-tile, R the aip2 of the first extra block.
   Think skill_near_self();
+  // The same skill with a radius of r.
+  Think skill_near(std::int32_t r);
 
   // One percent roll: a fresh draw modulo 100.
   std::int32_t roll();
