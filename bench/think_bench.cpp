@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "game/thinks/act1_act2_hooks.hpp"
+#include "game/thinks/act3_hooks.hpp"
 #include "game/thinks/crab_hooks.hpp"
 #include "game/thinks/think_registry.hpp"
 #include "support/hook_fixture.hpp"
+#include "support/monster_fixture.hpp"
 #include "support/think_fixture.hpp"
 
 namespace {
@@ -89,42 +91,6 @@ void populate(krv::test::HookFixture& h) {
   h.in.aip[4] = 30;
 }
 
-// Decisions per second of every row of the think table over the input cycle.
-double table_rate(std::int32_t number, const std::vector<krv::rules::ThinkIn>& cycle,
-                  std::uint32_t& sink) {
-  const std::span<const krv::rules::ThinkEntry> table = krv::rules::think_table(number);
-  krv::test::ThinkFixture f;
-  f.in.partner_found = true;
-  Rng rng(0x5EED);
-  return per_second(kRounds * cycle.size() * table.size(), [&] {
-    for (std::size_t round = 0; round < kRounds; ++round) {
-      for (const krv::rules::ThinkIn& in : cycle) {
-        f.in.aip = in.aip;  // the inputs, keeping the fixture's pointers
-        f.in.in_reach = in.in_reach;
-        f.in.in_reach_copy = in.in_reach;
-        f.in.just_hit = in.just_hit;
-        f.in.distance = in.distance;
-        f.in.life_percent = in.life_percent;
-        f.in.has_skill1 = in.has_skill1;
-        f.in.has_skill2 = in.has_skill2;
-        f.in.has_second_unit = in.has_second_unit;
-        f.in.second_distance = in.second_distance;
-        f.in.home_distance = in.home_distance;
-        f.in.target_home_distance = in.target_home_distance;
-        f.in.dying_near = in.dying_near;
-        f.in.velocity = in.velocity;
-        f.in.run = in.run;
-        f.in.target_x = in.target_x;
-        f.in.target_y = in.target_y;
-        f.in.target_is_hero = in.target_is_hero;
-        for (const krv::rules::ThinkEntry& row : table) {
-          sink += f.decide(row.fn, row.name, rng).action;
-        }
-      }
-    }
-  });
-}
-
 // Eight foes round a boss: heroes near and far, the mercenary and pets of both sides.
 void eight_foes(krv::test::HookFixture& h) {
   h.add_monster(30, 30);
@@ -156,8 +122,46 @@ int main() {
   });
 
   const std::vector<krv::rules::ThinkIn> cycle = input_cycle();
-  const double think_rate = table_rate(1, cycle, sink);
-  const double act4_rate = table_rate(4, cycle, sink);
+  krv::test::ThinkFixture f;
+  Rng rng(0x5EED);
+  // Decisions per second of one think table's rows over the input cycle.
+  const auto table_rate = [&](std::int32_t number) {
+    const std::span<const krv::rules::ThinkEntry> table = krv::rules::think_table(number);
+    f.vars = {};
+    f.in.partner_found = true;  // the Rovo crab clone keeps fighting
+    return per_second(kRounds * kInputs * table.size(), [&] {
+      for (std::size_t round = 0; round < kRounds; ++round) {
+        for (const krv::rules::ThinkIn& in : cycle) {
+          f.in.aip = in.aip;  // the inputs, keeping the fixture's pointers
+          f.in.in_reach = in.in_reach;
+          f.in.in_reach_copy = in.in_reach;
+          f.in.just_hit = in.just_hit;
+          f.in.distance = in.distance;
+          f.in.life_percent = in.life_percent;
+          f.in.has_skill1 = in.has_skill1;
+          f.in.has_skill2 = in.has_skill2;
+          f.in.has_second_unit = in.has_second_unit;
+          f.in.second_distance = in.second_distance;
+          f.in.home_distance = in.home_distance;
+          f.in.target_home_distance = in.target_home_distance;
+          f.in.dying_near = in.dying_near;
+          f.in.velocity = in.velocity;
+          f.in.run = in.run;
+          f.in.target_x = in.target_x;
+          f.in.target_y = in.target_y;
+          f.in.target_is_hero = in.target_is_hero;
+          f.in.frame = static_cast<std::int32_t>(round);
+          for (const krv::rules::ThinkEntry& row : table) {
+            sink += f.decide(row.fn, row.name, rng).action;
+          }
+        }
+      }
+    });
+  };
+  const double think_rate = table_rate(1);
+  const double act2_rate = table_rate(2);
+  const double act3_rate = table_rate(3);
+  const double act4_rate = table_rate(4);
 
   krv::test::HookFixture mummy(nine_rooms());
   populate(mummy);
@@ -183,6 +187,20 @@ int main() {
     }
   });
 
+  // Every second monster a wisp.
+  krv::test::HookFixture wisps(nine_rooms());
+  populate(wisps);
+  for (std::size_t i = 0; i < wisps.monsters.size(); i += 2) {
+    wisps.monsters[i].class_id = krv::test::kTallClass;
+  }
+  const double wisp_rate = per_second(kHookCalls, [&] {
+    for (std::size_t i = 0; i < kHookCalls; ++i) {
+      wisps.unit_list.clear();
+      krv::rules::will_o_wisp_think_inputs(wisps.context());
+      sink += static_cast<std::uint32_t>(wisps.in.wisp_count);
+    }
+  });
+
   krv::test::HookFixture boss(krv::test::floor_level(12, 12));
   eight_foes(boss);
   const double retarget_rate = per_second(kHookCalls, [&] {
@@ -197,14 +215,17 @@ int main() {
   std::printf("baseline: %.0f generator draws/s\n", draw_rate);
   std::printf("table-1 thinks: %.0f decisions/s on a cycle of %zu inputs (%.4f of the draw rate)\n",
               think_rate, kInputs, think_rate / draw_rate);
-  std::printf("table-4 thinks: %.0f decisions/s on the same cycle (%.4f of the draw rate)\n",
-              act4_rate, act4_rate / draw_rate);
+  std::printf("table-2 thinks: %.0f decisions/s (%.4f)\n", act2_rate, act2_rate / draw_rate);
+  std::printf("table-3 thinks: %.0f decisions/s (%.4f)\n", act3_rate, act3_rate / draw_rate);
+  std::printf("table-4 thinks: %.0f decisions/s (%.4f)\n", act4_rate, act4_rate / draw_rate);
   std::printf("retarget_by_rating: %.0f calls/s over 8 foes (%.6f)\n", retarget_rate,
               retarget_rate / draw_rate);
   std::printf("greater_mummy_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
               mummy_rate, kMonsters, mummy_rate / draw_rate);
   std::printf("unique fallen_shaman_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
               shaman_rate, kMonsters, shaman_rate / draw_rate);
+  std::printf("will_o_wisp_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
+              wisp_rate, kMonsters, wisp_rate / draw_rate);
   std::printf("(checksum %u)\n", sink);
   return 0;
 }

@@ -482,8 +482,8 @@ Think Act2Thinks::vulture_on_ground(std::int32_t e) {
 Think Act2Thinks::vulture() {
   const std::int64_t dx = std::int64_t{in->own_x} - in->target_x;
   const std::int64_t dy = std::int64_t{in->own_y} - in->target_y;
-  // Both squares fit: each delta is below 2^33 in size.
-  const bool beyond = dx * dx + dy * dy > 144;
+  // A delta past 144 is far on its own; below it the squares are small.
+  const bool beyond = dx > 144 || dx < -144 || dy > 144 || dy < -144 || dx * dx + dy * dy > 144;
   const std::int32_t v = var(1);
   const auto land = [this] {
     push_effect(kEffectLand, 0, 0);

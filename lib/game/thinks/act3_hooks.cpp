@@ -15,6 +15,8 @@
 #include "game/monsters/hook_queries.hpp"
 #include "game/monsters/line_tests.hpp"
 #include "game/monsters/modes.hpp"
+#include "game/thinks/act_thinks.hpp"
+#include "game/level/room_queries.hpp"
 #include "game/world/room_neighbourhood.hpp"
 
 namespace krv::rules {
@@ -38,10 +40,6 @@ constexpr std::uint32_t kQuestLevelSpan = 27;
 constexpr std::int32_t kNoMode = 16;
 constexpr std::int32_t kWispInset = 32;
 
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
-
 const Monster* monster_at(const ThinkContext& ctx, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= ctx.monsters.size()) return nullptr;
   return &ctx.monsters[static_cast<std::size_t>(index)];
@@ -50,14 +48,6 @@ const Monster* monster_at(const ThinkContext& ctx, std::int32_t index) {
 std::int32_t base_id_of(const ThinkContext& ctx, const Monster& m) {
   const game::MonStatsRow* row = game::class_row(*ctx.data, m.class_id);
   return row != nullptr ? row->base_id : -1;
-}
-
-// The squared sub-tile distance from the deciding monster, in 64 bits.
-std::int64_t squared_from_self(const ThinkContext& ctx, const Monster& m) {
-  const game::SubtilePoint p = game::monster_subtile(m);
-  const std::int64_t dx = std::int64_t{p.x} - *ctx.own_x;
-  const std::int64_t dy = std::int64_t{p.y} - *ctx.own_y;
-  return dx * dx + dy * dy;
 }
 
 // The monster's position in level tiles.
@@ -86,18 +76,18 @@ void hurt_kin_inputs(const ThinkContext& ctx, bool zealots_only) {
   for (const std::int32_t index : list) {
     const Monster* m = monster_at(ctx, index);
     if (m == nullptr) continue;
-    const std::int64_t s = squared_from_self(ctx, *m);
+    const std::int64_t s = game::offset_from_self(ctx, *m).squared();
     const std::int64_t p = std::int64_t{m->life} * 100 / std::max(m->stats.life, 1);
     if (zealots_only) {
       const std::int32_t base = base_id_of(ctx, *m);
       if (std::find(kZealotClasses.begin(), kZealotClasses.end(), base) != kZealotClasses.end() &&
           s <= reach * reach && p <= 60) {
         *ctx.skill_unit = index;
-        ctx.input->picked_distance_sq = saturate(s);
+        ctx.input->picked_distance_sq = ActThinks::saturate(s);
       }
     } else if (s <= 2500 && p < lowest) {
       *ctx.skill_unit = index;
-      ctx.input->picked_distance_sq = saturate(s);
+      ctx.input->picked_distance_sq = ActThinks::saturate(s);
       lowest = p;
     }
   }
@@ -119,7 +109,7 @@ void thorn_hulk_think_inputs(ThinkContext ctx) {
   if (row == nullptr) return;
   const std::uint32_t end = game::mode_end_frame(*ctx.data, *ctx.monster, row->skill_mode[0],
                                                  static_cast<std::uint32_t>(ctx.frame));
-  ctx.input->mode_end_frame = saturate(std::int64_t{end});
+  ctx.input->mode_end_frame = ActThinks::saturate(std::int64_t{end});
 }
 
 void tentacle_think_inputs(ThinkContext ctx) {
@@ -151,13 +141,13 @@ void fetish_shaman_think_inputs(ThinkContext ctx) {
           m->leader >= 0 && static_cast<std::size_t>(m->leader) == ctx.self_index;
       if (kind_rule == 0 && !own_group) continue;
     }
-    const std::int64_t s = squared_from_self(ctx, *m);
+    const std::int64_t s = game::offset_from_self(ctx, *m).squared();
     if (s <= reach * reach && s < best) {
       best = s;
       *ctx.picked2 = index;
     }
   }
-  ctx.input->picked_distance_sq = saturate(best);
+  ctx.input->picked_distance_sq = ActThinks::saturate(best);
   ctx.input->corpse_found = *ctx.picked2 >= 0;
   if (const Monster* corpse = monster_at(ctx, *ctx.picked2)) {
     ctx.input->way_clear = game::spot_free_for(ctx, *corpse);
@@ -205,7 +195,20 @@ void will_o_wisp_think_inputs(ThinkContext ctx) {
     if (deep_inside) {
       rects.resize(1);
     } else {
-      rects.erase(rects.begin());
+      // The rooms around in their order, the own room among them once: the list above holds
+      // the own room only at its head.
+      const std::int32_t own_room = game::room_index_at(*ctx.level, tile_x(self), tile_y(self));
+      rects.clear();
+      for (const game::RoomEntry& e :
+           game::room_rects_around(*ctx.data, *ctx.level, tile_x(self), tile_y(self))) {
+        const bool own_entry = e.level == ctx.level && e.index == own_room;
+        if (own_entry || game::room_allowed(filter, *ctx.level, e)) {
+          rects.push_back({ActThinks::saturate(std::int64_t{e.rect.x} * 5),
+                           ActThinks::saturate(std::int64_t{e.rect.y} * 5),
+                           ActThinks::saturate(std::int64_t{e.rect.w} * 5),
+                           ActThinks::saturate(std::int64_t{e.rect.h} * 5)});
+        }
+      }
     }
   }
   std::vector<std::int32_t> spare;
@@ -234,11 +237,11 @@ bool dark_wanderer_think(ThinkContext ctx) {
     const std::int32_t size = row != nullptr ? row->size_x : 2;
     const std::array<std::array<std::int64_t, 2>, 5> offsets = {
         {{0, -20}, {0, -11}, {2, -11}, {-2, -11}, {0, -8}}};
-    std::int32_t sx = saturate(std::int64_t{hx});
-    std::int32_t sy = saturate(std::int64_t{hy} - 3);
+    std::int32_t sx = ActThinks::saturate(std::int64_t{hx});
+    std::int32_t sy = ActThinks::saturate(std::int64_t{hy} - 3);
     for (const auto& [ox, oy] : offsets) {
-      const std::int32_t cx = saturate(hx + ox);
-      const std::int32_t cy = saturate(hy + oy);
+      const std::int32_t cx = ActThinks::saturate(hx + ox);
+      const std::int32_t cy = ActThinks::saturate(hy + oy);
       if (!game::line_blocked(*ctx.own_x, *ctx.own_y, size, cx, cy, 2, *ctx.level,
                               kWanderLineMask)) {
         sx = cx;

@@ -492,7 +492,8 @@ Think Act3Thinks::will_o_wisp() {
   if (in->has_real_target && f > var(3) && var(1) < 4) {
     const std::int64_t dx = std::int64_t{in->target_x} - in->own_x;
     const std::int64_t dy = std::int64_t{in->target_y} - in->own_y;
-    if (dx * dx + dy * dy < 1024 && std::int64_t{rng->next() % 1000u} <= in->difficulty + 2LL) {
+    const bool near = magnitude(dx) < 32 && magnitude(dy) < 32 && dx * dx + dy * dy < 1024;
+    if (near && std::int64_t{rng->next() % 1000u} <= in->difficulty + 2LL) {
       set_var(1, 4);
     }
   }

@@ -38,15 +38,14 @@ constexpr std::array<std::int32_t, 8> kOctantDirection = {6, 4, 2, 2, 2, 0, 6, 6
 constexpr std::array<std::int32_t, 8> kStepX = {0, -1, -1, -1, 0, 1, 1, 1};
 constexpr std::array<std::int32_t, 8> kStepY = {-1, -1, 0, 1, 1, 1, 0, -1};
 
-// The squared distance of a sub-tile from the own one. Each axis is capped at 2^30, far beyond
-// every radius, so the squares and their sum stay within 64 bits.
+// The squared distance of a monster from the deciding one. Each axis is capped at 2^30, far
+// beyond every radius, so the squares and their sum stay within 64 bits.
 constexpr std::int64_t kAxisCap = std::int64_t{1} << 30;
 
-std::int64_t squared_offset(const ThinkContext& ctx, SubtilePoint p) {
+std::int64_t squared_offset(const ThinkContext& ctx, const Monster& m) {
   const auto axis = [](std::int64_t d) { return std::min(d < 0 ? -d : d, kAxisCap); };
-  const std::int64_t dx = axis(std::int64_t{p.x} - *ctx.own_x);
-  const std::int64_t dy = axis(std::int64_t{p.y} - *ctx.own_y);
-  return dx * dx + dy * dy;
+  const game::UnitOffset o = game::offset_from_self(ctx, m);
+  return axis(o.dx) * axis(o.dx) + axis(o.dy) * axis(o.dy);
 }
 
 Foe* target_of(const ThinkContext& ctx) { return ctx.target != nullptr ? *ctx.target : nullptr; }
@@ -63,7 +62,7 @@ UnitPick nearest_unit(const ThinkContext& ctx, std::int64_t radius_sq, Pass pass
   for (std::size_t i = 0; i < ctx.monsters.size(); ++i) {
     const Monster& m = ctx.monsters[i];
     if (i == ctx.self_index || !pass(m)) continue;
-    const std::int64_t s = squared_offset(ctx, game::monster_subtile(m));
+    const std::int64_t s = squared_offset(ctx, m);
     if (s <= radius_sq && s < best_sq) {
       best_sq = s;
       best.index = static_cast<std::int32_t>(i);
