@@ -6,6 +6,7 @@
 
 #include "game/thinks/act1_act2_hooks.hpp"
 #include "game/thinks/act3_hooks.hpp"
+#include "game/thinks/act5_hooks.hpp"
 #include "game/thinks/crab_hooks.hpp"
 #include "game/thinks/think_registry.hpp"
 #include "support/hook_fixture.hpp"
@@ -162,6 +163,7 @@ int main() {
   const double act2_rate = table_rate(2);
   const double act3_rate = table_rate(3);
   const double act4_rate = table_rate(4);
+  const double act5_rate = table_rate(5);
 
   krv::test::HookFixture mummy(nine_rooms());
   populate(mummy);
@@ -201,6 +203,23 @@ int main() {
     }
   });
 
+  // The Overseer's kin are the plain class; its last attacker is a hero.
+  krv::test::HookFixture overseer(nine_rooms());
+  populate(overseer);
+  overseer.game.minion_base_ids[0] = overseer.row(0).base_id;
+  overseer.self().class_id = 0;
+  overseer.self().last_attacker = 7;
+  overseer.foes[overseer.add_foe(3, 3)].foe_id = 7;
+  const double overseer_rate = per_second(kHookCalls, [&] {
+    for (std::size_t i = 0; i < kHookCalls; ++i) {
+      overseer.picked = -1;
+      overseer.skill_unit = -1;
+      overseer.in.kin_count = 0;
+      krv::rules::overseer_attacker_inputs(overseer.context());
+      sink += static_cast<std::uint32_t>(overseer.in.kin_count);
+    }
+  });
+
   krv::test::HookFixture boss(krv::test::floor_level(12, 12));
   eight_foes(boss);
   const double retarget_rate = per_second(kHookCalls, [&] {
@@ -218,6 +237,9 @@ int main() {
   std::printf("table-2 thinks: %.0f decisions/s (%.4f)\n", act2_rate, act2_rate / draw_rate);
   std::printf("table-3 thinks: %.0f decisions/s (%.4f)\n", act3_rate, act3_rate / draw_rate);
   std::printf("table-4 thinks: %.0f decisions/s (%.4f)\n", act4_rate, act4_rate / draw_rate);
+  std::printf("table-5 thinks: %.0f decisions/s (%.4f)\n", act5_rate, act5_rate / draw_rate);
+  std::printf("overseer_attacker_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
+              overseer_rate, kMonsters, overseer_rate / draw_rate);
   std::printf("retarget_by_rating: %.0f calls/s over 8 foes (%.6f)\n", retarget_rate,
               retarget_rate / draw_rate);
   std::printf("greater_mummy_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
