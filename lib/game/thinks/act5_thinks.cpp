@@ -47,15 +47,6 @@ std::int32_t signed_byte(std::int64_t v) {
   return b >= 0x80 ? b - 0x100 : b;
 }
 
-// dx² + dy², saturated at the top of 64 unsigned bits.
-std::uint64_t squared_sum(std::int64_t dx, std::int64_t dy) {
-  const auto ax = static_cast<std::uint64_t>(dx < 0 ? -dx : dx);
-  const auto ay = static_cast<std::uint64_t>(dy < 0 ? -dy : dy);
-  const std::uint64_t a = ax * ax;
-  const std::uint64_t b = ay * ay;
-  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
-}
-
 bool has_skill(const ThinkIn& in, std::int32_t n) {
   switch (n) {
     case 1: return in.has_skill1;

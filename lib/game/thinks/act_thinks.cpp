@@ -10,6 +10,14 @@ namespace {
 constexpr std::int32_t kApproachArg = 7;
 }  // namespace
 
+std::uint64_t squared_sum(std::int64_t dx, std::int64_t dy) {
+  const auto ax = static_cast<std::uint64_t>(dx < 0 ? -dx : dx);
+  const auto ay = static_cast<std::uint64_t>(dy < 0 ? -dy : dy);
+  const std::uint64_t a = ax * ax;
+  const std::uint64_t b = ay * ay;
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
 ActThinks::ActThinks(std::string_view ai_name, const ThinkIn& input, Rng& generator,
                      const FleeHook* hook)
     : name(ai_name),

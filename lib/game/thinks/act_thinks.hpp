@@ -42,6 +42,10 @@ inline Think near_target(Think t) {
   return t;
 }
 
+// dx² + dy² of two differences of int32 values, saturated: each square fits 64 unsigned bits,
+// the sum may not.
+std::uint64_t squared_sum(std::int64_t dx, std::int64_t dy);
+
 struct ActThinks {
   // The object a row function builds: `idle` with aip2, `approach` with 7 and with 0.
   ActThinks(std::string_view ai_name, const ThinkIn& input, Rng& generator, const FleeHook* hook);

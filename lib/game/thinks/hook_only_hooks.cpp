@@ -12,6 +12,7 @@
 #include "game/monsters/combat_values.hpp"
 #include "game/monsters/hook_queries.hpp"
 #include "game/monsters/modes.hpp"
+#include "game/thinks/act_thinks.hpp"
 
 namespace krv::rules {
 
@@ -33,10 +34,6 @@ constexpr std::int32_t kThroneExplodeWait = 250;
 constexpr std::int32_t kStairsReach = 25;
 constexpr std::string_view kCorpseExplode = "Rovo Corpse Explode";
 constexpr std::string_view kThroneMode = "S3";
-
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
 
 std::int32_t row_aip1(const ThinkContext& ctx) {
   const auto d = static_cast<std::size_t>(std::clamp(ctx.monster->difficulty, 0, 2));
@@ -133,7 +130,7 @@ void throne_alone(const ThinkContext& ctx) {
     m.skill = -1;
     m.next_action_tick = m.mode_end_tick;
     m.ai_var1 += 1;
-    m.ai_var3 = saturate(std::int64_t{ctx.frame} + kThroneWaveWait);
+    m.ai_var3 = ActThinks::saturate(std::int64_t{ctx.frame} + kThroneWaveWait);
     m.ai_var2 = (m.ai_var2 & ~1) | 2;
     return;
   }
@@ -141,7 +138,7 @@ void throne_alone(const ThinkContext& ctx) {
   m.skill = game::skill_id(*ctx.data, kCorpseExplode);
   m.next_action_tick = m.mode_end_tick;
   m.ai_var2 |= 1;
-  m.ai_var3 = saturate(std::int64_t{ctx.frame} + kThroneExplodeWait);
+  m.ai_var3 = ActThinks::saturate(std::int64_t{ctx.frame} + kThroneExplodeWait);
   m.taunt_request = true;
 }
 
@@ -169,7 +166,7 @@ bool wussie_decide(ThinkContext ctx) {
 bool rovo_throne_decide(ThinkContext ctx) {
   const Monster& m = *ctx.monster;
   if (ctx.frame < m.ai_var3) {
-    ctx.idle(saturate(std::int64_t{m.ai_var3} - ctx.frame));
+    ctx.idle(ActThinks::saturate(std::int64_t{m.ai_var3} - ctx.frame));
     return true;
   }
   if (throne_guarded(ctx)) {
@@ -190,7 +187,7 @@ bool rovo_to_stairs_decide(ThinkContext ctx) {
         m.left_by_stairs = true;
         m.removed = true;
       } else {
-        ctx.walk_by(saturate(d.dx), saturate(d.dy), false);
+        ctx.walk_by(ActThinks::saturate(d.dx), ActThinks::saturate(d.dy), false);
       }
       return true;
     }
