@@ -435,6 +435,101 @@ TEST(RovoThroneDecide, ExplosionsAndWavesUntilDone) {
   EXPECT_EQ(f.self().rng, Rng(3));
 }
 
+// A throne with a guard beside it whose Skill1 marks the target with "burning".
+void guarded_throne(HookFixture& f, std::vector<std::string_view> target_states) {
+  f.add_monster(10, 10);
+  f.add_monster(12, 10);
+  f.game.skills.rows.resize(4);
+  f.game.skills.rows[2].id = 2;
+  f.game.skills.rows[2].auratargetstate = "burning";
+  f.game.skills.name_index["Burn"] = 2;
+  f.row(0).skill[0] = "Burn";
+  f.row(0).skill_mode[0] = "S1";
+  f.row(0).difficulty[0].aip[0] = 50;
+  f.add_foe(0, 0);
+  f.target(static_cast<std::int32_t>(f.add_foe(20, 14)));
+  f.foes[1].state_names = std::move(target_states);
+}
+
+TEST(RovoThroneDecide, GuardedCastsItsFirstSkillOnTheRoll) {
+  HookFixture f;
+  guarded_throne(f, {"cold"});
+  const std::uint32_t seed = test::seed_with_rolls({test::roll_below(50)});
+  f.self().rng = Rng(seed);
+  rovo_throne_decide(f.context());
+  EXPECT_EQ(f.self().skill, 2);
+  EXPECT_EQ(f.self().target_foe, 1);
+  EXPECT_EQ(f.self().mode, "S1");
+  EXPECT_EQ(f.self().skill_target_x, 20);
+  EXPECT_EQ(f.self().skill_target_y, 14);
+  EXPECT_EQ(f.self().ai_var2, 0);  // the wave phases wait
+
+  HookFixture failed;
+  guarded_throne(failed, {});
+  const std::uint32_t miss = test::seed_with_rolls({test::roll_from(50)});
+  failed.self().rng = Rng(miss);
+  rovo_throne_decide(failed.context());
+  EXPECT_EQ(failed.self().skill, -1);
+  EXPECT_EQ(failed.self().next_action_tick, failed.tick + 10 * kFrameMs);
+  EXPECT_EQ(failed.self().rng, advanced(Rng(miss), 1));
+
+  HookFixture marked;  // the target carries the aura state already: no draw
+  guarded_throne(marked, {"cold", "burning"});
+  marked.self().rng = Rng(seed);
+  rovo_throne_decide(marked.context());
+  EXPECT_EQ(marked.self().skill, -1);
+  EXPECT_EQ(marked.self().rng, Rng(seed));
+}
+
+TEST(SiegeInputs, LinkedUnitAndFreeKin) {
+  struct Case {
+    const char* label;
+    std::int32_t linked;
+    bool dead;
+    bool found;
+  };
+  const Case cases[] = {{"no link", -1, false, false},
+                        {"outside the span", 9, false, false},
+                        {"living mount", 1, false, true},
+                        {"dead mount", 1, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    HookFixture f;
+    f.add_monster(10, 10);
+    f.add_monster(12, 10);
+    f.self().linked_unit = c.linked;
+    f.monsters[1].life = c.dead ? 0 : 10;
+    f.self().side = 1;
+    siege_beast_think_inputs(f.context());
+    EXPECT_EQ(f.in.partner_found, c.found);
+    EXPECT_EQ(f.in.partner_dead, c.found && c.dead);
+    EXPECT_TRUE(f.in.allied);
+    EXPECT_FALSE(f.in.free_kin_found);
+    EXPECT_EQ(f.tag_unit, -1);
+  }
+  HookFixture f;
+  f.add_monster(10, 10);
+  f.row(8).base_id = 492;
+  const std::size_t kin = f.add_monster(14, 10, 8);
+  f.monsters[kin].ai_var1 = -1;
+  siege_tower_think_inputs(f.context());
+  EXPECT_TRUE(f.in.free_kin_found);
+  EXPECT_EQ(f.tag_unit, static_cast<std::int32_t>(kin));
+}
+
+TEST(CatapultSpotterExecute, TakesOnlySkillUses) {
+  HookFixture f;
+  f.add_monster(10, 10);
+  f.think = make_think(ThinkAction::attack1);
+  EXPECT_FALSE(catapult_spotter_execute(f.context()));
+  EXPECT_FALSE(f.self().skill_target_set);
+  f.think = with_point(make_think(ThinkAction::use_skill, 304), 25, 7);
+  EXPECT_TRUE(catapult_spotter_execute(f.context()));
+  EXPECT_EQ(f.self().skill_target_x, 25);
+  EXPECT_EQ(f.self().skill_target_y, 7);
+  EXPECT_TRUE(f.self().skill_target_set);
+}
+
 TEST(RovoToStairsDecide, LeavesCloseWalksNearIdlesFar) {
   struct Case {
     const char* label;
