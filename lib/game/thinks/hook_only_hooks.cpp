@@ -4,7 +4,6 @@
 #include "game/thinks/hook_only_hooks.hpp"
 
 #include <algorithm>
-#include <climits>
 #include <string_view>
 
 #include "game/data/distances.hpp"
