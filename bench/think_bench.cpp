@@ -12,6 +12,7 @@
 #include "game/monsters/foe_choice.hpp"
 #include "game/thinks/act1_act2_hooks.hpp"
 #include "game/thinks/act3_hooks.hpp"
+#include "game/thinks/act5_hooks.hpp"
 #include "game/thinks/crab_hooks.hpp"
 #include "game/thinks/internal/monster_think.hpp"
 #include "game/thinks/think_registry.hpp"
@@ -200,6 +201,7 @@ int main() {
   const double act2_rate = table_rate(2);
   const double act3_rate = table_rate(3);
   const double act4_rate = table_rate(4);
+  const double act5_rate = table_rate(5);
 
   krv::test::HookFixture mummy(nine_rooms());
   populate(mummy);
@@ -236,6 +238,23 @@ int main() {
       wisps.unit_list.clear();
       krv::rules::will_o_wisp_think_inputs(wisps.context());
       sink += static_cast<std::uint32_t>(wisps.in.wisp_count);
+    }
+  });
+
+  // The Overseer's kin are the plain class; its last attacker is a hero.
+  krv::test::HookFixture overseer(nine_rooms());
+  populate(overseer);
+  overseer.game.minion_base_ids[0] = overseer.row(0).base_id;
+  overseer.self().class_id = 0;
+  overseer.self().last_attacker = 7;
+  overseer.foes[overseer.add_foe(3, 3)].foe_id = 7;
+  const double overseer_rate = per_second(kHookCalls, [&] {
+    for (std::size_t i = 0; i < kHookCalls; ++i) {
+      overseer.picked = -1;
+      overseer.skill_unit = -1;
+      overseer.in.kin_count = 0;
+      krv::rules::overseer_attacker_inputs(overseer.context());
+      sink += static_cast<std::uint32_t>(overseer.in.kin_count);
     }
   });
 
@@ -276,6 +295,9 @@ int main() {
   std::printf("table-2 thinks: %.0f decisions/s (%.4f)\n", act2_rate, act2_rate / draw_rate);
   std::printf("table-3 thinks: %.0f decisions/s (%.4f)\n", act3_rate, act3_rate / draw_rate);
   std::printf("table-4 thinks: %.0f decisions/s (%.4f)\n", act4_rate, act4_rate / draw_rate);
+  std::printf("table-5 thinks: %.0f decisions/s (%.4f)\n", act5_rate, act5_rate / draw_rate);
+  std::printf("overseer_attacker_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
+              overseer_rate, kMonsters, overseer_rate / draw_rate);
   std::printf("retarget_by_rating: %.0f calls/s over 8 foes (%.6f)\n", retarget_rate,
               retarget_rate / draw_rate);
   std::printf("greater_mummy_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",

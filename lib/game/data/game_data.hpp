@@ -122,6 +122,10 @@ struct GameTables {
   std::vector<std::uint64_t> monster_classes;
   // Exact names with a flag byte, asked by the decision code about a target's names.
   std::unordered_map<std::string, std::uint8_t> name_flags;
+  // Start-up constants of the act 5 hooks, unset until something names them: the base ids of
+  // the two minion kinds, and the monster classes whose AI parameters an Imp reads.
+  std::array<std::optional<std::int32_t>, 2> minion_base_ids{};
+  std::array<std::optional<std::int32_t>, 4> imp_companion_classes{};
   std::vector<bool> monster_is_npc;
   std::vector<MonEquipRow> mon_equip;
   std::vector<std::int32_t> mon_equip_first;

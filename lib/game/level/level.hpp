@@ -175,6 +175,9 @@ struct Level {
   std::int32_t event_delay = 0;
   std::int32_t light_intensity = -1;
   bool rain = false;
+  // The roll every arrow trap of the level shares, -1 until the first trap makes it. The traps'
+  // hook writes it on the simulation thread while the level is read-only to the decision.
+  mutable std::int32_t arrow_trap_roll = -1;
   bool mud = false;
   // Monsters without a target wander round their home.
   bool wander = true;

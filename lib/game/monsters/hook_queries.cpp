@@ -115,16 +115,20 @@ std::int32_t think_pick_close_unit(const ThinkContext& ctx) {
   });
 }
 
+bool is_same_kind(const ThinkContext& ctx, std::size_t index, const Monster& m,
+                  std::int32_t base_id) {
+  const MonStatsRow* row = row_of(*ctx.data, m);
+  if (is_self(ctx, index) || row == nullptr || row->base_id != base_id || !m.alive() ||
+      !same_side(ctx.monster->side, m.side)) {
+    return false;
+  }
+  const rules::Skill* running = ctx.data->skills.get(m.repeat_skill);
+  return running == nullptr || running->srvdofunc != kHoldingFunction || ctx.tick >= m.repeat_end;
+}
+
 std::int32_t think_pick_same_kind(const ThinkContext& ctx, std::int32_t base_id) {
-  const std::int32_t side = ctx.monster->side;
   return first_of(ctx, [&](std::size_t i, const Monster& m) {
-    const MonStatsRow* row = row_of(*ctx.data, m);
-    if (is_self(ctx, i) || row == nullptr || row->base_id != base_id || !m.alive() ||
-        !same_side(side, m.side)) {
-      return false;
-    }
-    const rules::Skill* running = ctx.data->skills.get(m.repeat_skill);
-    return running == nullptr || running->srvdofunc != kHoldingFunction || ctx.tick >= m.repeat_end;
+    return is_same_kind(ctx, i, m, base_id);
   });
 }
 

@@ -29,6 +29,9 @@ std::int32_t think_pick_close_unit(const ThinkContext& ctx);
 // The first nearby other live monster of the base class on the deciding monster's side, not held
 // by a timed skill of do-function 131; -1 for none (always for a neutral monster).
 std::int32_t think_pick_same_kind(const ThinkContext& ctx, std::int32_t base_id);
+// The test of think_pick_same_kind for one monster of the span.
+bool is_same_kind(const ThinkContext& ctx, std::size_t index, const Monster& m,
+                  std::int32_t base_id);
 
 // True when the monster's own spot is free of collision mask 0x3C01 for its shape and of units.
 bool spot_free_for(const ThinkContext& ctx, const Monster& m);

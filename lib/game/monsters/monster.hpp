@@ -232,6 +232,7 @@ struct Monster {
 
   std::int32_t id = -1;
   std::int32_t class_id = -1;
+  std::uint8_t mark_flag = 0;  // set by the hook of a boss that marks itself
   bool reserved_flag = false;
   bool reflected_hit = false;
   // Last lightning discharge, poison-cloud release, next lightning discharge, sequence check.
@@ -276,6 +277,10 @@ struct Monster {
   bool fallen_latch = false;
   std::uint8_t flee_sound_request = 0;
   std::uint32_t call_unit_id = 0;
+  // How long a call lasts (a frame), and the index of the unit this one is linked to (a rider or
+  // its mount; -1 none).
+  std::int32_t call_value = 0;
+  std::int32_t linked_unit = -1;
   std::uint8_t burrowed = 0;
   std::array<std::int32_t, 2> pet_death_indexes = {-1, -1};
   std::int32_t difficulty = 0;
@@ -403,6 +408,28 @@ struct Monster {
   bool anchor_set = false;
   std::int32_t anchor_x = 0;
   std::int32_t anchor_y = 0;
+  // Set by the fight's driver: the Wussie's flee order, its order to leave at once, its two cues
+  // and the sub-tile it runs to; and the marks it leaves (cue A seen, cue B seen, vanished).
+  bool wussie_flee = false;
+  bool wussie_vanish_now = false;
+  bool wussie_cue_a = false;
+  bool wussie_cue_b = false;
+  std::int32_t wussie_flee_x = 0;
+  std::int32_t wussie_flee_y = 0;
+  std::array<bool, 3> wussie_marks{};
+  // Set by the driver: an Ancient waits while its wait flag or one of its hold flags is set.
+  bool ancient_wait = false;
+  std::array<bool, 3> ancient_holds{};
+  // The throne's wave value and its done flag.
+  std::int32_t throne_wave = 0;
+  bool throne_done = false;
+  // The stairs point the driver gives, and whether the monster left by them.
+  std::optional<SubtilePoint> stairs_point;
+  bool left_by_stairs = false;
+  // An allied monster that target choice counts as fighting on the heroes' side.
+  bool hero_side = false;
+  // The last planned walk found no path.
+  bool walk_failed = false;
   std::int32_t skill_target_monster = -1;
   std::int32_t help_foe = -1;
   std::int32_t help_end_frame = 0;
@@ -490,6 +517,7 @@ struct Monster {
   bool damaged_this_tick = false;
   std::string_view pending_event;  // the animation event a hit asks for
   bool get_hit_request = false;
+  std::int32_t last_attacker = -1;  // the unit id of the foe that last hit it, -1 none
   // No-freeze, no-poison and the third exclusion mark: any of them keeps cold off the monster.
   std::array<std::uint8_t, 3> exclusion_marks{};
   // Mode changes: the element slots armed for the current attack, the element a random slot
@@ -541,6 +569,13 @@ struct Monster {
   bool timed_skill_on = false;
   // The row's second skill was used once already.
   bool second_skill_used = false;
+  // Timed skills the monster runs: the skill id and the tick at which it ends.
+  struct TimedSkill {
+    std::int32_t skill = -1;
+    std::uint32_t end = 0;
+    friend bool operator==(const TimedSkill&, const TimedSkill&) = default;
+  };
+  std::vector<TimedSkill> timed_skills;
   // Summoned by a skill; its order among the summons of its owner.
   bool summoned = false;
   std::int32_t summon_order = 0;

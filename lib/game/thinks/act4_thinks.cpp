@@ -21,16 +21,6 @@ constexpr std::int32_t kRovoFarRange = 100;
 constexpr std::int32_t kRovoWait = 25;
 constexpr std::string_view kRovoClone = "RovoCrabClone";
 
-// dx² + dy² of two int32 differences, saturated: each square fits 64 unsigned bits, the sum may
-// not.
-std::uint64_t squared_sum(std::int64_t dx, std::int64_t dy) {
-  const auto ax = static_cast<std::uint64_t>(dx < 0 ? -dx : dx);
-  const auto ay = static_cast<std::uint64_t>(dy < 0 ? -dy : dy);
-  const std::uint64_t a = ax * ax;
-  const std::uint64_t b = ay * ay;
-  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
-}
-
 std::uint64_t square(std::int64_t v) { return squared_sum(v, 0); }
 
 Think skill(std::int32_t slot, std::uint8_t unit = 0) {

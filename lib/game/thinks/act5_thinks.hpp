@@ -2,13 +2,46 @@
 // table row.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "game/thinks/act_thinks.hpp"
 
 namespace krv::rules {
 
-struct Act5Thinks : ActThinks {};
+struct Act5Thinks : ActThinks {
+  using ActThinks::ActThinks;
+
+  Think reanimated_horde();
+  Think siege_beast();
+  Think minion();
+  Think succubus();
+  Think succubus_witch();
+  Think overseer();
+  Think imp_ride();
+  Think imp();
+  Think frozen_horror();
+  Think blood_lord();
+  Think catapult_spotter();
+  Think npc_barb();
+  Think death_mauler();
+  Think rovo_minion();
+  Think ancient();
+  Think riderevaz();
+  Think claw_viper_ex();
+  Think hell_meteor();
+  Think arcane_tower();
+  Think desert_turret();
+
+ private:
+  // aip j of extra block b (both from 1).
+  std::int32_t extra(int b, int j) const;
+  // The walk and melee steps the Ancients of index 0 and 2 share.
+  Think ancient_melee();
+};
+
+// The aim a turret takes next: one step from `previous` toward the target's sector.
+std::int32_t turret_aim(std::int32_t sector, std::int32_t previous);
 
 Think reanimated_horde_think(std::string_view name, const ThinkIn& in, Rng& rng,
                              const FleeHook* flee);

@@ -10,6 +10,14 @@ namespace {
 constexpr std::int32_t kApproachArg = 7;
 }  // namespace
 
+std::uint64_t squared_sum(std::int64_t dx, std::int64_t dy) {
+  const auto ax = static_cast<std::uint64_t>(dx < 0 ? -dx : dx);
+  const auto ay = static_cast<std::uint64_t>(dy < 0 ? -dy : dy);
+  const std::uint64_t a = ax * ax;
+  const std::uint64_t b = ay * ay;
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
 ActThinks::ActThinks(std::string_view ai_name, const ThinkIn& input, Rng& generator,
                      const FleeHook* hook)
     : name(ai_name),
@@ -64,8 +72,9 @@ void ActThinks::push_effect(std::uint8_t kind, std::int32_t a, std::int32_t b) c
   if (in->effects != nullptr) in->effects->push_back({kind, a, b});
 }
 
-Think ActThinks::skill_near_self() {
-  const std::int32_t r = in->extra_aip[0][1];
+Think ActThinks::skill_near_self() { return skill_near(in->extra_aip[0][1]); }
+
+Think ActThinks::skill_near(std::int32_t r) {
   // 2R and the sums in 64 bits: an AI parameter near the limit stays defined.
   const auto span = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(std::int64_t{r} * 2, INT32_MIN, INT32_MAX));

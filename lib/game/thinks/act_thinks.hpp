@@ -42,6 +42,10 @@ inline Think near_target(Think t) {
   return t;
 }
 
+// dx² + dy² of two differences of int32 values, saturated: each square fits 64 unsigned bits,
+// the sum may not.
+std::uint64_t squared_sum(std::int64_t dx, std::int64_t dy);
+
 struct ActThinks {
   // The object a row function builds: `idle` with aip2, `approach` with 7 and with 0.
   ActThinks(std::string_view ai_name, const ThinkIn& input, Rng& generator, const FleeHook* hook);
@@ -57,6 +61,8 @@ struct ActThinks {
   // The kind-3 follower's move: back to its offset from the followed point, or a step round the
   // square five sub-tiles about its own spot (follower_thinks.cpp).
   Think follower_roam();
+  // The same skill with a radius of r.
+  Think skill_near(std::int32_t r);
 
   // One percent roll: a fresh draw modulo 100.
   std::int32_t roll();
