@@ -101,6 +101,8 @@ struct HeroCharacter {
   CharacterRecord class_data;   // handed to equipment_totals
   std::uint8_t flags = 0;       // 0x20: the expansion
   std::uint8_t class_byte = 0;  // 4 and 6 wield two weapons
+  // One byte per difficulty; the first negative one is the difficulty played.
+  std::array<std::int8_t, 3> difficulty_bytes{};
   std::array<std::int32_t, 2> selected_skills{};
 
   friend bool operator==(const HeroCharacter&, const HeroCharacter&) = default;
