@@ -22,22 +22,8 @@ namespace krv::game {
 namespace {
 
 constexpr std::size_t kLife = 6;
-constexpr std::uint32_t kNever = 0xFFFFFFFFu;
-
-const rules::Skill* skill_row(const GameData& game, std::int32_t id) {
-  if (id < 0 || static_cast<std::size_t>(id) >= game.skills.rows.size()) return nullptr;
-  const rules::Skill& row = game.skills.rows[static_cast<std::size_t>(id)];
-  return row.id == id ? &row : nullptr;
-}
 
 std::uint32_t ticks_of(std::int32_t frames) { return static_cast<std::uint32_t>(frames) * 40u; }
-
-bool hittable_monster(const GameData& game, const Monster& m) {
-  if (m.life <= 0 || m.removed || m.side == 2) return false;
-  const MonStatsRow* row = class_row(game, m.class_id);
-  if (row == nullptr || !row->killable) return false;
-  return !m.attached_flag && !m.hidden_flag && !m.attached && !m.busy();
-}
 
 float tile_x(const Monster& m) { return from_subtile_fixed(m.motion.x); }
 float tile_y(const Monster& m) { return from_subtile_fixed(m.motion.y); }
@@ -132,7 +118,7 @@ void Fight::hero_follow_up_missiles(const rules::Skill& s, std::size_t monster,
   float best = 1e9f;
   std::int32_t pick = -1;
   for (std::size_t i = 0; i < monsters.size(); ++i) {
-    if (i == monster || !hittable_monster(*game, monsters[i])) continue;
+    if (i == monster || !monster_hittable(i)) continue;
     if (!skill_may_target(s, monsters[i], x, y, false)) continue;
     const float d = std::hypot(tile_x(monsters[i]) - x, tile_y(monsters[i]) - y);
     if (static_cast<float>(r) >= d * 5.0f && d < best) {
@@ -258,7 +244,7 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
       refresh_state(
           m,
           [&](const SkillEffect& e) {
-            const rules::Skill* row = skill_row(data, e.skill);
+            const rules::Skill* row = data.skills.get(e.skill);
             return row != nullptr && row->auratargetstate == state;
           },
           SkillEffect{special->id, level, end, 0});
@@ -304,7 +290,7 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
     taken = record;
   }
 
-  if (!hittable_monster(*game, monsters[t])) return;
+  if (!monster_hittable(t)) return;
   const bool reached =
       reach >= 0.0f ? std::hypot(tile_x(monsters[t]) - from_subtile_fixed(h.motion.x),
                                  tile_y(monsters[t]) - from_subtile_fixed(h.motion.y)) <= reach
@@ -367,7 +353,7 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
       const float hx = from_subtile_fixed(h.motion.x);
       const float hy = from_subtile_fixed(h.motion.y);
       for (std::size_t i = 0; i < monsters.size(); ++i) {
-        if (hittable_monster(*game, monsters[i]) &&
+        if (monster_hittable(i) &&
             std::hypot(tile_x(monsters[i]) - hx, tile_y(monsters[i]) - hy) <= 5.0f) {
           near.push_back(static_cast<std::int32_t>(i));
         }
