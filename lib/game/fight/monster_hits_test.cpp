@@ -190,8 +190,8 @@ TEST(KnockBack, WallAndOpen) {
   auto f = test::make_fight(setup);
   Monster& m = f->monster('a');
   const Monster before = m;
-  // One tile (5 sub-tiles) away from a point to the right ends inside the wall column? No: the
-  // step from the left goes right, onto the wall.
+  // A push from the left moves one tile (5 sub-tiles) right, onto the wall; from the right it
+  // moves into the open.
   const float mx = from_subtile_fixed(m.motion.x);
   const float my = from_subtile_fixed(m.motion.y);
   EXPECT_TRUE(f->fight.knock_back(m, mx - 1.0f, my, 40));
@@ -589,6 +589,40 @@ TEST(HeroFighter, PenaltyStat59AndMasteries) {
   f->hero.character.items[0].stats = {{110, 0, 200}};
   f->fight.hero_fighter(result, nullptr, nullptr, nullptr, nullptr, nullptr, false);
   EXPECT_EQ(result.penalty_resistance, 75);
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(HeroStrike, SequenceMoveAndLand) {
+  test::FightSetup setup;
+  setup.picture = "h.........a\n";
+  rules::Skill leap = test::skill_row(32, "leap", 0, 0);
+  setup.skills = {leap};
+  auto f = test::make_fight(setup);
+  static const std::array<SkillSequenceFrame, 4> frames = {
+      {{0, 0, 0}, {0, 1, 0}, {0, 2, 1}, {0, 3, 0}}};
+  Fight::Hero& h = f->hero;
+  h.sequence = frames;
+  h.frame_length = 40;
+  h.motion.mode_start_tick = 1000;
+  h.target_index = static_cast<std::int32_t>(f->marker_index.at('a'));
+  h.step_value = 1;
+  const float hx = from_subtile_fixed(h.motion.x);
+  f->fight.hero_sequence_step(f->game.skills.rows[32], 1000);
+  // Two tiles to the monster, stopping 0.88 short, over the two frames up to the landing one.
+  EXPECT_NEAR(h.move.target_x, hx + 1.12f, 1e-5);
+  EXPECT_NEAR(h.move.speed, 1.12f / 0.08f, 1e-3);
+  EXPECT_EQ(h.move.moving, 1);
+  EXPECT_EQ(h.move.direct, 1);
+  h.step_value = 2;
+  f->fight.hero_sequence_step(f->game.skills.rows[32], 1080);
+  EXPECT_NEAR(from_subtile_fixed(h.motion.x), hx + 1.12f, 1e-3);
+  EXPECT_EQ(h.move.moving, 0);
+  EXPECT_EQ(h.move.speed, 0.0f);
 }
 
 }  // namespace
