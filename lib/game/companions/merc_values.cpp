@@ -61,7 +61,8 @@ MercItemTotals Fight::merc_item_stats(const Hero& hero) const {
     };
     scan(item.stats);
     for (const auto& list : socketed) scan(list);
-    if (item.defence > 0) t.defense += item.defence * (defense_percent + 100) / 100;
+    if (item.defence > 0)
+      t.defense = wrap_add(t.defense, wrap_mul(item.defence, wrap_add(defense_percent, 100)) / 100);
 
     if (item.body_slot != 4 && item.body_slot != 5) continue;
     const auto base = game->items.base_items.find(item.code);

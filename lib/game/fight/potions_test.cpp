@@ -345,3 +345,28 @@ TEST(Potions, GivingPotionsToTheMercenary) {
 
 }  // namespace
 }  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(Potions, BaseVitalsLeaveOutTheAdjustments) {
+  auto f = test::make_fight({});
+  Fight::Hero& h = f->hero;
+  auto& sheet = h.character.sheet;
+  sheet[0] = 25;
+  sheet[7] = 10000;
+  sheet[9] = 5000;
+  sheet[11] = 3000;
+  h.stat_totals[33] = 8;
+  h.percent_bonuses = {100, 200, 300};
+  h.flat_additions = {1, 2, 3};
+  const std::array<std::int64_t, 35> v = f->fight.hero_base_vitals();
+  EXPECT_EQ(v[0], 25);
+  EXPECT_EQ(v[7], 10000 - 101);
+  EXPECT_EQ(v[9], 5000 - 202);
+  EXPECT_EQ(v[11], 3000 - 303);
+  EXPECT_EQ(v[33], 8);
+}
+
+}  // namespace
+}  // namespace krv::game
