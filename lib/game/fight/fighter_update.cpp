@@ -13,6 +13,7 @@
 #include "game/fight/hero_death.hpp"
 #include "game/items/equipment_totals.hpp"
 #include "game/monsters/fight_helpers.hpp"
+#include "game/monsters/fighter_values.hpp"
 #include "game/monsters/rules_helpers.hpp"
 
 namespace krv::game {
@@ -39,6 +40,11 @@ std::int64_t sat_mul(std::int64_t a, std::int64_t b) {
   std::int64_t r = 0;
   if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? kMin64 : kMax64;
   return r;
+}
+
+std::int32_t to_int32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 bool usable(std::int32_t id) { return id >= 0 && id < 512; }
@@ -273,11 +279,62 @@ void Fight::update_fighters(std::uint32_t tick) {
     F = a;
   }
 
-  // 11. The animation speed and the sheet's attribute and maximum totals.
-  hero.anim_percent = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(sat_add(100, stats[69]) - (tick < hero.chill_end ? 50 : 0),
-                               std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()));
+  // 9. The main fighter values, and one per hand for a class that wields two weapons.
+  std::vector<PassiveStat> fighter_passives;
+  fighter_passives.reserve(passives.size());
+  for (const rules::PassiveStat& p : passives)
+    fighter_passives.push_back({p.stat, p.value, p.item_type});
+  rules::Fighter& main = hero.fighter;
+  main = rules::Fighter{};
+  hero.base_fighter = rules::Fighter{};
+  hero_fighter(main, &hero.base_fighter, &stats, &fighter_passives, &hero.stat_totals, nullptr,
+               false);
+  hero.dual = 0;
+  const Item* left = hand_item(4);
+  const Item* right = hand_item(5);
+  if ((ch.hero_class == 4 || ch.hero_class == 6) && left != nullptr && right != nullptr) {
+    hero.dual = 1;
+    hero.first_hand = rules::Fighter{};
+    hero.second_hand = rules::Fighter{};
+    hero_fighter(hero.first_hand, nullptr, &stats, &fighter_passives, nullptr, left, false);
+    hero_fighter(hero.second_hand, nullptr, &stats, &fighter_passives, nullptr, right, false);
+  }
+
+  // 10. Resistances: fire 0, lightning 1, cold 2, poison 3 of the fighter.
+  struct Resistance {
+    std::size_t stat;
+    std::size_t max_stat;
+    std::size_t sheet_max;
+    std::int32_t element;
+  };
+  static constexpr std::array<Resistance, 4> kResistances = {
+      {{39, 40, 47, 0}, {41, 42, 49, 1}, {43, 44, 48, 2}, {45, 46, 50, 3}}};
+  for (const Resistance& r : kResistances) {
+    if (stats[r.stat] == 0 && stats[r.max_stat] == 0) continue;
+    main.resist_max[static_cast<std::size_t>(r.element)] =
+        to_int32(std::min<std::int64_t>(sat_add(stats[r.max_stat], sheet[r.sheet_max]), 95));
+    rules::add_resistance(main, r.element, to_int32(stats[r.stat]));
+  }
+
+  // 11. Speed, defense, and the sheet's attribute and maximum totals.
+  main.attack_rate = to_int32(sat_add(main.attack_rate, stats[68]));
+  hero.anim_percent = to_int32(sat_add(100, stats[69]) - (tick < hero.chill_end ? 50 : 0));
+  std::int64_t walk = sat_add(main.walk_speed_bonus, stats[67]);
+  for (const Item& item : ch.items)
+    if (item.storage == 1 && item.is_active())
+      walk = sat_sub(walk, armor_speed_penalty(*game, item));
+  for (const rules::PassiveStat& p : passives)
+    if (p.stat == 67 && p.item_type.empty()) walk = sat_add(walk, p.value);
+  main.walk_speed_bonus = to_int32(walk);
+  std::int64_t d = main.defense;
+  d = sat_add(d, sat_mul(d, sat_add(stats[16], stats[171])) / 100);
+  d = sat_add(d, sat_mul(d, stats[182]) / 100);
+  main.defense = to_int32(std::max<std::int64_t>(d, 0));
+  sheet[43] = std::max(main.resist[0], -100);
+  sheet[45] = std::max(main.resist[1], -100);
+  sheet[44] = std::max(main.resist[2], -100);
+  sheet[46] = std::max(main.resist[3], -100);
+  sheet[42] = main.defense;
   for (std::size_t k = 0; k < 4; ++k) sheet[55 + k] = sat_add(sheet[55 + k], stats[k]);
   for (std::size_t i = 0; i < 3; ++i)
     sheet[62 + 2 * i] = sat_add(sheet[62 + 2 * i], hero.percent_bonuses[i] >> 8);

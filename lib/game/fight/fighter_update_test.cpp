@@ -214,5 +214,57 @@ TEST(UpdateFighters, StateFlagsOfWhatRuns) {
   }
 }
 
+TEST(UpdateFighters, ResistanceMaximaDefensePercentsAndSpeeds) {
+  // The hero's own defence from its dexterity: 40 / 4 = 10 before any percent.
+  auto base = fight_with_boost(0, "0");
+  base->hero.character.sheet[2] = 40;
+  base->fight.update_fighters(1000);
+  const rules::Fighter plain = base->hero.fighter;
+  ASSERT_GT(plain.defense, 0);
+
+  struct Case {
+    const char* name;
+    std::int32_t stat;
+    const char* calc;
+  };
+  const Case cases[] = {
+      {"fire maximum 30", 40, "30"},        {"fire resistance 0", 39, "0"},
+      {"defense +100 %", 16, "100"},        {"defense -150 %", 16, "-150"},
+      {"second defense percent", 182, "50"}, {"attack speed", 68, "15"},
+      {"velocity", 67, "-20"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto f = fight_with_boost(c.stat, c.calc);
+    f->hero.character.sheet[2] = 40;
+    f->hero.timed_skills.push_back({kBoost, 1, 10000, 0});
+    f->fight.update_fighters(1000);
+    const rules::Fighter& got = f->hero.fighter;
+    const auto& sheet = f->hero.character.sheet;
+    switch (c.stat) {
+      case 40:  // with the equipment's 75: held to 95
+        EXPECT_EQ(got.resist_max[0], 95);
+        break;
+      case 39:  // both stats 0: the maximum stays as the fighter values left it
+        EXPECT_EQ(got.resist_max[0], plain.resist_max[0]);
+        break;
+      case 16:
+        EXPECT_EQ(got.defense, c.calc[0] == '-' ? 0 : 2 * plain.defense);
+        EXPECT_EQ(sheet[42], got.defense);
+        break;
+      case 182:
+        EXPECT_EQ(got.defense, plain.defense + plain.defense * 50 / 100);
+        break;
+      case 68:
+        EXPECT_EQ(got.attack_rate, plain.attack_rate + 15);
+        EXPECT_EQ(f->hero.anim_percent, 115);  // stat 68 writes 69 as well
+        break;
+      case 67:
+        EXPECT_EQ(got.walk_speed_bonus, plain.walk_speed_bonus - 20);
+        break;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace krv::game
