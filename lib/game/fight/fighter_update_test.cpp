@@ -266,5 +266,21 @@ TEST(UpdateFighters, ResistanceMaximaDefensePercentsAndSpeeds) {
   }
 }
 
+TEST(UpdateFighters, TheCurseSlotCountsWhileItRuns) {
+  // The boost row as a curse: its aura line 69 (-30) while the slot runs; stat 6 is skipped.
+  auto f = fight_with_boost(69, "-30");
+  auto& row = f->game.skills.rows[kBoost];
+  row.aurastat[1] = 6;
+  row.aurastatcalc[1] = f->formula("5000");
+  row.auratargetstate = "cursed";
+  set_life(f->hero, 100 * 256, 100 * 256);
+  f->hero.curse = {kBoost, 1, 2000, -1};
+  f->fight.update_fighters(1000);
+  EXPECT_EQ(f->hero.anim_percent, 70);
+  EXPECT_EQ(f->hero.character.sheet[6], 100 * 256);
+  f->fight.update_fighters(2000);
+  EXPECT_EQ(f->hero.anim_percent, 100);
+}
+
 }  // namespace
 }  // namespace krv::game
