@@ -14,6 +14,7 @@
 #include "game/items/equipment_totals.hpp"
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/fighter_values.hpp"
+#include "game/monsters/internal/fight_math.hpp"
 #include "game/monsters/rules_helpers.hpp"
 
 namespace krv::game {
@@ -22,36 +23,23 @@ namespace {
 
 using Stats = std::array<std::int64_t, 512>;
 
-constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
+using rules::internal::add_sat;
+using rules::internal::clamp32;
+using rules::internal::mul_sat;
 
-// Table sums may reach the int64 limits: these hold there instead of overflowing.
-std::int64_t sat_add(std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
-  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? kMax64 : kMin64;
-  return r;
-}
+// Table sums may reach the int64 limits: differences hold there instead of overflowing.
 std::int64_t sat_sub(std::int64_t a, std::int64_t b) {
   std::int64_t r = 0;
-  if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? kMax64 : kMin64;
+  if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? std::numeric_limits<std::int64_t>::max()
+                                                     : std::numeric_limits<std::int64_t>::min();
   return r;
-}
-std::int64_t sat_mul(std::int64_t a, std::int64_t b) {
-  std::int64_t r = 0;
-  if (__builtin_mul_overflow(a, b, &r)) return (a < 0) != (b < 0) ? kMin64 : kMax64;
-  return r;
-}
-
-std::int32_t to_int32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 bool usable(std::int32_t id) { return id >= 0 && id < 512; }
 
 void add_stat(Stats& stats, std::int32_t id, std::int64_t value) {
   auto& slot = stats[static_cast<std::size_t>(id)];
-  slot = sat_add(slot, value);
+  slot = add_sat(slot, value);
 }
 
 const rules::Skill* skill_row(const GameData& game, std::int32_t id) {
@@ -252,29 +240,29 @@ void Fight::update_fighters(std::uint32_t tick) {
     if (i < 2) {
       const std::int64_t e = sheet[67 + i];
       const std::int64_t s = stats[76 + i];
-      const std::int64_t r = sat_sub(sat_sub(sat_add(B, sat_mul(sheet[69 + i], 256)), D), F);
+      const std::int64_t r = sat_sub(sat_sub(add_sat(B, mul_sat(sheet[69 + i], 256)), D), F);
       const std::int64_t bonus =
-          sat_sub(rules::mul_div_wide(r, sat_add(e, s), 100), rules::mul_div_wide(r, e, 100));
-      B = sat_sub(sat_add(B, bonus), D);
-      C = std::min(B, sat_add(C, std::max<std::int64_t>(sat_sub(bonus, D), 0)));
+          sat_sub(rules::mul_div_wide(r, add_sat(e, s), 100), rules::mul_div_wide(r, e, 100));
+      B = sat_sub(add_sat(B, bonus), D);
+      C = std::min(B, add_sat(C, std::max<std::int64_t>(sat_sub(bonus, D), 0)));
       D = bonus;
-      a = sat_add(sat_mul(sheet[62 + 2 * i], 256), rules::mul_div_wide(r, e, 100));
+      a = add_sat(mul_sat(sheet[62 + 2 * i], 256), rules::mul_div_wide(r, e, 100));
     } else {
       std::int64_t p0 = stats[162];
       std::int64_t p1 = stats[163];
       for (const rules::PassiveStat& p : passives) {
         if (!p.item_type.empty()) continue;
-        if (p.stat == 162) p0 = sat_add(p0, p.value);
-        if (p.stat == 163) p1 = sat_add(p1, p.value);
+        if (p.stat == 162) p0 = add_sat(p0, p.value);
+        if (p.stat == 163) p1 = add_sat(p1, p.value);
       }
-      const std::int64_t w = sat_sub(sat_add(sat_sub(B, D), sat_mul(sheet[71], 256)), F);
+      const std::int64_t w = sat_sub(add_sat(sat_sub(B, D), mul_sat(sheet[71], 256)), F);
       const std::int64_t bonus =
-          sat_add(rules::mul_div_wide(p0, w, 100), rules::mul_div_wide(p1, w, 100));
-      B = sat_add(sat_sub(B, D), bonus);
+          add_sat(rules::mul_div_wide(p0, w, 100), rules::mul_div_wide(p1, w, 100));
+      B = add_sat(sat_sub(B, D), bonus);
       D = bonus;
-      a = sat_mul(sheet[66], 256);
+      a = mul_sat(sheet[66], 256);
     }
-    B = sat_sub(sat_add(a, B), F);
+    B = sat_sub(add_sat(a, B), F);
     C = std::min(B, C);
     F = a;
   }
@@ -312,32 +300,32 @@ void Fight::update_fighters(std::uint32_t tick) {
   for (const Resistance& r : kResistances) {
     if (stats[r.stat] == 0 && stats[r.max_stat] == 0) continue;
     main.resist_max[static_cast<std::size_t>(r.element)] =
-        to_int32(std::min<std::int64_t>(sat_add(stats[r.max_stat], sheet[r.sheet_max]), 95));
-    rules::add_resistance(main, r.element, to_int32(stats[r.stat]));
+        clamp32(std::min<std::int64_t>(add_sat(stats[r.max_stat], sheet[r.sheet_max]), 95));
+    rules::add_resistance(main, r.element, clamp32(stats[r.stat]));
   }
 
   // 11. Speed, defense, and the sheet's attribute and maximum totals.
-  main.attack_rate = to_int32(sat_add(main.attack_rate, stats[68]));
-  hero.anim_percent = to_int32(sat_add(100, stats[69]) - (tick < hero.chill_end ? 50 : 0));
-  std::int64_t walk = sat_add(main.walk_speed_bonus, stats[67]);
+  main.attack_rate = clamp32(add_sat(main.attack_rate, stats[68]));
+  hero.anim_percent = clamp32(add_sat(100, stats[69]) - (tick < hero.chill_end ? 50 : 0));
+  std::int64_t walk = add_sat(main.walk_speed_bonus, stats[67]);
   for (const Item& item : ch.items)
     if (item.storage == 1 && item.is_active())
       walk = sat_sub(walk, armor_speed_penalty(*game, item));
   for (const rules::PassiveStat& p : passives)
-    if (p.stat == 67 && p.item_type.empty()) walk = sat_add(walk, p.value);
-  main.walk_speed_bonus = to_int32(walk);
+    if (p.stat == 67 && p.item_type.empty()) walk = add_sat(walk, p.value);
+  main.walk_speed_bonus = clamp32(walk);
   std::int64_t d = main.defense;
-  d = sat_add(d, sat_mul(d, sat_add(stats[16], stats[171])) / 100);
-  d = sat_add(d, sat_mul(d, stats[182]) / 100);
-  main.defense = to_int32(std::max<std::int64_t>(d, 0));
+  d = add_sat(d, mul_sat(d, add_sat(stats[16], stats[171])) / 100);
+  d = add_sat(d, mul_sat(d, stats[182]) / 100);
+  main.defense = clamp32(std::max<std::int64_t>(d, 0));
   sheet[43] = std::max(main.resist[0], -100);
   sheet[45] = std::max(main.resist[1], -100);
   sheet[44] = std::max(main.resist[2], -100);
   sheet[46] = std::max(main.resist[3], -100);
   sheet[42] = main.defense;
-  for (std::size_t k = 0; k < 4; ++k) sheet[55 + k] = sat_add(sheet[55 + k], stats[k]);
+  for (std::size_t k = 0; k < 4; ++k) sheet[55 + k] = add_sat(sheet[55 + k], stats[k]);
   for (std::size_t i = 0; i < 3; ++i)
-    sheet[62 + 2 * i] = sat_add(sheet[62 + 2 * i], hero.percent_bonuses[i] >> 8);
+    sheet[62 + 2 * i] = add_sat(sheet[62 + 2 * i], hero.percent_bonuses[i] >> 8);
 
   // 12. State flags of every state named by what runs on the hero.
   std::vector<std::string_view> names;
