@@ -45,6 +45,16 @@ std::int64_t Fight::hero_sequence_events(std::uint32_t tick, std::int32_t kind) 
   return std::int64_t{e / length} * per_loop + kind_count(seq, e % length, kind);
 }
 
+std::pair<std::int32_t, std::uint32_t> Fight::hero_sequence_frame(std::uint32_t tick) const {
+  const std::span<const SkillSequenceFrame> seq = current_hero->sequence;
+  if (seq.empty()) return {-1, tick};
+  const SkillSequenceFrame& x = seq[std::min<std::size_t>(hero_sequence_index(tick), seq.size() - 1)];
+  const CofInfo& rec = hero_anim(x.mode);
+  const std::int32_t speed = rec.anim_speed != 0 ? rec.anim_speed : rec.cof_speed;
+  const std::uint32_t c = 10240u / static_cast<std::uint32_t>(std::max(speed, 1));
+  return {x.mode, tick - c * x.frame - c / 2};
+}
+
 bool Fight::hero_sequence_takes_input() const {
   const Hero& hero = *current_hero;
   const rules::Skill* s = hero_skill();

@@ -162,6 +162,22 @@ TEST(HeroSequence, EventCountsWithAndWithoutTheLoop) {
   EXPECT_EQ(f->fight.hero_sequence_events(5000, 1), 0);
 }
 
+TEST(HeroSequence, FrameOfTheEntryReached) {
+  FightSetup setup;
+  CofInfo kick;
+  kick.anim_speed = 128;  // 80 ms a frame
+  setup.hero_cofs = {{12, kick}};
+  auto f = make_fight(setup);
+  const std::vector<SkillSequenceFrame> frames = {{12, 0, 0}, {12, 3, 1}, {12, 5, 0}};
+  f->hero.sequence = frames;
+  f->hero.motion.mode_start_tick = 1000;
+  f->hero.frame_length = 40;
+  // Index 1 at 1050: frame 3 of mode 12 began 3 x 80 + 40 ms before.
+  EXPECT_EQ(f->fight.hero_sequence_frame(1050), (std::pair<std::int32_t, std::uint32_t>{12, 770}));
+  // Past the end without the loop: the last entry.
+  EXPECT_EQ(f->fight.hero_sequence_frame(9000).second, 9000u - 5 * 80 - 40);
+}
+
 TEST(HeroRestartAttack, KeepsTheOldProgressByPercent) {
   FightSetup setup;
   CofInfo a1;

@@ -446,6 +446,8 @@ struct Fight {
   // Entries of the kind the current sequence has reached by the tick, counted in 64 bits so a
   // looping sequence left running does not wrap.
   std::int64_t hero_sequence_events(std::uint32_t tick, std::int32_t kind) const;
+  // {mode, start tick} of the sequence entry reached at the tick.
+  std::pair<std::int32_t, std::uint32_t> hero_sequence_frame(std::uint32_t tick) const;
   bool hero_sequence_takes_input() const;
   // Strikes again at the monster while repeats are left.
   void hero_repeat_attack(std::int32_t monster, std::uint32_t tick);
