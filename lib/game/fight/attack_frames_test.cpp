@@ -207,6 +207,23 @@ TEST(HeroRestartAttack, KeepsTheOldProgressByPercent) {
   }
 }
 
+TEST(HeroRepeatAttack, NoRepeatsLeftOrNoTargetStops) {
+  auto f = make_fight(FightSetup{});
+  f->hero.mode = 7;
+  f->hero.motion.mode_start_tick = 1000;
+  f->hero.repeats = 0;
+  f->hero.target_index = 0;
+  f->fight.hero_repeat_attack(0, 1200);
+  EXPECT_EQ(f->hero.target_index, 0);
+  EXPECT_EQ(f->hero.motion.mode_start_tick, 1000u);
+  // With repeats left but no target to pick, the repeats end and the mode is not entered again.
+  f->hero.repeats = 2;
+  f->fight.hero_repeat_attack(0, 1200);
+  EXPECT_EQ(f->hero.repeats, 0);
+  EXPECT_EQ(f->hero.target_index, -1);
+  EXPECT_EQ(f->hero.motion.mode_start_tick, 1000u);
+}
+
 TEST(HeroMoveStep, LeapsPlainMovesAndBlockedCharges) {
   FightSetup setup;
   // The hero at (1, 2); a wall column at x = 4.
