@@ -9,12 +9,6 @@ namespace krv::game {
 
 namespace {
 
-const rules::Skill* skill_row(const GameData& game, std::int32_t id) {
-  if (id < 0 || static_cast<std::size_t>(id) >= game.skills.rows.size()) return nullptr;
-  const rules::Skill& row = game.skills.rows[static_cast<std::size_t>(id)];
-  return row.id == id ? &row : nullptr;
-}
-
 const std::string& state_key(const rules::Skill& skill) {
   return skill.auratargetstate.empty() ? skill.aurastate : skill.auratargetstate;
 }
@@ -31,7 +25,7 @@ std::vector<Fight::AuraOn> Fight::auras_of(const Hero& hero, float x, float y, b
   // Every test first; the environment is copied only for an aura that passes them all.
   auto source = [&](std::int32_t id, std::int32_t level, const rules::CalcEnv& env, float sx,
                     float sy) {
-    const rules::Skill* skill = skill_row(data, id);
+    const rules::Skill* skill = data.skills.get(id);
     if (skill == nullptr || level < 1) return;
     if (hostile ? !(skill->aura && (skill->srvdofunc == 66 || skill->srvdofunc == 81))
                 : skill->srvdofunc != 65) {
@@ -155,7 +149,7 @@ std::vector<std::string_view> Fight::aura_states_near(float x, float y, std::int
 std::vector<std::string_view> aura_state_names(const GameData& game, std::int32_t skill,
                                                const std::vector<Fight::AuraOn>& auras) {
   std::vector<std::string_view> names;
-  const rules::Skill* own = skill > 0 ? skill_row(game, skill) : nullptr;
+  const rules::Skill* own = skill > 0 ? game.skills.get(skill) : nullptr;
   if (own != nullptr) names.emplace_back(own->aurastate);
   for (const Fight::AuraOn& aura : auras) {
     if (aura.skill == own) continue;

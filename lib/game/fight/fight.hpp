@@ -545,6 +545,8 @@ struct Fight {
   // Hits on monsters. Sources: the current hero -2 id - 2, its mercenary -2 id - 3, a unit its id.
   std::int32_t hero_source() const;
   std::int32_t merc_source() const;
+  // Alive, present, killable, not busy and not on the heroes' side.
+  bool monster_hittable(std::size_t monster) const;
   // False when the monster cannot be hit or the hit does not land.
   bool hit_monster(std::size_t monster, const rules::HitResult& hit, bool steal,
                    std::uint32_t tick, std::int32_t source);

@@ -10,12 +10,6 @@ namespace krv::game {
 
 namespace {
 
-const rules::Skill* skill_row(const GameData& game, std::int32_t id) {
-  if (id < 0 || static_cast<std::size_t>(id) >= game.skills.rows.size()) return nullptr;
-  const rules::Skill& row = game.skills.rows[static_cast<std::size_t>(id)];
-  return row.id == id ? &row : nullptr;
-}
-
 }  // namespace
 
 rules::DamageSpec& Fight::skill_hit_values(rules::DamageSpec& out, const rules::Skill& s,
@@ -53,7 +47,7 @@ rules::DamageSpec& Fight::skill_hit_values(rules::DamageSpec& out, const rules::
     out.timed_own_damage = 1;
     if (running_skills && current_hero != nullptr) {
       for (const TimedSkill& t : current_hero->timed_skills) {
-        const rules::Skill* row = skill_row(*game, t.skill);
+        const rules::Skill* row = game->skills.get(t.skill);
         if (row == nullptr || !row->deals_own_damage()) continue;
         out.extra_min = skills.physical_damage(*row, env, t.level, rules::kDamageMin, 0);
         out.extra_max = skills.physical_damage(*row, env, t.level, rules::kDamageMax, 0);

@@ -82,23 +82,20 @@ void Fight::set_current_hero(Hero& hero) {
   }
 }
 
-namespace {
-
-// The row-free part of the hittable test.
-bool hittable(const GameData& game, const Monster& m) {
+bool Fight::monster_hittable(std::size_t index) const {
+  if (game == nullptr || index >= monsters.size()) return false;
+  const Monster& m = monsters[index];
   if (m.life <= 0 || m.removed || m.side == 2) return false;
-  const MonStatsRow* row = class_row(game, m.class_id);
+  const MonStatsRow* row = class_row(*game, m.class_id);
   if (row == nullptr || !row->killable) return false;
   return !m.attached_flag && !m.hidden_flag && !m.attached && !m.busy();
 }
-
-}  // namespace
 
 bool Fight::hit_monster(std::size_t index, const rules::HitResult& hit, bool steal,
                         std::uint32_t tick, std::int32_t source) {
   if (game == nullptr || index >= monsters.size()) return false;
   const GameData& data = *game;
-  if (!hittable(data, monsters[index])) return false;
+  if (!monster_hittable(index)) return false;
   const bool from_hero = current_hero != nullptr && source == hero_source();
   const bool from_merc = current_hero != nullptr && source == merc_source();
   {
@@ -329,7 +326,7 @@ void Fight::skill_corpse_explosion(const rules::Skill& skill, std::int32_t level
   const std::int64_t outer = (r + 1) / 2;
   const std::int64_t inner = r / 2;
   for (std::size_t i = 0; i < monsters.size(); ++i) {
-    if (i == corpse || !hittable(data, monsters[i])) continue;
+    if (i == corpse || !monster_hittable(i)) continue;
     const Monster& m = monsters[i];
     const std::int64_t dx =
         std::int64_t{static_cast<std::int32_t>(std::floor(from_subtile_fixed(m.motion.x) * 5.0f))} -

@@ -6,6 +6,7 @@
 #include "game/monsters/attack_resolution.hpp"
 
 #include "support/fight_fixture.hpp"
+#include "support/item_fixture.hpp"
 
 namespace krv::game {
 namespace {
@@ -189,8 +190,8 @@ TEST(KnockBack, WallAndOpen) {
   auto f = test::make_fight(setup);
   Monster& m = f->monster('a');
   const Monster before = m;
-  // One tile (5 sub-tiles) away from a point to the right ends inside the wall column? No: the
-  // step from the left goes right, onto the wall.
+  // A push from the left moves one tile (5 sub-tiles) right, onto the wall; from the right it
+  // moves into the open.
   const float mx = from_subtile_fixed(m.motion.x);
   const float my = from_subtile_fixed(m.motion.y);
   EXPECT_TRUE(f->fight.knock_back(m, mx - 1.0f, my, 40));
@@ -468,6 +469,160 @@ TEST(Strikes, SameSeedsSameMonsters) {
     EXPECT_EQ(results[0].rng, results[1].rng);
     EXPECT_EQ(words[0], words[1]);
   }
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(HeroStrike, ReachPendingRecordsAndTargets) {
+  test::FightSetup setup;
+  setup.picture = "h........................a\n";
+  rules::Skill pending = test::skill_row(30, "pending", 0, 2);
+  setup.skills = {pending};
+  for (float reach : {5.0f, 4.99f}) {
+    auto f = test::make_fight(setup);
+    // 25 sub-tiles: exactly 5 tiles.
+    f->hero.target_index = static_cast<std::int32_t>(f->marker_index.at('a'));
+    f->fight.hero_strike(40, reach);
+    EXPECT_EQ(f->monster('a').last_attacker, reach >= 5.0f ? f->fight.hero_source() : -1);
+  }
+  auto f = test::make_fight(setup);
+  f->hero.target_index = static_cast<std::int32_t>(f->fight.monsters.size());
+  f->fight.hero_strike(40, 100.0f);  // past the list: no target
+  EXPECT_EQ(f->monster('a').last_attacker, -1);
+  // Do-function 2 without a pending record does nothing, even in reach; with one it uses it.
+  f->hero.skill = 30;
+  f->hero.target_index = static_cast<std::int32_t>(f->marker_index.at('a'));
+  f->fight.hero_strike(40, 100.0f);
+  EXPECT_EQ(f->monster('a').last_attacker, -1);
+  Fight::Hero::PendingAttack p;
+  p.hero = {0, f->hero.unit_id};
+  p.monster = {1, f->monster('a').id};
+  p.record.hit = 1;
+  p.record.total_damage = 4;
+  f->hero.pending_attacks.push_back(p);
+  const std::int32_t life = f->monster('a').life;
+  f->fight.hero_strike(40, 100.0f);
+  EXPECT_TRUE(f->hero.pending_attacks.empty());
+  EXPECT_EQ(f->monster('a').life, life - 4);
+}
+
+TEST(HeroStrike, SpinWithoutMonstersOnlyTimes) {
+  test::FightSetup setup;
+  setup.picture = "h.................................a\n";
+  rules::Skill spin = test::skill_row(31, "spin", 0, 76);
+  setup.skills = {spin};
+  auto f = test::make_fight(setup);
+  const rules::Skill& s = f->game.skills.rows[31];
+  f->fight.hero_sequence_step(s, 1000);
+  EXPECT_EQ(f->hero.spin_started, 1);
+  EXPECT_EQ(f->hero.spin_next, 1160u);
+  EXPECT_EQ(f->hero.hand_toggle, 1);  // the repeat found nobody: flipped once more
+  f->fight.hero_sequence_step(s, 1100);  // before the next tick: nothing
+  EXPECT_EQ(f->hero.spin_next, 1160u);
+  // Without a weapon 10 frames; a late event starts from its own tick.
+  f->fight.hero_sequence_step(s, 2000);
+  EXPECT_EQ(f->hero.spin_next, 2400u);
+  f->fight.hero_sequence_step(s, 2400);
+  EXPECT_EQ(f->hero.spin_next, 2800u);
+  EXPECT_EQ(f->monster('a').last_attacker, -1);
+}
+
+TEST(SkillStrikes, ConversionRollAndStates) {
+  test::FightSetup setup;
+  rules::Skill conversion = test::skill_row(40, "Conversion", 0, 0);
+  rules::Skill strike = test::skill_row(41, "strike", 0, 0);
+  strike.param[2] = 3;
+  strike.param[3] = 0;
+  setup.skills = {conversion, strike};
+  setup.monster_classes[0].m_wl = true;
+  setup.monster_classes[0].switchai = true;
+  std::int32_t converted = 0;
+  for (std::uint32_t seed = 0; seed < 200; ++seed) {
+    auto f = test::make_fight(setup);
+    rules::Rng gen{seed, 1};
+    rules::Rng copy = gen;
+    Fight::SkillStrike use;
+    use.skill = &f->game.skills.rows[41];
+    use.conversion = &f->game.skills.rows[40];
+    use.rng = &gen;
+    use.percent = 0;
+    use.level = 2;
+    use.convert_level = 99;
+    use.tick = 1000;
+    const std::size_t i = f->marker_index.at('a');
+    f->fight.convert_strike(i, use);
+    const bool hit = copy.next() % 100 == 0;
+    EXPECT_EQ(f->fight.monsters[i].side == 2, hit) << seed;
+    if (hit) {
+      ++converted;
+      ASSERT_EQ(f->fight.monsters[i].states.size(), 1u);
+      EXPECT_EQ(f->fight.monsters[i].states[0].end_tick, 1000u + 3u * 40u);
+    }
+  }
+  EXPECT_GT(converted, 0);
+}
+
+TEST(HeroFighter, PenaltyStat59AndMasteries) {
+  test::FightSetup setup;
+  Item sword = test::worn_item("ssd", 4, 1);
+  sword.stats = {{343, 0, 0}, {110, 0, 10}};
+  setup.items = {sword};
+  auto f = test::make_fight(setup);
+  f->hero.character.difficulty_bytes = {0, 0, -1};
+  std::vector<PassiveStat> passives = {{343, 7, "swor"}, {343, 4, "swor"}, {343, 9, "axe"},
+                                       {344, 3, "axe"}, {5, 2, ""}};
+  Fight::StatBlock totals{};
+  Fight::StatBlock input{};
+  input[326] = 1;
+  input[59] = 17;
+  rules::Fighter result;
+  f->fight.hero_fighter(result, nullptr, &input, &passives, &totals, nullptr, false);
+  EXPECT_EQ(totals[343], 7);  // the largest that counts, not the sum
+  EXPECT_EQ(totals[344], 0);
+  EXPECT_EQ(totals[5], 2);
+  EXPECT_EQ(result.penalty_resistance, -40);
+  EXPECT_EQ(result.stat_59, (std::array<std::int32_t, 2>{17, 1}));
+  f->hero.character.items[0].stats = {{110, 0, 200}};
+  f->fight.hero_fighter(result, nullptr, nullptr, nullptr, nullptr, nullptr, false);
+  EXPECT_EQ(result.penalty_resistance, 75);
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(HeroStrike, SequenceMoveAndLand) {
+  test::FightSetup setup;
+  setup.picture = "h.........a\n";
+  rules::Skill leap = test::skill_row(32, "leap", 0, 0);
+  setup.skills = {leap};
+  auto f = test::make_fight(setup);
+  static const std::array<SkillSequenceFrame, 4> frames = {
+      {{0, 0, 0}, {0, 1, 0}, {0, 2, 1}, {0, 3, 0}}};
+  Fight::Hero& h = f->hero;
+  h.sequence = frames;
+  h.frame_length = 40;
+  h.motion.mode_start_tick = 1000;
+  h.target_index = static_cast<std::int32_t>(f->marker_index.at('a'));
+  h.step_value = 1;
+  const float hx = from_subtile_fixed(h.motion.x);
+  f->fight.hero_sequence_step(f->game.skills.rows[32], 1000);
+  // Two tiles to the monster, stopping 0.88 short, over the two frames up to the landing one.
+  EXPECT_NEAR(h.move.target_x, hx + 1.12f, 1e-5);
+  EXPECT_NEAR(h.move.speed, 1.12f / 0.08f, 1e-3);
+  EXPECT_EQ(h.move.moving, 1);
+  EXPECT_EQ(h.move.direct, 1);
+  h.step_value = 2;
+  f->fight.hero_sequence_step(f->game.skills.rows[32], 1080);
+  EXPECT_NEAR(from_subtile_fixed(h.motion.x), hx + 1.12f, 1e-3);
+  EXPECT_EQ(h.move.moving, 0);
+  EXPECT_EQ(h.move.speed, 0.0f);
 }
 
 }  // namespace

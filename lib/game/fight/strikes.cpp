@@ -8,6 +8,7 @@
 #include "game/data/game_data.hpp"
 #include "game/fight/fight.hpp"
 #include "game/items/item_requirements.hpp"
+#include "game/level/collision.hpp"
 #include "game/monsters/line_tests.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/monsters/monster_damage.hpp"
@@ -22,22 +23,8 @@ namespace krv::game {
 namespace {
 
 constexpr std::size_t kLife = 6;
-constexpr std::uint32_t kNever = 0xFFFFFFFFu;
-
-const rules::Skill* skill_row(const GameData& game, std::int32_t id) {
-  if (id < 0 || static_cast<std::size_t>(id) >= game.skills.rows.size()) return nullptr;
-  const rules::Skill& row = game.skills.rows[static_cast<std::size_t>(id)];
-  return row.id == id ? &row : nullptr;
-}
 
 std::uint32_t ticks_of(std::int32_t frames) { return static_cast<std::uint32_t>(frames) * 40u; }
-
-bool hittable_monster(const GameData& game, const Monster& m) {
-  if (m.life <= 0 || m.removed || m.side == 2) return false;
-  const MonStatsRow* row = class_row(game, m.class_id);
-  if (row == nullptr || !row->killable) return false;
-  return !m.attached_flag && !m.hidden_flag && !m.attached && !m.busy();
-}
 
 float tile_x(const Monster& m) { return from_subtile_fixed(m.motion.x); }
 float tile_y(const Monster& m) { return from_subtile_fixed(m.motion.y); }
@@ -89,8 +76,9 @@ std::int32_t Fight::convert_monster(Monster& m, std::int32_t level) {
       (std::int64_t{m.stats.life} * 256 - m.max_life_frac) >> 8);
   const std::int32_t top = std::max(rules::mul_div(whole_max, level, m.saved_level), 1);
   m.stats.life = top;
-  const std::int32_t life =
-      rules::mul_div(m.life - (m.life_frac > 0 ? 1 : 0), level, m.saved_level);
+  const std::int32_t before =
+      m.life_frac > 0 ? std::max(m.life, INT32_MIN + 1) - 1 : m.life;
+  const std::int32_t life = rules::mul_div(before, level, m.saved_level);
   m.life = std::clamp(life, 1, top);
   m.life_frac = 0;
   m.max_life_frac = 0;
@@ -132,7 +120,7 @@ void Fight::hero_follow_up_missiles(const rules::Skill& s, std::size_t monster,
   float best = 1e9f;
   std::int32_t pick = -1;
   for (std::size_t i = 0; i < monsters.size(); ++i) {
-    if (i == monster || !hittable_monster(*game, monsters[i])) continue;
+    if (i == monster || !monster_hittable(i)) continue;
     if (!skill_may_target(s, monsters[i], x, y, false)) continue;
     const float d = std::hypot(tile_x(monsters[i]) - x, tile_y(monsters[i]) - y);
     if (static_cast<float>(r) >= d * 5.0f && d < best) {
@@ -258,7 +246,7 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
       refresh_state(
           m,
           [&](const SkillEffect& e) {
-            const rules::Skill* row = skill_row(data, e.skill);
+            const rules::Skill* row = data.skills.get(e.skill);
             return row != nullptr && row->auratargetstate == state;
           },
           SkillEffect{special->id, level, end, 0});
@@ -304,7 +292,7 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
     taken = record;
   }
 
-  if (!hittable_monster(*game, monsters[t])) return;
+  if (!monster_hittable(t)) return;
   const bool reached =
       reach >= 0.0f ? std::hypot(tile_x(monsters[t]) - from_subtile_fixed(h.motion.x),
                                  tile_y(monsters[t]) - from_subtile_fixed(h.motion.y)) <= reach
@@ -367,7 +355,7 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
       const float hx = from_subtile_fixed(h.motion.x);
       const float hy = from_subtile_fixed(h.motion.y);
       for (std::size_t i = 0; i < monsters.size(); ++i) {
-        if (hittable_monster(*game, monsters[i]) &&
+        if (monster_hittable(i) &&
             std::hypot(tile_x(monsters[i]) - hx, tile_y(monsters[i]) - hy) <= 5.0f) {
           near.push_back(static_cast<std::int32_t>(i));
         }
@@ -407,6 +395,55 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
     } else {
       hero_strike(tick, 1.6f);
     }
+    return;
+  }
+  if (h.step_value == 1) {
+    // Move toward the target monster, or the stored skill point when it is free.
+    const float hx = from_subtile_fixed(h.motion.x);
+    const float hy = from_subtile_fixed(h.motion.y);
+    float gx = 0.0f;
+    float gy = 0.0f;
+    const bool has_target =
+        h.target_index >= 0 && static_cast<std::size_t>(h.target_index) < monsters.size();
+    if (has_target) {
+      gx = tile_x(monsters[static_cast<std::size_t>(h.target_index)]);
+      gy = tile_y(monsters[static_cast<std::size_t>(h.target_index)]);
+    } else {
+      const Level* here = level();
+      if (!h.move.to_skill_point || here == nullptr ||
+          here->collides_near(h.skill_point[0], h.skill_point[1], 3081)) {
+        return;
+      }
+      gx = h.skill_point[0];
+      gy = h.skill_point[1];
+    }
+    const float d = std::max(std::hypot(gx - hx, gy - hy), 0.01f);
+    const float m = has_target ? std::max(0.0f, d - 0.88f) : d;
+    std::uint32_t frames = 0;
+    const std::uint32_t next = hero_sequence_index(tick) + 1;
+    for (std::uint32_t k = next; k < h.sequence.size(); ++k) {
+      ++frames;
+      if (h.sequence[k].event == 1) break;
+    }
+    const float duration = static_cast<float>(std::max<std::uint32_t>(frames, 1) * h.frame_length);
+    h.move.target_x = hx + (gx - hx) / d * m;
+    h.move.target_y = hy + (gy - hy) / d * m;
+    h.move.speed = m / (duration / 1000.0f);
+    h.move.moving = m > 0.0f ? 1 : 0;
+    h.move.direct = 1;
+    h.move.path.clear();
+    h.motion.set_direction(facing_of(gx - hx, gy - hy));
+    return;
+  }
+  if (h.step_value == 2) {
+    if (h.move.moving) {
+      h.motion.x = to_subtile_fixed(h.move.target_x);
+      h.motion.y = to_subtile_fixed(h.move.target_y);
+    }
+    h.move.speed = 0.0f;
+    h.move.moving = 0;
+    h.move.direct = 0;
+    h.move.path.clear();
     return;
   }
   if (h.step_value > 2) hero_strike(tick, 1.6f);
