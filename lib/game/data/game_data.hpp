@@ -121,6 +121,9 @@ struct GameTables {
   std::unordered_map<std::string, std::string> gem_letters;
   std::vector<std::uint64_t> monster_classes;
   std::vector<bool> monster_is_npc;
+  // The designated monster classes: two that reach far in melee and one with special modes.
+  std::array<std::int32_t, 2> long_reach_classes{-1, -1};
+  std::int32_t special_mode_class = -1;
   std::vector<MonEquipRow> mon_equip;
   std::vector<std::int32_t> mon_equip_first;
 };

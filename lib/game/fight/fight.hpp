@@ -307,6 +307,7 @@ struct Fight {
     std::uint32_t chill_end = 0;
     std::uint32_t inferno_end = 0;
     std::uint32_t skill_delay_end = 0;
+    std::uint32_t start_mana_end = 0;  // grace for the start-mana test
     std::uint32_t charge_overlay_tick = 0;
     std::uint32_t stun_end = 0;
     std::int32_t multi_shot = 0;
@@ -315,7 +316,8 @@ struct Fight {
     std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
     std::optional<Leap> leap;
     std::uint8_t cast_done = 0;
-    SkillPayment payment;
+    SkillPayment payment;  // {skill, level}
+    std::int64_t pending_mana = 0;  // 1/256 points
     std::int32_t action_time = 0;  // ms
     float speed_factor = 1.0f;
     // Increased attack speed, weapon speed modifier, attack speed bonus and velocity bonus are
@@ -362,6 +364,7 @@ struct Fight {
     std::array<std::uint8_t, 2> sequence_flags{};
     std::vector<SkillCharge> charges;
     std::vector<TimedSkill> timed_skills;
+    std::int64_t timed_skill_counter = 0;  // -1: no numbering
     std::vector<PendingAttack> pending_attacks;  // newest first
     std::array<std::int64_t, 3> percent_bonuses{};  // 1/256 points: life, mana, stamina
     std::array<std::int64_t, 3> flat_additions{};
@@ -487,6 +490,27 @@ struct Fight {
   // Hero skill queries.
   const TimedSkill* find_hero_timed_skill(std::string_view state) const;
   bool is_pending_item_skill(std::int32_t skill) const;
+  std::int32_t hero_skill_level(std::int32_t skill) const;
+  bool pending_item_skill_available() const;
+  // The mana (1/256) one use asks for; 0 for the pending item skill.
+  std::int32_t aura_pulse_cost(const rules::Skill& row, std::int32_t level) const;
+  bool blood_mana_active() const;
+  // 0 usable, 1 mana, 2 weapons, 3 no skill, 4 states, 5 passive, 6 aura, 7 no level, 8 delay.
+  std::int32_t skill_use_check(std::int32_t skill, std::uint32_t tick) const;
+  // The skill to use (the plain attack standing in where allowed), or -1 with the refusal's sound.
+  std::int32_t choose_usable_skill(std::int32_t skill, std::uint32_t tick);
+  bool pay_life_cost(std::int64_t cost);
+  bool pay_skill_cost(const rules::Skill& row, std::int32_t level);
+  void defer_skill_cost(const rules::Skill& row, std::int32_t level);
+  void pay_pending_skill();
+  void start_skill_delay(std::uint32_t tick);
+  void stack_timed_skill(const rules::Skill& row, std::uint32_t tick);
+  // The reach bonus (sub-tiles) of the first plain weapon in the hands.
+  std::int32_t hero_weapon_reach() const;
+  bool hero_can_reach(const Monster& monster, bool melee, bool second) const;
+  // The stat lines a running skill slot gives.
+  std::vector<std::pair<std::int32_t, std::int32_t>> skill_stat_lines(const SkillEffect& slot,
+                                                                      const rules::CalcEnv& env) const;
 
   // Monster rules.
   // The auras acting on the monster, and at a point (tiles).
