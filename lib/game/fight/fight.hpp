@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -75,6 +76,13 @@ struct SkillCharge {
   friend bool operator==(const SkillCharge&, const SkillCharge&) = default;
 };
 
+// A passive skill's stat, limited to an item type when it names one.
+struct PassiveStat {
+  std::int32_t stat = 0;
+  std::int32_t value = 0;
+  std::string item_type;
+};
+
 // The character block of a hero.
 struct HeroCharacter {
   static constexpr std::size_t kSheetSlots = 86;
@@ -93,6 +101,8 @@ struct HeroCharacter {
   CharacterRecord class_data;   // handed to equipment_totals
   std::uint8_t flags = 0;       // 0x20: the expansion
   std::uint8_t class_byte = 0;  // 4 and 6 wield two weapons
+  // One byte per difficulty; the first negative one is the difficulty played.
+  std::array<std::int8_t, 3> difficulty_bytes{};
   std::array<std::int32_t, 2> selected_skills{};
 
   friend bool operator==(const HeroCharacter&, const HeroCharacter&) = default;
@@ -228,6 +238,9 @@ struct Fight {
     struct PendingAttack {
       UnitKey hero;
       UnitKey monster{1, 0};
+      // The hit rolled ahead and the extra amount of its hit values.
+      rules::HitResult record;
+      std::int32_t extra = 0;
     };
     struct StatValue {
       std::int32_t stat = 0;
@@ -329,6 +342,13 @@ struct Fight {
     rules::Fighter first_hand;
     rules::Fighter second_hand;
     std::uint8_t dual = 0;
+    // The hand the dual fighter strikes with: -1 by the skill, 0 or 1 that hand; the spin
+    // strike's next tick, started flag and hand toggle.
+    std::int32_t hand_selector = -1;
+    std::uint32_t spin_next = 0;
+    std::uint8_t spin_started = 0;
+    std::uint8_t hand_toggle = 0;
+    std::vector<PassiveStat> passive_stats;
     std::array<std::int64_t, 512> stat_totals{};
     std::int32_t anim_percent = 100;
     std::array<float, 2> target_point{};
@@ -513,9 +533,132 @@ struct Fight {
                                                                       const rules::CalcEnv& env) const;
 
   // Monster rules.
-  // The auras acting on the monster, and at a point (tiles).
+  // The auras of the hero's side reaching (x, y) tiles; an empty filter accepts every aura.
+  using AuraFilter = std::function<bool(const rules::Skill& skill, float x, float y)>;
+  std::vector<AuraOn> auras_of(const Hero& hero, float x, float y, bool hostile,
+                               const AuraFilter& filter) const;
+  // The current hero's side; with a unit only the auras that may touch it.
+  std::vector<AuraOn> auras_at(float x, float y, bool hostile, const Monster* unit) const;
+  // The hostile auras acting on the monster, and the friendly ones at a point (tiles).
   std::vector<AuraOn> auras_at_monster(const Monster& monster) const;
-  std::vector<AuraOn> auras_near(float x, float y) const;
+  std::vector<AuraOn> auras_near(float x, float y, const Monster* unit = nullptr) const;
+  // The state names of the friendly auras at the point, the skill's own first.
+  std::vector<std::string_view> aura_states_near(float x, float y, std::int32_t skill,
+                                                 const Monster* unit) const;
+
+  // Hits on monsters. Sources: the current hero -2 id - 2, its mercenary -2 id - 3, a unit its id.
+  std::int32_t hero_source() const;
+  std::int32_t merc_source() const;
+  // False when the monster cannot be hit or the hit does not land.
+  bool hit_monster(std::size_t monster, const rules::HitResult& hit, bool steal,
+                   std::uint32_t tick, std::int32_t source);
+  // Life tap of a cursed monster for the hit's source.
+  void life_tap(std::size_t monster, const rules::HitResult& hit, std::int32_t source);
+  // True when the step away from (from_x, from_y) tiles is blocked; false otherwise.
+  bool knock_back(Monster& monster, float from_x, float from_y, std::uint32_t tick);
+  // Rolls the skill's chance formula for the monster's kind; draws once even when sure.
+  bool roll_skill_chance(const rules::Skill& skill, std::int32_t level, std::size_t monster,
+                         bool sure, rules::Rng& rng) const;
+  rules::Rng& caster_rng(const SkillCaster& caster);
+  std::int32_t caster_source(const SkillCaster& caster) const;
+  // The generator of the unit behind a source id; the current hero's when none has it.
+  rules::Rng& unit_rng(std::int32_t source);
+  void skill_corpse_explosion(const rules::Skill& skill, std::int32_t level, std::size_t corpse,
+                              std::int32_t caster_level, std::int32_t fire_reduction,
+                              std::uint32_t tick);
+  // Poison, burning and regeneration of every monster for one step of dt seconds.
+  void monster_life_tick(std::uint32_t tick, float dt);
+  // Makes the hero current, for the loot too.
+  void set_current_hero(Hero& hero);
+  void request_hit_recovery(Monster& monster, bool knocked) const;
+  // The foe's poison and queued hits on the monster; true when it died.
+  bool apply_foe_damage(Monster& monster, const Foe& foe, std::uint32_t tick);
+  // The damage description of a skill at a level.
+  rules::DamageSpec& skill_hit_values(rules::DamageSpec& out, const rules::Skill& skill,
+                                      std::int32_t level, const rules::CalcEnv& env,
+                                      bool running_skills) const;
+  rules::DamageSpec& hero_skill_hit_values(rules::DamageSpec& out) const;
+  // What a hit on the monster gives back to the hero: the damage it returns, queued.
+  void reflect_to_hero(std::size_t monster, const rules::HitResult& hit);
+  void hero_gain_exp(std::size_t monster, const rules::HitResult& hit) {
+    reflect_to_hero(monster, hit);
+  }
+
+  // The hero's fighter values from its stats and equipment.
+  struct ThrowValues {
+    std::uint8_t throwable = 0;
+    std::uint8_t potion = 0;  // of type "tpot"
+    std::int32_t min_damage = 0;
+    std::int32_t max_damage = 0;
+    std::int32_t best_346 = 0;
+    std::int32_t best_345 = 0;
+  };
+  using StatBlock = std::array<std::int64_t, 512>;
+  rules::Fighter& hero_fighter(rules::Fighter& result, rules::Fighter* base, const StatBlock* input,
+                               const std::vector<PassiveStat>* passives, StatBlock* totals,
+                               const Item* only_hand, bool no_throw) const;
+  ThrowValues throw_values(const Item* item) const;
+  // The current hero's usable item stored in the body slot, or null.
+  const Item* hand_item(std::int32_t slot) const;
+
+  // Hero strikes.
+  void hero_strike(std::uint32_t tick, float reach);
+  Hero::PendingAttack hero_attack_roll(std::size_t monster);
+  rules::Fighter hero_attack_fighter(const rules::Skill* skill) const;
+  void hero_sequence_step(const rules::Skill& skill, std::uint32_t tick);
+  SkillCaster hero_caster(std::int32_t skill) const;
+  void hero_shoot(const rules::Skill& skill, std::uint32_t tick);
+  std::uint32_t hero_sequence_index(std::uint32_t tick) const;
+  // At most 255 missiles after a landed strike.
+  void hero_follow_up_missiles(const rules::Skill& skill, std::size_t monster, std::uint32_t tick);
+  // Turns the monster to the hero's side; answers its new life or conversion number.
+  std::int32_t convert_monster(Monster& monster, std::int32_t level);
+
+  // Hero skill services the strikes call.
+  bool hero_can_reach(std::size_t monster, bool melee, bool special) const;
+  void stack_timed_skill(const rules::Skill& skill, std::uint32_t tick);
+  void hero_add_charge(const rules::Skill& skill, std::uint32_t tick);
+  void release_charges(std::vector<SkillCharge>& charges, std::size_t monster, std::uint32_t tick,
+                       bool all, rules::Rng& rng);
+  void sum_charge_bonuses(const std::vector<SkillCharge>& charges, rules::Fighter& values,
+                          rules::DamageSpec& hit, bool all);
+  std::int32_t charge_bonus_total() const;
+  void add_skill_element_damage(rules::Fighter& values, const rules::Skill& skill) const;
+  void wear_hand_items(const rules::Skill& skill, std::uint32_t tick);
+  void wear_weapon(std::uint32_t tick);
+  void consume_ammo(std::int32_t item);
+  bool skill_uses_ammo(const rules::Skill& skill) const;
+  void shoot(const rules::Skill& skill, std::uint32_t tick, const SkillCaster& caster);
+  Missile* launch_missile(const MissilesRow& row, const rules::Skill& skill, std::int32_t level,
+                          float x, float y, float dx, float dy, std::int32_t range,
+                          std::uint32_t tick);
+  void blast_around_monster(const rules::Skill& skill, std::size_t monster, std::int32_t amount,
+                            std::uint32_t tick);
+
+  // Skill strikes. The captured values of one skill use on the chosen monsters.
+  struct SkillStrike {
+    const rules::Skill* skill = nullptr;
+    std::int32_t think_mode = 0;  // 0, 10 or 11
+    std::int32_t level = 0;
+    std::uint32_t end_tick = 0;
+    std::uint32_t tick = 0;
+    std::uint32_t stored = 0;  // until-tick of the switched AI
+    const rules::Skill* conversion = nullptr;
+    rules::Rng* rng = nullptr;
+    std::int32_t percent = 0;
+    std::int32_t convert_level = 0;
+    rules::SkillDamage damage;
+    SkillCaster caster;
+    rules::CalcEnv env;
+    std::int32_t target = -1;
+  };
+  void apply_skill_state(std::size_t monster, const SkillStrike& use);
+  void convert_strike(std::size_t monster, const SkillStrike& use);
+  void hero_skill_attack(const SkillStrike& use);
+  // A free sub-tile to land on near the goal, within max_distance of the start.
+  std::optional<SubtilePoint> leap_landing(std::int32_t from_x, std::int32_t from_y,
+                                           std::int32_t to_x, std::int32_t to_y,
+                                           std::int32_t max_distance) const;
   // A monster's death: credit, experience, loot and what follows.
   void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // The monster indexes the hero may pick as its next target.
@@ -604,5 +747,16 @@ struct Fight {
 // The hero's level in a skill by its class's skill list.
 std::int32_t class_skill_level(const GameData& game, const HeroCharacter& hero,
                                std::int32_t skill);
+
+// The state names of the auras: the skill's own "aurastate" first, then each other aura's key once.
+std::vector<std::string_view> aura_state_names(const GameData& game, std::int32_t skill,
+                                               const std::vector<Fight::AuraOn>& auras);
+
+// A small per-class value of the weapon class code.
+std::int32_t class_weapon_value(std::int32_t hero_class, std::string_view weapon_class);
+
+// The leap's line test: walls and doors between the two units' edges.
+bool skill_line_blocked(std::int32_t x1, std::int32_t y1, std::int32_t size1, std::int32_t x2,
+                        std::int32_t y2, std::int32_t size2, const Level& level);
 
 }  // namespace krv::game

@@ -122,6 +122,8 @@ struct HitResult {
   std::int32_t reduction = 0;
   std::array<std::uint8_t, 2> player_hit{};
   std::uint8_t no_recovery = 0;
+  // The hit puts the monster into its hit mode.
+  std::uint8_t hit_mode = 0;
 
   friend bool operator==(const HitResult&, const HitResult&) = default;
 };
@@ -174,6 +176,10 @@ struct DamageSpec {
   std::int32_t skill_convert_percent = 0;
   std::int32_t skill_convert_element = -1;
   std::uint8_t never_miss = 0;
+  // The first three formulas and the element length of a stance skill; set by a skill that
+  // takes its own damage from the running timed skills.
+  std::array<std::int32_t, 4> stance_values{};
+  std::uint8_t timed_own_damage = 0;
 };
 
 // A monster's element attack: kind, chance, min, max, parameter (the length) and mode name.

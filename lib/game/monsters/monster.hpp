@@ -187,6 +187,10 @@ struct Monster {
   void hit_side_effects(Foe& foe, std::uint8_t weight_factor);
   // Adds whole points of life up to the maximum; a living monster only.
   void heal(std::int32_t amount);
+  // Poison of amount over frames (rate amount / 10240 per ms, no source).
+  void add_poison(std::int32_t amount, std::int32_t frames, std::uint32_t tick);
+  // Replaces an ended or weaker poison; a rate of 0 or less changes nothing.
+  void set_poison(double rate, std::int32_t frames, std::uint32_t tick, std::int32_t source);
   // One frame of the knock-back slide from the leap start point to its end point at 0.2 tiles
   // per 40 ms; true while the mode has not ended.
   bool knockback_step(std::uint32_t tick);
@@ -333,6 +337,11 @@ struct Monster {
   std::int32_t dot_source = 0;
   bool state_flag = false;
   std::uint32_t regen_pause_until = 0;
+  // The source id of the last hit's attacker, that hit's flag word, and the chill's cold-death
+  // roll (the monster shatters when it dies chilled).
+  std::int32_t last_attacker = -1;
+  std::int32_t last_hit_flags = 0;
+  bool cold_death = false;
   std::uint32_t stun_window = 0;
   std::uint32_t frozen_until = 0;
   std::uint32_t stun_until = 0;
@@ -466,6 +475,8 @@ struct Monster {
   std::int32_t saved_level = 0;
   std::int32_t saved_max_life = 0;
   std::int32_t saved_max_life_frac = 0;
+  // The hero's conversion count when this monster was turned.
+  std::uint32_t conversion_number = 0;
   std::int32_t timed_mark = 0;
   std::uint32_t timed_mark_end = 0;
   std::uint8_t chill_overlay = 0;
@@ -572,6 +583,10 @@ struct Foe {
   std::int32_t hit_count = 0;
   std::int32_t last_attacker = -1;
   std::vector<rules::QueuedHit> queued_hits;
+  // Poison waiting to be applied with the hits, and whether they knock the monster back.
+  std::int32_t poison_amount = 0;
+  std::int32_t poison_frames = 0;
+  bool knock = false;
   // Total, physical, element and poison damage of the hits taken.
   std::array<std::int64_t, 4> damage_totals{};
   std::int32_t stun_length = 0;

@@ -1,0 +1,45 @@
+// Services of the hero's skills that the strikes call: reach, charges, timed skills, wear,
+// ammunition and missiles. The skill and missile rules fill them in; until then they keep the
+// fight as it is.
+#include "game/fight/fight.hpp"
+
+namespace krv::game {
+
+bool Fight::hero_can_reach(std::size_t /*monster*/, bool /*melee*/, bool /*special*/) const {
+  return false;
+}
+
+void Fight::stack_timed_skill(const rules::Skill& /*skill*/, std::uint32_t /*tick*/) {}
+
+void Fight::hero_add_charge(const rules::Skill& /*skill*/, std::uint32_t /*tick*/) {}
+
+void Fight::release_charges(std::vector<SkillCharge>& /*charges*/, std::size_t /*monster*/,
+                            std::uint32_t /*tick*/, bool /*all*/, rules::Rng& /*rng*/) {}
+
+void Fight::sum_charge_bonuses(const std::vector<SkillCharge>& /*charges*/,
+                               rules::Fighter& /*values*/, rules::DamageSpec& /*hit*/,
+                               bool /*all*/) {}
+
+std::int32_t Fight::charge_bonus_total() const { return 0; }
+
+void Fight::add_skill_element_damage(rules::Fighter& /*values*/,
+                                     const rules::Skill& /*skill*/) const {}
+
+void Fight::wear_hand_items(const rules::Skill& /*skill*/, std::uint32_t /*tick*/) {}
+
+void Fight::wear_weapon(std::uint32_t /*tick*/) {}
+
+void Fight::consume_ammo(std::int32_t /*item*/) {}
+
+bool Fight::skill_uses_ammo(const rules::Skill& /*skill*/) const { return false; }
+
+void Fight::shoot(const rules::Skill& /*skill*/, std::uint32_t /*tick*/,
+                  const SkillCaster& /*caster*/) {}
+
+Missile* Fight::launch_missile(const MissilesRow& /*row*/, const rules::Skill& /*skill*/,
+                               std::int32_t /*level*/, float /*x*/, float /*y*/, float /*dx*/,
+                               float /*dy*/, std::int32_t /*range*/, std::uint32_t /*tick*/) {
+  return nullptr;
+}
+
+}  // namespace krv::game
