@@ -351,6 +351,8 @@ struct Fight {
     std::vector<PassiveStat> passive_stats;
     std::array<std::int64_t, 512> stat_totals{};
     std::int32_t anim_percent = 100;
+    // The state flag bytes of what runs on the hero; bit 0 of the first: holy shield.
+    std::array<std::uint8_t, 2> state_flags{};
     std::array<float, 2> target_point{};
     std::int32_t aura_skill = 0;
     std::uint8_t no_mana_regen = 0;
@@ -444,6 +446,16 @@ struct Fight {
   void set_hero_mode(std::int32_t mode, std::uint32_t tick);
   std::int32_t hero_attack_mode() const;
   std::span<const SkillSequenceFrame> hero_sequence() const;
+  // Entries of the kind the current sequence has reached by the tick, counted in 64 bits so a
+  // looping sequence left running does not wrap.
+  std::int64_t hero_sequence_events(std::uint32_t tick, std::int32_t kind) const;
+  bool hero_sequence_takes_input() const;
+  // Strikes again at the monster while repeats are left.
+  void hero_repeat_attack(std::int32_t monster, std::uint32_t tick);
+  // Enters the attack mode again keeping (100 - percent)% of the old mode's progress.
+  void hero_restart_attack(std::int32_t percent, std::uint32_t tick);
+  // Carries the hero along its move record for dt seconds.
+  void hero_move_step(std::uint32_t tick, float dt);
 
   // Formula environments.
   rules::CalcEnv calc_env() const;
@@ -506,6 +518,12 @@ struct Fight {
   const rules::Skill* skill_by_name(std::string_view name) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
+
+  // Rebuilds the current hero's derived combat values for the tick.
+  void update_fighters(std::uint32_t tick);
+  // The {stat, value} pairs a skill slot gives at its level with the environment.
+  std::vector<rules::StatPair> skill_stat_lines(const SkillEffect& slot,
+                                                const rules::CalcEnv& env) const;
 
   // Hero skill queries.
   const TimedSkill* find_hero_timed_skill(std::string_view state) const;

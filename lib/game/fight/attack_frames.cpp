@@ -1,0 +1,147 @@
+// The hero's attack modes tick by tick: sequence questions, repeated attacks and the moves that
+// carry the hero during a sequence skill.
+#include <algorithm>
+#include <cmath>
+
+#include "game/data/game_data.hpp"
+#include "game/fight/free_subtile.hpp"
+#include "game/fight/fight.hpp"
+#include "game/level/collision.hpp"
+#include "game/monsters/crowd.hpp"
+#include "game/monsters/line_tests.hpp"
+
+namespace krv::game {
+
+namespace {
+
+// Entries of the kind among indices 0 to last.
+std::int64_t kind_count(std::span<const SkillSequenceFrame> seq, std::size_t last,
+                        std::int32_t kind) {
+  std::int64_t n = 0;
+  for (std::size_t i = 0; i <= last && i < seq.size(); ++i)
+    if (seq[i].event == kind) ++n;
+  return n;
+}
+
+float hero_x(const Fight::Hero& hero) { return from_subtile_fixed(hero.motion.x); }
+float hero_y(const Fight::Hero& hero) { return from_subtile_fixed(hero.motion.y); }
+
+}  // namespace
+
+std::optional<SubtilePoint> nearest_free_subtile(const Level& level, std::int32_t x,
+                                                 std::int32_t y) {
+  const WalkTest test{&level, nullptr, nullptr};
+  return nearest_free_subtile(x, y, test, kFreeSubtileShape, 1, 50);
+}
+
+std::int64_t Fight::hero_sequence_events(std::uint32_t tick, std::int32_t kind) const {
+  const Hero& hero = *current_hero;
+  const std::span<const SkillSequenceFrame> seq = hero.sequence;
+  if (seq.empty()) return 0;
+  const std::uint32_t e = (tick - hero.motion.mode_start_tick) / std::max(hero.frame_length, 1u);
+  const auto length = static_cast<std::uint32_t>(seq.size());
+  if (hero.loop == 0) return kind_count(seq, std::min(e, length - 1), kind);
+  const std::int64_t per_loop = kind_count(seq, seq.size() - 1, kind);
+  return std::int64_t{e / length} * per_loop + kind_count(seq, e % length, kind);
+}
+
+bool Fight::hero_sequence_takes_input() const {
+  const Hero& hero = *current_hero;
+  const rules::Skill* s = hero_skill();
+  return !hero.sequence.empty() && hero.mode >= 0 && s != nullptr && s->anim == "SQ" &&
+         s->seqinput != 0;
+}
+
+void Fight::hero_repeat_attack(std::int32_t monster, std::uint32_t tick) {
+  Hero& hero = *current_hero;
+  if (hero.repeats <= 0) return;
+  --hero.repeats;
+  hero.target_index = monster;
+  hero_pick_target();
+  if (hero.target_index < 0) {
+    hero.repeats = 0;
+    return;
+  }
+  const rules::Skill* s = hero_skill();
+  hero_restart_attack(s != nullptr ? s->param[1] : 0, tick);
+}
+
+void Fight::hero_restart_attack(std::int32_t percent, std::uint32_t tick) {
+  Hero& hero = *current_hero;
+  const auto q = static_cast<std::uint32_t>(100 - std::clamp(percent, 0, 100));
+  const std::uint32_t old_start = hero.motion.mode_start_tick;
+  set_hero_mode(hero_attack_mode(), tick);
+  const CofInfo& rec = hero_anim(hero.mode);
+  const auto f = static_cast<std::uint32_t>(rec.anim_frames != 0 ? rec.anim_frames : rec.cof_frames);
+  std::uint32_t x = 0;
+  if (f != 0) x = ((hero.mode_end - tick) * (((tick - old_start) / 40) * q / 100)) / f;
+  hero.motion.mode_start_tick -= x;
+  hero.sequence_start -= x;
+  hero.mode_end -= x;
+  hero.cast_done = 0;
+}
+
+void Fight::hero_move_step(std::uint32_t tick, float dt) {
+  Hero& hero = *current_hero;
+  Hero::Move& move = hero.move;
+  const rules::Skill* s = hero_skill();
+  const std::int32_t fn = s != nullptr ? s->srvdofunc : 0;
+  const float px = hero_x(hero);
+  const float py = hero_y(hero);
+
+  const std::int32_t target = hero.target_index;
+  if (fn == 67 && target >= 0 && static_cast<std::size_t>(target) < monsters.size()) {
+    move.target_x = from_subtile_fixed(monsters[static_cast<std::size_t>(target)].motion.x);
+    move.target_y = from_subtile_fixed(monsters[static_cast<std::size_t>(target)].motion.y);
+  }
+  const bool path_mode = fn == 76;
+  if (path_mode) {
+    while (!move.path.empty()) {
+      const auto& p = move.path.front();
+      if (std::hypot(p[0] - px, p[1] - py) >= 0.05f) {
+        move.target_x = p[0];
+        move.target_y = p[1];
+        break;
+      }
+      move.path.erase(move.path.begin());
+    }
+  }
+  const bool charge_mode = move.to_skill_point != 0 && fn == 67;
+
+  const float dx = move.target_x - px;
+  const float dy = move.target_y - py;
+  const float e = std::hypot(dx, dy);
+  bool ends = e < 0.05f;
+  if (!ends) {
+    if (!path_mode && !charge_mode && move.direct == 0 && e <= 1.1f) return;
+    hero.motion.set_direction(facing_of(dx, dy));
+    const float step = std::min(e, dt * move.speed);
+    const float nx = px + dx / e * step;
+    const float ny = py + dy / e * step;
+    if (move.direct != 0) {
+      hero.motion.x = to_subtile_fixed(nx);
+      hero.motion.y = to_subtile_fixed(ny);
+      return;
+    }
+    const Level* here = level();
+    bool blocked = here == nullptr;
+    if (here != nullptr) {
+      if (path_mode) {
+        UnitShape shape = hero.motion.shape;
+        shape.collision_mask = 0x401;
+        blocked = walkable(*here, nx, ny, shape);
+      } else {
+        blocked = here->collides_near(nx, ny, 0xC09);
+      }
+    }
+    if (!blocked) {
+      hero.motion.x = to_subtile_fixed(nx);
+      hero.motion.y = to_subtile_fixed(ny);
+      return;
+    }
+    ends = true;
+  }
+  if (ends && (path_mode || charge_mode)) hero.mode_end = tick;
+}
+
+}  // namespace krv::game
