@@ -40,6 +40,7 @@ struct Loot;
 struct SoundQueue;
 struct CofInfo;
 struct MercItemTotals;
+struct Crowd;
 
 // A skill running on a unit until a tick.
 struct TimedSkill {
@@ -542,13 +543,16 @@ struct Fight {
   void defer_skill_cost(const rules::Skill& row, std::int32_t level);
   void pay_pending_skill();
   void start_skill_delay(std::uint32_t tick);
-  void stack_timed_skill(const rules::Skill& row, std::uint32_t tick);
   // The reach bonus (sub-tiles) of the first plain weapon in the hands.
   std::int32_t hero_weapon_reach() const;
-  bool hero_can_reach(const Monster& monster, bool melee, bool second) const;
-  // The stat lines a running skill slot gives.
-  std::vector<std::pair<std::int32_t, std::int32_t>> skill_stat_lines(const SkillEffect& slot,
-                                                                      const rules::CalcEnv& env) const;
+  // The tick a delayed skill may follow at (at most 480 ms after the cast event); 0 without delay.
+  std::uint32_t skill_ready_tick(std::int32_t skill, std::uint32_t tick) const;
+  bool hero_has_target();
+  // Starts the casting of a skill that deals its own damage; false when the hero may not.
+  bool hero_start_cast(std::int32_t skill, std::uint32_t tick);
+  // The units area skills look at round the current hero, or round (x, y) tiles.
+  void collect_units_near_hero(Crowd& crowd) const;
+  void collect_units_near(Crowd& crowd, float x, float y) const;
 
   // Monster rules.
   // The auras of the hero's side reaching (x, y) tiles; an empty filter accepts every aura.

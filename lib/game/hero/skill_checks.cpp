@@ -2,12 +2,12 @@
 #include "game/hero/skill_checks.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "game/data/distances.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/item_tables.hpp"
-#include "game/data/skill_bonuses.hpp"
 #include "game/data/skill_values.hpp"
 #include "game/data/text_table.hpp"
 #include "game/events/next_tick.hpp"
@@ -16,6 +16,8 @@
 #include "game/items/equipment_totals.hpp"
 #include "game/level/level.hpp"
 #include "game/level/room_queries.hpp"
+#include "game/monsters/crowd.hpp"
+#include "game/monsters/frame_rates.hpp"
 #include "game/monsters/line_tests.hpp"
 #include "game/world/room_neighbourhood.hpp"
 
@@ -271,9 +273,12 @@ std::int32_t Fight::hero_weapon_reach() const {
   return 0;
 }
 
-bool Fight::hero_can_reach(const Monster& monster, bool melee, bool second) const {
+bool Fight::hero_can_reach(std::size_t index, bool melee, bool second) const {
   const Level* lvl = level();
-  if (current_hero == nullptr || game == nullptr || lvl == nullptr) return false;
+  if (current_hero == nullptr || game == nullptr || lvl == nullptr || index >= monsters.size()) {
+    return false;
+  }
+  const Monster& monster = monsters[index];
   const Hero& h = *current_hero;
   const std::int32_t hx = hero_subtile(h.motion.x);
   const std::int32_t hy = hero_subtile(h.motion.y);
@@ -341,18 +346,85 @@ std::vector<std::uint32_t> Fight::hero_target_candidates() const {
   return out;
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> Fight::skill_stat_lines(
-    const SkillEffect& slot, const rules::CalcEnv& env) const {
-  std::vector<std::pair<std::int32_t, std::int32_t>> out;
-  const rules::Skill* row = game == nullptr ? nullptr : game->skills.get(slot.skill);
-  if (row == nullptr) return out;
-  if (slot.line != -1) return rules::special_aura_stats(slot.line, row->param[6]);
-  for (std::size_t k = 0; k < row->aurastat.size(); ++k) {
-    if (row->aurastat[k] < 0) continue;
-    out.emplace_back(row->aurastat[k],
-                     rules::eval_calc(game->skills, row->aurastatcalc[k], env, row->id, slot.level, 0));
+std::uint32_t Fight::skill_ready_tick(std::int32_t skill, std::uint32_t tick) const {
+  const rules::Skill* row = game == nullptr ? nullptr : game->skills.get(skill);
+  if (row == nullptr || current_hero == nullptr) return 0;
+  const std::int32_t delay = calc_skill(*row, row->delay, hero_skill_level(skill));
+  if (delay <= 0) return 0;
+  std::uint32_t gap = 0;
+  const CofInfo& cast = hero_anim(10);
+  if (cast.action_frame >= 0) {
+    const std::int32_t speed = cast.anim_speed == 0 ? 256 : cast.anim_speed;
+    gap = static_cast<std::uint32_t>(
+              rules::frames_at_rate(cast.action_frame, speed, current_hero->fighter.cast_speed_bonus)) *
+          40U;
   }
-  return out;
+  return capped_next_tick(ticks_after(tick, delay) + gap, tick + gap);
+}
+
+bool Fight::hero_has_target() {
+  if (current_hero == nullptr) return false;
+  const rules::Skill* row = hero_skill();
+  if (row != nullptr && row->srvdofunc == 13) {
+    hero_pick_target();
+    return current_hero->target_index >= 0;
+  }
+  const std::int32_t t = current_hero->target_index;
+  return t >= 0 && static_cast<std::size_t>(t) < monsters.size() &&
+         monsters[static_cast<std::size_t>(t)].alive();
+}
+
+bool Fight::hero_start_cast(std::int32_t skill, std::uint32_t tick) {
+  const rules::Skill* row = game == nullptr ? nullptr : game->skills.get(skill);
+  if (row == nullptr || current_hero == nullptr || hero_dead() || current_hero->mode != -1) {
+    return false;
+  }
+  if (!row->deals_own_damage() || choose_usable_skill(skill, tick) != skill) return false;
+  Hero& h = *current_hero;
+  defer_skill_cost(*row, hero_skill_level(skill));
+  h.skill = skill;
+  h.target_index = -1;
+  set_hero_mode(10, tick);
+  h.cast_done = 0;
+  return true;
+}
+
+namespace {
+
+// Live monsters within 12 tiles on both axes, then the pets of the heroes given.
+void collect_units(const Fight& fight, Crowd& crowd, float x, float y,
+                   std::span<Fight::Hero* const> heroes) {
+  for (const Monster& m : fight.monsters) {
+    if (!m.alive() || !m.selectable || m.attached || m.attached_flag || m.hidden_flag) continue;
+    if (!(std::fabs(from_subtile_fixed(m.motion.x) - x) < 12.0f) ||
+        !(std::fabs(from_subtile_fixed(m.motion.y) - y) < 12.0f)) {
+      continue;
+    }
+    crowd.units.push_back(&m.motion);
+    crowd.flagged.push_back({&m.leap_motion, &m.leap_flag});
+  }
+  const Level* here = fight.level();
+  for (const Fight::Hero* hero : heroes) {
+    if (hero == nullptr) continue;
+    for (const Fight::Hero::Pet& pet : hero->pets) {
+      if (pet.monster.alive() && here != nullptr && pet.monster.level_id == here->id) {
+        crowd.units.push_back(&pet.monster.motion);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void Fight::collect_units_near_hero(Crowd& crowd) const {
+  if (current_hero == nullptr) return;
+  Hero* const only[] = {current_hero};
+  collect_units(*this, crowd, from_subtile_fixed(current_hero->motion.x),
+                from_subtile_fixed(current_hero->motion.y), only);
+}
+
+void Fight::collect_units_near(Crowd& crowd, float x, float y) const {
+  collect_units(*this, crowd, x, y, heroes);
 }
 
 }  // namespace krv::game

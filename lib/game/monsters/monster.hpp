@@ -54,6 +54,7 @@ constexpr std::int32_t subtile_of_fixed(std::int32_t v) { return v >> 16; }
 std::int32_t subtile_of_tile(float v);
 
 struct DoorAwareTest;
+struct MonStatsRow;
 struct GameData;
 struct Foe;
 
@@ -179,6 +180,9 @@ struct MonsterStats {
 struct Monster {
   // Life above 0 and not removed.
   bool alive() const { return life > 0 && !removed; }
+  // The hero may not pick the monster off town levels: its row has "noSel", or it is an ally,
+  // unless the row has "alSel".
+  bool hero_cannot_select(std::span<const MonStatsRow> rows, std::int32_t level_here) const;
   // The weight of the monster's hits: 10 for five heavy classes, else 8 for a boss row or a super
   // unique and 4 otherwise, raised by the player-count percent.
   std::int32_t hit_weight(const GameData& game) const;
