@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/events/next_tick.hpp"
+#include "game/monsters/crowd.hpp"
 #include "support/ascii_level.hpp"
 #include "support/fight_fixture.hpp"
 
@@ -338,6 +339,147 @@ TEST(HeroTargetCandidates, MonsterStateAndRoom) {
   EXPECT_TRUE(f->fight.hero_target_candidates().empty());
   test::add_room(f->level.level, 0, 0, 2, 1);
   EXPECT_EQ(f->fight.hero_target_candidates(), (std::vector<std::uint32_t>{0}));
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(HeroCanReach, GapsReachAndLongReachClasses) {
+  struct Case {
+    const char* name;
+    const char* row;
+    bool long_reach;
+    bool melee;
+    bool moving;
+    bool want;
+  };
+  // Gaps from the hero at sub-tile 0 with sizes 2 and 2: 3 -> 0, 4 -> 2, 5 -> 4, 6 -> 6.
+  const Case cases[] = {
+      {"touching", "h..a......", false, false, false, true},
+      {"gap 2", "h...a.....", false, false, false, false},
+      {"gap 2, melee extra", "h...a.....", false, true, false, true},
+      {"gap 2, moving unit with the second flag", "h...a.....", false, false, true, true},
+      {"gap 2, melee through a wall", "h.#.a.....", false, true, false, false},
+      {"gap 2, melee through a low wall", "h.o.a.....", false, true, false, true},
+      {"gap 6, long reach", "h.....a...", true, false, false, true},
+      {"gap 6, long reach through a wall", "h.#...a...", true, false, false, true},
+  };
+  for (const Case& c : cases) {
+    test::FightSetup s;
+    s.picture = std::string("..........\n..........\n") + c.row + "\n..........\n..........\n";
+    auto f = test::make_fight(s);
+    if (c.long_reach) f->game.long_reach_classes = {0, -1};
+    f->monster('a').motion.moving = c.moving;
+    EXPECT_EQ(f->fight.hero_can_reach(0, c.melee, true), c.want) << c.name;
+  }
+  test::FightSetup s;
+  auto f = test::make_fight(s);
+  EXPECT_FALSE(f->fight.hero_can_reach(99, true, true));
+}
+
+TEST(HeroCannotSelect, RowFlagsSideAndTown) {
+  std::vector<MonStatsRow> rows(2);
+  rows[1].no_sel = true;
+  Monster m;
+  m.class_id = 0;
+  EXPECT_FALSE(m.hero_cannot_select(rows, 2));
+  m.side = 2;
+  EXPECT_TRUE(m.hero_cannot_select(rows, 2));
+  EXPECT_FALSE(m.hero_cannot_select(rows, 1));  // town
+  rows[0].al_sel = true;
+  EXPECT_FALSE(m.hero_cannot_select(rows, 2));
+  m.side = 0;
+  m.class_id = 1;
+  EXPECT_TRUE(m.hero_cannot_select(rows, 40 + 1));
+  m.class_id = 7;
+  EXPECT_FALSE(m.hero_cannot_select(rows, 2));
+}
+
+TEST(SkillReadyTick, DelayCappedAfterTheCastEvent) {
+  test::FightSetup s = check_setup();
+  game::CofInfo cast;
+  cast.anim_speed = 256;
+  cast.action_frame = 4;
+  cast.anim_frames = 10;
+  s.hero_cofs[10] = cast;
+  auto f = test::make_fight(s);
+  f->game.skills.rows[7].delay = f->formula("5");
+  f->game.skills.rows[6].delay = f->formula("20");
+  // Four frames at full speed: 160 ticks before the delay counts.
+  EXPECT_EQ(f->fight.skill_ready_tick(7, 1000), 1000u + 160u + 200u);
+  EXPECT_EQ(f->fight.skill_ready_tick(6, 1000), 1000u + 160u + 480u);
+  EXPECT_EQ(f->fight.skill_ready_tick(5, 1000), 0u);   // no delay
+  EXPECT_EQ(f->fight.skill_ready_tick(99, 1000), 0u);  // no skill
+}
+
+TEST(HeroStartCast, OnlyOwnDamageSkillsThatMayBeUsed) {
+  test::FightSetup s = check_setup();
+  rules::Skill& blaze = s.skills[3];  // skill 4, 5 points of mana
+  blaze.srvdofunc = 18;
+  blaze.aurastate = "calm";
+  auto f = test::make_fight(s);
+  Fight::Hero& h = f->hero;
+  h.character.sheet[kLife] = 100 * 256;
+  h.character.sheet[kMana] = 256;
+  h.target_index = 0;
+  EXPECT_FALSE(f->fight.hero_start_cast(4, 10));  // too little mana
+  EXPECT_EQ(h.mode, -1);
+  EXPECT_FALSE(f->fight.hero_start_cast(7, 10));  // no damage of its own
+  h.character.sheet[kMana] = 2000;
+  h.cast_done = 1;
+  ASSERT_TRUE(f->fight.hero_start_cast(4, 10));
+  EXPECT_EQ(h.mode, 10);
+  EXPECT_EQ(h.skill, 4);
+  EXPECT_EQ(h.target_index, -1);
+  EXPECT_EQ(h.cast_done, 0);
+  EXPECT_EQ(h.payment.skill, 4);  // paid when the cast ends
+  EXPECT_EQ(h.character.sheet[kMana], 2000);
+  EXPECT_FALSE(f->fight.hero_start_cast(4, 20));  // already casting
+}
+
+TEST(CollectUnits, MonstersWithinTwelveTilesAndPets) {
+  test::FightSetup s;
+  s.picture = "h.a.b\n";
+  auto f = test::make_fight(s);
+  Monster& far = f->monster('b');
+  far.motion.x = fixed_from_subtile(61);  // 12.2 tiles from the hero
+  f->monster('a').leap_flag = true;
+  Fight::Hero::Pet pet;
+  pet.monster.life = 5;
+  pet.monster.level_id = f->level.level.id;
+  f->hero.pets.push_back(pet);
+  Fight::Hero::Pet away = pet;
+  away.monster.level_id = f->level.level.id + 1;
+  f->hero.pets.push_back(away);
+  Crowd crowd;
+  f->fight.collect_units_near_hero(crowd);
+  ASSERT_EQ(crowd.units.size(), 2u);
+  EXPECT_EQ(crowd.units[0], &f->monster('a').motion);
+  EXPECT_EQ(crowd.units[1], &f->hero.pets[0].monster.motion);
+  ASSERT_EQ(crowd.flagged.size(), 1u);
+  EXPECT_EQ(crowd.flagged[0].motion, &f->monster('a').leap_motion);
+  EXPECT_EQ(crowd.flagged[0].present, &f->monster('a').leap_flag);
+
+  Crowd near_far;
+  f->fight.collect_units_near(near_far, from_subtile_fixed(far.motion.x), 0.0f);
+  ASSERT_EQ(near_far.units.size(), 3u);
+  EXPECT_EQ(near_far.units[0], &f->monster('a').motion);
+  EXPECT_EQ(near_far.units[1], &far.motion);
+}
+
+TEST(HeroHasTarget, LiveTargetOnly) {
+  test::FightSetup s;
+  auto f = test::make_fight(s);
+  EXPECT_FALSE(f->fight.hero_has_target());
+  f->hero.target_index = 0;
+  EXPECT_TRUE(f->fight.hero_has_target());
+  f->monster('a').life = 0;
+  EXPECT_FALSE(f->fight.hero_has_target());
+  f->hero.target_index = 5;
+  EXPECT_FALSE(f->fight.hero_has_target());
 }
 
 }  // namespace
