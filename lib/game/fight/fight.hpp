@@ -330,6 +330,10 @@ struct Fight {
     std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
     std::optional<Leap> leap;
     std::uint8_t cast_done = 0;
+    // The action counters, the three action-lock flags and the action-started mark.
+    std::array<std::int32_t, 2> action_counters{};
+    std::array<std::uint8_t, 3> action_locks{};
+    std::uint8_t action_started = 0;
     SkillPayment payment;  // {skill, level}
     std::int64_t pending_mana = 0;  // 1/256 points
     std::int32_t action_time = 0;  // ms
@@ -550,6 +554,9 @@ struct Fight {
   bool hero_has_target();
   // Starts the casting of a skill that deals its own damage; false when the hero may not.
   bool hero_start_cast(std::int32_t skill, std::uint32_t tick);
+  // Clears the action fields (not the third lock) and the pending item skill.
+  void hero_reset_action();
+  bool hero_action_locked() const;
   // The units area skills look at round the current hero, or round (x, y) tiles.
   void collect_units_near_hero(Crowd& crowd) const;
   void collect_units_near(Crowd& crowd, float x, float y) const;

@@ -389,6 +389,24 @@ bool Fight::hero_start_cast(std::int32_t skill, std::uint32_t tick) {
   return true;
 }
 
+void Fight::hero_reset_action() {
+  if (current_hero == nullptr) return;
+  Hero& h = *current_hero;
+  h.action_counters = {};
+  h.action_locks[0] = 0;
+  h.action_locks[1] = 0;
+  h.action_started = 0;
+  decltype(h.pending_attacks)().swap(h.pending_attacks);
+  h.requested_item_skill = {-1, -1, {0, 0, 0}};
+}
+
+bool Fight::hero_action_locked() const {
+  if (current_hero == nullptr) return false;
+  const Hero& h = *current_hero;
+  return h.leap.has_value() ||
+         (h.action_locks[0] != 0 && (h.action_locks[1] != 0 || h.action_locks[2] != 0));
+}
+
 namespace {
 
 // Live monsters within 12 tiles on both axes, then the pets of the heroes given.

@@ -484,3 +484,40 @@ TEST(HeroHasTarget, LiveTargetOnly) {
 
 }  // namespace
 }  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(HeroAction, ResetAndLocks) {
+  test::FightSetup s;
+  auto f = test::make_fight(s);
+  Fight::Hero& h = f->hero;
+  EXPECT_FALSE(f->fight.hero_action_locked());
+  for (const auto& [locks, want] :
+       {std::pair{std::array<std::uint8_t, 3>{1, 0, 0}, false}, {{1, 1, 0}, true}, {{1, 0, 1}, true},
+        {{0, 1, 1}, false}}) {
+    h.action_locks = locks;
+    EXPECT_EQ(f->fight.hero_action_locked(), want);
+  }
+  h.leap.emplace();
+  h.action_locks = {};
+  EXPECT_TRUE(f->fight.hero_action_locked());
+  h.leap.reset();
+
+  h.action_locks = {1, 1, 1};
+  h.action_counters = {3, 4};
+  h.action_started = 1;
+  h.pending_attacks.resize(3);
+  h.requested_item_skill = {2, 7, {1, 2, 3}};
+  f->fight.hero_reset_action();
+  EXPECT_EQ(h.action_locks, (std::array<std::uint8_t, 3>{0, 0, 1}));
+  EXPECT_EQ(h.action_counters, (std::array<std::int32_t, 2>{0, 0}));
+  EXPECT_EQ(h.action_started, 0);
+  EXPECT_TRUE(h.pending_attacks.empty());
+  EXPECT_EQ(h.pending_attacks.capacity(), 0u);
+  EXPECT_EQ(h.requested_item_skill, (Fight::Hero::ItemSkillSlot{-1, -1, {0, 0, 0}}));
+  EXPECT_FALSE(f->fight.hero_action_locked());
+}
+
+}  // namespace
+}  // namespace krv::game
