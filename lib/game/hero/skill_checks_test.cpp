@@ -10,6 +10,7 @@
 #include "game/monsters/crowd.hpp"
 #include "support/ascii_level.hpp"
 #include "support/fight_fixture.hpp"
+#include "support/item_fixture.hpp"
 
 namespace krv::game {
 namespace {
@@ -517,6 +518,33 @@ TEST(HeroAction, ResetAndLocks) {
   EXPECT_EQ(h.pending_attacks.capacity(), 0u);
   EXPECT_EQ(h.requested_item_skill, (Fight::Hero::ItemSkillSlot{-1, -1, {0, 0, 0}}));
   EXPECT_FALSE(f->fight.hero_action_locked());
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(HeroWeaponReach, FirstPlainWeaponInTheHands) {
+  test::FightSetup s;
+  s.picture = std::string("..........\n..........\n") + "h...a.....\n..........\n..........\n";
+  s.items = {test::worn_item("ssd", 4, 1), test::worn_item("uax", 5, 2)};
+  auto f = test::make_fight(s);
+  test::add_room(f->level.level, 0, 0, 2, 1);
+  f->game.items.base_items["ssd"].rangeadder = 1;
+  f->game.items.base_items["uax"].rangeadder = 3;
+  EXPECT_EQ(f->fight.hero_weapon_reach(), 1);
+  // Gap 2 with reach 1: reachable and a candidate.
+  EXPECT_TRUE(f->fight.hero_can_reach(0, false, false));
+  EXPECT_EQ(f->fight.hero_target_candidates(), (std::vector<std::uint32_t>{0}));
+  f->hero.character.items[0].flags |= 0x100;  // broken: the other hand counts
+  EXPECT_EQ(f->fight.hero_weapon_reach(), 3);
+  f->hero.character.items[1].flags |= 0x4000;
+  EXPECT_EQ(f->fight.hero_weapon_reach(), 0);
+  EXPECT_FALSE(f->fight.hero_can_reach(0, false, false));
+  f->hero.character.items[1].storage = 0;
+  EXPECT_EQ(f->fight.hero_weapon_reach(), 0);
 }
 
 }  // namespace
