@@ -127,6 +127,9 @@ struct GameTables {
   std::array<std::optional<std::int32_t>, 2> minion_base_ids{};
   std::array<std::optional<std::int32_t>, 4> imp_companion_classes{};
   std::vector<bool> monster_is_npc;
+  // The designated monster classes: two that reach far in melee and one with special modes.
+  std::array<std::int32_t, 2> long_reach_classes{-1, -1};
+  std::int32_t special_mode_class = -1;
   std::vector<MonEquipRow> mon_equip;
   std::vector<std::int32_t> mon_equip_first;
 };

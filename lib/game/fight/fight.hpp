@@ -40,6 +40,7 @@ struct Loot;
 struct SoundQueue;
 struct CofInfo;
 struct MercItemTotals;
+struct Crowd;
 
 // A skill running on a unit until a tick.
 struct TimedSkill {
@@ -320,6 +321,7 @@ struct Fight {
     std::uint32_t chill_end = 0;
     std::uint32_t inferno_end = 0;
     std::uint32_t skill_delay_end = 0;
+    std::uint32_t start_mana_end = 0;  // grace for the start-mana test
     std::uint32_t charge_overlay_tick = 0;
     std::uint32_t stun_end = 0;
     std::int32_t multi_shot = 0;
@@ -328,7 +330,12 @@ struct Fight {
     std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
     std::optional<Leap> leap;
     std::uint8_t cast_done = 0;
-    SkillPayment payment;
+    // The action counters, the three action-lock flags and the action-started mark.
+    std::array<std::int32_t, 2> action_counters{};
+    std::array<std::uint8_t, 3> action_locks{};
+    std::uint8_t action_started = 0;
+    SkillPayment payment;  // {skill, level}
+    std::int64_t pending_mana = 0;  // 1/256 points
     std::int32_t action_time = 0;  // ms
     float speed_factor = 1.0f;
     // Increased attack speed, weapon speed modifier, attack speed bonus and velocity bonus are
@@ -384,6 +391,7 @@ struct Fight {
     std::array<std::uint8_t, 2> sequence_flags{};
     std::vector<SkillCharge> charges;
     std::vector<TimedSkill> timed_skills;
+    std::int64_t timed_skill_counter = 0;  // -1: no numbering
     std::vector<PendingAttack> pending_attacks;  // newest first
     std::array<std::int64_t, 3> percent_bonuses{};  // 1/256 points: life, mana, stamina
     std::array<std::int64_t, 3> flat_additions{};
@@ -527,6 +535,33 @@ struct Fight {
   // Hero skill queries.
   const TimedSkill* find_hero_timed_skill(std::string_view state) const;
   bool is_pending_item_skill(std::int32_t skill) const;
+  std::int32_t hero_skill_level(std::int32_t skill) const;
+  bool pending_item_skill_available() const;
+  // The mana (1/256) one use asks for; 0 for the pending item skill.
+  std::int32_t aura_pulse_cost(const rules::Skill& row, std::int32_t level) const;
+  bool blood_mana_active() const;
+  // 0 usable, 1 mana, 2 weapons, 3 no skill, 4 states, 5 passive, 6 aura, 7 no level, 8 delay.
+  std::int32_t skill_use_check(std::int32_t skill, std::uint32_t tick) const;
+  // The skill to use (the plain attack standing in where allowed), or -1 with the refusal's sound.
+  std::int32_t choose_usable_skill(std::int32_t skill, std::uint32_t tick);
+  bool pay_life_cost(std::int64_t cost);
+  bool pay_skill_cost(const rules::Skill& row, std::int32_t level);
+  void defer_skill_cost(const rules::Skill& row, std::int32_t level);
+  void pay_pending_skill();
+  void start_skill_delay(std::uint32_t tick);
+  // The reach bonus (sub-tiles) of the first plain weapon in the hands.
+  std::int32_t hero_weapon_reach() const;
+  // The tick a delayed skill may follow at (at most 480 ms after the cast event); 0 without delay.
+  std::uint32_t skill_ready_tick(std::int32_t skill, std::uint32_t tick) const;
+  bool hero_has_target();
+  // Starts the casting of a skill that deals its own damage; false when the hero may not.
+  bool hero_start_cast(std::int32_t skill, std::uint32_t tick);
+  // Clears the action fields (not the third lock) and the pending item skill.
+  void hero_reset_action();
+  bool hero_action_locked() const;
+  // The units area skills look at round the current hero, or round (x, y) tiles.
+  void collect_units_near_hero(Crowd& crowd) const;
+  void collect_units_near(Crowd& crowd, float x, float y) const;
 
   // Monster rules.
   // The auras of the hero's side reaching (x, y) tiles; an empty filter accepts every aura.

@@ -5,12 +5,6 @@
 
 namespace krv::game {
 
-bool Fight::hero_can_reach(std::size_t /*monster*/, bool /*melee*/, bool /*special*/) const {
-  return false;
-}
-
-void Fight::stack_timed_skill(const rules::Skill& /*skill*/, std::uint32_t /*tick*/) {}
-
 void Fight::hero_add_charge(const rules::Skill& /*skill*/, std::uint32_t /*tick*/) {}
 
 void Fight::release_charges(std::vector<SkillCharge>& /*charges*/, std::size_t /*monster*/,

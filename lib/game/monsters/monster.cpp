@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/data/records.hpp"
+#include "game/data/text_table.hpp"
 #include "game/level/internal/cells.hpp"
 
 namespace krv::game {
@@ -78,6 +80,13 @@ void Motion::set_direction(std::int32_t d) {
 void Motion::wait_two_frames(std::uint32_t tick) {
   wander_tick = tick + kFramesTwo;
   waiting = true;
+}
+
+bool Monster::hero_cannot_select(std::span<const MonStatsRow> rows, std::int32_t level_here) const {
+  if (rules::is_town_level(level_here)) return false;
+  if (class_id < 0 || static_cast<std::size_t>(class_id) >= rows.size()) return false;
+  const MonStatsRow& row = rows[static_cast<std::size_t>(class_id)];
+  return !row.al_sel && (row.no_sel || side == 2);
 }
 
 }  // namespace krv::game

@@ -56,6 +56,7 @@ constexpr std::int32_t subtile_of_fixed(std::int32_t v) { return v >> 16; }
 std::int32_t subtile_of_tile(float v);
 
 struct DoorAwareTest;
+struct MonStatsRow;
 struct GameData;
 struct Foe;
 
@@ -186,6 +187,9 @@ struct Monster {
                           std::uint32_t tick) {
     rules::add_overlay(list, id, tick);
   }
+  // The hero may not pick the monster off town levels: its row has "noSel", or it is an ally,
+  // unless the row has "alSel".
+  bool hero_cannot_select(std::span<const MonStatsRow> rows, std::int32_t level_here) const;
   // The weight of the monster's hits: 10 for five heavy classes, else 8 for a boss row or a super
   // unique and 4 otherwise, raised by the player-count percent.
   std::int32_t hit_weight(const GameData& game) const;
