@@ -532,7 +532,6 @@ struct Monster {
   bool damaged_this_tick = false;
   std::string_view pending_event;  // the animation event a hit asks for
   bool get_hit_request = false;
-  std::int32_t last_attacker = -1;  // the unit id of the foe that last hit it, -1 none
   // No-freeze, no-poison and the third exclusion mark: any of them keeps cold off the monster.
   std::array<std::uint8_t, 3> exclusion_marks{};
   // Mode changes: the element slots armed for the current attack, the element a random slot
