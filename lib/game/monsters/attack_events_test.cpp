@@ -104,9 +104,11 @@ TEST_F(Events, OneMeleeHitPerActionFrameWithinReach) {
     step.tick = kTick + 40;
     EXPECT_FALSE(monster_attack_events(step));  // the action is done
     EXPECT_TRUE(x.action_done) << c.d;
-    EXPECT_EQ(foes[0].attackers.size(), c.hits) << c.d;
-    EXPECT_EQ(foes[0].hitters.size(), c.hits) << c.d;
-    EXPECT_EQ(foes[0].queued_hits.size(), c.hits) << c.d;
+    EXPECT_EQ(step.distance <= 1.4000001f, c.hits == 1) << step.distance;
+    // Sizes first: the elements below are read only when they are there.
+    ASSERT_EQ(foes[0].attackers.size(), c.hits) << c.d;
+    ASSERT_EQ(foes[0].hitters.size(), c.hits) << c.d;
+    ASSERT_EQ(foes[0].queued_hits.size(), c.hits) << c.d;
     if (c.hits == 1) {
       EXPECT_EQ(foes[0].attackers[0], 17);
       EXPECT_EQ(foes[0].last_attacker, 17);

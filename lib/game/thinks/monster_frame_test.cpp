@@ -54,9 +54,9 @@ struct Scene {
     return m;
   }
   Monster& m() { return monsters[0]; }
-  // No built-in think mode and an AI without a think: nothing decides for the monster, so each
-  // due frame goes to the default AI.
-  void leave_to_default_ai() { m().think_mode = 0; }
+  // An AI whose decide hook declines the decision: `think` answers false, so each due frame goes
+  // to the default AI.
+  void leave_to_default_ai() { game.mon_stats[test::kPlainClass].ai = "Wussie"; }
   bool update(std::uint32_t tick, std::size_t i = 0) {
     return monster_update(game, level.level, monsters[i], foes, rng, tick, 1.0f, crowd, missiles,
                           monsters, new_monsters, nullptr, nullptr, nullptr, 1, nullptr);
