@@ -942,7 +942,9 @@ bool Frame::action_part() {
     return true;
   }
   if (ends) m_.mode_end_tick = kNever;
-  return ready();
+  // A monster without a think has only the default AI, which keeps its own timing: in a mode
+  // without an end it is handed over every frame (its walk and wander steps are per frame).
+  return ready() || (!has_think_ && m_.mode_end_tick == 0);
 }
 
 void Frame::default_ai() {
