@@ -15,6 +15,7 @@
 #include "game/data/game_data.hpp"
 #include "game/data/text_table.hpp"
 #include "game/level/room_queries.hpp"
+#include "game/level/spawn_list.hpp"
 #include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/combat_values.hpp"
 #include "game/monsters/directions.hpp"
@@ -28,6 +29,7 @@
 #include "game/monsters/placement.hpp"
 #include "game/monsters/rules_helpers.hpp"
 #include "game/monsters/skill_states.hpp"
+#include "game/monsters/target_helpers.hpp"
 #include "game/monsters/think_context.hpp"
 #include "game/monsters/think_mode.hpp"
 #include "game/monsters/turning.hpp"
@@ -39,6 +41,8 @@ constexpr std::uint32_t kFrameMs = 40;
 // Counts that come from formulas are held to this many per event.
 constexpr std::int64_t kMaxCount = 1024;
 constexpr float kLeapReach = 1.4000001f;
+// The monster id whose class a rider's summon falls back on.
+constexpr std::int32_t kRiderMonsterId = 906;
 
 // (30 cos(2 pi k / 64), 30 sin(2 pi k / 64)), each truncated towards zero.
 constexpr std::array<std::array<std::int32_t, 2>, 64> kCircle{{
@@ -374,6 +378,10 @@ void SkillEvent::heal_other(const rules::Skill& skill) {
 void SkillEvent::summon() {
   std::int32_t cls = spawn_class();
   const bool by_name = cls >= 0;
+  if (!by_name && row_ != nullptr && row_->ai == "Riderevaz") {
+    const std::int32_t base = monster_index_entry(game_, kRiderMonsterId);
+    if (base >= 0) cls = level_monster_variant(game_, *step_.level, base);
+  }
   SubtilePoint at = own_;
   if (by_name) {
     at = {clamp32(std::int64_t{own_.x} + row_->spawnx), clamp32(std::int64_t{own_.y} + row_->spawny)};

@@ -69,6 +69,7 @@ struct Event {
     e.missiles = &missiles;
     e.monsters = monsters;
     e.new_monsters = new_monsters;
+    e.room_states = room_states;
     e.target = &foes[0];
     const TileSpot at = spot_from_fixed(monsters[0].motion.x, monsters[0].motion.y);
     e.dx = foes[0].x - at.x;
@@ -86,6 +87,7 @@ struct Event {
   std::vector<Foe> foes;
   std::vector<Missile> missiles;
   std::vector<Monster>* new_monsters = nullptr;
+  Spawning::LevelState* room_states = nullptr;
   rules::Rng fight_rng{11};
   rules::Rng spawn_rng{12};
 };
@@ -503,6 +505,98 @@ TEST(MonsterSkillEvent, AWhipTurnsAMinionOrGivesItABloodlust) {
   EXPECT_EQ(dead.monsters[1].class_id, kMinion);
   dead.m().skill_target_monster = 7;
   EXPECT_TRUE(monster_skill_event(dead.step()));
+}
+
+// One populated room over tiles 2..9 round the caster (sub-tile 40) and its target (49).
+struct RoomEvent : Event {
+  RoomEvent() {
+    test::add_room(level.level, 2, 2, 8, 8);
+    state.populated = {true};
+    state.room_rngs = {rules::Rng(77)};
+    room_states = &state;
+    new_monsters = &made;
+  }
+  Spawning::LevelState state;
+  std::vector<Monster> made;
+};
+
+TEST(MonsterSkillEvent, ASummonTakesARoomSpotAndOneSpawnStep) {
+  const std::string walker = test::make_monster_game().mon_stats[test::kWalkerClass].id;
+  RoomEvent e;
+  e.skill("Summon", 135, false);
+  MonStatsRow& row = e.game.mon_stats[test::kPlainClass];
+  row.spawn = walker;
+  row.spawnmode = "S1";
+  e.game.mon_stats_ids[walker] = test::kWalkerClass;
+  rules::Rng spawn = e.spawn_rng;
+  spawn.next();
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  ASSERT_EQ(e.made.size(), 1u);
+  EXPECT_EQ(e.made[0].class_id, test::kWalkerClass);
+  EXPECT_TRUE(e.made[0].has_target);
+  EXPECT_TRUE(e.made[0].no_experience);
+  EXPECT_TRUE(e.made[0].no_loot);
+  EXPECT_EQ(e.made[0].mode, "S1");
+  EXPECT_EQ(e.spawn_rng, spawn);
+  EXPECT_NE(e.state.room_rngs[0], rules::Rng(77));
+
+  // A rider without a spawn name falls back on monster id 906's class, without the spawn mode.
+  RoomEvent r;
+  r.skill("Summon", 135, false);
+  r.game.mon_stats[test::kPlainClass].ai = "Riderevaz";
+  r.game.mon_stats[test::kPlainClass].spawnmode = "S1";
+  r.game.monster_classes.resize(907, -1);
+  r.game.monster_classes[906] = test::kWalkerClass;
+  EXPECT_TRUE(monster_skill_event(r.step()));
+  ASSERT_EQ(r.made.size(), 1u);
+  EXPECT_EQ(r.made[0].class_id, test::kWalkerClass);
+  EXPECT_NE(r.made[0].mode, "S1");
+
+  // An unpopulated room has no spot: nothing is made and no generator moves.
+  RoomEvent empty;
+  empty.skill("Summon", 135, false);
+  empty.game.mon_stats[test::kPlainClass].spawn = walker;
+  empty.game.mon_stats_ids[walker] = test::kWalkerClass;
+  empty.state.populated = {false};
+  const rules::Rng spawn_before = empty.spawn_rng;
+  EXPECT_TRUE(monster_skill_event(empty.step()));
+  EXPECT_TRUE(empty.made.empty());
+  EXPECT_EQ(empty.spawn_rng, spawn_before);
+}
+
+TEST(MonsterSkillEvent, FourMinionsFollowTheFirstByItsListIndex) {
+  auto scene = [](RoomEvent& e) {
+    e.skill("Minions", 104, false);
+    e.game.mon_stats.resize(344, e.game.mon_stats[test::kPlainClass]);
+    e.game.monster_looks.resize(344, e.game.monster_looks[test::kPlainClass]);
+    e.made.resize(2);  // two monsters made earlier in the step
+    e.foes[0].x = subtile_centre(45);  // its four corners lie inside the room
+  };
+  RoomEvent e;
+  scene(e);
+  rules::Rng spawn = e.spawn_rng;
+  for (int k = 0; k < 4; ++k) spawn.next();
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  ASSERT_EQ(e.made.size(), 6u);
+  for (std::size_t j = 0; j < 4; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(e.made[2 + j].class_id, 340 + static_cast<std::int32_t>(j));
+    EXPECT_EQ(e.made[2 + j].leader, j == 0 ? -1 : 2);
+  }
+  EXPECT_EQ(e.spawn_rng, spawn);
+
+  // Not in towns; and without the first minion's class none follows.
+  RoomEvent town;
+  scene(town);
+  town.level.level.id = 1;
+  EXPECT_TRUE(monster_skill_event(town.step()));
+  EXPECT_EQ(town.made.size(), 2u);
+  RoomEvent first;
+  scene(first);
+  first.game.mon_stats.resize(340);
+  first.game.monster_looks.resize(340);
+  EXPECT_TRUE(monster_skill_event(first.step()));
+  EXPECT_EQ(first.made.size(), 2u);
 }
 
 // Long skills, step by step.
