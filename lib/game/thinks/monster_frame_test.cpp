@@ -264,11 +264,6 @@ TEST(MonsterUpdate, AMeleeMonsterWalksToTheHeroAndStrikesOncePerActionFrame) {
   std::uint32_t a1_at = 0;
   bool walked = false;
   for (int i = 0; i < 400 && a1_at == 0; ++i, t += 40) {
-    // Every walking frame is a due decision (the decision carries a walk on each frame).
-    if (s.m().mode != "A1") {
-      s.m().last_action_tick = 0;
-      s.m().next_action_tick = t;
-    }
     s.update(t);
     walked = walked || s.m().mode == "WL";
     if (s.m().mode == "A1") a1_at = t;
