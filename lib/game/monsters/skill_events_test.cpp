@@ -599,6 +599,37 @@ TEST(MonsterSkillEvent, FourMinionsFollowTheFirstByItsListIndex) {
   EXPECT_EQ(first.made.size(), 2u);
 }
 
+TEST(MonsterSkillEvent, WithoutANewMonsterListNothingIsSpawned) {
+  struct Case {
+    const char* name;
+    std::int32_t dofunc;
+    bool sequence;
+  };
+  const Case cases[] = {{"Summon", 135, false}, {"Tentacles", 140, false},
+                        {"Minions", 104, false}, {"Raise", 144, false},
+                        {"Split", 84, true},     {"Beside", 87, true},
+                        {"Nest", 0, true}};
+  const std::string walker = test::make_monster_game().mon_stats[test::kWalkerClass].id;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoomEvent e;
+    e.new_monsters = nullptr;
+    rules::Skill& s = e.skill(c.name, c.dofunc, c.sequence);
+    s.summon = walker;
+    e.game.mon_stats[test::kPlainClass].spawn = walker;
+    e.game.mon_stats_ids[walker] = test::kWalkerClass;
+    e.game.mon_stats_ids["rovotentacle1"] = test::kWalkerClass;
+    e.game.mon_stats_ids["rovotentacle2"] = test::kWalkerClass;
+    const rules::Rng spawn = e.spawn_rng;
+    const rules::Rng fight = e.fight_rng;
+    EXPECT_TRUE(monster_skill_event(e.step()));
+    EXPECT_TRUE(e.made.empty());
+    EXPECT_EQ(e.spawn_rng, spawn);
+    EXPECT_EQ(e.fight_rng, fight);
+    EXPECT_EQ(e.m().life, c.dofunc == 84 ? 0 : 30);  // a split still kills its caster
+  }
+}
+
 // Long skills, step by step.
 
 TEST(RepeatingSkill, ABreathFiresEveryThreeFramesUntilItsEnd) {

@@ -69,6 +69,7 @@ TEST(MonsterThink, TheInputsCarryTheMonsterItsRowAndItsTarget) {
   s.game.skills.rows[3].param[0] = 5;
   s.game.skills.name_index["Bolt"] = 3;
   s.game.states["hexed"].curse = true;
+  s.monsters.reserve(2);
   Monster& m = s.add(40, 40);
   m.life = 7;
   m.stats.life = 20;
@@ -149,6 +150,43 @@ TEST(MonsterThink, TheInputsCarryTheMonsterItsRowAndItsTarget) {
   EXPECT_EQ(alone.target_life_percent, 100);
   EXPECT_FALSE(alone.target_cursed);
   EXPECT_EQ(alone.target_max_life, 0);
+}
+
+TEST(MonsterThink, AMeleeWalkerWithNoWayAndNoNearerFoeWandersWithFourDraws) {
+  Scene s;
+  s.game.mon_stats[kCls].is_melee = true;
+  s.game.level_monsters.resize(1);
+  s.game.level_monsters[0].mon_spc_walk = 5;
+  // The monster stands walled in on its sub-tile; the hero is 30 sub-tiles off.
+  const std::int32_t width = s.map.level.width() * 5;
+  for (std::int32_t y = 39; y <= 41; ++y) {
+    for (std::int32_t x = 39; x <= 41; ++x) {
+      if (x != 40 || y != 40) {
+        s.map.level.collision[static_cast<std::size_t>(y * width + x)] = test::kAsciiWall;
+      }
+    }
+  }
+  s.foes.push_back(test::hero_foe_at(70, 40));
+  s.monsters.reserve(1);
+  Monster& m = s.add(40, 40);
+  m.next_action_tick = kTick;
+  const rules::Rng fight = s.rng;
+  const rules::Rng expect = test::advanced(m.rng, 4);
+  EXPECT_TRUE(s.decide(m));
+  EXPECT_EQ(m.rng, expect);
+  EXPECT_EQ(s.rng, fight);
+  // Within the walker's MonSpcWalk the think decides instead: it takes its own draws.
+  Scene near;
+  near.game.mon_stats[kCls].is_melee = true;
+  near.game.level_monsters.resize(1);
+  near.game.level_monsters[0].mon_spc_walk = 50;
+  near.foes.push_back(test::hero_foe_at(70, 40));
+  near.monsters.reserve(1);
+  Monster& n = near.add(40, 40);
+  n.next_action_tick = kTick;
+  const rules::Rng own = n.rng;
+  EXPECT_TRUE(near.decide(n));
+  EXPECT_NE(n.rng, test::advanced(own, 4));
 }
 
 TEST(MonsterThink, AWalkThatStillStepsNeedsNoDecision) {
