@@ -76,9 +76,8 @@ void ThinkFixture::script_flee(std::vector<bool> answers, bool rest) {
   flee_rest = rest;
 }
 
-void expect_decision(ThinkFixture& f, rules::ThinkFn fn, std::string_view name,
-                     std::uint32_t seed, rules::Think want, int draws, int walk_at,
-                     int side_at) {
+void expect_decision(ThinkFixture& f, rules::ThinkFn fn, std::string_view name, std::uint32_t seed,
+                     rules::Think want, int draws, int walk_at, int side_at) {
   if (walk_at >= 0) {
     rules::Rng from = advanced(rules::Rng(seed), walk_at);
     const std::uint8_t action = want.action;

@@ -353,8 +353,8 @@ bool melee_hit(const EventStep& step, const rules::Skill* s, bool has_sequence) 
 namespace {
 
 // The first slot naming the skill decides; a missing or empty sequence there is none.
-const std::vector<SequenceFrame>* find_skill_sequence(const GameData& game,
-                                                      const MonStatsRow& row, std::int32_t skill) {
+const std::vector<SequenceFrame>* find_skill_sequence(const GameData& game, const MonStatsRow& row,
+                                                      std::int32_t skill) {
   if (skill < 0) return nullptr;
   for (std::size_t slot = 0; slot < row.skill.size(); ++slot) {
     if (row.skill[slot].empty() || skill_id(game, row.skill[slot]) != skill) continue;

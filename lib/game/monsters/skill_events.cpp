@@ -62,10 +62,12 @@ constexpr std::array<std::array<std::int32_t, 2>, 8> kBeside{
     {{-2, -2}, {0, -2}, {2, -2}, {2, 0}, {2, 2}, {0, 2}, {-2, 2}, {-2, 0}}};
 
 // The ring of 16 aims (tiles) a missile ring fires towards.
+// clang-format off
 constexpr std::array<std::array<std::int32_t, 2>, 16> kRing{{
-    {0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0}, {2, -1}, {2, -2}, {1, -2},
-    {0, -2}, {-1, -2}, {-2, -2}, {-2, -1}, {-2, 0}, {-2, 1}, {-2, 2}, {-1, 2},
+    {0, 2},   {1, 2},   {2, 2},   {2, 1},   {2, 0},  {2, -1}, {2, -2}, {1, -2},
+    {0, -2},  {-1, -2}, {-2, -2}, {-2, -1}, {-2, 0}, {-2, 1}, {-2, 2}, {-1, 2},
 }};
+// clang-format on
 
 constexpr std::array<std::int32_t, 5> kRandomCurses{66, 72, 82, 87, 91};
 
@@ -436,11 +438,10 @@ void SkillEvent::ring() {
     if (missile == nullptr || missile->row == nullptr) return;
     const MissilesRow& row = *missile->row;
     std::int64_t g = std::int64_t{even ? row.param[0] : row.param[1]} * 64;
-    const std::int32_t slow =
-        row.can_slow ? slow_missiles_percent(game_, m_, row, step_.tick) : -1;
+    const std::int32_t slow = row.can_slow ? slow_missiles_percent(game_, m_, row, step_.tick) : -1;
     if (slow >= 0) g = g * slow / 100;
-    const TileSpot vel = missile_velocity(static_cast<float>(ox), static_cast<float>(oy),
-                                          clamp32(g * 75 / 100));
+    const TileSpot vel =
+        missile_velocity(static_cast<float>(ox), static_cast<float>(oy), clamp32(g * 75 / 100));
     missile->vx = vel.x;
     missile->vy = vel.y;
   };
@@ -454,9 +455,8 @@ void SkillEvent::cry_for_help() {
   const std::uint32_t tick = step_.tick;
   const std::int32_t overlay = game_.overlay_index(s_->srvoverlay);
   if (overlay > 0 && step_.target != nullptr) {
-    const std::int32_t at = step_.target->monster != nullptr
-                                ? index_in(step_.monsters, *step_.target->monster)
-                                : -1;
+    const std::int32_t at =
+        step_.target->monster != nullptr ? index_in(step_.monsters, *step_.target->monster) : -1;
     if (at >= 0) {
       rules::add_overlay(step_.monsters[static_cast<std::size_t>(at)].overlays, overlay, tick);
     } else {
@@ -481,8 +481,8 @@ void SkillEvent::mount() {
   Monster* candidate = skill_target_monster();
   if (m_.attached) {
     const std::optional<SubtilePoint> at =
-        free_spot_near(*step_.level, step_.crowd, &m_.motion, m_.skill_target_x,
-                       m_.skill_target_y, m_.motion.shape.shape_size, 0x1C09);
+        free_spot_near(*step_.level, step_.crowd, &m_.motion, m_.skill_target_x, m_.skill_target_y,
+                       m_.motion.shape.shape_size, 0x1C09);
     if (at) {
       m_.motion.x = fixed_from_subtile(at->x);
       m_.motion.y = fixed_from_subtile(at->y);
@@ -528,8 +528,7 @@ void SkillEvent::whip() {
   const std::uint32_t tick = step_.tick;
   const std::int64_t v = calc(s_->calc[0]);
   const MonStatsRow* minion_row = class_row(game_, minion->class_id);
-  if (minion_row != nullptr && minion_row->base_id == 453 &&
-      std::int64_t{m_.rng.below(100)} >= v &&
+  if (minion_row != nullptr && minion_row->base_id == 453 && std::int64_t{m_.rng.below(100)} >= v &&
       !(minion->curse_skill == s_->id && tick < minion->curse_end)) {
     const auto it = game_.mon_stats_ids.find(s_->summon);
     if (it != game_.mon_stats_ids.end() &&

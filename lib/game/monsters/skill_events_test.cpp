@@ -2,19 +2,18 @@
 // and fields, spawns, curses and the generator words they move.
 #include "game/monsters/skill_events.hpp"
 
-#include "game/monsters/monster_sequences.hpp"
-#include "game/monsters/think_context.hpp"
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
-#include <gtest/gtest.h>
-
 #include "game/data/calc.hpp"
 #include "game/data/game_data.hpp"
 #include "game/monsters/directions.hpp"
+#include "game/monsters/monster_sequences.hpp"
+#include "game/monsters/think_context.hpp"
 #include "support/ascii_level.hpp"
 #include "support/monster_fixture.hpp"
 
@@ -293,10 +292,12 @@ TEST(MonsterSkillEvent, MissileRingFiresTheEvenSlotsThenEveryVthFromOne) {
       // The second set takes the row's second speed even on an even slot.
       {"3", {0, 2, 4, 6, 8, 10, 12, 14, 1, 4, 7, 10, 13}},
   };
-  const std::array<std::array<float, 2>, 16> ring{{{0, 2}, {1, 2}, {2, 2}, {2, 1}, {2, 0},
-                                                    {2, -1}, {2, -2}, {1, -2}, {0, -2},
-                                                    {-1, -2}, {-2, -2}, {-2, -1}, {-2, 0},
-                                                    {-2, 1}, {-2, 2}, {-1, 2}}};
+  // clang-format off
+  const std::array<std::array<float, 2>, 16> ring{{
+      {0, 2},  {1, 2},   {2, 2},   {2, 1},   {2, 0},  {2, -1}, {2, -2}, {1, -2},
+      {0, -2}, {-1, -2}, {-2, -2}, {-2, -1}, {-2, 0}, {-2, 1}, {-2, 2}, {-1, 2},
+  }};
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.v);
     Event e;
@@ -353,8 +354,7 @@ TEST(MonsterSkillEvent, CryForHelpMarksTheTargetAndCallsTheGroup) {
   e.foes[0].monster = &e.monsters[3];
   e.monsters[3].overlays = {{7, 10}, {1, 20}};
   EXPECT_TRUE(monster_skill_event(e.step()));
-  EXPECT_EQ(e.monsters[3].overlays,
-            (std::vector<rules::RunningOverlay>{{1, kTick}, {7, 10}}));
+  EXPECT_EQ(e.monsters[3].overlays, (std::vector<rules::RunningOverlay>{{1, kTick}, {7, 10}}));
 
   // The overlay at position 0 counts as not found; the call still goes out.
   Event first;
@@ -569,7 +569,7 @@ TEST(MonsterSkillEvent, FourMinionsFollowTheFirstByItsListIndex) {
     e.skill("Minions", 104, false);
     e.game.mon_stats.resize(344, e.game.mon_stats[test::kPlainClass]);
     e.game.monster_looks.resize(344, e.game.monster_looks[test::kPlainClass]);
-    e.made.resize(2);  // two monsters made earlier in the step
+    e.made.resize(2);                  // two monsters made earlier in the step
     e.foes[0].x = subtile_centre(45);  // its four corners lie inside the room
   };
   RoomEvent e;
@@ -605,9 +605,8 @@ TEST(MonsterSkillEvent, WithoutANewMonsterListNothingIsSpawned) {
     std::int32_t dofunc;
     bool sequence;
   };
-  const Case cases[] = {{"Summon", 135, false}, {"Tentacles", 140, false},
-                        {"Minions", 104, false}, {"Raise", 144, false},
-                        {"Split", 84, true},     {"Beside", 87, true},
+  const Case cases[] = {{"Summon", 135, false}, {"Tentacles", 140, false}, {"Minions", 104, false},
+                        {"Raise", 144, false},  {"Split", 84, true},       {"Beside", 87, true},
                         {"Nest", 0, true}};
   const std::string walker = test::make_monster_game().mon_stats[test::kWalkerClass].id;
   for (const Case& c : cases) {

@@ -432,7 +432,7 @@ TEST(ExecuteThink, BurrowStartFunctionsSetAndClearTheFlag) {
     bool before;
     bool after;
   };
-  const Case cases[] = {{45, false, true}, {51, false, true}, {52, true, false},
+  const Case cases[] = {{45, false, true}, {51, false, true},  {52, true, false},
                         {44, true, false}, {44, false, false}, {46, true, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.srvstfunc);
@@ -446,8 +446,8 @@ TEST(ExecuteThink, BurrowStartFunctionsSetAndClearTheFlag) {
     EXPECT_EQ(s.monster.skill, 3);
     // Coming up puts it on the free sub-tile's centre (its own one here).
     const bool surfaced = c.srvstfunc == 44 && c.before;
-    EXPECT_EQ(s.monster.motion.x, surfaced ? fixed_from_subtile(s.own_x)
-                                           : fixed_from_subtile(s.own_x) + 0x3000);
+    EXPECT_EQ(s.monster.motion.x,
+              surfaced ? fixed_from_subtile(s.own_x) : fixed_from_subtile(s.own_x) + 0x3000);
   }
 }
 

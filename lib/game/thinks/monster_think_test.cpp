@@ -99,8 +99,8 @@ TEST(MonsterThink, TheInputsCarryTheMonsterItsRowAndItsTarget) {
   EXPECT_EQ(in.life_percent, 35);
   EXPECT_EQ(in.life_percent_copy, 35);
   EXPECT_TRUE(in.has_skill1 && in.has_skill5);
-  EXPECT_FALSE(in.has_skill2 || in.has_skill3 || in.has_skill4 || in.has_skill6 ||
-               in.has_skill7 || in.has_skill8);
+  EXPECT_FALSE(in.has_skill2 || in.has_skill3 || in.has_skill4 || in.has_skill6 || in.has_skill7 ||
+               in.has_skill8);
   EXPECT_EQ(in.ai_var1, &own.ai_var1);
   EXPECT_EQ(in.ai_var4, &own.ai_var4);
   EXPECT_TRUE(in.ai_var4_is_1);
@@ -140,8 +140,8 @@ TEST(MonsterThink, TheInputsCarryTheMonsterItsRowAndItsTarget) {
   own.life = 20;
   own.leader = -1;
   dying.mode = "NU";
-  const rules::ThinkIn alone = think_inputs(s.game, s.map.level, own, s.foes, s.monsters,
-                                            s.crowd, kTick, nullptr, 0, &s.state);
+  const rules::ThinkIn alone = think_inputs(s.game, s.map.level, own, s.foes, s.monsters, s.crowd,
+                                            kTick, nullptr, 0, &s.state);
   EXPECT_FALSE(alone.in_reach);
   EXPECT_FALSE(alone.has_real_target);
   EXPECT_EQ(alone.life_percent, 100);
