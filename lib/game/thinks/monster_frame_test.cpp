@@ -158,6 +158,17 @@ TEST(MonsterUpdate, IdleAiPushesItsNextActionBy8000) {
   s.update(kTick + 8000);
   EXPECT_EQ(s.m().next_action_tick, kTick + 16000);
   EXPECT_TRUE(s.foes[0].attackers.empty());
+
+  // In a mode with an end it waits for that end before the default AI comes in.
+  Scene busy(kField);
+  busy.leave_to_default_ai();
+  busy.game.mon_stats[test::kPlainClass].ai = "Idle";
+  busy.m().mode = "S3";
+  busy.m().mode_end_tick = kTick + 400;
+  busy.m().next_action_tick = kTick;
+  busy.update(kTick);
+  EXPECT_EQ(busy.m().mode, "S3");
+  EXPECT_EQ(busy.m().next_action_tick, kTick);
 }
 
 TEST(MonsterUpdate, AStunnedMonsterInRecoveryWaits120UntilTheWindowCloses) {
