@@ -523,6 +523,9 @@ struct Fight {
   // The skill row of a name: exact first, else the lowest row equal ignoring ASCII case; null
   // for none.
   const rules::Skill* skill_by_name(std::string_view name) const;
+  // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
+  // for none.
+  std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -665,6 +668,11 @@ struct Fight {
   Missile* launch_missile(const MissilesRow& row, const rules::Skill& skill, std::int32_t level,
                           float x, float y, float dx, float dy, std::int32_t range,
                           std::uint32_t tick);
+  // The row's two rings of sub-missiles round (x, y) tiles, every first_stride-th and (when
+  // above 0) every second_stride-th of 16 directions.
+  void launch_sub_missiles(const MissilesRow& row, const rules::Skill& skill, std::int32_t level,
+                           float x, float y, std::int32_t second_stride,
+                           std::int32_t first_stride, std::int32_t range, std::uint32_t tick);
   void blast_around_monster(const rules::Skill& skill, std::size_t monster, std::int32_t amount,
                             std::uint32_t tick);
 
@@ -694,6 +702,8 @@ struct Fight {
                                            std::int32_t max_distance) const;
   // A monster's death: credit, experience, loot and what follows.
   void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
+  // {player count, living heroes of the current hero's party}.
+  std::pair<std::int32_t, std::int32_t> party_counts() const;
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
 
