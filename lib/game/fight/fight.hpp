@@ -542,6 +542,9 @@ struct Fight {
   // The skill row of a name: exact first, else the lowest row equal ignoring ASCII case; null
   // for none.
   const rules::Skill* skill_by_name(std::string_view name) const;
+  // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
+  // for none.
+  std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -715,8 +718,6 @@ struct Fight {
   // Pets that missiles make, feed or follow.
   void summon_walking_to(const rules::Skill& skill, std::int32_t level, float x, float y,
                          float to_x, float to_y, std::int32_t monster_level, std::uint32_t tick);
-  // The nearest unused corpse within 2 tiles of (x, y) that the skill accepts; -1 for none.
-  std::int32_t nearest_corpse(float x, float y, const rules::Skill* skill) const;
   Hero::Pet* make_minion(const rules::Skill& skill, std::int32_t monster_class, std::int32_t level,
                          const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
                          std::int32_t slot);
@@ -784,8 +785,19 @@ struct Fight {
                                            std::int32_t max_distance) const;
   // A monster's death: credit, experience, loot and what follows.
   void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
+  // {player count, living heroes of the current hero's party}.
+  std::pair<std::int32_t, std::int32_t> party_counts() const;
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
+
+  // The effect of the skill's do-function at its action frame, for the caster at the tick;
+  // a missing row, target, corpse or spot stops it quietly.
+  void skill_do(const rules::Skill& skill, std::uint32_t tick, const SkillCaster& caster);
+  // skill_do for the current hero.
+  void hero_skill_do(const rules::Skill& skill, std::uint32_t tick);
+  // Throws the item worn in the body slot at the hero's target point and uses one of it.
+  void throw_hand_item(const rules::Skill& skill, std::int32_t level, std::int32_t slot,
+                       std::uint32_t tick);
 
   // Whether a skill with the target flag word may touch the monster from (x, y) tiles.
   bool may_target(std::int32_t flags, const Monster& monster, float x, float y,
