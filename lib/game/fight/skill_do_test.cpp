@@ -613,5 +613,79 @@ TEST(SkillDo, CorpseLootRollsOnTheCastersGeneratorAndDropsOnThePlayOne) {
   EXPECT_EQ(f->hero.rng, words);
 }
 
+// Javelins in the hands (slot 4, and 5 when two), thrown toward (3, 1) tiles as "javmis".
+std::unique_ptr<test::FightFixture> throw_fight(std::int32_t fn, std::vector<std::int32_t> slots,
+                                                std::int32_t quantity) {
+  rules::Skill s = test::skill_row(kSkill, "throw", 0, fn);
+  s.to_hit = 20;
+  s.lev_to_hit = 5;
+  test::FightSetup setup = six_monsters(s);
+  std::int32_t id = 1;
+  for (const std::int32_t slot : slots) {
+    Item javelin = test::worn_item("jav", slot, id++);
+    javelin.quantity = quantity;
+    javelin.in_use = true;
+    setup.items.push_back(javelin);
+  }
+  auto f = test::make_fight(setup);
+  skill_of(*f).calc[0] = f->formula("17");
+  f->game.weapon_missiles["jav"] = "javmis";
+  MissilesRow row;
+  row.name = "javmis";
+  row.range = 10;
+  row.lev_range = 2;
+  row.vel = 10;
+  f->game.missiles["javmis"] = row;
+  f->hero.target_point = {3.0f, 1.0f};
+  return f;
+}
+
+TEST(SkillDo, ThrowsFromTheHandsUseOneEach) {
+  struct Case {
+    const char* name;
+    std::int32_t fn;
+    std::vector<std::int32_t> slots;
+    std::int32_t quantity;
+    bool mapped;
+    std::size_t thrown;
+  };
+  const Case kCases[] = {
+      {"3 throws the weapon in use", 3, {4}, 5, true, 1},
+      {"74 throws from both hands", 74, {4, 5}, 5, true, 2},
+      {"74 with one hand empty throws one", 74, {5}, 5, true, 1},
+      {"a weapon without a missile is kept", 3, {4}, 5, false, 0},
+      {"74 with a missile-less pair keeps both", 74, {4, 5}, 5, false, 0},
+      {"nothing left to throw", 74, {4, 5}, 0, true, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto f = throw_fight(c.fn, c.slots, c.quantity);
+    if (!c.mapped) f->game.weapon_missiles.clear();
+    const SkillCaster caster = f->fight.hero_caster(kSkill);
+    f->fight.skill_do(skill_of(*f), kTick, caster);
+    const std::int32_t left = c.thrown > 0 ? c.quantity - 1 : c.quantity;
+    for (const Item& item : f->hero.character.items) EXPECT_EQ(item.quantity, left);
+    // Each launch replaces the last one's entry, so only the latest is there to read.
+    ASSERT_EQ(f->fight.new_missiles.empty(), c.thrown == 0);
+    if (c.thrown == 0) continue;
+    const Missile& m = f->fight.new_missiles.back();
+    EXPECT_EQ(m.skill, kSkill);
+    EXPECT_EQ(m.level, 3);
+    EXPECT_EQ(m.end_tick, kTick + (10 + 3 * 2) * 40);
+    EXPECT_EQ(m.x, caster.x);
+    EXPECT_GT(m.vx, 0.0f);  // toward the target point
+    // Only the hand throw sets its skill values.
+    EXPECT_EQ(m.skill_value, c.fn == 74 ? 17 : 0);
+    EXPECT_EQ(m.hit_rating_percent, c.fn == 74 ? 20 + 2 * 5 : 0);
+  }
+  // A range step that passes 32 bits wraps instead of overflowing.
+  auto f = throw_fight(74, {4}, 5);
+  f->game.missiles["javmis"].range = 1;
+  f->game.missiles["javmis"].lev_range = 0x7FFFFFFF;
+  f->fight.throw_hand_item(skill_of(*f), 3, 4, kTick);
+  ASSERT_EQ(f->fight.new_missiles.size(), 1u);
+  EXPECT_EQ(f->fight.new_missiles.back().end_tick, kTick + 0x7FFFFFFEu * 40u);
+}
+
 }  // namespace
 }  // namespace krv::game
