@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "game/data/game_data.hpp"
 #include "game/data/text_table.hpp"
-#include "game/fight/free_subtile.hpp"
 #include "game/fight/fight.hpp"
+#include "game/fight/free_subtile.hpp"
 #include "game/fight/loot.hpp"
 #include "game/items/equipment.hpp"
 #include "game/items/potions.hpp"
@@ -34,9 +35,8 @@ struct SkillUse {
 };
 
 std::int32_t clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 float tile_x(const Monster& m) { return from_subtile_fixed(m.motion.x); }
@@ -46,8 +46,10 @@ float tile_y(const Monster& m) { return from_subtile_fixed(m.motion.y); }
 // overflow.
 bool in_radius(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy, std::int32_t r) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  const auto dx = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{x} - cx, -kMax, kMax));
-  const auto dy = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{y} - cy, -kMax, kMax));
+  const auto dx =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{x} - cx, -kMax, kMax));
+  const auto dy =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{y} - cy, -kMax, kMax));
   return rules::within_radius(dx, dy, r);
 }
 
@@ -136,8 +138,8 @@ void throw_weapon(Fight& fight, const SkillUse& u) {
   if (row == nullptr) return;
   const float x = from_subtile_fixed(h.motion.x);
   const float y = from_subtile_fixed(h.motion.y);
-  fight.launch_missile(*row, u.skill, u.level, x, y, h.target_point[0] - x,
-                       h.target_point[1] - y, launch_range(*row, u.level), u.tick);
+  fight.launch_missile(*row, u.skill, u.level, x, y, h.target_point[0] - x, h.target_point[1] - y,
+                       launch_range(*row, u.level), u.tick);
   fight.consume_ammo(w);
 }
 
