@@ -33,12 +33,9 @@ std::int64_t wrap_add(std::int64_t a, std::int64_t b) {
 }
 
 // Formulas of the mercenary's slots see no skills, stats or generator.
-rules::CalcEnv quiet_env(std::int32_t level) {
-  rules::CalcEnv env;
-  env.skill_base_level = [](std::int32_t) { return 0; };
-  env.skill_level = [](std::int32_t) { return 0; };
-  env.stat_value = [](std::int32_t) { return 0; };
-  env.unit_level = level;
+rules::CalcEnv quiet_env(const Fight& fight) {
+  rules::CalcEnv env = fight.merc_calc_env();
+  env.rng = nullptr;
   return env;
 }
 
@@ -119,7 +116,7 @@ std::int32_t Fight::merc_cry_stat(std::int32_t stat) const {
   const SkillEffect& cry = current_hero->mercenary_cry;
   const rules::Skill* row = game->skills.get(cry.skill);
   if (row == nullptr) return 0;
-  const rules::CalcEnv env = quiet_env(current_hero->hireling_values.stats.level);
+  const rules::CalcEnv env = quiet_env(*this);
   std::uint32_t sum = 0;  // formula values add with two's complement wrap
   for (std::size_t i = 0; i < row->aurastat.size(); ++i) {
     if (row->aurastat[i] != stat) continue;
@@ -159,7 +156,7 @@ rules::Fighter Fight::merc_fighter() const {
   }
   add_stat(s, 19, hv.attack_rating);
 
-  const rules::CalcEnv env = quiet_env(hv.level);
+  const rules::CalcEnv env = quiet_env(*this);
   if (h.mercenary_curse.skill >= 0)
     for (const rules::StatPair& p : skill_stat_lines(h.mercenary_curse, env))
       add_stat(s, p.stat, p.value);

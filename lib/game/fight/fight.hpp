@@ -301,7 +301,7 @@ struct Fight {
       // The self-skill slot, the attack sequence being played and its next frame, and the
       // hero's trail (sub-tiles) with the slot written next.
       SkillEffect self_skill;
-      std::span<const SkillSequenceFrame> sequence;
+      std::span<const SequenceFrame> sequence;
       std::size_t sequence_index = 0;
       std::array<SubtilePoint, 20> trail{};
       std::int32_t trail_index = 0;
