@@ -7,8 +7,8 @@
 
 #include "game/data/game_data.hpp"
 #include "game/data/quest_flags.hpp"
-#include "game/monsters/fighter_values.hpp"
 #include "game/items/equipment_totals.hpp"
+#include "game/monsters/fighter_values.hpp"
 
 namespace krv::game {
 
@@ -40,7 +40,8 @@ rules::CalcEnv quiet_env(const Fight& fight) {
 }
 
 void add_stat(std::array<std::int64_t, 512>& sums, std::int32_t stat, std::int64_t value) {
-  if (stat >= 0 && stat < 512) sums[static_cast<std::size_t>(stat)] = wrap_add(sums[static_cast<std::size_t>(stat)], value);
+  if (stat >= 0 && stat < 512)
+    sums[static_cast<std::size_t>(stat)] = wrap_add(sums[static_cast<std::size_t>(stat)], value);
 }
 
 std::int32_t saturate32(std::int64_t v) {
@@ -61,8 +62,7 @@ std::int32_t death_nova_level(std::int32_t skill_level, std::int32_t life_percen
 }
 
 void add_stat_entries(std::array<std::int64_t, 512>& sums, std::span<const StatEntry> entries) {
-  for (const StatEntry& e : entries)
-    add_stat(sums, e.stat, e.value);
+  for (const StatEntry& e : entries) add_stat(sums, e.stat, e.value);
 }
 
 MercItemTotals Fight::merc_item_stats(const Hero& hero) const {
@@ -131,7 +131,8 @@ std::int32_t Fight::merc_max_life() const {
   const MercItemTotals t = merc_item_stats(*current_hero);
   const HirelingStats& h = current_hero->hireling_values.stats;
   const std::int64_t base = h.life;
-  const std::int64_t percent = wrap_add(stat_at(t.stats, kMaxLifePercent), merc_cry_stat(kMaxLifePercent));
+  const std::int64_t percent =
+      wrap_add(stat_at(t.stats, kMaxLifePercent), merc_cry_stat(kMaxLifePercent));
   std::int64_t life = wrap_mul(h.level, stat_at(t.stats, kMaxLifePerLevel)) / 8;
   life = wrap_add(life, base);
   life = wrap_add(life, wrap_mul(base, percent) / 100);
@@ -171,8 +172,9 @@ rules::Fighter Fight::merc_fighter() const {
       for (std::size_t i = 0; i < aura.skill->aurastat.size(); ++i) {
         const std::int32_t stat = aura.skill->aurastat[i];
         if (stat < 0 || stat >= 512 || stat == 6) continue;
-        add_stat(s, stat, rules::eval_calc(game->skills, aura.skill->aurastatcalc[i], aura.env,
-                                           aura.skill->id, aura.level, 0));
+        add_stat(s, stat,
+                 rules::eval_calc(game->skills, aura.skill->aurastatcalc[i], aura.env,
+                                  aura.skill->id, aura.level, 0));
       }
     }
   }
@@ -236,7 +238,8 @@ rules::Fighter Fight::merc_fighter() const {
   if (t.shield != nullptr && merc_class != 359) {
     const auto row = game->items.base_item_stats.find(t.shield->code);
     if (row != game->items.base_item_stats.end())
-      out.block_chance = saturate32(std::clamp<std::int64_t>(wrap_add(row->second.block, s[20]), 0, 75));
+      out.block_chance =
+          saturate32(std::clamp<std::int64_t>(wrap_add(row->second.block, s[20]), 0, 75));
   }
   return out;
 }

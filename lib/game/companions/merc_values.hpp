@@ -18,7 +18,7 @@ struct MercItemTotals {
   std::array<std::int64_t, 512> weapon_stats{};
   const Item* weapon = nullptr;
   const Item* shield = nullptr;
-  std::int64_t defense = 0;  // after the items' defense percents
+  std::int64_t defense = 0;            // after the items' defense percents
   std::int64_t defense_per_level = 0;  // stat 214
 };
 
