@@ -46,8 +46,8 @@ struct Crowd;
 struct TimedSkill {
   std::int32_t skill = 0;
   std::int32_t level = 0;
-  std::uint32_t end_tick = 0;
-  std::int64_t sequence = 0;
+  std::uint32_t end_tick = 0;  // runs while tick < end_tick; 0xFFFFFFFF: no end
+  std::uint64_t seq = 0;       // sequence number of the start
 
   friend bool operator==(const TimedSkill&, const TimedSkill&) = default;
 };
@@ -410,7 +410,22 @@ struct Fight {
     std::array<std::uint8_t, 2> sequence_flags{};
     std::vector<SkillCharge> charges;
     std::vector<TimedSkill> timed_skills;
-    std::int64_t timed_skill_counter = 0;  // -1: no numbering
+    std::uint64_t timed_skill_counter = 0;  // the largest value: numbering off
+    // The pool shield (whole and 1/256 parts) and its skill, and the second shield value.
+    std::int32_t shield_pool = 0;
+    std::int32_t shield_pool_fraction = 0;
+    std::int32_t shield_skill = 0;
+    std::int32_t second_shield_value = 0;
+    // The periodic area skills: the cell of the last pass, the period timers (0xFFFFFFFF:
+    // stopped), the armageddon seed, the last thunderstorm target (unit id) and the thunder flag.
+    std::array<std::int32_t, 2> last_subtile{};
+    std::uint32_t armageddon_timer = 0;
+    std::uint32_t area_timer = 0;
+    std::uint32_t bladeshield_timer = 0;
+    std::uint32_t thunderstorm_timer = 0;
+    std::uint32_t armageddon_seed = 0;
+    std::int32_t last_thunder_target = -1;
+    std::uint8_t thunder = 0;
     std::vector<PendingAttack> pending_attacks;  // newest first
     std::array<std::int64_t, 3> percent_bonuses{};  // 1/256 points: life, mana, stamina
     std::array<std::int64_t, 3> flat_additions{};
@@ -848,6 +863,47 @@ struct Fight {
   // The per-tick pass over every monster's states and the totals they give.
   void monster_states(std::uint32_t tick);
 
+  // Timed skills of the current hero. A state's group; 0 for an unknown state or none.
+  std::int32_t state_group(std::string_view state) const;
+  // Replaces the entries of the skill and of its state group, then appends a numbered entry.
+  void add_hero_timed_skill(const rules::Skill& skill, std::int32_t level,
+                            std::uint32_t end_tick);
+  // The timed entry of a skill started by its start function.
+  void add_skill_timer(const rules::Skill& skill, std::uint32_t tick);
+  // False when the start is refused (a state of "srvdofunc" 47 still running).
+  bool start_timed_skill(const rules::Skill& skill, std::int32_t level, std::uint32_t tick);
+  // Switches the skill's state group off; true when an entry was removed.
+  bool hero_skill_active(const rules::Skill& skill);
+
+  // Charges. One charge of the skill on the list, with its charge-up sound from the source.
+  void add_charge(std::vector<SkillCharge>& charges, const rules::Skill& skill,
+                  std::int32_t level, std::uint32_t tick, std::uint64_t source, float x, float y);
+  // One release step of charge number 1..3 toward the target point (tiles).
+  void release_charge(const rules::Skill& skill, std::int32_t function, std::int32_t charge,
+                      std::int32_t level, float x, float y, std::uint32_t tick, rules::Rng& rng);
+
+  // Armour skills. The shields on the hero's entry; answers the new whole pending damage.
+  std::int32_t absorb_hero_damage(Foe& hero, std::uint32_t tick);
+  void hero_frozen_armor(Foe& hero, std::uint32_t tick);
+  void merc_frozen_armor(Foe& mercenary, std::uint32_t tick);
+  void freeze_monster(std::size_t monster, std::int32_t frames, std::int32_t pierce,
+                      std::uint32_t tick);
+  void hero_shiver_armor(Foe& hero, std::uint32_t tick);
+  // The running "chillingarmor" entry, or null.
+  TimedSkill* hero_chilling_armor(Foe& hero, std::uint32_t tick);
+  void monster_chilling_armor(std::size_t monster, const Missile& missile, bool at_merc,
+                              std::uint32_t tick);
+
+  // Area skills of the current hero, once per tick.
+  void hero_area_skills(std::uint32_t tick);
+  // The town rule for the current hero's periodic skills.
+  void expire_town_area_skills(std::uint32_t tick);
+
+  // Companion skills: the skill's area hit round (x, y) tiles with the attacker's values.
+  void skill_area_hit(const rules::Skill& skill, std::int32_t level, float x, float y,
+                      const rules::Fighter& attacker, bool counted, std::int32_t source,
+                      rules::Rng& rng, std::uint32_t tick);
+
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
   Level** level_holder = nullptr;
@@ -882,6 +938,8 @@ struct Fight {
   std::int32_t idle_sound_wait = 30;
   rules::Rng sound_rng;
   std::vector<std::int32_t> reported_skills;
+  // The frames of every "cloak_of_shadows" start, for the fight's owner.
+  std::vector<std::int32_t> cloak_list;
   std::uint8_t skill_event_phase = 3;
   std::vector<std::int32_t> further;
 };
