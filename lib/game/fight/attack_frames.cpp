@@ -154,4 +154,6 @@ void Fight::hero_move_step(std::uint32_t tick, float dt) {
   if (ends && (path_mode || charge_mode)) hero.mode_end = tick;
 }
 
+void Fight::hero_attack_frame(std::uint32_t tick) { (void)tick; }
+
 }  // namespace krv::game

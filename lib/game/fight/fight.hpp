@@ -463,6 +463,21 @@ struct Fight {
   void hero_restart_attack(std::int32_t percent, std::uint32_t tick);
   // Carries the hero along its move record for dt seconds.
   void hero_move_step(std::uint32_t tick, float dt);
+  // The per-tick step of an attack mode: fires the skill's action at its frames.
+  void hero_attack_frame(std::uint32_t tick);
+
+  // The hero's turn: one tick of its action. For a dead hero, whether it now lies in mode 17;
+  // otherwise false.
+  bool hero_turn(bool keep_target, std::uint32_t tick, float dt);
+
+  // Hero skill use. False when no usable skill was found (the target is then dropped).
+  bool hero_use_skill(std::uint32_t tick, bool forced);
+  // Sets up the frame sequence of the current skill.
+  void hero_begin_attack(std::uint32_t tick);
+  // Starts the movement of the path walk and the charge.
+  void hero_begin_move(const rules::Skill& skill, std::uint32_t tick);
+  void hero_summon(const rules::Skill& skill, std::uint32_t tick);
+  void release_hero_charges(std::size_t monster, std::uint32_t tick);
 
   // Formula environments.
   rules::CalcEnv calc_env() const;
