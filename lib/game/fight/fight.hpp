@@ -31,6 +31,7 @@
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/fighter.hpp"
 #include "game/monsters/missile.hpp"
+#include "game/monsters/slot_damage.hpp"
 
 namespace krv::game {
 
@@ -330,6 +331,8 @@ struct Fight {
     std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
     std::optional<Leap> leap;
     std::uint8_t cast_done = 0;
+  // Set when a cast of do-function 113 asks the fight's caller to act.
+  std::uint8_t do_113_request = 0;
     // The action counters, the three action-lock flags and the action-started mark.
     std::array<std::int32_t, 2> action_counters{};
     std::array<std::uint8_t, 3> action_locks{};
@@ -358,6 +361,9 @@ struct Fight {
     std::int32_t anim_percent = 100;
     // The state flag bytes of what runs on the hero; bit 0 of the first: holy shield.
     std::array<std::uint8_t, 2> state_flags{};
+  // The precomputed lines of the two selected skills and the block value beside them.
+  std::array<rules::SkillSlotDamage, 2> skill_values{};
+  std::int32_t block_value = 0;
     std::array<float, 2> target_point{};
     std::int32_t aura_skill = 0;
     std::uint8_t no_mana_regen = 0;
