@@ -718,6 +718,15 @@ struct Fight {
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
 
+  // The effect of the skill's do-function at its action frame, for the caster at the tick;
+  // a missing row, target, corpse or spot stops it quietly.
+  void skill_do(const rules::Skill& skill, std::uint32_t tick, const SkillCaster& caster);
+  // skill_do for the current hero.
+  void hero_skill_do(const rules::Skill& skill, std::uint32_t tick);
+  // Throws the item worn in the body slot at the hero's target point and uses one of it.
+  void throw_hand_item(const rules::Skill& skill, std::int32_t level, std::int32_t slot,
+                       std::uint32_t tick);
+
   // Whether a skill with the target flag word may touch the monster from (x, y) tiles.
   bool may_target(std::int32_t flags, const Monster& monster, float x, float y,
                   bool friendly) const;
