@@ -544,6 +544,10 @@ struct Fight {
   // The skill row of a name: exact first, else the lowest row equal ignoring ASCII case; null
   // for none.
   const rules::Skill* skill_by_name(std::string_view name) const;
+  // Whether the skill makes a minion, and the summoning of its minions near (x, y) tiles.
+  bool skill_summons(const rules::Skill& skill) const;
+  void summon(const rules::Skill& skill, std::int32_t level, float x, float y,
+              std::uint32_t tick);
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
