@@ -25,6 +25,7 @@ namespace {
 
 using Stats = std::array<std::int64_t, 512>;
 
+using rules::internal::add32;
 using rules::internal::add_sat;
 using rules::internal::clamp32;
 using rules::internal::mul_sat;
@@ -35,14 +36,6 @@ std::int64_t sat_sub(std::int64_t a, std::int64_t b) {
   if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? std::numeric_limits<std::int64_t>::max()
                                                      : std::numeric_limits<std::int64_t>::min();
   return r;
-}
-
-std::int64_t add_wrap(std::int64_t a, std::int64_t b) {
-  return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) + static_cast<std::uint64_t>(b));
-}
-
-std::int32_t low32(std::int64_t v) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
 // The throw values of a hand in the order the skill lines read them.
@@ -369,8 +362,8 @@ void Fight::update_fighters(std::uint32_t tick) {
   // 13. What the selected skills' lines read.
   rules::SkillSlotInputs in;
   in.aura_percent_on = no_player_scaling != 0;
-  in.strength = low32(add_wrap(sheet[0], sheet[55]));
-  in.dexterity = low32(add_wrap(sheet[2], sheet[57]));
+  in.strength = add32(sheet[0], sheet[55]);
+  in.dexterity = add32(sheet[2], sheet[57]);
   if (skill_level_hook && find_hero_timed_skill("holyshield") != nullptr)
     in.holy_shield_level = skill_level_hook(117);
   for (const std::int32_t slot : {4, 5}) {
