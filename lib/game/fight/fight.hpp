@@ -31,6 +31,7 @@
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/fighter.hpp"
 #include "game/monsters/missile.hpp"
+#include "game/monsters/slot_damage.hpp"
 
 namespace krv::game {
 
@@ -356,6 +357,8 @@ struct Fight {
     std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
     std::optional<Leap> leap;
     std::uint8_t cast_done = 0;
+  // Set when a cast of do-function 113 asks the fight's caller to act.
+  std::uint8_t do_113_request = 0;
     // The action counters, the three action-lock flags and the action-started mark.
     std::array<std::int32_t, 2> action_counters{};
     std::array<std::uint8_t, 3> action_locks{};
@@ -384,6 +387,9 @@ struct Fight {
     std::int32_t anim_percent = 100;
     // The state flag bytes of what runs on the hero; bit 0 of the first: holy shield.
     std::array<std::uint8_t, 2> state_flags{};
+  // The precomputed lines of the two selected skills and the block value beside them.
+  std::array<rules::SkillSlotDamage, 2> skill_values{};
+  std::int32_t block_value = 0;
     std::array<float, 2> target_point{};
     std::int32_t aura_skill = 0;
     std::uint8_t no_mana_regen = 0;
@@ -504,6 +510,21 @@ struct Fight {
   void hero_restart_attack(std::int32_t percent, std::uint32_t tick);
   // Carries the hero along its move record for dt seconds.
   void hero_move_step(std::uint32_t tick, float dt);
+  // The per-tick step of an attack mode: fires the skill's action at its frames.
+  void hero_attack_frame(std::uint32_t tick);
+
+  // The hero's turn: one tick of its action. For a dead hero, whether it now lies in mode 17;
+  // otherwise false.
+  bool hero_turn(bool keep_target, std::uint32_t tick, float dt);
+
+  // Hero skill use. False when no usable skill was found (the target is then dropped).
+  bool hero_use_skill(std::uint32_t tick, bool forced);
+  // Sets up the frame sequence of the current skill.
+  void hero_begin_attack(std::uint32_t tick);
+  // Starts the movement of the path walk and the charge.
+  void hero_begin_move(const rules::Skill& skill, std::uint32_t tick);
+  void hero_summon(const rules::Skill& skill, std::uint32_t tick);
+  void release_hero_charges(std::size_t monster, std::uint32_t tick);
 
   // Formula environments.
   rules::CalcEnv calc_env() const;
@@ -583,6 +604,10 @@ struct Fight {
   // The skill row of a name: exact first, else the lowest row equal ignoring ASCII case; null
   // for none.
   const rules::Skill* skill_by_name(std::string_view name) const;
+  // Whether the skill makes a minion, and the summoning of its minions near (x, y) tiles.
+  bool skill_summons(const rules::Skill& skill) const;
+  void summon(const rules::Skill& skill, std::int32_t level, float x, float y,
+              std::uint32_t tick);
   // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
   // for none.
   std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
@@ -963,7 +988,8 @@ struct Fight {
   std::uint32_t idle_sound_tick = 0;
   std::int32_t idle_sound_wait = 30;
   rules::Rng sound_rng;
-  std::vector<std::int32_t> reported_skills;
+  // Keys of the "not implemented" lines already logged; a release function f is -f - 1000.
+  std::vector<std::int64_t> reported_skills;
   // The frames of every "cloak_of_shadows" start, for the fight's owner.
   std::vector<std::int32_t> cloak_list;
   std::uint8_t skill_event_phase = 3;
