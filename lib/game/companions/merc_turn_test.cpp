@@ -273,6 +273,43 @@ TEST(MercTurn, SelfSkillAndSlotsExpire) {
   EXPECT_EQ(s.state().self_skill, (SkillEffect{-1, 0, 0, -1}));
 }
 
+TEST(MercTurn, SequenceFramesByFrameTime) {
+  // 10240 / 256 x 100 / (bonus + 100) ms a frame; a divisor of 0 counts as 1 and a negative
+  // one gives no frame at all.
+  const struct {
+    std::int32_t bonus;
+    std::uint32_t tick;
+    std::size_t index;
+  } cases[] = {{0, 0, 1},     {0, 39, 1},    {0, 40, 2},     {0, 500, 4},   {100, 20, 2},
+               {-100, 3999, 1}, {-100, 4000, 2}, {-150, 5000, 0}, {-60, 99, 1},  {-60, 100, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bonus " << c.bonus << " at " << c.tick);
+    MercScene s;
+    s.f->game.monster_sequences["line"] = {{"A1", 0, 0}, {"A1", 1, 1}, {"A1", 2, 0}, {"A1", 3, 1}};
+    Fight::Hero::MercTurn& t = s.state();
+    t.target = s.target('b');
+    s.f->fight.set_merc_mode("A1", 0);
+    t.sequence = s.f->game.monster_sequences.at("line");
+    t.sequence_index = 0;
+    t.mode_end = 10000;
+    s.merc->speed_bonus = c.bonus;
+    s.turn(c.tick);
+    EXPECT_EQ(t.sequence_index, c.index);
+    EXPECT_EQ(s.merc->mode, "A1");
+  }
+  MercScene s;
+  s.f->game.monster_sequences["line"] = {{"A1", 0, 1}};
+  Fight::Hero::MercTurn& t = s.state();
+  s.f->fight.set_merc_mode("A1", 0);
+  t.sequence = s.f->game.monster_sequences.at("line");
+  t.mode_end = 300;
+  s.turn(299, true);
+  EXPECT_EQ(t.sequence.size(), 1u);
+  s.turn(300, true);
+  EXPECT_TRUE(t.sequence.empty());
+  EXPECT_EQ(s.merc->motion.mode_start_tick, 300u);
+}
+
 // Every field of the mercenary the turn may change, with the generator words.
 struct MercRecord {
   std::int32_t x = 0;
