@@ -515,6 +515,12 @@ TEST(MercPickSkill, ChancesSlotsAndFallbacks) {
     rules::Rng rng(3);
     merc_pick_skill(in, rng);
     EXPECT_EQ(rng.low, rules::Rng(3).low);
+    MercAttackInput extreme = in;
+    extreme.levels[1] = 2147483647;
+    row.level = -2147483647 - 1;
+    rules::Rng far(3);
+    EXPECT_EQ(merc_pick_skill(extreme, far), (MercAttackChoice{2, 5, 4, 10}));
+    EXPECT_EQ(far.low, rules::Rng(3).low);
   }
   {
     SCOPED_TRACE("without a hireling row: a wait of 0 frames");
