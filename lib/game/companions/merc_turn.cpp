@@ -178,8 +178,8 @@ void fire_merc_attack(Fight& fight, std::uint32_t tick) {
   std::pair<const MissilesRow*, std::int32_t> arrow{nullptr, level};
   if (row != nullptr && row->srvdofunc == 110) {
     const MercItemTotals totals = fight.merc_item_stats(h);
-    arrow = merc_arrow_missile(game, *row, clamp32(totals.stats[157]),
-                               clamp32(totals.stats[158]), level);
+    arrow = merc_arrow_missile(game, *row, clamp32(totals.stats[157]), clamp32(totals.stats[158]),
+                               level);
   }
   if (arrow.first == nullptr) {
     if (Monster* target = target_in_reach(fight))
@@ -314,9 +314,9 @@ void merc_decide(Fight& fight, std::uint32_t tick, const Crowd& crowd, bool peac
       rules::gap_distance(std::int64_t{aim.x} - at.x, std::int64_t{aim.y} - at.y, size);
   attack.enemy_distance_plus_one = enemy + 1u;
   attack.melee_reach =
-      std::int64_t{row->melee_rng} + 1 >=
-      rules::unit_distance(clamp32(std::int64_t{aim.x} - at.x),
-                           clamp32(std::int64_t{aim.y} - at.y), size, row_size(target_row));
+      std::int64_t{row->melee_rng} + 1 >= rules::unit_distance(clamp32(std::int64_t{aim.x} - at.x),
+                                                               clamp32(std::int64_t{aim.y} - at.y),
+                                                               size, row_size(target_row));
   attack.hireling = find_hireling_row(game.items, h.hireling.id, attack.level);
   attack.skills = h.hireling_values.skills;
   attack.levels = h.hireling_values.skill_levels;

@@ -280,8 +280,8 @@ TEST(MercTurn, SequenceFramesByFrameTime) {
     std::int32_t bonus;
     std::uint32_t tick;
     std::size_t index;
-  } cases[] = {{0, 0, 1},     {0, 39, 1},    {0, 40, 2},     {0, 500, 4},   {100, 20, 2},
-               {-100, 3999, 1}, {-100, 4000, 2}, {-150, 5000, 0}, {-60, 99, 1},  {-60, 100, 2}};
+  } cases[] = {{0, 0, 1},       {0, 39, 1},      {0, 40, 2},      {0, 500, 4},  {100, 20, 2},
+               {-100, 3999, 1}, {-100, 4000, 2}, {-150, 5000, 0}, {-60, 99, 1}, {-60, 100, 2}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "bonus " << c.bonus << " at " << c.tick);
     MercScene s;
