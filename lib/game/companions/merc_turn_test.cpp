@@ -15,6 +15,7 @@
 #include "support/fight_fixture.hpp"
 #include "support/item_fixture.hpp"
 #include "support/log_capture.hpp"
+#include "support/rng_steps.hpp"
 
 namespace krv::game {
 namespace {
@@ -308,6 +309,41 @@ TEST(MercTurn, SequenceFramesByFrameTime) {
   s.turn(300, true);
   EXPECT_TRUE(t.sequence.empty());
   EXPECT_EQ(s.merc->motion.mode_start_tick, 300u);
+}
+
+TEST(MercTurn, DecidesToStartAnAura) {
+  MercScene s;
+  rules::Skill might = test::skill_row(12, "Might", 0, 0);
+  might.aura = true;
+  s.f->game.skills.rows.resize(13);
+  s.f->game.skills.rows[12] = might;
+  s.f->game.mon_stats[0].difficulty[0].aip[0] = 1;
+  Fight::Hero& h = s.f->hero;
+  h.hireling.id = 1;
+  HirelingRow row;
+  row.version = 100;
+  row.id = 1;
+  row.level = 1;
+  row.skills[0] = {"Might", 0, 100, 0, 0, 0};
+  s.f->game.items.hirelings.push_back(row);
+  h.hireling_values.stats.level = 5;
+  h.hireling_values.skills = {12, 0, 0, 0, 0, 0};
+  h.hireling_values.skill_levels = {3, 0, 0, 0, 0, 0};
+  // The monster next to the mercenary; a first draw below 2 x 5 + 40 acts.
+  Monster& b = s.f->monster('b');
+  b.motion = s.merc->motion;
+  b.motion.x += 1 << 16;
+  s.merc->rng = rules::Rng(test::seed_with_rolls(std::array{test::roll_below(50)}));
+  set_log_level(kLogInfo);
+  test::StreamCapture out(1);
+  s.turn(1000);
+  const std::string printed = out.finish();
+  EXPECT_EQ(s.state().target, s.target('b'));
+  EXPECT_EQ(s.state().started_aura, 12);
+  EXPECT_EQ(s.state().next_decision, 1400u);
+  EXPECT_EQ(s.state().skip_count, 0);
+  EXPECT_EQ(s.merc->mode, "NU");
+  EXPECT_NE(printed.find("the merc starts its aura 12\n"), std::string::npos) << printed;
 }
 
 // Every field of the mercenary the turn may change, with the generator words.
