@@ -31,6 +31,7 @@
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/fighter.hpp"
 #include "game/monsters/missile.hpp"
+#include "game/monsters/slot_damage.hpp"
 
 namespace krv::game {
 
@@ -46,8 +47,8 @@ struct Crowd;
 struct TimedSkill {
   std::int32_t skill = 0;
   std::int32_t level = 0;
-  std::uint32_t end_tick = 0;
-  std::int64_t sequence = 0;
+  std::uint32_t end_tick = 0;  // runs while tick < end_tick; 0xFFFFFFFF: no end
+  std::uint64_t seq = 0;       // sequence number of the start
 
   friend bool operator==(const TimedSkill&, const TimedSkill&) = default;
 };
@@ -298,6 +299,13 @@ struct Fight {
       // The unit ids of the heroes the mercenary keeps near, and a stamp of its sub-tile.
       std::vector<std::int32_t> near_heroes;
       std::uint16_t position_stamp = 0;
+      // The self-skill slot, the attack sequence being played and its next frame, and the
+      // hero's trail (sub-tiles) with the slot written next.
+      SkillEffect self_skill;
+      std::span<const SequenceFrame> sequence;
+      std::size_t sequence_index = 0;
+      std::array<SubtilePoint, 20> trail{};
+      std::int32_t trail_index = 0;
     };
 
     // The source key of the hero in queued sounds.
@@ -349,6 +357,8 @@ struct Fight {
     std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
     std::optional<Leap> leap;
     std::uint8_t cast_done = 0;
+  // Set when a cast of do-function 113 asks the fight's caller to act.
+  std::uint8_t do_113_request = 0;
     // The action counters, the three action-lock flags and the action-started mark.
     std::array<std::int32_t, 2> action_counters{};
     std::array<std::uint8_t, 3> action_locks{};
@@ -377,6 +387,9 @@ struct Fight {
     std::int32_t anim_percent = 100;
     // The state flag bytes of what runs on the hero; bit 0 of the first: holy shield.
     std::array<std::uint8_t, 2> state_flags{};
+  // The precomputed lines of the two selected skills and the block value beside them.
+  std::array<rules::SkillSlotDamage, 2> skill_values{};
+  std::int32_t block_value = 0;
     std::array<float, 2> target_point{};
     std::int32_t aura_skill = 0;
     std::uint8_t no_mana_regen = 0;
@@ -410,7 +423,22 @@ struct Fight {
     std::array<std::uint8_t, 2> sequence_flags{};
     std::vector<SkillCharge> charges;
     std::vector<TimedSkill> timed_skills;
-    std::int64_t timed_skill_counter = 0;  // -1: no numbering
+    std::uint64_t timed_skill_counter = 0;  // the largest value: numbering off
+    // The pool shield (whole and 1/256 parts) and its skill, and the second shield value.
+    std::int32_t shield_pool = 0;
+    std::int32_t shield_pool_fraction = 0;
+    std::int32_t shield_skill = 0;
+    std::int32_t second_shield_value = 0;
+    // The periodic area skills: the cell of the last pass, the period timers (0xFFFFFFFF:
+    // stopped), the armageddon seed, the last thunderstorm target (unit id) and the thunder flag.
+    std::array<std::int32_t, 2> last_subtile{};
+    std::uint32_t armageddon_timer = 0;
+    std::uint32_t area_timer = 0;
+    std::uint32_t bladeshield_timer = 0;
+    std::uint32_t thunderstorm_timer = 0;
+    std::uint32_t armageddon_seed = 0;
+    std::int32_t last_thunder_target = -1;
+    std::uint8_t thunder = 0;
     std::vector<PendingAttack> pending_attacks;  // newest first
     std::array<std::int64_t, 3> percent_bonuses{};  // 1/256 points: life, mana, stamina
     std::array<std::int64_t, 3> flat_additions{};
@@ -482,6 +510,21 @@ struct Fight {
   void hero_restart_attack(std::int32_t percent, std::uint32_t tick);
   // Carries the hero along its move record for dt seconds.
   void hero_move_step(std::uint32_t tick, float dt);
+  // The per-tick step of an attack mode: fires the skill's action at its frames.
+  void hero_attack_frame(std::uint32_t tick);
+
+  // The hero's turn: one tick of its action. For a dead hero, whether it now lies in mode 17;
+  // otherwise false.
+  bool hero_turn(bool keep_target, std::uint32_t tick, float dt);
+
+  // Hero skill use. False when no usable skill was found (the target is then dropped).
+  bool hero_use_skill(std::uint32_t tick, bool forced);
+  // Sets up the frame sequence of the current skill.
+  void hero_begin_attack(std::uint32_t tick);
+  // Starts the movement of the path walk and the charge.
+  void hero_begin_move(const rules::Skill& skill, std::uint32_t tick);
+  void hero_summon(const rules::Skill& skill, std::uint32_t tick);
+  void release_hero_charges(std::size_t monster, std::uint32_t tick);
 
   // Formula environments.
   rules::CalcEnv calc_env() const;
@@ -539,9 +582,32 @@ struct Fight {
   MercItemTotals merc_item_stats(const Hero& hero) const;
   std::int32_t merc_cry_stat(std::int32_t stat) const;
   std::int32_t merc_max_life() const;
+  // The current hero's mercenary's fighter values from its hireling values, items, slots and
+  // the auras where it stands.
+  rules::Fighter merc_fighter() const;
+  // The mercenary's behaviour for one tick; the time scale is not read.
+  void merc_turn(std::uint32_t tick, float time_scale, const Crowd& crowd, bool peaceful);
+  // Starts a mode of the mercenary with its timing.
+  void set_merc_mode(std::string_view mode, std::uint32_t tick);
+  // The length (ms) of a mode of the mercenary from its animation record.
+  std::uint32_t merc_mode_duration(std::string_view mode) const;
+  // Keeps the list of heroes near the mercenary up to date.
+  void merc_track_heroes();
+  // Both axes within 30 tiles of the mercenary; false without one.
+  bool near_merc(const Hero& hero) const;
+  std::int32_t count_heroes_near_merc(std::span<Hero* const> list) const;
+  // Runs at the target (run) or walks to a sub-tile point; true when a path was found and the
+  // movement started.
+  bool merc_attack_move(const Crowd& crowd, bool run, SubtilePoint point, std::uint32_t tick);
+  // The mercenary's hit on a monster with a damage description.
+  void merc_hit_monster(std::size_t monster, const rules::DamageSpec& damage, std::uint32_t tick);
   // The skill row of a name: exact first, else the lowest row equal ignoring ASCII case; null
   // for none.
   const rules::Skill* skill_by_name(std::string_view name) const;
+  // Whether the skill makes a minion, and the summoning of its minions near (x, y) tiles.
+  bool skill_summons(const rules::Skill& skill) const;
+  void summon(const rules::Skill& skill, std::int32_t level, float x, float y,
+              std::uint32_t tick);
   // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
   // for none.
   std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
@@ -848,6 +914,47 @@ struct Fight {
   // The per-tick pass over every monster's states and the totals they give.
   void monster_states(std::uint32_t tick);
 
+  // Timed skills of the current hero. A state's group; 0 for an unknown state or none.
+  std::int32_t state_group(std::string_view state) const;
+  // Replaces the entries of the skill and of its state group, then appends a numbered entry.
+  void add_hero_timed_skill(const rules::Skill& skill, std::int32_t level,
+                            std::uint32_t end_tick);
+  // The timed entry of a skill started by its start function.
+  void add_skill_timer(const rules::Skill& skill, std::uint32_t tick);
+  // False when the start is refused (a state of "srvdofunc" 47 still running).
+  bool start_timed_skill(const rules::Skill& skill, std::int32_t level, std::uint32_t tick);
+  // Switches the skill's state group off; true when an entry was removed.
+  bool hero_skill_active(const rules::Skill& skill);
+
+  // Charges. One charge of the skill on the list, with its charge-up sound from the source.
+  void add_charge(std::vector<SkillCharge>& charges, const rules::Skill& skill,
+                  std::int32_t level, std::uint32_t tick, std::uint64_t source, float x, float y);
+  // One release step of charge number 1..3 toward the target point (tiles).
+  void release_charge(const rules::Skill& skill, std::int32_t function, std::int32_t charge,
+                      std::int32_t level, float x, float y, std::uint32_t tick, rules::Rng& rng);
+
+  // Armour skills. The shields on the hero's entry; answers the new whole pending damage.
+  std::int32_t absorb_hero_damage(Foe& hero, std::uint32_t tick);
+  void hero_frozen_armor(Foe& hero, std::uint32_t tick);
+  void merc_frozen_armor(Foe& mercenary, std::uint32_t tick);
+  void freeze_monster(std::size_t monster, std::int32_t frames, std::int32_t pierce,
+                      std::uint32_t tick);
+  void hero_shiver_armor(Foe& hero, std::uint32_t tick);
+  // The running "chillingarmor" entry, or null.
+  TimedSkill* hero_chilling_armor(Foe& hero, std::uint32_t tick);
+  void monster_chilling_armor(std::size_t monster, const Missile& missile, bool at_merc,
+                              std::uint32_t tick);
+
+  // Area skills of the current hero, once per tick.
+  void hero_area_skills(std::uint32_t tick);
+  // The town rule for the current hero's periodic skills.
+  void expire_town_area_skills(std::uint32_t tick);
+
+  // Companion skills: the skill's area hit round (x, y) tiles with the attacker's values.
+  void skill_area_hit(const rules::Skill& skill, std::int32_t level, float x, float y,
+                      const rules::Fighter& attacker, bool counted, std::int32_t source,
+                      rules::Rng& rng, std::uint32_t tick);
+
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
   Level** level_holder = nullptr;
@@ -881,7 +988,10 @@ struct Fight {
   std::uint32_t idle_sound_tick = 0;
   std::int32_t idle_sound_wait = 30;
   rules::Rng sound_rng;
-  std::vector<std::int32_t> reported_skills;
+  // Keys of the "not implemented" lines already logged; a release function f is -f - 1000.
+  std::vector<std::int64_t> reported_skills;
+  // The frames of every "cloak_of_shadows" start, for the fight's owner.
+  std::vector<std::int32_t> cloak_list;
   std::uint8_t skill_event_phase = 3;
   std::vector<std::int32_t> further;
 };

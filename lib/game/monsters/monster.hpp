@@ -691,6 +691,11 @@ struct Foe {
   std::vector<std::int32_t> attackers;
   std::vector<std::int32_t> hitters;
   std::vector<std::int32_t> damaged;
+  // The shooters (unit ids) of return-fire missiles that hit the foe.
+  std::vector<std::int32_t> return_fire_shooters;
+  // Damage waiting to be taken: whole points and a 1/256 remainder.
+  std::int32_t pending_damage = 0;
+  std::int32_t damage_fraction = 0;
 };
 
 }  // namespace krv::game
