@@ -143,7 +143,8 @@ TEST(HeroUseSkill, UnimplementedSkillsAreReportedOncePerFight) {
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [&](const std::string& l) { return l.find(line) != std::string::npos; }),
             1);
-  EXPECT_EQ(f->fight.reported_skills, std::vector<std::int32_t>{kSkill});
+  ASSERT_EQ(f->fight.reported_skills.size(), 1u);
+  EXPECT_EQ(f->fight.reported_skills[0], kSkill);
 }
 
 TEST(HeroUseSkill, PendingRecordsRolledAtTheRequest) {
@@ -315,6 +316,34 @@ TEST(HeroTurn, TheCastFrameRunsOnce) {
   f->hero.mode = 10;
   f->fight.hero_turn(false, shots[0], 0.04f);
   EXPECT_EQ(f->fight.new_missiles.size(), n);
+}
+
+TEST(HeroTurn, ATeleportThatFindsNoSpotGivesItsManaBack) {
+  struct Case {
+    const char* name;
+    std::int32_t teleport;  // the level's teleport kind
+    bool moved;
+  };
+  const Case cases[] = {{"moved: paid", 1, true}, {"no teleport on the level: refunded", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rules::Skill jump = test::skill_row(kSkill, "Blink", 0, 27);
+    jump.mana = 4;
+    auto f = fight_of(attack_setup({jump}));
+    f->level.level.teleport = c.teleport;
+    f->hero.target_point = {1.5f, 0.3f};
+    f->hero.character.sheet[8] = 50 * 256;
+    f->hero.skill = kSkill;
+    f->fight.set_hero_mode(10, 1000);
+    f->hero.payment = {kSkill, 1};
+    f->hero.skill_moved = 0;
+    run_to_mode_end(*f, [&] { return f->hero.character.sheet[8]; });
+    EXPECT_EQ(f->hero.skill_moved, c.moved ? 1 : 0);
+    if (c.moved)
+      EXPECT_LT(f->hero.character.sheet[8], 50 * 256);
+    else
+      EXPECT_EQ(f->hero.character.sheet[8], 50 * 256);
+  }
 }
 
 struct WholeAttack {
