@@ -77,7 +77,7 @@ std::unique_ptr<krv::test::FightFixture> make_hero(bool equipped) {
     rows[static_cast<std::size_t>(id)].aurarangecalc = f->formula("30");
   }
   for (std::int32_t i = 0; i < 3; ++i)
-    f->hero.timed_skills.push_back({kTimedFirst + i, 3, 0xF0000000u, i});
+    f->hero.timed_skills.push_back({kTimedFirst + i, 3, 0xF0000000u, static_cast<std::uint64_t>(i)});
   f->hero.aura_skill = kHeroAura;
   Fight::Hero::Pet pet;
   pet.monster.id = 99;
