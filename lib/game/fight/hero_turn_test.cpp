@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -213,6 +214,47 @@ TEST(HeroUseSkill, SequenceTiming) {
     EXPECT_EQ(f->hero.mode_end, 1000u + c.span);
     EXPECT_EQ(f->hero.frame_length, c.frame_length);
     EXPECT_EQ(f->hero.speed_factor, 1.0f);
+  }
+}
+
+TEST(HeroUseSkill, SequenceMovesStartTheirMoveRecord) {
+  struct Case {
+    const char* name;
+    std::int32_t start, dofunc;
+    float speed;  // tiles per second
+    bool path;
+  };
+  // Walk velocity 6, run 9: a walk of 6 x 0.0625 x 25 / 5; a charge of
+  // mul_div(9 x 256, 0 + 100 + 50 + 0, 100) / 256 x 0.0625 x 25 / 5.
+  const Case cases[] = {{"path walk", 38, 76, 1.875f, true},
+                        {"charge", 31, 67, 4.21875f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rules::Skill move = sequence_skill();
+    move.srvstfunc = c.start;
+    move.srvdofunc = c.dofunc;
+    auto f = fight_of(attack_setup({move}));
+    f->hero.requested_skill = kSkill;
+    f->hero.skill_point = {1.7f, 0.1f};
+    f->hero.sequence_flags = {1, 1};
+    ASSERT_TRUE(f->fight.hero_use_skill(1000, true));
+    const Fight::Hero::Move& m = f->hero.move;
+    EXPECT_EQ(m.moving, 1);
+    EXPECT_EQ(m.direct, 0);
+    EXPECT_EQ(m.to_skill_point, 0);
+    EXPECT_FLOAT_EQ(m.speed, c.speed);
+    EXPECT_EQ(f->hero.loop, 1);
+    EXPECT_EQ(f->hero.sequence_flags, (std::array<std::uint8_t, 2>{}));
+    if (c.path) {
+      ASSERT_FALSE(m.path.empty());
+      EXPECT_EQ(m.target_x, m.path.back()[0]);
+      EXPECT_EQ(m.target_y, m.path.back()[1]);
+      EXPECT_EQ(f->hero.move_start, 1000u);
+    } else {
+      EXPECT_TRUE(m.path.empty());
+      EXPECT_EQ(m.target_x, 1.7f);
+      EXPECT_EQ(m.target_y, 0.1f);
+    }
   }
 }
 
