@@ -461,6 +461,24 @@ TEST(HeroAttackFrame, ChargeEventsTakeTheirPhaseFromTheRoundedIndex) {
   }
 }
 
+TEST(HeroAttackFrame, AVolleyShootsAgainWhileShotsAreLeft) {
+  rules::Skill volley = test::skill_row(kSkill, "Volley", 0, 12);
+  volley.srvmissilea = "spark";
+  volley.param[5] = 100;  // each shot restarts the attack afresh
+  auto f = fight_of(attack_setup({volley}));
+  add_spark(*f);
+  f->game.skills.rows[kSkill].aurarangecalc = f->formula("100");
+  f->hero.skill = kSkill;
+  f->hero.target_index = 0;
+  f->hero.multi_shot = 3;
+  f->hero.volley_target = 0;
+  f->fight.set_hero_mode(7, 1000);
+  const std::vector<std::uint32_t> shots = run_to_mode_end(
+      *f, [&] { return f->fight.missiles.size() + f->fight.new_missiles.size(); });
+  EXPECT_EQ(shots, (std::vector<std::uint32_t>{1200, 1400, 1600}));
+  EXPECT_EQ(f->hero.multi_shot, 0);
+}
+
 TEST(HeroAttackFrame, APlainAttackWithoutTargetNeverActs) {
   auto f = fight_of(attack_setup());
   f->hero.requested_skill = 0;
