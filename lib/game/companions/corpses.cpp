@@ -14,7 +14,8 @@ std::int32_t Fight::nearest_corpse(float x, float y, std::int32_t /*start_kind*/
   for (std::size_t i = 0; i < monsters.size(); ++i) {
     const Monster& m = monsters[i];
     if (m.life >= 1 || m.corpse_used || m.corpse_raised || m.mode != "DD") continue;
-    const float d = std::hypot(from_subtile_fixed(m.motion.x) - x, from_subtile_fixed(m.motion.y) - y);
+    const float d =
+        std::hypot(from_subtile_fixed(m.motion.x) - x, from_subtile_fixed(m.motion.y) - y);
     if (d < best_distance) {
       best = static_cast<std::int32_t>(i);
       best_distance = d;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "game/data/game_data.hpp"
 #include "game/data/text_table.hpp"
-#include "game/fight/free_subtile.hpp"
 #include "game/fight/fight.hpp"
+#include "game/fight/free_subtile.hpp"
 #include "game/fight/loot.hpp"
 #include "game/items/equipment.hpp"
 #include "game/items/potions.hpp"
@@ -34,9 +35,8 @@ struct SkillUse {
 };
 
 std::int32_t clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 float tile_x(const Monster& m) { return from_subtile_fixed(m.motion.x); }
@@ -46,17 +46,34 @@ float tile_y(const Monster& m) { return from_subtile_fixed(m.motion.y); }
 // overflow.
 bool in_radius(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy, std::int32_t r) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
-  const auto dx = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{x} - cx, -kMax, kMax));
-  const auto dy = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{y} - cy, -kMax, kMax));
+  const auto dx =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{x} - cx, -kMax, kMax));
+  const auto dy =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{y} - cy, -kMax, kMax));
   return rules::within_radius(dx, dy, r);
 }
 
-// Alive, present, killable and neither held nor busy: a hit could land whatever its side.
-bool area_may_touch(const GameData& game, const Monster& m) {
+bool near_centre(const Monster& m, std::int32_t cx, std::int32_t cy, std::int32_t r) {
+  return in_radius(subtile_of_fixed(m.motion.x), subtile_of_fixed(m.motion.y), cx, cy, r);
+}
+
+// Alive, present, killable, neither held nor busy (a hit could land whatever its side) and
+// within r of the centre sub-tile.
+bool in_area(const GameData& game, const Monster& m, std::int32_t cx, std::int32_t cy,
+             std::int32_t r) {
   if (m.life <= 0 || m.removed) return false;
   const MonStatsRow* row = class_row(game, m.class_id);
   if (row == nullptr || !row->killable) return false;
-  return !m.attached_flag && !m.hidden_flag && !m.attached && !m.busy();
+  if (m.attached_flag || m.hidden_flag || m.attached || m.busy()) return false;
+  return near_centre(m, cx, cy, r);
+}
+
+// Calls each(index) for the monsters in the area, in list order.
+template <typename Each>
+void each_in_area(Fight& fight, std::int32_t cx, std::int32_t cy, std::int32_t r, Each each) {
+  for (std::size_t i = 0; i < fight.monsters.size(); ++i) {
+    if (in_area(*fight.game, fight.monsters[i], cx, cy, r)) each(i);
+  }
 }
 
 // The hero's target when it is a monster of the list, alive and present; else -1.
@@ -121,8 +138,8 @@ void throw_weapon(Fight& fight, const SkillUse& u) {
   if (row == nullptr) return;
   const float x = from_subtile_fixed(h.motion.x);
   const float y = from_subtile_fixed(h.motion.y);
-  fight.launch_missile(*row, u.skill, u.level, x, y, h.target_point[0] - x,
-                       h.target_point[1] - y, launch_range(*row, u.level), u.tick);
+  fight.launch_missile(*row, u.skill, u.level, x, y, h.target_point[0] - x, h.target_point[1] - y,
+                       launch_range(*row, u.level), u.tick);
   fight.consume_ammo(w);
 }
 
@@ -164,17 +181,14 @@ void timed_states(Fight& fight, const SkillUse& u) {
     const std::int32_t cx = subtile_of_fixed(target.motion.x);
     const std::int32_t cy = subtile_of_fixed(target.motion.y);
     const std::int32_t leader = target.id;
-    for (Monster& m : fight.monsters) {
-      if (!area_may_touch(game, m) || m.side != 0) continue;
-      if (!in_radius(subtile_of_fixed(m.motion.x), subtile_of_fixed(m.motion.y), cx, cy, r)) {
-        continue;
-      }
+    each_in_area(fight, cx, cy, r, [&](std::size_t i) {
+      Monster& m = fight.monsters[i];
       const MonStatsRow* row = class_row(game, m.class_id);
-      if (row == nullptr || !row->switchai) continue;
+      if (m.side != 0 || row == nullptr || !row->switchai) return;
       m.assist_state = 2;
       m.assist_target = leader;
       m.assist_end = end;
-    }
+    });
     return;
   }
 
@@ -184,12 +198,7 @@ void timed_states(Fight& fight, const SkillUse& u) {
   const float py = fn == 6 ? u.caster.y : u.caster.target_y;
   const std::int32_t cx = subtile_of_tile(px);
   const std::int32_t cy = subtile_of_tile(py);
-  for (std::size_t i = 0; i < fight.monsters.size(); ++i) {
-    const Monster& m = fight.monsters[i];
-    if (!area_may_touch(game, m)) continue;
-    if (!in_radius(subtile_of_fixed(m.motion.x), subtile_of_fixed(m.motion.y), cx, cy, r)) continue;
-    fight.apply_skill_state(i, use);
-  }
+  each_in_area(fight, cx, cy, r, [&](std::size_t i) { fight.apply_skill_state(i, use); });
 }
 
 void life_share(Fight& fight, const SkillUse& u) {
@@ -209,7 +218,7 @@ void life_share(Fight& fight, const SkillUse& u) {
   if (r < 1) return;
   for (std::size_t i = 0; i < fight.monsters.size(); ++i) {
     const Monster& m = fight.monsters[i];
-    if (!in_radius(subtile_of_fixed(m.motion.x), subtile_of_fixed(m.motion.y), cx, cy, r)) continue;
+    if (!near_centre(m, cx, cy, r)) continue;
     if (!fight.may_target(s.aurafilter, m, u.caster.x, u.caster.y, false)) continue;
     const rules::DefenseValues stats = fight.monster_stats(i, true, 0);
     std::int32_t res = stats.resist[rules::kResistLightning];
@@ -280,12 +289,7 @@ void conversion(Fight& fight, const SkillUse& u) {
   if (r < 1) return;
   const std::int32_t cx = subtile_of_tile(u.caster.target_x);
   const std::int32_t cy = subtile_of_tile(u.caster.target_y);
-  for (std::size_t i = 0; i < fight.monsters.size(); ++i) {
-    const Monster& m = fight.monsters[i];
-    if (!area_may_touch(game, m)) continue;
-    if (!in_radius(subtile_of_fixed(m.motion.x), subtile_of_fixed(m.motion.y), cx, cy, r)) continue;
-    fight.convert_strike(i, use);
-  }
+  each_in_area(fight, cx, cy, r, [&](std::size_t i) { fight.convert_strike(i, use); });
 }
 
 // 27 puts the hero on a spot of its rooms, 52 beside its target (attacking it by the event

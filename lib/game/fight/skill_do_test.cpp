@@ -110,13 +110,13 @@ TEST(SkillDo, TimedStatesLengthsRadiiAndThinkModes) {
       {"6 takes its radius squared, b and c on the edge", 6, "", 0, "30", "1", 'a', "a", 30, 0},
       {"6 with a radius below 1 does nothing", 6, "", 0, "30", "-2", 'a', "", 0, 0},
       {"30 with a negative radius reaches as far", 30, "", 0, "30", "-2", 'a', "abc", 30, 0},
-      {"30 terror in hell is divided and sets mode 11", 30, "terror", 2, "100", "2", 'a', "abc",
-       50, 11},
+      {"30 terror in hell is divided and sets mode 11", 30, "terror", 2, "100", "2", 'a', "abc", 50,
+       11},
       {"30 dimvision in hell is divided and sets mode 10", 30, "dimvision", 2, "100", "2", 'd',
        "cd", 50, 10},
       {"30 another state is not divided", 30, "slowed", 2, "100", "2", 'a', "abc", 100, 0},
-      {"30 terror at a zero divisor keeps its length", 30, "terror", 0, "100", "2", 'a', "abc",
-       100, 11},
+      {"30 terror at a zero divisor keeps its length", 30, "terror", 0, "100", "2", 'a', "abc", 100,
+       11},
       {"61 is divided in hell", 61, "", 2, "100", "2", 'e', "ef", 50, 0},
       {"6 is never divided", 6, "", 2, "100", "2", 'e', "ef", 100, 0},
   };
@@ -203,7 +203,8 @@ std::unique_ptr<test::FightFixture> life_share_fight(std::int32_t cut) {
   f->hero.enemy_resist_reductions = {0, cut, 0, 0};
   const auto resist = [&](char m, std::int32_t lightning) {
     f->game.mon_stats.push_back(f->game.mon_stats[0]);
-    for (auto& d : f->game.mon_stats.back().difficulty) d.resist[rules::kResistLightning] = lightning;
+    for (auto& d : f->game.mon_stats.back().difficulty)
+      d.resist[rules::kResistLightning] = lightning;
     f->monster(m).class_id = static_cast<std::int32_t>(f->game.mon_stats.size() - 1);
   };
   resist('b', -100);
@@ -362,7 +363,12 @@ TEST(SkillDo, ConversionInTheRadiusAtTheCastersLevel) {
     }
     const std::int32_t before = f->monster('d').stats.level;
     ASSERT_GT(before, 4);
+    const rules::Rng hero_words = f->hero.rng;
+    const rules::Rng pet_words = f->hero.pets[0].monster.rng;
     f->fight.skill_do(skill_of(*f), kTick, caster);
+    // Each conversion rolls on the caster's generator, never on another's.
+    EXPECT_EQ(f->hero.rng == hero_words, c.by_pet);
+    EXPECT_EQ(f->hero.pets[0].monster.rng == pet_words, !c.by_pet);
     EXPECT_EQ(markers_with(*f, [](const Monster& m) { return m.side == 2; }), "abc");
     for (const char m : std::string("abc")) EXPECT_EQ(f->monster(m).stats.level, c.want_level);
     EXPECT_EQ(f->monster('d').stats.level, before);
@@ -550,6 +556,23 @@ TEST(SkillDo, CorpseExplosionTakesTheNearestWholeCorpse) {
   far->hero.target_point = {ax - 1.99f, ay};
   far->fight.skill_do(skill_of(*far), kTick, far->fight.hero_caster(kSkill));
   EXPECT_EQ(markers_with(*far, [](const Monster& m) { return m.corpse_used; }), "a");
+  EXPECT_TRUE(far->fight.new_missiles.empty());  // no "srvmissilea" row: nothing bursts
+  // With its row the burst leaves from the corpse.
+  MissilesRow burst;
+  burst.name = "burst";
+  burst.range = 4;
+  burst.lev_range = 1;
+  burst.vel = 10;
+  far->game.missiles["burst"] = burst;
+  skill_of(*far).srvmissilea = "burst";
+  far->monster('b').mode = "DD";
+  far->hero.target_point = {from_subtile_fixed(far->monster('b').motion.x), ay};
+  far->fight.skill_do(skill_of(*far), kTick, far->fight.hero_caster(kSkill));
+  EXPECT_TRUE(far->monster('b').corpse_used);
+  ASSERT_FALSE(far->fight.new_missiles.empty());
+  EXPECT_NEAR(far->fight.new_missiles.back().x, from_subtile_fixed(far->monster('b').motion.x),
+              0.2f);
+  EXPECT_EQ(far->fight.new_missiles.back().end_tick, kTick + (4 + 3) * 40);
 }
 
 // The fight's loot on the fixture's level with a flippy file for every base item.
@@ -611,6 +634,80 @@ TEST(SkillDo, CorpseLootRollsOnTheCastersGeneratorAndDropsOnThePlayOne) {
   const rules::Rng words = f->hero.rng;
   f->fight.skill_do(skill_of(*f), kTick, f->fight.hero_caster(kSkill));
   EXPECT_EQ(f->hero.rng, words);
+}
+
+// Javelins in the hands (slot 4, and 5 when two), thrown toward (3, 1) tiles as "javmis".
+std::unique_ptr<test::FightFixture> throw_fight(std::int32_t fn, std::vector<std::int32_t> slots,
+                                                std::int32_t quantity) {
+  rules::Skill s = test::skill_row(kSkill, "throw", 0, fn);
+  s.to_hit = 20;
+  s.lev_to_hit = 5;
+  test::FightSetup setup = six_monsters(s);
+  std::int32_t id = 1;
+  for (const std::int32_t slot : slots) {
+    Item javelin = test::worn_item("jav", slot, id++);
+    javelin.quantity = quantity;
+    javelin.in_use = true;
+    setup.items.push_back(javelin);
+  }
+  auto f = test::make_fight(setup);
+  skill_of(*f).calc[0] = f->formula("17");
+  f->game.weapon_missiles["jav"] = "javmis";
+  MissilesRow row;
+  row.name = "javmis";
+  row.range = 10;
+  row.lev_range = 2;
+  row.vel = 10;
+  f->game.missiles["javmis"] = row;
+  f->hero.target_point = {3.0f, 1.0f};
+  return f;
+}
+
+TEST(SkillDo, ThrowsFromTheHandsUseOneEach) {
+  struct Case {
+    const char* name;
+    std::int32_t fn;
+    std::vector<std::int32_t> slots;
+    std::int32_t quantity;
+    bool mapped;
+    std::size_t thrown;
+  };
+  const Case kCases[] = {
+      {"3 throws the weapon in use", 3, {4}, 5, true, 1},
+      {"74 throws from both hands", 74, {4, 5}, 5, true, 2},
+      {"74 with one hand empty throws one", 74, {5}, 5, true, 1},
+      {"a weapon without a missile is kept", 3, {4}, 5, false, 0},
+      {"74 with a missile-less pair keeps both", 74, {4, 5}, 5, false, 0},
+      {"nothing left to throw", 74, {4, 5}, 0, true, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto f = throw_fight(c.fn, c.slots, c.quantity);
+    if (!c.mapped) f->game.weapon_missiles.clear();
+    const SkillCaster caster = f->fight.hero_caster(kSkill);
+    f->fight.skill_do(skill_of(*f), kTick, caster);
+    const std::int32_t left = c.thrown > 0 ? c.quantity - 1 : c.quantity;
+    for (const Item& item : f->hero.character.items) EXPECT_EQ(item.quantity, left);
+    // Each launch replaces the last one's entry, so only the latest is there to read.
+    ASSERT_EQ(f->fight.new_missiles.empty(), c.thrown == 0);
+    if (c.thrown == 0) continue;
+    const Missile& m = f->fight.new_missiles.back();
+    EXPECT_EQ(m.skill, kSkill);
+    EXPECT_EQ(m.level, 3);
+    EXPECT_EQ(m.end_tick, kTick + (10 + 3 * 2) * 40);
+    EXPECT_EQ(m.x, caster.x);
+    EXPECT_GT(m.vx, 0.0f);  // toward the target point
+    // Only the hand throw sets its skill values.
+    EXPECT_EQ(m.skill_value, c.fn == 74 ? 17 : 0);
+    EXPECT_EQ(m.hit_rating_percent, c.fn == 74 ? 20 + 2 * 5 : 0);
+  }
+  // A range step that passes 32 bits wraps instead of overflowing.
+  auto f = throw_fight(74, {4}, 5);
+  f->game.missiles["javmis"].range = 1;
+  f->game.missiles["javmis"].lev_range = 0x7FFFFFFF;
+  f->fight.throw_hand_item(skill_of(*f), 3, 4, kTick);
+  ASSERT_EQ(f->fight.new_missiles.size(), 1u);
+  EXPECT_EQ(f->fight.new_missiles.back().end_tick, kTick + 0x7FFFFFFEu * 40u);
 }
 
 }  // namespace
