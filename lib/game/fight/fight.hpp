@@ -31,6 +31,7 @@
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/fighter.hpp"
 #include "game/monsters/missile.hpp"
+#include "game/monsters/slot_damage.hpp"
 
 namespace krv::game {
 
@@ -46,8 +47,8 @@ struct Crowd;
 struct TimedSkill {
   std::int32_t skill = 0;
   std::int32_t level = 0;
-  std::uint32_t end_tick = 0;
-  std::int64_t sequence = 0;
+  std::uint32_t end_tick = 0;  // runs while tick < end_tick; 0xFFFFFFFF: no end
+  std::uint64_t seq = 0;       // sequence number of the start
 
   friend bool operator==(const TimedSkill&, const TimedSkill&) = default;
 };
@@ -66,6 +67,8 @@ struct SkillCaster {
 
   friend bool operator==(const SkillCaster&, const SkillCaster&) = default;
 };
+// What a shot is launched from and at: the same record as a skill's caster.
+using ShotRequest = SkillCaster;
 
 // One charged skill on a unit.
 struct SkillCharge {
@@ -324,12 +327,31 @@ struct Fight {
     std::uint32_t start_mana_end = 0;  // grace for the start-mana test
     std::uint32_t charge_overlay_tick = 0;
     std::uint32_t stun_end = 0;
-    std::int32_t multi_shot = 0;
+    std::int32_t multi_shot = 0;  // shots left of the volley
+    // Missiles: the volley's target, the pierce seed, the mercenary's seed word, the channelled
+    // skill, and the marks the hand and arrow rules read.
+    struct Channel {
+      std::int32_t skill = -1;
+      float x = 0.0f;  // tiles
+      float y = 0.0f;
+      std::uint32_t end_tick = 0;
+      std::int64_t frame = -1;  // tick / 40 of the last step
+      std::uint8_t started = 0;
+    };
+    std::int32_t volley_target = -1;  // monster index
+    std::uint32_t pierce_seed = 0;
+    std::uint32_t mercenary_seed = 0;
+    Channel channel;
+    std::uint8_t alternate_missile = 0;
+    std::uint8_t refill_blocked = 0;
+    std::int32_t reequip_item = -1;  // item id, -1 none
     std::int32_t target_index = -1;  // monster index, -1 none
     std::int32_t mode = -1;
     std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
     std::optional<Leap> leap;
     std::uint8_t cast_done = 0;
+  // Set when a cast of do-function 113 asks the fight's caller to act.
+  std::uint8_t do_113_request = 0;
     // The action counters, the three action-lock flags and the action-started mark.
     std::array<std::int32_t, 2> action_counters{};
     std::array<std::uint8_t, 3> action_locks{};
@@ -358,6 +380,9 @@ struct Fight {
     std::int32_t anim_percent = 100;
     // The state flag bytes of what runs on the hero; bit 0 of the first: holy shield.
     std::array<std::uint8_t, 2> state_flags{};
+  // The precomputed lines of the two selected skills and the block value beside them.
+  std::array<rules::SkillSlotDamage, 2> skill_values{};
+  std::int32_t block_value = 0;
     std::array<float, 2> target_point{};
     std::int32_t aura_skill = 0;
     std::uint8_t no_mana_regen = 0;
@@ -391,7 +416,22 @@ struct Fight {
     std::array<std::uint8_t, 2> sequence_flags{};
     std::vector<SkillCharge> charges;
     std::vector<TimedSkill> timed_skills;
-    std::int64_t timed_skill_counter = 0;  // -1: no numbering
+    std::uint64_t timed_skill_counter = 0;  // the largest value: numbering off
+    // The pool shield (whole and 1/256 parts) and its skill, and the second shield value.
+    std::int32_t shield_pool = 0;
+    std::int32_t shield_pool_fraction = 0;
+    std::int32_t shield_skill = 0;
+    std::int32_t second_shield_value = 0;
+    // The periodic area skills: the cell of the last pass, the period timers (0xFFFFFFFF:
+    // stopped), the armageddon seed, the last thunderstorm target (unit id) and the thunder flag.
+    std::array<std::int32_t, 2> last_subtile{};
+    std::uint32_t armageddon_timer = 0;
+    std::uint32_t area_timer = 0;
+    std::uint32_t bladeshield_timer = 0;
+    std::uint32_t thunderstorm_timer = 0;
+    std::uint32_t armageddon_seed = 0;
+    std::int32_t last_thunder_target = -1;
+    std::uint8_t thunder = 0;
     std::vector<PendingAttack> pending_attacks;  // newest first
     std::array<std::int64_t, 3> percent_bonuses{};  // 1/256 points: life, mana, stamina
     std::array<std::int64_t, 3> flat_additions{};
@@ -485,6 +525,21 @@ struct Fight {
   void hero_restart_attack(std::int32_t percent, std::uint32_t tick);
   // Carries the hero along its move record for dt seconds.
   void hero_move_step(std::uint32_t tick, float dt);
+  // The per-tick step of an attack mode: fires the skill's action at its frames.
+  void hero_attack_frame(std::uint32_t tick);
+
+  // The hero's turn: one tick of its action. For a dead hero, whether it now lies in mode 17;
+  // otherwise false.
+  bool hero_turn(bool keep_target, std::uint32_t tick, float dt);
+
+  // Hero skill use. False when no usable skill was found (the target is then dropped).
+  bool hero_use_skill(std::uint32_t tick, bool forced);
+  // Sets up the frame sequence of the current skill.
+  void hero_begin_attack(std::uint32_t tick);
+  // Starts the movement of the path walk and the charge.
+  void hero_begin_move(const rules::Skill& skill, std::uint32_t tick);
+  void hero_summon(const rules::Skill& skill, std::uint32_t tick);
+  void release_hero_charges(std::size_t monster, std::uint32_t tick);
 
   // Formula environments.
   rules::CalcEnv calc_env() const;
@@ -545,6 +600,10 @@ struct Fight {
   // The skill row of a name: exact first, else the lowest row equal ignoring ASCII case; null
   // for none.
   const rules::Skill* skill_by_name(std::string_view name) const;
+  // Whether the skill makes a minion, and the summoning of its minions near (x, y) tiles.
+  bool skill_summons(const rules::Skill& skill) const;
+  void summon(const rules::Skill& skill, std::int32_t level, float x, float y,
+              std::uint32_t tick);
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -687,6 +746,77 @@ struct Fight {
   Missile* launch_missile(const MissilesRow& row, const rules::Skill& skill, std::int32_t level,
                           float x, float y, float dx, float dy, std::int32_t range,
                           std::uint32_t tick);
+
+  // Hero shooting. launch_missile's entry lives in new_missiles until that list grows again.
+  const MissilesRow* skill_missile(const rules::Skill& skill, bool any) const;
+  bool skill_has_missile(const rules::Skill& skill) const;
+  const MissilesRow* hero_arrow_missile(std::int32_t* level_out) const;
+  void roll_pierce(Missile& missile, bool mercenary);
+  std::int32_t pierce_chance(bool mercenary) const;
+  void missile_first_tick(Missile& missile);
+  // missile_first_tick on every live missile from that index on.
+  void init_missiles_from(std::size_t first);
+  rules::Rng& missile_shooter_rng(const Missile& missile);
+  void launch_sub_missiles(const MissilesRow& row, const rules::Skill& skill, std::int32_t level,
+                           float x, float y, std::int32_t second_stride,
+                           std::int32_t first_stride, std::int32_t range, std::uint32_t tick);
+  std::vector<std::uint32_t> collect_shot_targets(const rules::Skill& skill,
+                                                  std::int32_t level) const;
+  void shoot_next_target(const rules::Skill& skill, std::uint32_t tick);
+
+  // Ammunition and wear of the current hero's items.
+  std::int32_t find_ammo() const;
+  void wear_armor(std::uint32_t tick);
+  void wear_item(std::size_t index, std::uint32_t tick);
+  void hand_item_used_up(std::size_t index);
+  bool refill_hand();
+  void refresh_equipment(const GameData& data, std::vector<Item>& equipment);
+  // Starts a skill toward a point (tiles); false when the hero may not.
+  bool hero_skill_at(std::int32_t skill, float x, float y, std::uint32_t tick);
+
+  // Pets that missiles make, feed or follow.
+  void summon_walking_to(const rules::Skill& skill, std::int32_t level, float x, float y,
+                         float to_x, float to_y, std::int32_t monster_level, std::uint32_t tick);
+  // The nearest unused corpse within 2 tiles of (x, y) that the skill accepts; -1 for none.
+  std::int32_t nearest_corpse(float x, float y, const rules::Skill* skill) const;
+  Hero::Pet* make_minion(const rules::Skill& skill, std::int32_t monster_class, std::int32_t level,
+                         const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
+                         std::int32_t slot);
+  void pet_stats_rebuild(Hero::Pet& pet);
+
+  // Hero missiles per frame and channelled skills.
+  void hero_missiles_frame(std::uint32_t tick);
+  bool hero_start_channel(const rules::Skill& skill, float x, float y, std::uint32_t tick);
+  void channel_step(const rules::Skill& skill, std::uint32_t tick);
+  void hero_channel_skill(std::uint32_t tick);
+  const rules::Skill* missile_damage_skill(const Missile& missile) const;
+  rules::SkillDamage missile_row_damage(const MissilesRow& row, std::int32_t level,
+                                        rules::CalcEnv& env, std::int32_t skill) const;
+  // The hero whose unit id it is; null for none.
+  Hero* hero_by_id(std::int32_t id) const;
+
+  // Skill effects of hero-side missiles on hit.
+  void missile_hit_effect(Missile& missile, std::uint32_t tick, std::int32_t monster);
+  void missile_area_hit(Missile& missile, float x, float y, std::int32_t radius,
+                        std::uint32_t tick, std::int32_t base_cold_length, bool shared_roll);
+  // shared_roll: the physical roll, then the five element rolls of one blast; -1 not yet made.
+  void missile_hit_monster(Missile& missile, std::size_t monster, std::uint32_t tick,
+                           std::int32_t base_cold_length, std::array<std::int32_t, 6>* shared_roll,
+                           bool with_extras);
+  // A monster-side missile of the unit's class toward (tx, ty), appended to the live list.
+  void trap_missile(const Monster& unit, std::int32_t id, float x, float y, float tx, float ty,
+                    std::uint32_t tick);
+
+  // Impacts of missiles.
+  bool missile_hits_monsters(Missile& missile, std::uint32_t tick);
+  bool plain_missile_hit(Missile& missile, std::size_t monster, std::uint32_t tick);
+  bool skill_missile_touch(Missile& missile, std::size_t monster, std::uint32_t tick);
+  bool missile_heal_heroes(Missile& missile, std::uint32_t tick);
+  void missile_explode(Missile& missile, std::uint32_t tick);
+  bool shooter_can_pierce(bool mercenary) const;
+  Hero::Pet* pet_by_id(std::int32_t id) const;
+  rules::Rng* unit_rng_by_id(std::int32_t id);
+  bool unit_alive_by_id(std::int32_t id) const;
   void blast_around_monster(const rules::Skill& skill, std::size_t monster, std::int32_t amount,
                             std::uint32_t tick);
 
@@ -718,6 +848,15 @@ struct Fight {
   void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
+
+  // The effect of the skill's do-function at its action frame, for the caster at the tick;
+  // a missing row, target, corpse or spot stops it quietly.
+  void skill_do(const rules::Skill& skill, std::uint32_t tick, const SkillCaster& caster);
+  // skill_do for the current hero.
+  void hero_skill_do(const rules::Skill& skill, std::uint32_t tick);
+  // Throws the item worn in the body slot at the hero's target point and uses one of it.
+  void throw_hand_item(const rules::Skill& skill, std::int32_t level, std::int32_t slot,
+                       std::uint32_t tick);
 
   // Whether a skill with the target flag word may touch the monster from (x, y) tiles.
   bool may_target(std::int32_t flags, const Monster& monster, float x, float y,
@@ -812,6 +951,47 @@ struct Fight {
                          std::int32_t attacker, std::uint32_t tick);
   bool in_hero_aura(const Monster& monster) const;
 
+  // Timed skills of the current hero. A state's group; 0 for an unknown state or none.
+  std::int32_t state_group(std::string_view state) const;
+  // Replaces the entries of the skill and of its state group, then appends a numbered entry.
+  void add_hero_timed_skill(const rules::Skill& skill, std::int32_t level,
+                            std::uint32_t end_tick);
+  // The timed entry of a skill started by its start function.
+  void add_skill_timer(const rules::Skill& skill, std::uint32_t tick);
+  // False when the start is refused (a state of "srvdofunc" 47 still running).
+  bool start_timed_skill(const rules::Skill& skill, std::int32_t level, std::uint32_t tick);
+  // Switches the skill's state group off; true when an entry was removed.
+  bool hero_skill_active(const rules::Skill& skill);
+
+  // Charges. One charge of the skill on the list, with its charge-up sound from the source.
+  void add_charge(std::vector<SkillCharge>& charges, const rules::Skill& skill,
+                  std::int32_t level, std::uint32_t tick, std::uint64_t source, float x, float y);
+  // One release step of charge number 1..3 toward the target point (tiles).
+  void release_charge(const rules::Skill& skill, std::int32_t function, std::int32_t charge,
+                      std::int32_t level, float x, float y, std::uint32_t tick, rules::Rng& rng);
+
+  // Armour skills. The shields on the hero's entry; answers the new whole pending damage.
+  std::int32_t absorb_hero_damage(Foe& hero, std::uint32_t tick);
+  void hero_frozen_armor(Foe& hero, std::uint32_t tick);
+  void merc_frozen_armor(Foe& mercenary, std::uint32_t tick);
+  void freeze_monster(std::size_t monster, std::int32_t frames, std::int32_t pierce,
+                      std::uint32_t tick);
+  void hero_shiver_armor(Foe& hero, std::uint32_t tick);
+  // The running "chillingarmor" entry, or null.
+  TimedSkill* hero_chilling_armor(Foe& hero, std::uint32_t tick);
+  void monster_chilling_armor(std::size_t monster, const Missile& missile, bool at_merc,
+                              std::uint32_t tick);
+
+  // Area skills of the current hero, once per tick.
+  void hero_area_skills(std::uint32_t tick);
+  // The town rule for the current hero's periodic skills.
+  void expire_town_area_skills(std::uint32_t tick);
+
+  // Companion skills: the skill's area hit round (x, y) tiles with the attacker's values.
+  void skill_area_hit(const rules::Skill& skill, std::int32_t level, float x, float y,
+                      const rules::Fighter& attacker, bool counted, std::int32_t source,
+                      rules::Rng& rng, std::uint32_t tick);
+
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
   Level** level_holder = nullptr;
@@ -835,10 +1015,19 @@ struct Fight {
   std::unordered_map<const Level*, std::vector<Missile>> parked_missiles;
   Spawning spawning;
   std::vector<Missile> missiles;
+  // Missiles launched this tick; the fight step moves them to the live list.
+  std::vector<Missile> new_missiles;
+  std::int64_t last_missile_frame = -1;  // tick / 40
+  // Who shoots during one shot: the mercenary, a pet (unit id); and who gets the kill credit.
+  std::uint8_t shooter_mercenary = 0;
+  std::int32_t shooter_pet = -1;
+  std::uint8_t credit_mercenary = 0;
   std::uint32_t idle_sound_tick = 0;
   std::int32_t idle_sound_wait = 30;
   rules::Rng sound_rng;
   std::vector<std::int32_t> reported_skills;
+  // The frames of every "cloak_of_shadows" start, for the fight's owner.
+  std::vector<std::int32_t> cloak_list;
   std::uint8_t skill_event_phase = 3;
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.

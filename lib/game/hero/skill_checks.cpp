@@ -13,6 +13,7 @@
 #include "game/events/next_tick.hpp"
 #include "game/fight/fight.hpp"
 #include "game/fight/skill_predicates.hpp"
+#include "game/hero/internal/hero_ticks.hpp"
 #include "game/items/equipment_totals.hpp"
 #include "game/level/level.hpp"
 #include "game/level/room_queries.hpp"
@@ -251,12 +252,7 @@ void Fight::stack_timed_skill(const rules::Skill& row, std::uint32_t tick) {
     it->end_tick = end;
     return;
   }
-  std::int64_t sequence = 0;
-  if (h.timed_skill_counter != -1) {
-    if (h.timed_skill_counter < std::numeric_limits<std::int64_t>::max()) ++h.timed_skill_counter;
-    sequence = h.timed_skill_counter;
-  }
-  h.timed_skills.push_back({row.id, level, end, sequence});
+  h.timed_skills.push_back({row.id, level, end, next_timed_sequence(h.timed_skill_counter)});
 }
 
 std::int32_t Fight::hero_weapon_reach() const {

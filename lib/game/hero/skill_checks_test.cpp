@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <limits>
 #include <vector>
 
 #include "game/events/next_tick.hpp"
@@ -271,18 +272,18 @@ TEST(StackTimedSkill, LevelsRiseToTheHerosLevelAndKeepTheirNumber) {
     ASSERT_EQ(h.timed_skills.size(), 1u);
     levels.push_back(h.timed_skills[0].level);
     EXPECT_EQ(h.timed_skills[0].end_tick, t + 2 * 5 * 40);
-    EXPECT_EQ(h.timed_skills[0].sequence, 7);
+    EXPECT_EQ(h.timed_skills[0].seq, 7u);
   }
   EXPECT_EQ(levels, (std::vector<std::int32_t>{1, 2, 2}));
-  EXPECT_EQ(h.timed_skill_counter, 7);
+  EXPECT_EQ(h.timed_skill_counter, 7u);
 
   // A length of 0 counts one frame; with the counter at -1 the entry is numbered 0.
   rules::Skill& other = f->game.skills.rows[10];
-  h.timed_skill_counter = -1;
+  h.timed_skill_counter = std::numeric_limits<std::uint64_t>::max();
   f->fight.stack_timed_skill(other, 50);
   ASSERT_EQ(h.timed_skills.size(), 2u);
   EXPECT_EQ(h.timed_skills[1], (TimedSkill{10, 1, 90, 0}));
-  EXPECT_EQ(h.timed_skill_counter, -1);
+  EXPECT_EQ(h.timed_skill_counter, std::numeric_limits<std::uint64_t>::max());
 }
 
 // A row of ten sub-tiles (two tiles by one), one room over it; the hero at its first sub-tile.

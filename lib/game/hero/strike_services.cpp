@@ -19,21 +19,4 @@ std::int32_t Fight::charge_bonus_total() const { return 0; }
 void Fight::add_skill_element_damage(rules::Fighter& /*values*/,
                                      const rules::Skill& /*skill*/) const {}
 
-void Fight::wear_hand_items(const rules::Skill& /*skill*/, std::uint32_t /*tick*/) {}
-
-void Fight::wear_weapon(std::uint32_t /*tick*/) {}
-
-void Fight::consume_ammo(std::int32_t /*item*/) {}
-
-bool Fight::skill_uses_ammo(const rules::Skill& /*skill*/) const { return false; }
-
-void Fight::shoot(const rules::Skill& /*skill*/, std::uint32_t /*tick*/,
-                  const SkillCaster& /*caster*/) {}
-
-Missile* Fight::launch_missile(const MissilesRow& /*row*/, const rules::Skill& /*skill*/,
-                               std::int32_t /*level*/, float /*x*/, float /*y*/, float /*dx*/,
-                               float /*dy*/, std::int32_t /*range*/, std::uint32_t /*tick*/) {
-  return nullptr;
-}
-
 }  // namespace krv::game

@@ -203,6 +203,13 @@ void shield_takes(EnergyShield& shield, std::int32_t y) {
 
 }  // namespace
 
+std::int32_t EnergyShield::absorb_loose(std::int32_t amount) {
+  if (amount < 1 || absorb_percent < 1) return 0;
+  const std::int32_t v = shield_capacity(*this, amount);
+  shield_takes(*this, v);
+  return v;
+}
+
 void energy_shield_absorb(std::span<QueuedHit> entries, EnergyShield& shield) {
   for (QueuedHit& hit : entries) {
     const std::int32_t start = hit.amount();

@@ -74,6 +74,9 @@ struct EnergyShield {
   std::int64_t mana = 0;        // 1/256
   std::int64_t total_absorbed = 0;
 
+  // The shield's share (1/256) of damage that no queued hit carries, taken off the mana.
+  std::int32_t absorb_loose(std::int32_t amount);
+
   friend bool operator==(const EnergyShield&, const EnergyShield&) = default;
 };
 

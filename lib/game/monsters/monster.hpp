@@ -719,6 +719,8 @@ struct Foe {
   std::int32_t mark_skill = -1;
   std::int32_t mark_level = 0;
   std::int32_t overlay = -1;
+  // The shooters (unit ids) of return-fire missiles that hit the foe.
+  std::vector<std::int32_t> return_fire_shooters;
 };
 
 }  // namespace krv::game
