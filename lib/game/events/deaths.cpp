@@ -27,3 +27,20 @@ namespace krv::game {
 void Fight::reflect_to_hero(std::size_t /*monster*/, const rules::HitResult& /*hit*/) {}
 
 }  // namespace krv::game
+
+namespace krv::game {
+
+// The mercenary's hit so far: a roll of its fighter values against the monster and the damage;
+// the experience it earns comes with the death rules.
+void Fight::merc_hit_monster(std::size_t monster, const rules::DamageSpec& damage,
+                             std::uint32_t tick) {
+  if (current_hero == nullptr || !current_hero->mercenary || monster >= monsters.size()) return;
+  Monster& merc = *current_hero->mercenary;
+  const rules::DefenseValues stats = monster_stats_for_hit(monster);
+  const rules::HitResult hit = rules::fighter_attack_result(
+      merc_fighter(), stats, current_hero->hireling_values.stats.level, merc.rng, damage, nullptr,
+      &monsters[monster].rng);
+  hit_monster(monster, hit, true, tick, merc_source());
+}
+
+}  // namespace krv::game

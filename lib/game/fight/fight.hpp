@@ -299,6 +299,13 @@ struct Fight {
       // The unit ids of the heroes the mercenary keeps near, and a stamp of its sub-tile.
       std::vector<std::int32_t> near_heroes;
       std::uint16_t position_stamp = 0;
+      // The self-skill slot, the attack sequence being played and its next frame, and the
+      // hero's trail (sub-tiles) with the slot written next.
+      SkillEffect self_skill;
+      std::span<const SequenceFrame> sequence;
+      std::size_t sequence_index = 0;
+      std::array<SubtilePoint, 20> trail{};
+      std::int32_t trail_index = 0;
     };
 
     // The source key of the hero in queued sounds.
@@ -597,6 +604,25 @@ struct Fight {
   MercItemTotals merc_item_stats(const Hero& hero) const;
   std::int32_t merc_cry_stat(std::int32_t stat) const;
   std::int32_t merc_max_life() const;
+  // The current hero's mercenary's fighter values from its hireling values, items, slots and
+  // the auras where it stands.
+  rules::Fighter merc_fighter() const;
+  // The mercenary's behaviour for one tick; the time scale is not read.
+  void merc_turn(std::uint32_t tick, float time_scale, const Crowd& crowd, bool peaceful);
+  // Starts a mode of the mercenary with its timing.
+  void set_merc_mode(std::string_view mode, std::uint32_t tick);
+  // The length (ms) of a mode of the mercenary from its animation record.
+  std::uint32_t merc_mode_duration(std::string_view mode) const;
+  // Keeps the list of heroes near the mercenary up to date.
+  void merc_track_heroes();
+  // Both axes within 30 tiles of the mercenary; false without one.
+  bool near_merc(const Hero& hero) const;
+  std::int32_t count_heroes_near_merc(std::span<Hero* const> list) const;
+  // Runs at the target (run) or walks to a sub-tile point; true when a path was found and the
+  // movement started.
+  bool merc_attack_move(const Crowd& crowd, bool run, SubtilePoint point, std::uint32_t tick);
+  // The mercenary's hit on a monster with a damage description.
+  void merc_hit_monster(std::size_t monster, const rules::DamageSpec& damage, std::uint32_t tick);
   // The skill row of a name: exact first, else the lowest row equal ignoring ASCII case; null
   // for none.
   const rules::Skill* skill_by_name(std::string_view name) const;
