@@ -613,7 +613,8 @@ struct Fight {
                                       std::int32_t level, const rules::CalcEnv& env,
                                       bool running_skills) const;
   rules::DamageSpec& hero_skill_hit_values(rules::DamageSpec& out) const;
-  // What a hit on the monster gives back to the hero: the damage it returns, queued.
+  // What a landed hit on the monster gives back to the hero: the damage it returns, less the
+  // hero's reductions, queued as pending self damage. hero_gain_exp is the hit code's name for it.
   void reflect_to_hero(std::size_t monster, const rules::HitResult& hit);
   void hero_gain_exp(std::size_t monster, const rules::HitResult& hit) {
     reflect_to_hero(monster, hit);
@@ -667,6 +668,7 @@ struct Fight {
   Missile* launch_missile(const MissilesRow& row, const rules::Skill& skill, std::int32_t level,
                           float x, float y, float dx, float dy, std::int32_t range,
                           std::uint32_t tick);
+  // Fire splash of a landed hit around the struck monster, from the hit's damage in whole points.
   void blast_around_monster(const rules::Skill& skill, std::size_t monster, std::int32_t amount,
                             std::uint32_t tick);
 

@@ -625,5 +625,105 @@ TEST(HeroStrike, SpinTimingByAttackFrames) {
   }
 }
 
+TEST(HitMonster, StunDrawsFromTheSourcesGenerator) {
+  enum class Who { kHero, kMerc, kPet, kMonster, kNobody };
+  const Who sources[] = {Who::kHero, Who::kMerc, Who::kPet, Who::kMonster, Who::kNobody};
+  for (const Who who : sources) {
+    SCOPED_TRACE(static_cast<int>(who));
+    test::FightSetup setup;
+    setup.picture = "....\n.h..\n.a.b\n....\n";
+    auto f = test::make_fight(setup);
+    Monster merc;
+    merc.life = 10;
+    merc.rng = rules::Rng{11, 12};
+    f->hero.mercenary = merc;
+    Fight::Hero::Pet pet;
+    pet.monster.id = kPetId;
+    pet.monster.life = 10;
+    pet.monster.rng = rules::Rng{13, 14};
+    f->hero.pets.push_back(pet);
+    const std::size_t champion = f->marker_index.at('b');
+    const std::size_t other = f->marker_index.at('a');
+    std::int32_t source = 424242;  // no unit: the hero's generator
+    rules::Rng* drawn = &f->hero.rng;
+    if (who == Who::kHero) source = f->fight.hero_source();
+    if (who == Who::kMerc) {
+      source = f->fight.merc_source();
+      drawn = &f->hero.mercenary->rng;
+    }
+    if (who == Who::kPet) {
+      source = kPetId;
+      drawn = &f->hero.pets[0].monster.rng;
+    }
+    if (who == Who::kMonster) {
+      source = f->fight.monsters[other].id;
+      drawn = &f->fight.monsters[other].rng;
+    }
+    const rules::Rng hero = f->hero.rng;
+    const rules::Rng mercenary = f->hero.mercenary->rng;
+    const rules::Rng minion = f->hero.pets[0].monster.rng;
+    const rules::Rng bystander = f->fight.monsters[other].rng;
+    rules::Rng expected = *drawn;
+    const std::uint32_t r = expected.next();
+    rules::HitResult h = landing(0);
+    h.stun_length = 10;
+    f->fight.hit_monster(champion, h, false, 1000, source);
+    EXPECT_EQ(*drawn, expected);
+    // No other generator moves.
+    const std::pair<const rules::Rng*, const rules::Rng*> others[] = {
+        {&f->hero.rng, &hero},
+        {&f->hero.mercenary->rng, &mercenary},
+        {&f->hero.pets[0].monster.rng, &minion},
+        {&f->fight.monsters[other].rng, &bystander}};
+    for (const auto& [now, before] : others) {
+      if (now != drawn) {
+        EXPECT_EQ(*now, *before);
+      }
+    }
+    EXPECT_EQ(f->fight.monsters[champion].stun_until == 1400u, r % 100 >= 90);
+  }
+}
+
+TEST(HitMonster, ChillByColdEffectAndDivisor) {
+  struct Case {
+    const char* name;
+    std::int32_t coldeffect;
+    std::int32_t divisor;
+    bool dead_col;
+    std::uint32_t until;  // 0: no chill and no draw
+  };
+  const Case cases[] = {
+      {"negative effect, divided", -50, 4, false, 1000 + 25 * 40},
+      {"negative effect, no divisor", -50, 0, false, 1000 + 100 * 40},
+      {"positive effect is not divided", 50, 4, false, 1000 + 100 * 40},
+      {"no cold effect", 0, 4, false, 0},
+      {"a row that never shatters", 50, 0, true, 1000 + 100 * 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FightSetup setup;
+    setup.monster_classes[0].difficulty[0].coldeffect = c.coldeffect;
+    auto f = test::make_fight(setup);
+    f->game.monster_cold_divisor = {c.divisor, c.divisor, c.divisor};
+    Monster& m = f->monster('a');
+    m.graphics.dead_col = c.dead_col;
+    m.cold_death = true;
+    rules::Rng copy = m.rng;
+    rules::HitResult h = landing(0);
+    h.cold_length = 100;
+    f->fight.hit_monster(f->marker_index.at('a'), h, true, 1000, f->fight.hero_source());
+    if (c.until == 0) {
+      EXPECT_EQ(f->monster('a').rng, copy);
+      EXPECT_EQ(f->monster('a').chilled_until, 0u);
+      continue;
+    }
+    const std::uint32_t r = copy.next();
+    EXPECT_EQ(f->monster('a').rng, copy);
+    EXPECT_EQ(f->monster('a').chilled_until, c.until);
+    // Set or cleared on every chilling hit.
+    EXPECT_EQ(f->monster('a').cold_death, r % 100 < 20 && !c.dead_col);
+  }
+}
+
 }  // namespace
 }  // namespace krv::game

@@ -309,7 +309,7 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
                     : hero_can_reach(t, true, special != nullptr);
   if (!reached) return;
   std::erase_if(h.charges, [tick](const SkillCharge& c) {
-    return static_cast<std::int32_t>(c.end_tick - tick) <= 0;
+    return c.end_tick <= tick;
   });
   const Hero::PendingAttack record = taken ? *taken : hero_attack_roll(t);
   rules::HitResult hit = record.record;
@@ -337,7 +337,7 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
   if (game == nullptr || current_hero == nullptr) return;
   Hero& h = *current_hero;
   if (s.srvdofunc == 76) {
-    if (static_cast<std::int32_t>(tick - h.spin_next) < 0) return;
+    if (tick < h.spin_next) return;
     const Item* first = hand_item(4);
     const Item* second = hand_item(5);
     const std::int32_t n = first != nullptr && second != nullptr ? 1 : 0;
@@ -355,7 +355,7 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
       }
       const std::uint32_t step = ticks_of(frames);
       const std::uint32_t base =
-          static_cast<std::int32_t>(h.spin_next + step - tick) < 0 ? tick : h.spin_next;
+          h.spin_next + step < tick ? tick : h.spin_next;
       h.spin_next = base + step;
       strikes = n + 1;
     }
