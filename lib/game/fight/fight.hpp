@@ -412,6 +412,28 @@ struct Fight {
     // What the hero's hits take off a monster's fire, lightning, cold and poison resistance.
     std::array<std::int32_t, 4> enemy_resist_reductions{};
 
+    // What the hits taken and the aura pulses keep: the knock-back under way, damage the hero's
+    // own effects queued on itself (1/256) and on its mercenary (whole points), the movement
+    // mode (1 walking, 3 running), the selected aura's next pulse and whether the last paying
+    // pulse did something, and the mercenary's aura, its next pulse and its target weight.
+    struct KnockBack {
+      std::uint8_t active = 0;
+      float from_x = 0.0f;  // tiles
+      float from_y = 0.0f;
+      float to_x = 0.0f;
+      float to_y = 0.0f;
+      std::uint32_t end_tick = 0;
+    };
+    KnockBack knock_back;
+    std::int64_t pending_self_damage = 0;
+    std::int32_t pending_merc_damage = 0;
+    std::int32_t movement_mode = 0;
+    std::uint32_t aura_pulse_tick = 0;
+    std::uint8_t aura_active = 0;
+    std::int32_t mercenary_aura_skill = 0;
+    std::uint32_t mercenary_aura_pulse = 0;
+    std::int32_t mercenary_target_weight = 0;
+
     // What the item, loot and equipment rules read or write beside the character.
     HeroStatRecord stats{};
     // The mercenary's hireling id and experience.
@@ -750,6 +772,50 @@ struct Fight {
   // The per-tick pass over every monster's states and the totals they give.
   void monster_states(std::uint32_t tick);
 
+  // The target list entries: the current hero's, its mercenary's (built without a mercenary
+  // too) and a monster's, which need not be one of the fight's.
+  Foe hero_foe(std::uint32_t tick);
+  Foe merc_foe(std::uint32_t tick);
+  Foe monster_foe(Monster& monster, std::uint32_t tick) const;
+  // {id, level, "attackrank"} of a valid skill; {-1, 0, 0} otherwise.
+  FoeSkillRecord foe_skill_record(std::int32_t skill) const;
+  // The state names of unit 0 (the hero) or 1 (its mercenary) at the tick, and the quest mark.
+  void foe_state_names(Foe& foe, std::int32_t unit, std::uint32_t tick) const;
+  // Quest 21's first flag in the current hero's difficulty.
+  bool act3_quest_mark() const;
+  // Ends the mercenary's curse and timed stat bonuses that are over at the tick.
+  static void expire_hero_timers(std::uint32_t tick, Hero& hero);
+
+  // Hits taken: what monsters queued on the current hero's and its mercenary's entries, in that
+  // order; a queued curse as a timed slot (empty for reduce 100 or more); what was queued on a
+  // monster's entry, crediting its kill.
+  void take_hits(std::span<Foe> entries, std::uint32_t tick);
+  SkillEffect queued_skill_effect(const QueuedCurse& curse, std::uint32_t tick,
+                                  std::int32_t reduce) const;
+  void apply_foe_hits_to_monster(std::size_t monster, Foe& entry, std::uint32_t tick, bool credit);
+  // Whether a hit may stop what the hero does (draws once for a keep-acting chance).
+  bool hero_hit_interruptible();
+  bool hero_in_action_mode() const;
+  // The foe's poison and queued hits on the monster: the fight core's one rule under its second
+  // name.
+  bool poison_cloud_touch(Monster& monster, const Foe& foe, std::uint32_t tick) {
+    return apply_foe_damage(monster, foe, tick);
+  }
+
+  // Monster auras: bonuses for the owner's side, resistances, defence and pulses on the entries.
+  void monster_auras(std::vector<Foe>& foes, std::uint32_t tick);
+  // The tick an aura of the skill at the level pulses next after the tick.
+  std::uint32_t aura_next_pulse(const rules::Skill& skill, std::int32_t level,
+                                std::uint32_t tick) const;
+  // The mercenary's aura pulse, then the current hero's selected aura.
+  void merc_aura_tick(std::uint32_t tick);
+  void aura_heal_pulse(const rules::Skill& skill, std::int32_t level, rules::CalcEnv& env, float x,
+                       float y, bool hero_pays);
+  void aura_damage_pulse(const rules::Skill& skill, std::int32_t level, rules::CalcEnv& env,
+                         float x, float y, const std::array<std::int32_t, 4>& reductions,
+                         std::int32_t attacker, std::uint32_t tick);
+  bool in_hero_aura(const Monster& monster) const;
+
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
   Level** level_holder = nullptr;
@@ -779,6 +845,8 @@ struct Fight {
   std::vector<std::int32_t> reported_skills;
   std::uint8_t skill_event_phase = 3;
   std::vector<std::int32_t> further;
+  // Which hero owns a unit: {unit id, hero id} pairs.
+  std::vector<std::pair<std::int32_t, std::int32_t>> owners;
 };
 
 // The hero's level in a skill by its class's skill list.
