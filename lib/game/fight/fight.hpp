@@ -365,6 +365,8 @@ struct Fight {
     std::uint8_t action_started = 0;
     SkillPayment payment;  // {skill, level}
     std::int64_t pending_mana = 0;  // 1/256 points
+    // Damage the hero's own hits bring back on it, taken with its next hits (1/256 points).
+    std::int64_t pending_self_damage = 0;
     std::int32_t action_time = 0;  // ms
     float speed_factor = 1.0f;
     // Increased attack speed, weapon speed modifier, attack speed bonus and velocity bonus are
@@ -458,7 +460,7 @@ struct Fight {
     std::array<std::int32_t, 4> enemy_resist_reductions{};
 
     // What the hits taken and the aura pulses keep: the knock-back under way, damage the hero's
-    // own effects queued on itself (1/256) and on its mercenary (whole points), the movement
+    // own effects queued on its mercenary (whole points), the movement
     // mode (1 walking, 3 running), the selected aura's next pulse and whether the last paying
     // pulse did something, and the mercenary's aura, its next pulse and its target weight.
     struct KnockBack {
@@ -470,7 +472,6 @@ struct Fight {
       std::uint32_t end_tick = 0;
     };
     KnockBack knock_back;
-    std::int64_t pending_self_damage = 0;
     std::int32_t pending_merc_damage = 0;
     std::int32_t movement_mode = 0;
     std::uint32_t aura_pulse_tick = 0;
@@ -718,7 +719,8 @@ struct Fight {
                                       std::int32_t level, const rules::CalcEnv& env,
                                       bool running_skills) const;
   rules::DamageSpec& hero_skill_hit_values(rules::DamageSpec& out) const;
-  // What a hit on the monster gives back to the hero: the damage it returns, queued.
+  // What a landed hit on the monster gives back to the hero: the damage it returns, less the
+  // hero's reductions, queued as pending self damage. hero_gain_exp is the hit code's name for it.
   void reflect_to_hero(std::size_t monster, const rules::HitResult& hit);
   void hero_gain_exp(std::size_t monster, const rules::HitResult& hit) {
     reflect_to_hero(monster, hit);
@@ -843,6 +845,7 @@ struct Fight {
   Hero::Pet* pet_by_id(std::int32_t id) const;
   rules::Rng* unit_rng_by_id(std::int32_t id);
   bool unit_alive_by_id(std::int32_t id) const;
+  // Fire splash of a landed hit around the struck monster, from the hit's damage in whole points.
   void blast_around_monster(const rules::Skill& skill, std::size_t monster, std::int32_t amount,
                             std::uint32_t tick);
 
