@@ -14,4 +14,11 @@ const rules::Skill* Fight::skill_by_name(std::string_view name) const {
   return &game->skills.rows[static_cast<std::size_t>(row)];
 }
 
+// Least bodies until the pets' own rules land: a skill summons when it names a monster to
+// summon, and the summoning itself makes nothing yet.
+bool Fight::skill_summons(const rules::Skill& skill) const { return !skill.summon.empty(); }
+
+void Fight::summon(const rules::Skill& /*skill*/, std::int32_t /*level*/, float /*x*/,
+                   float /*y*/, std::uint32_t /*tick*/) {}
+
 }  // namespace krv::game

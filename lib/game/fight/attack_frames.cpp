@@ -2,6 +2,7 @@
 // carry the hero during a sequence skill.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/data/game_data.hpp"
 #include "game/fight/free_subtile.hpp"
@@ -9,6 +10,8 @@
 #include "game/level/collision.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/line_tests.hpp"
+#include "game/monsters/rules_helpers.hpp"
+#include "game/monsters/sound_queue.hpp"
 
 namespace krv::game {
 
@@ -21,6 +24,14 @@ std::int64_t kind_count(std::span<const SkillSequenceFrame> seq, std::size_t las
   for (std::size_t i = 0; i <= last && i < seq.size(); ++i)
     if (seq[i].event == kind) ++n;
   return n;
+}
+
+// The index of the n-th entry of kind 1 (n from 1); the last index when there are fewer.
+std::int32_t event_entry_index(std::span<const SkillSequenceFrame> seq, std::int32_t n) {
+  std::int32_t seen = 0;
+  for (std::size_t i = 0; i < seq.size(); ++i)
+    if (seq[i].event == 1 && ++seen == n) return static_cast<std::int32_t>(i);
+  return static_cast<std::int32_t>(seq.size()) - 1;
 }
 
 float hero_x(const Fight::Hero& hero) { return from_subtile_fixed(hero.motion.x); }
@@ -152,6 +163,103 @@ void Fight::hero_move_step(std::uint32_t tick, float dt) {
     ends = true;
   }
   if (ends && (path_mode || charge_mode)) hero.mode_end = tick;
+}
+
+void Fight::hero_attack_frame(std::uint32_t tick) {
+  Hero& hero = *current_hero;
+  const rules::Skill* s = hero_skill();
+  // The mode's one action: taken at most once, the flag set before anything else runs.
+  auto action_moment = [&] {
+    if (hero.cast_done != 0) return false;
+    const std::uint32_t at =
+        hero.motion.mode_start_tick + static_cast<std::uint32_t>(hero_action_time());
+    if (tick < at) return false;
+    hero.cast_done = 1;
+    return true;
+  };
+  // The counters are 32-bit fields; a looping sequence's event count may pass them.
+  auto below = [](std::int32_t counter, std::int64_t count) {
+    return counter < count && counter < std::numeric_limits<std::int32_t>::max();
+  };
+
+  if (s != nullptr && skill_has_missile(*s)) {
+    if (!action_moment()) return;
+    if (s->srvdofunc == 12 && hero.multi_shot > 0) {
+      shoot_next_target(*s, tick);
+    } else {
+      pay_pending_skill();
+      skill_do_sounds(tick);
+      hero_shoot(*s, tick);
+      start_skill_delay(tick);
+    }
+    if (s->srvdofunc == 12 && hero.multi_shot > 0) hero_restart_attack(s->param[5], tick);
+    return;
+  }
+
+  if (s != nullptr && s->srvdofunc == 74 && !hero.sequence.empty()) {
+    const std::int64_t c = hero_sequence_events(tick, 1);
+    while (below(hero.event_count, c)) {
+      ++hero.event_count;
+      if (hero.event_count == 1) {
+        pay_pending_skill();
+        skill_do_sounds(tick);
+        start_skill_delay(tick);
+      }
+      throw_hand_item(*s, hero_skill_level(s->id), hero.event_count % 2 != 0 ? 4 : 5, tick);
+    }
+    return;
+  }
+
+  if (s != nullptr && (s->srvdofunc == 3 || s->srvdofunc == 74)) {
+    if (action_moment()) {
+      skill_do_sounds(tick);
+      hero_skill_do(*s, tick);
+      start_skill_delay(tick);
+    }
+    return;
+  }
+
+  if (hero.sequence.empty()) {
+    if (hero.cast_done != 0 || (hero.target_index < 0 && hero.attack_without_target == 0)) return;
+    if (!action_moment()) return;
+    skill_do_sounds(tick);
+    const std::int32_t d = hero.target_index;
+    hero_strike(tick, -1.0f);
+    start_skill_delay(tick);
+    if (d >= 0 && s != nullptr && s->id != 0 && s->srvdofunc == 13) hero_repeat_attack(d, tick);
+    return;
+  }
+
+  if (s != nullptr && s->cltdofunc == 16) {
+    const std::int64_t c3 = hero_sequence_events(tick, 3);
+    while (below(hero.sound_count, c3)) {
+      if (s->dosound_a > 0 && sound_queue != nullptr)
+        sound_queue->add(hero.source_key(), s->dosound_a, tick, hero_x(hero), hero_y(hero), 0, 0);
+      ++hero.sound_count;
+    }
+  }
+  const std::int64_t c1 = hero_sequence_events(tick, 1);
+  while (below(hero.event_count, c1)) {
+    const std::int32_t n = ++hero.event_count;
+    if (s != nullptr && s->srvdofunc == 52) {
+      if (n == 1) {
+        pay_pending_skill();
+        skill_do_sounds(tick);
+      }
+      std::int32_t m = std::max(event_entry_index(hero.sequence, n), 0);
+      if (hero.step_value > 0) m = rules::round_up_to_multiple(m, hero.step_value);
+      skill_event_phase = static_cast<std::uint8_t>((m & 1) + 1);
+      skill_do(*s, tick, hero_caster(s->id));
+      skill_event_phase = 3;
+      continue;
+    }
+    if (s != nullptr && n % 2 == 0 && (s->srvdofunc == 9 || s->srvdofunc == 70))
+      hero_pick_target();
+    if (s != nullptr && s->paired_function_skill())
+      hero_sequence_step(*s, tick);
+    else
+      hero_strike(tick, -1.0f);
+  }
 }
 
 }  // namespace krv::game

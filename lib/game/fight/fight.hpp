@@ -31,6 +31,7 @@
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/fighter.hpp"
 #include "game/monsters/missile.hpp"
+#include "game/monsters/slot_damage.hpp"
 
 namespace krv::game {
 
@@ -298,6 +299,13 @@ struct Fight {
       // The unit ids of the heroes the mercenary keeps near, and a stamp of its sub-tile.
       std::vector<std::int32_t> near_heroes;
       std::uint16_t position_stamp = 0;
+      // The self-skill slot, the attack sequence being played and its next frame, and the
+      // hero's trail (sub-tiles) with the slot written next.
+      SkillEffect self_skill;
+      std::span<const SequenceFrame> sequence;
+      std::size_t sequence_index = 0;
+      std::array<SubtilePoint, 20> trail{};
+      std::int32_t trail_index = 0;
     };
 
     // The source key of the hero in queued sounds.
@@ -349,12 +357,16 @@ struct Fight {
     std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
     std::optional<Leap> leap;
     std::uint8_t cast_done = 0;
+  // Set when a cast of do-function 113 asks the fight's caller to act.
+  std::uint8_t do_113_request = 0;
     // The action counters, the three action-lock flags and the action-started mark.
     std::array<std::int32_t, 2> action_counters{};
     std::array<std::uint8_t, 3> action_locks{};
     std::uint8_t action_started = 0;
     SkillPayment payment;  // {skill, level}
     std::int64_t pending_mana = 0;  // 1/256 points
+    // Damage the hero's own hits bring back on it, taken with its next hits (1/256 points).
+    std::int64_t pending_self_damage = 0;
     std::int32_t action_time = 0;  // ms
     float speed_factor = 1.0f;
     // Increased attack speed, weapon speed modifier, attack speed bonus and velocity bonus are
@@ -377,6 +389,9 @@ struct Fight {
     std::int32_t anim_percent = 100;
     // The state flag bytes of what runs on the hero; bit 0 of the first: holy shield.
     std::array<std::uint8_t, 2> state_flags{};
+  // The precomputed lines of the two selected skills and the block value beside them.
+  std::array<rules::SkillSlotDamage, 2> skill_values{};
+  std::int32_t block_value = 0;
     std::array<float, 2> target_point{};
     std::int32_t aura_skill = 0;
     std::uint8_t no_mana_regen = 0;
@@ -444,6 +459,27 @@ struct Fight {
     // What the hero's hits take off a monster's fire, lightning, cold and poison resistance.
     std::array<std::int32_t, 4> enemy_resist_reductions{};
 
+    // What the hits taken and the aura pulses keep: the knock-back under way, damage the hero's
+    // own effects queued on its mercenary (whole points), the movement
+    // mode (1 walking, 3 running), the selected aura's next pulse and whether the last paying
+    // pulse did something, and the mercenary's aura, its next pulse and its target weight.
+    struct KnockBack {
+      std::uint8_t active = 0;
+      float from_x = 0.0f;  // tiles
+      float from_y = 0.0f;
+      float to_x = 0.0f;
+      float to_y = 0.0f;
+      std::uint32_t end_tick = 0;
+    };
+    KnockBack knock_back;
+    std::int32_t pending_merc_damage = 0;
+    std::int32_t movement_mode = 0;
+    std::uint32_t aura_pulse_tick = 0;
+    std::uint8_t aura_active = 0;
+    std::int32_t mercenary_aura_skill = 0;
+    std::uint32_t mercenary_aura_pulse = 0;
+    std::int32_t mercenary_target_weight = 0;
+
     // What the item, loot and equipment rules read or write beside the character.
     HeroStatRecord stats{};
     // The mercenary's hireling id and experience.
@@ -497,6 +533,21 @@ struct Fight {
   void hero_restart_attack(std::int32_t percent, std::uint32_t tick);
   // Carries the hero along its move record for dt seconds.
   void hero_move_step(std::uint32_t tick, float dt);
+  // The per-tick step of an attack mode: fires the skill's action at its frames.
+  void hero_attack_frame(std::uint32_t tick);
+
+  // The hero's turn: one tick of its action. For a dead hero, whether it now lies in mode 17;
+  // otherwise false.
+  bool hero_turn(bool keep_target, std::uint32_t tick, float dt);
+
+  // Hero skill use. False when no usable skill was found (the target is then dropped).
+  bool hero_use_skill(std::uint32_t tick, bool forced);
+  // Sets up the frame sequence of the current skill.
+  void hero_begin_attack(std::uint32_t tick);
+  // Starts the movement of the path walk and the charge.
+  void hero_begin_move(const rules::Skill& skill, std::uint32_t tick);
+  void hero_summon(const rules::Skill& skill, std::uint32_t tick);
+  void release_hero_charges(std::size_t monster, std::uint32_t tick);
 
   // Formula environments.
   rules::CalcEnv calc_env() const;
@@ -554,9 +605,32 @@ struct Fight {
   MercItemTotals merc_item_stats(const Hero& hero) const;
   std::int32_t merc_cry_stat(std::int32_t stat) const;
   std::int32_t merc_max_life() const;
+  // The current hero's mercenary's fighter values from its hireling values, items, slots and
+  // the auras where it stands.
+  rules::Fighter merc_fighter() const;
+  // The mercenary's behaviour for one tick; the time scale is not read.
+  void merc_turn(std::uint32_t tick, float time_scale, const Crowd& crowd, bool peaceful);
+  // Starts a mode of the mercenary with its timing.
+  void set_merc_mode(std::string_view mode, std::uint32_t tick);
+  // The length (ms) of a mode of the mercenary from its animation record.
+  std::uint32_t merc_mode_duration(std::string_view mode) const;
+  // Keeps the list of heroes near the mercenary up to date.
+  void merc_track_heroes();
+  // Both axes within 30 tiles of the mercenary; false without one.
+  bool near_merc(const Hero& hero) const;
+  std::int32_t count_heroes_near_merc(std::span<Hero* const> list) const;
+  // Runs at the target (run) or walks to a sub-tile point; true when a path was found and the
+  // movement started.
+  bool merc_attack_move(const Crowd& crowd, bool run, SubtilePoint point, std::uint32_t tick);
+  // The mercenary's hit on a monster with a damage description.
+  void merc_hit_monster(std::size_t monster, const rules::DamageSpec& damage, std::uint32_t tick);
   // The skill row of a name: exact first, else the lowest row equal ignoring ASCII case; null
   // for none.
   const rules::Skill* skill_by_name(std::string_view name) const;
+  // Whether the skill makes a minion, and the summoning of its minions near (x, y) tiles.
+  bool skill_summons(const rules::Skill& skill) const;
+  void summon(const rules::Skill& skill, std::int32_t level, float x, float y,
+              std::uint32_t tick);
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -645,7 +719,8 @@ struct Fight {
                                       std::int32_t level, const rules::CalcEnv& env,
                                       bool running_skills) const;
   rules::DamageSpec& hero_skill_hit_values(rules::DamageSpec& out) const;
-  // What a hit on the monster gives back to the hero: the damage it returns, queued.
+  // What a landed hit on the monster gives back to the hero: the damage it returns, less the
+  // hero's reductions, queued as pending self damage. hero_gain_exp is the hit code's name for it.
   void reflect_to_hero(std::size_t monster, const rules::HitResult& hit);
   void hero_gain_exp(std::size_t monster, const rules::HitResult& hit) {
     reflect_to_hero(monster, hit);
@@ -770,6 +845,7 @@ struct Fight {
   Hero::Pet* pet_by_id(std::int32_t id) const;
   rules::Rng* unit_rng_by_id(std::int32_t id);
   bool unit_alive_by_id(std::int32_t id) const;
+  // Fire splash of a landed hit around the struck monster, from the hit's damage in whole points.
   void blast_around_monster(const rules::Skill& skill, std::size_t monster, std::int32_t amount,
                             std::uint32_t tick);
 
@@ -801,6 +877,15 @@ struct Fight {
   void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
+
+  // The effect of the skill's do-function at its action frame, for the caster at the tick;
+  // a missing row, target, corpse or spot stops it quietly.
+  void skill_do(const rules::Skill& skill, std::uint32_t tick, const SkillCaster& caster);
+  // skill_do for the current hero.
+  void hero_skill_do(const rules::Skill& skill, std::uint32_t tick);
+  // Throws the item worn in the body slot at the hero's target point and uses one of it.
+  void throw_hand_item(const rules::Skill& skill, std::int32_t level, std::int32_t slot,
+                       std::uint32_t tick);
 
   // Whether a skill with the target flag word may touch the monster from (x, y) tiles.
   bool may_target(std::int32_t flags, const Monster& monster, float x, float y,
@@ -850,6 +935,50 @@ struct Fight {
 
   // The per-tick pass over every monster's states and the totals they give.
   void monster_states(std::uint32_t tick);
+
+  // The target list entries: the current hero's, its mercenary's (built without a mercenary
+  // too) and a monster's, which need not be one of the fight's.
+  Foe hero_foe(std::uint32_t tick);
+  Foe merc_foe(std::uint32_t tick);
+  Foe monster_foe(Monster& monster, std::uint32_t tick) const;
+  // {id, level, "attackrank"} of a valid skill; {-1, 0, 0} otherwise.
+  FoeSkillRecord foe_skill_record(std::int32_t skill) const;
+  // The state names of unit 0 (the hero) or 1 (its mercenary) at the tick, and the quest mark.
+  void foe_state_names(Foe& foe, std::int32_t unit, std::uint32_t tick) const;
+  // Quest 21's first flag in the current hero's difficulty.
+  bool act3_quest_mark() const;
+  // Ends the mercenary's curse and timed stat bonuses that are over at the tick.
+  static void expire_hero_timers(std::uint32_t tick, Hero& hero);
+
+  // Hits taken: what monsters queued on the current hero's and its mercenary's entries, in that
+  // order; a queued curse as a timed slot (empty for reduce 100 or more); what was queued on a
+  // monster's entry, crediting its kill.
+  void take_hits(std::span<Foe> entries, std::uint32_t tick);
+  SkillEffect queued_skill_effect(const QueuedCurse& curse, std::uint32_t tick,
+                                  std::int32_t reduce) const;
+  void apply_foe_hits_to_monster(std::size_t monster, Foe& entry, std::uint32_t tick, bool credit);
+  // Whether a hit may stop what the hero does (draws once for a keep-acting chance).
+  bool hero_hit_interruptible();
+  bool hero_in_action_mode() const;
+  // The foe's poison and queued hits on the monster: the fight core's one rule under its second
+  // name.
+  bool poison_cloud_touch(Monster& monster, const Foe& foe, std::uint32_t tick) {
+    return apply_foe_damage(monster, foe, tick);
+  }
+
+  // Monster auras: bonuses for the owner's side, resistances, defence and pulses on the entries.
+  void monster_auras(std::vector<Foe>& foes, std::uint32_t tick);
+  // The tick an aura of the skill at the level pulses next after the tick.
+  std::uint32_t aura_next_pulse(const rules::Skill& skill, std::int32_t level,
+                                std::uint32_t tick) const;
+  // The mercenary's aura pulse, then the current hero's selected aura.
+  void merc_aura_tick(std::uint32_t tick);
+  void aura_heal_pulse(const rules::Skill& skill, std::int32_t level, rules::CalcEnv& env, float x,
+                       float y, bool hero_pays);
+  void aura_damage_pulse(const rules::Skill& skill, std::int32_t level, rules::CalcEnv& env,
+                         float x, float y, const std::array<std::int32_t, 4>& reductions,
+                         std::int32_t attacker, std::uint32_t tick);
+  bool in_hero_aura(const Monster& monster) const;
 
   // Timed skills of the current hero. A state's group; 0 for an unknown state or none.
   std::int32_t state_group(std::string_view state) const;
@@ -931,6 +1060,8 @@ struct Fight {
   std::vector<std::int32_t> cloak_list;
   std::uint8_t skill_event_phase = 3;
   std::vector<std::int32_t> further;
+  // Which hero owns a unit: {unit id, hero id} pairs.
+  std::vector<std::pair<std::int32_t, std::int32_t>> owners;
 };
 
 // The hero's level in a skill by its class's skill list.

@@ -9,8 +9,10 @@
 #include "game/data/calc.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/skill_bonuses.hpp"
+#include "game/fight/calc_env.hpp"
 #include "game/fight/fight.hpp"
 #include "game/fight/hero_death.hpp"
+#include "game/items/equipment.hpp"
 #include "game/items/equipment_totals.hpp"
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/fighter_values.hpp"
@@ -23,6 +25,7 @@ namespace {
 
 using Stats = std::array<std::int64_t, 512>;
 
+using rules::internal::add32;
 using rules::internal::add_sat;
 using rules::internal::clamp32;
 using rules::internal::mul_sat;
@@ -33,6 +36,11 @@ std::int64_t sat_sub(std::int64_t a, std::int64_t b) {
   if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? std::numeric_limits<std::int64_t>::max()
                                                      : std::numeric_limits<std::int64_t>::min();
   return r;
+}
+
+// The throw values of a hand in the order the skill lines read them.
+rules::WeaponSlot weapon_slot(const Fight::ThrowValues& t) {
+  return {t.throwable != 0, t.potion != 0, t.min_damage, t.max_damage, t.best_346, t.best_345};
 }
 
 bool usable(std::int32_t id) { return id >= 0 && id < 512; }
@@ -349,6 +357,85 @@ void Fight::update_fighters(std::uint32_t tick) {
       hero.state_flags[1] |= it->second.red_mask;
     }
     if (name == "holyshield") hero.state_flags[0] |= 1;
+  }
+
+  // 13. What the selected skills' lines read.
+  rules::SkillSlotInputs in;
+  in.aura_percent_on = no_player_scaling != 0;
+  in.strength = add32(sheet[0], sheet[55]);
+  in.dexterity = add32(sheet[2], sheet[57]);
+  if (skill_level_hook && find_hero_timed_skill("holyshield") != nullptr)
+    in.holy_shield_level = skill_level_hook(117);
+  for (const std::int32_t slot : {4, 5}) {
+    const auto worn = std::find_if(ch.items.begin(), ch.items.end(), [slot](const Item& i) {
+      return i.storage == 1 && i.body_slot == slot;
+    });
+    if (worn == ch.items.end() || (worn->flags & 0x4100) != 0) continue;
+    const BaseItem* base = game->items.find_base_item(worn->code);
+    const auto row = game->items.base_item_stats.find(worn->code);
+    if (base == nullptr || row == game->items.base_item_stats.end() ||
+        !game->items.item_types.contains(base->type) ||
+        !item_is_type(game->items, base->type, "shld"))
+      continue;
+    in.has_shield = true;
+    in.shield_min_damage = row->second.mindam;
+    in.shield_max_damage = row->second.maxdam;
+    in.shield_strength_bonus = row->second.strength_bonus;
+    in.shield_dexterity_bonus = row->second.dexterity_bonus;
+    break;
+  }
+  const Item* weapon = active_weapon(game->items, ch.items);
+  in.main_weapon = weapon_slot(throw_values(weapon));
+  in.has_weapon = weapon != nullptr;
+
+  rules::Fighter no_throw;
+  rules::Fighter no_throw_base;
+  hero_fighter(no_throw, &no_throw_base, &stats, &fighter_passives, nullptr, nullptr, true);
+  hero.no_throw_rating_percent = no_throw.rating_percent;
+  no_throw.rating_base_plain = main.rating_base_plain;
+  in.kick_fighter = &no_throw_base;
+  in.charge_rating_bonus = charge_bonus_total();
+  for (const SkillCharge& c : hero.charges)
+    if (c.charges > 0) in.charges.push_back({c.skill, c.level, c.charges});
+
+  rules::Fighter first_hand;
+  rules::Fighter second_hand;
+  if (ch.hero_class == 4 || ch.hero_class == 6) {
+    in.dual_wield_class = true;
+    in.both_hands_filled = left != nullptr && right != nullptr;
+    if (in.both_hands_filled && weapon != nullptr) {
+      const Item* other = weapon->body_slot == 4 ? right : left;
+      const BaseItem* other_base = game->items.find_base_item(other->code);
+      const bool usable_other = other != weapon && other_base != nullptr &&
+                                item_is_type(game->items, other_base->type, "weap") &&
+                                (weapon->flags & 0x4100) == 0;
+      if (usable_other)
+        hero_fighter(first_hand, nullptr, &stats, &fighter_passives, nullptr, weapon, true);
+      else
+        first_hand = no_throw;
+      in.first_weapon_fighter = &first_hand;
+      in.first_weapon = weapon_slot(throw_values(weapon));
+      if (usable_other) {
+        hero_fighter(second_hand, nullptr, &stats, &fighter_passives, nullptr, other, true);
+        in.second_weapon_fighter = &second_hand;
+        in.second_weapon = weapon_slot(throw_values(other));
+      }
+    }
+  }
+
+  // 14. The selected skills' lines.
+  hero.block_value = main.block_chance;
+  hero.skill_values = {};
+  const rules::CalcEnv texts = skill_text::with_missiles(*game, env);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const rules::Skill* s = skill_row(*game, ch.selected_skills[i]);
+    if (s == nullptr) continue;
+    in.aura_percent = concentration_bonus(hx, hy, s->param[0]);
+    const std::int32_t check = skill_use_check(s->id, tick);
+    const std::int32_t level = skill_level_hook ? skill_level_hook(s->id) : 1;
+    hero.skill_values[i] = rules::skill_slot_damage(
+        game->skills, *s, texts, level, no_throw, no_throw.mastery_rating_percent,
+        hero.state_flags[0], hero.state_flags[1], check, in);
   }
 
   // 15.

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "support/fight_fixture.hpp"
+#include "support/item_fixture.hpp"
 
 namespace krv::game {
 namespace {
@@ -280,6 +282,50 @@ TEST(UpdateFighters, TheCurseSlotCountsWhileItRuns) {
   EXPECT_EQ(f->hero.character.sheet[6], 100 * 256);
   f->fight.update_fighters(2000);
   EXPECT_EQ(f->hero.anim_percent, 100);
+}
+
+TEST(UpdateFighters, SelectedSkillLinesReadTheShieldAndTheLevelHook) {
+  constexpr std::int32_t kBash = 7;
+  rules::Skill bash = test::skill_row(kBash, "Bash", 0, 0);
+  bash.descdam = 10;  // the shield's damage raised by "Param" 3 + "Param" 4 x (L - 1) percent
+  bash.param[2] = 10;
+  bash.param[3] = 50;
+  struct Case {
+    const char* name;
+    std::int32_t shield_flags;
+    bool filled;
+    std::int32_t min, max;
+  };
+  // "buc" deals 1 to 3; at level 3 the percent is 10 + 2 x 50 = 110.
+  const Case cases[] = {
+      {"worn shield", 0, true, 2, 6},
+      {"a shield flagged unusable is no shield", 0x4000, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FightSetup setup;
+    setup.skills = {bash};
+    setup.skill_levels = std::map<std::int32_t, std::int32_t>{{kBash, 3}};
+    game::Item shield = test::worn_item("buc", 5, 1);
+    shield.flags = c.shield_flags;
+    setup.items = {shield};
+    auto f = make_fight(setup);
+    // "buc" is a "shie", a kind of shield dealing 1 to 3.
+    f->game.items.item_types["shld"];
+    f->game.items.item_types["shie"].equiv2 = "shld";
+    f->game.items.base_item_stats["buc"].mindam = 1;
+    f->game.items.base_item_stats["buc"].maxdam = 3;
+    Fight::Hero& h = f->hero;
+    h.character.selected_skills = {kBash, 99};
+    f->fight.update_fighters(1000);
+    EXPECT_EQ(h.skill_values[0].skill_id, kBash);
+    EXPECT_EQ(h.skill_values[0].filled, c.filled);
+    EXPECT_EQ(h.skill_values[0].line1.min, c.min);
+    EXPECT_EQ(h.skill_values[0].line1.max, c.max);
+    // A selected id that names no row leaves its record empty.
+    EXPECT_EQ(h.skill_values[1], rules::SkillSlotDamage{});
+    EXPECT_EQ(h.block_value, h.fighter.block_chance);
+  }
 }
 
 }  // namespace
