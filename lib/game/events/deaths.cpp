@@ -1,5 +1,11 @@
 // Monster deaths and kill credit.
+#include <algorithm>
+#include <limits>
+
+#include "game/data/game_data.hpp"
 #include "game/fight/fight.hpp"
+#include "game/monsters/damage_reduction.hpp"
+#include "game/monsters/rules_helpers.hpp"
 
 namespace krv::game {
 
@@ -15,16 +21,83 @@ void Fight::kill_monster(std::size_t monster, std::uint32_t /*tick*/, bool /*cre
 
 namespace krv::game {
 
-// The blast's damage comes with the death rules.
-void Fight::blast_around_monster(const rules::Skill& /*skill*/, std::size_t /*monster*/,
-                                 std::int32_t /*amount*/, std::uint32_t /*tick*/) {}
+namespace {
 
-}  // namespace krv::game
+// Stat 78 of the monster's property sums: what it returns to whoever hits it, in whole points.
+constexpr std::size_t kReturnedDamageSlot = 5;
+// Who the splash may touch.
+constexpr std::int32_t kBlastTargets = 0x8583;
 
-namespace krv::game {
+}  // namespace
 
-// No experience for a hit: the damage the monster returns is queued with the death rules.
-void Fight::reflect_to_hero(std::size_t /*monster*/, const rules::HitResult& /*hit*/) {}
+void Fight::blast_around_monster(const rules::Skill& skill, std::size_t monster,
+                                 std::int32_t amount, std::uint32_t tick) {
+  if (game == nullptr || current_hero == nullptr || monster >= monsters.size() || hero_dead()) {
+    return;
+  }
+  const Hero& h = *current_hero;
+  const std::int32_t level = skill_level_hook ? skill_level_hook(skill.id) : 1;
+  const std::int32_t radius = calc_skill(skill, skill.aurarangecalc, level);
+  if (radius <= 0) return;
+  const std::int64_t percent = std::clamp<std::int64_t>(
+      h.stat_totals[329] + calc_skill(skill, skill.calc[0], level),
+      std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  const std::int32_t whole_256 = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::int64_t{amount} * 256, std::numeric_limits<std::int32_t>::max()));
+  const std::int32_t blast =
+      amount >= 1 ? rules::mul_div(whole_256, static_cast<std::int32_t>(percent), 100) : 0;
+  const std::int32_t reduction = hero_resist_reductions()[0];
+  const std::int64_t cx = monsters[monster].motion.x >> 16;
+  const std::int64_t cy = monsters[monster].motion.y >> 16;
+  const float fx = from_subtile_fixed(monsters[monster].motion.x);
+  const float fy = from_subtile_fixed(monsters[monster].motion.y);
+  // By index: a hit may kill, and no reference is kept across one.
+  for (std::size_t i = 0; i < monsters.size(); ++i) {
+    const Monster& m = monsters[i];
+    const std::int64_t dx = (m.motion.x >> 16) - cx;
+    const std::int64_t dy = (m.motion.y >> 16) - cy;
+    if (dx < std::numeric_limits<std::int32_t>::min() ||
+        dx > std::numeric_limits<std::int32_t>::max() ||
+        dy < std::numeric_limits<std::int32_t>::min() ||
+        dy > std::numeric_limits<std::int32_t>::max() ||
+        !rules::within_radius(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy),
+                              radius)) {
+      continue;
+    }
+    if (!may_target(kBlastTargets, m, fx, fy, m.side == 2)) continue;
+    const std::int32_t fire = monster_stats(i, true, tick).resist[rules::kResistFire];
+    const std::int32_t resist =
+        fire >= 100 ? fire
+                    : static_cast<std::int32_t>(
+                          std::max<std::int64_t>(std::int64_t{fire} - reduction, -100));
+    const std::int32_t c = blast >= 1 ? rules::reduce_by_percent(blast, resist) : 0;
+    rules::HitResult hit;
+    hit.hit = 1;
+    hit.physical_raw = -1;
+    hit.rolled_physical = -1;
+    hit.total_damage = c >> 8;
+    hit.fraction = c & 0xFF;
+    hit.counts = c > 0 ? 1 : 0;
+    hit_monster(i, hit, true, tick, hero_source());
+  }
+}
+
+void Fight::reflect_to_hero(std::size_t monster, const rules::HitResult& hit) {
+  if (current_hero == nullptr || monster >= monsters.size() || !hit.hit) return;
+  const std::int32_t returned = monsters[monster].property_totals[kReturnedDamageSlot];
+  if (returned <= 0) return;
+  Hero& h = *current_hero;
+  const std::int32_t amount = static_cast<std::int32_t>(
+      std::min<std::int64_t>(std::int64_t{returned} * 256, std::numeric_limits<std::int32_t>::max()));
+  const std::int64_t flat = std::clamp<std::int64_t>(
+      std::int64_t{h.fighter.flat_damage_reduction} * 256,
+      std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  const std::int32_t taken = rules::reduce_flat_then_percent(
+      amount, h.fighter.damage_reduction_percent, static_cast<std::int32_t>(flat));
+  h.pending_self_damage = static_cast<std::int64_t>(
+      static_cast<std::uint64_t>(h.pending_self_damage) +
+      static_cast<std::uint64_t>(std::max(taken, 0)));
+}
 
 }  // namespace krv::game
 

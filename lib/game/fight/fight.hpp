@@ -365,6 +365,8 @@ struct Fight {
     std::uint8_t action_started = 0;
     SkillPayment payment;  // {skill, level}
     std::int64_t pending_mana = 0;  // 1/256 points
+    // Damage the hero's own hits bring back on it, taken with its next hits (1/256 points).
+    std::int64_t pending_self_damage = 0;
     std::int32_t action_time = 0;  // ms
     float speed_factor = 1.0f;
     // Increased attack speed, weapon speed modifier, attack speed bonus and velocity bonus are
@@ -456,6 +458,27 @@ struct Fight {
     double mana_accumulator = 0.0;
     // What the hero's hits take off a monster's fire, lightning, cold and poison resistance.
     std::array<std::int32_t, 4> enemy_resist_reductions{};
+
+    // What the hits taken and the aura pulses keep: the knock-back under way, damage the hero's
+    // own effects queued on its mercenary (whole points), the movement
+    // mode (1 walking, 3 running), the selected aura's next pulse and whether the last paying
+    // pulse did something, and the mercenary's aura, its next pulse and its target weight.
+    struct KnockBack {
+      std::uint8_t active = 0;
+      float from_x = 0.0f;  // tiles
+      float from_y = 0.0f;
+      float to_x = 0.0f;
+      float to_y = 0.0f;
+      std::uint32_t end_tick = 0;
+    };
+    KnockBack knock_back;
+    std::int32_t pending_merc_damage = 0;
+    std::int32_t movement_mode = 0;
+    std::uint32_t aura_pulse_tick = 0;
+    std::uint8_t aura_active = 0;
+    std::int32_t mercenary_aura_skill = 0;
+    std::uint32_t mercenary_aura_pulse = 0;
+    std::int32_t mercenary_target_weight = 0;
 
     // What the item, loot and equipment rules read or write beside the character.
     HeroStatRecord stats{};
@@ -699,7 +722,8 @@ struct Fight {
                                       std::int32_t level, const rules::CalcEnv& env,
                                       bool running_skills) const;
   rules::DamageSpec& hero_skill_hit_values(rules::DamageSpec& out) const;
-  // What a hit on the monster gives back to the hero: the damage it returns, queued.
+  // What a landed hit on the monster gives back to the hero: the damage it returns, less the
+  // hero's reductions, queued as pending self damage. hero_gain_exp is the hit code's name for it.
   void reflect_to_hero(std::size_t monster, const rules::HitResult& hit);
   void hero_gain_exp(std::size_t monster, const rules::HitResult& hit) {
     reflect_to_hero(monster, hit);
@@ -822,6 +846,7 @@ struct Fight {
   Hero::Pet* pet_by_id(std::int32_t id) const;
   rules::Rng* unit_rng_by_id(std::int32_t id);
   bool unit_alive_by_id(std::int32_t id) const;
+  // Fire splash of a landed hit around the struck monster, from the hit's damage in whole points.
   void blast_around_monster(const rules::Skill& skill, std::size_t monster, std::int32_t amount,
                             std::uint32_t tick);
 
@@ -914,6 +939,50 @@ struct Fight {
   // The per-tick pass over every monster's states and the totals they give.
   void monster_states(std::uint32_t tick);
 
+  // The target list entries: the current hero's, its mercenary's (built without a mercenary
+  // too) and a monster's, which need not be one of the fight's.
+  Foe hero_foe(std::uint32_t tick);
+  Foe merc_foe(std::uint32_t tick);
+  Foe monster_foe(Monster& monster, std::uint32_t tick) const;
+  // {id, level, "attackrank"} of a valid skill; {-1, 0, 0} otherwise.
+  FoeSkillRecord foe_skill_record(std::int32_t skill) const;
+  // The state names of unit 0 (the hero) or 1 (its mercenary) at the tick, and the quest mark.
+  void foe_state_names(Foe& foe, std::int32_t unit, std::uint32_t tick) const;
+  // Quest 21's first flag in the current hero's difficulty.
+  bool act3_quest_mark() const;
+  // Ends the mercenary's curse and timed stat bonuses that are over at the tick.
+  static void expire_hero_timers(std::uint32_t tick, Hero& hero);
+
+  // Hits taken: what monsters queued on the current hero's and its mercenary's entries, in that
+  // order; a queued curse as a timed slot (empty for reduce 100 or more); what was queued on a
+  // monster's entry, crediting its kill.
+  void take_hits(std::span<Foe> entries, std::uint32_t tick);
+  SkillEffect queued_skill_effect(const QueuedCurse& curse, std::uint32_t tick,
+                                  std::int32_t reduce) const;
+  void apply_foe_hits_to_monster(std::size_t monster, Foe& entry, std::uint32_t tick, bool credit);
+  // Whether a hit may stop what the hero does (draws once for a keep-acting chance).
+  bool hero_hit_interruptible();
+  bool hero_in_action_mode() const;
+  // The foe's poison and queued hits on the monster: the fight core's one rule under its second
+  // name.
+  bool poison_cloud_touch(Monster& monster, const Foe& foe, std::uint32_t tick) {
+    return apply_foe_damage(monster, foe, tick);
+  }
+
+  // Monster auras: bonuses for the owner's side, resistances, defence and pulses on the entries.
+  void monster_auras(std::vector<Foe>& foes, std::uint32_t tick);
+  // The tick an aura of the skill at the level pulses next after the tick.
+  std::uint32_t aura_next_pulse(const rules::Skill& skill, std::int32_t level,
+                                std::uint32_t tick) const;
+  // The mercenary's aura pulse, then the current hero's selected aura.
+  void merc_aura_tick(std::uint32_t tick);
+  void aura_heal_pulse(const rules::Skill& skill, std::int32_t level, rules::CalcEnv& env, float x,
+                       float y, bool hero_pays);
+  void aura_damage_pulse(const rules::Skill& skill, std::int32_t level, rules::CalcEnv& env,
+                         float x, float y, const std::array<std::int32_t, 4>& reductions,
+                         std::int32_t attacker, std::uint32_t tick);
+  bool in_hero_aura(const Monster& monster) const;
+
   // Timed skills of the current hero. A state's group; 0 for an unknown state or none.
   std::int32_t state_group(std::string_view state) const;
   // Replaces the entries of the skill and of its state group, then appends a numbered entry.
@@ -994,6 +1063,8 @@ struct Fight {
   std::vector<std::int32_t> cloak_list;
   std::uint8_t skill_event_phase = 3;
   std::vector<std::int32_t> further;
+  // Which hero owns a unit: {unit id, hero id} pairs.
+  std::vector<std::pair<std::int32_t, std::int32_t>> owners;
 };
 
 // The hero's level in a skill by its class's skill list.

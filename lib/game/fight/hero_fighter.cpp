@@ -229,10 +229,12 @@ rules::Fighter& Fight::hero_fighter(rules::Fighter& result, rules::Fighter* base
     base->stat_59 = stat_59_pair(b0);
     rules::Fighter t;
     build(t, nullptr, c, zero, false);
-    result.rating_base_copy = t.rating_base;
+    result.rating_base_plain = t.rating_base;
     base->rating_base = result.rating_base;
     base->rating_percent = result.rating_percent;
     base->attack_rating = result.attack_rating;
+    base->kick_damage_percent = result.kick_damage_percent;
+    base->slow_percent = result.slow_percent;
   }
   return result;
 }

@@ -58,7 +58,7 @@ void Monster::add_poison(std::int32_t amount, std::int32_t frames, std::uint32_t
 void Monster::set_poison(double rate, std::int32_t frames, std::uint32_t tick,
                          std::int32_t source) {
   if (!(rate > 0.0)) return;
-  if (static_cast<std::int32_t>(tick - poison_end) < 0 && rate < poison_rate) return;
+  if (tick < poison_end && rate < poison_rate) return;
   poison_rate = rate;
   poison_end = tick + ticks_of(frames);
   poison_source = source;
@@ -157,7 +157,7 @@ bool Fight::hit_monster(std::size_t index, const rules::HitResult& hit, bool ste
       frames = static_cast<std::int32_t>(std::int64_t{frames} / divisor);
     }
     const std::uint32_t end = tick + ticks_of(std::max(frames, 1));
-    if (static_cast<std::int32_t>(end - m.chilled_until) > 0) m.chilled_until = end;
+    m.chilled_until = std::max(m.chilled_until, end);
     const std::uint32_t r = m.rng.next();
     m.cold_death = r % 100 < 20 && !m.graphics.dead_col;
   }
@@ -365,11 +365,11 @@ void Fight::monster_life_tick(std::uint32_t tick, float dt) {
     {
       Monster& m = monsters[i];
       if (m.life <= 0 || m.removed) continue;
-      const bool poisoned = static_cast<std::int32_t>(tick - m.poison_end) < 0;
-      const bool burning = static_cast<std::int32_t>(tick - m.dot_end) < 0;
+      const bool poisoned = tick < m.poison_end;
+      const bool burning = tick < m.dot_end;
       const double net = (poisoned ? m.poison_rate : 0.0) + (burning ? m.dot_rate : 0.0) -
                          m.stats.regen / 10240.0;
-      const bool paused = static_cast<std::int32_t>(tick - m.regen_pause_until) < 0;
+      const bool paused = tick < m.regen_pause_until;
       const bool full = m.life >= m.stats.life && m.life_frac == m.max_life_frac;
       if (net <= 0.0 && (paused || full)) {
         m.life_carry = 0.0;

@@ -610,7 +610,7 @@ TEST(HeroStrike, SequenceMoveAndLand) {
   h.frame_length = 40;
   h.motion.mode_start_tick = 1000;
   h.target_index = static_cast<std::int32_t>(f->marker_index.at('a'));
-  h.step_value = 1;
+  h.event_count = 1;
   const float hx = from_subtile_fixed(h.motion.x);
   f->fight.hero_sequence_step(f->game.skills.rows[32], 1000);
   // Two tiles to the monster, stopping 0.88 short, over the two frames up to the landing one.
@@ -618,7 +618,7 @@ TEST(HeroStrike, SequenceMoveAndLand) {
   EXPECT_NEAR(h.move.speed, 1.12f / 0.08f, 1e-3);
   EXPECT_EQ(h.move.moving, 1);
   EXPECT_EQ(h.move.direct, 1);
-  h.step_value = 2;
+  h.event_count = 2;
   f->fight.hero_sequence_step(f->game.skills.rows[32], 1080);
   EXPECT_NEAR(from_subtile_fixed(h.motion.x), hx + 1.12f, 1e-3);
   EXPECT_EQ(h.move.moving, 0);

@@ -26,6 +26,10 @@ constexpr std::size_t kLife = 6;
 
 std::uint32_t ticks_of(std::int32_t frames) { return static_cast<std::uint32_t>(frames) * 40u; }
 
+std::int32_t clamp_count(std::int64_t n) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(n, 0, INT32_MAX));
+}
+
 float tile_x(const Monster& m) { return from_subtile_fixed(m.motion.x); }
 float tile_y(const Monster& m) { return from_subtile_fixed(m.motion.y); }
 
@@ -159,7 +163,7 @@ rules::Fighter Fight::hero_attack_fighter(const rules::Skill* s) const {
   if (h.hand_selector == 0) return h.first_hand;
   if (h.hand_selector == 1) return h.second_hand;
   const bool second =
-      s != nullptr && (s->weapsel == 1 || (s->weapsel == 3 && h.step_value % 2 == 0 &&
+      s != nullptr && (s->weapsel == 1 || (s->weapsel == 3 && h.event_count % 2 == 0 &&
                                            !h.sequence.empty()));
   return second ? h.second_hand : h.first_hand;
 }
@@ -259,13 +263,16 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
   } else if (special != nullptr && special->srvdofunc == 64) {
     const auto it = find_pending(h, monsters[t]);
     if (!monsters[t].alive() || it == h.pending_attacks.end()) return;
+    // A copy: the hero's death below empties the list.
+    const Hero::PendingAttack record = *it;
     const std::int32_t level = skill_level_hook ? skill_level_hook(special->id) : 1;
     const Monster& m = monsters[t];
-    std::int64_t d = it->record.hit ? it->record.physical_256 : 0;
+    std::int64_t d = record.record.hit ? record.record.physical_256 : 0;
     d = std::min(d, std::int64_t{m.life} * 256 - m.life_frac);
     if (d > 0) {
-      const std::int32_t e = rules::mul_div(static_cast<std::int32_t>(d),
-                                            calc_skill(*special, special->calc[1], level), 100);
+      const std::int32_t e = rules::mul_div(
+          static_cast<std::int32_t>(std::min<std::int64_t>(d, INT32_MAX)),
+          calc_skill(*special, special->calc[1], level), 100);
       if (e > 0 && !hero_dead()) {
         h.character.sheet[kLife] -= e;
         if (h.character.sheet[kLife] < 256) {
@@ -274,21 +281,24 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
         }
       }
     }
-    const Hero::PendingAttack record = *it;
+    auto drop = [&] {
+      const auto at = find_pending(h, monsters[t]);
+      if (at != h.pending_attacks.end()) h.pending_attacks.erase(at);
+    };
     const bool reached =
         reach >= 0.0f
             ? std::hypot(tile_x(monsters[t]) - from_subtile_fixed(h.motion.x),
                          tile_y(monsters[t]) - from_subtile_fixed(h.motion.y)) <= reach
             : hero_can_reach(t, true, true);
     if (!reached) {
-      h.pending_attacks.erase(find_pending(h, monsters[t]));
+      drop();
       return;
     }
     if (hero_dead()) {
-      if (!record.record.hit) h.pending_attacks.erase(find_pending(h, monsters[t]));
+      if (!record.record.hit) drop();
       return;
     }
-    h.pending_attacks.erase(find_pending(h, monsters[t]));
+    drop();
     taken = record;
   }
 
@@ -299,7 +309,7 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
                     : hero_can_reach(t, true, special != nullptr);
   if (!reached) return;
   std::erase_if(h.charges, [tick](const SkillCharge& c) {
-    return static_cast<std::int32_t>(c.end_tick - tick) <= 0;
+    return c.end_tick <= tick;
   });
   const Hero::PendingAttack record = taken ? *taken : hero_attack_roll(t);
   rules::HitResult hit = record.record;
@@ -327,7 +337,7 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
   if (game == nullptr || current_hero == nullptr) return;
   Hero& h = *current_hero;
   if (s.srvdofunc == 76) {
-    if (static_cast<std::int32_t>(tick - h.spin_next) < 0) return;
+    if (tick < h.spin_next) return;
     const Item* first = hand_item(4);
     const Item* second = hand_item(5);
     const std::int32_t n = first != nullptr && second != nullptr ? 1 : 0;
@@ -345,7 +355,7 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
       }
       const std::uint32_t step = ticks_of(frames);
       const std::uint32_t base =
-          static_cast<std::int32_t>(h.spin_next + step - tick) < 0 ? tick : h.spin_next;
+          h.spin_next + step < tick ? tick : h.spin_next;
       h.spin_next = base + step;
       strikes = n + 1;
     }
@@ -367,9 +377,12 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
       const auto above = std::find_if(near.begin(), near.end(),
                                       [&](std::int32_t i) { return i > h.target_index; });
       h.target_index = above != near.end() ? *above : near.front();
+      // Looked up again each time: a strike may wear an item out of the inventory.
+      const Item* main_hand = hand_item(4);
+      const Item* off_hand = hand_item(5);
       const bool alternate = h.character.hero_class == 4 || h.character.hero_class == 6;
-      const Item* weapon = alternate ? (h.hand_toggle ? second : first) : first;
-      h.hand_selector = weapon == nullptr ? -1 : (weapon == second && second != nullptr ? 1 : 0);
+      const Item* weapon = alternate ? (h.hand_toggle ? off_hand : main_hand) : main_hand;
+      h.hand_selector = weapon == nullptr ? -1 : (weapon->body_slot == 5 ? 1 : 0);
       hero_strike(tick, 5.0f);
       h.hand_selector = -1;
       h.hand_toggle ^= 1;
@@ -380,7 +393,7 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
   if (s.srvdofunc == 67) {
     const std::uint32_t k = hero_sequence_index(tick);
     std::uint32_t c = 0;
-    while (c < h.sequence.size() && h.sequence[c].mode == 3) ++c;
+    while (c < h.sequence.size() && h.sequence[c].event == 3) ++c;
     if (k < c) {
       if (h.target_index >= 0 && static_cast<std::size_t>(h.target_index) < monsters.size()) {
         const Monster& m = monsters[static_cast<std::size_t>(h.target_index)];
@@ -389,6 +402,9 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
         if (d <= 1.4000001f) {
           h.sequence_flags = {0, 0};
           h.motion.mode_start_tick = tick - c * h.frame_length;
+          // The counters catch up with the frames the jump skipped.
+          h.event_count = clamp_count(hero_sequence_events(tick, 1));
+          h.sound_count = clamp_count(hero_sequence_events(tick, 3));
           h.mode_end = tick + (static_cast<std::uint32_t>(h.sequence.size()) - c) * h.frame_length;
         }
       }
@@ -397,7 +413,8 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
     }
     return;
   }
-  if (h.step_value == 1) {
+  // The event counter picks the step: move, land, then strikes.
+  if (h.event_count == 1) {
     // Move toward the target monster, or the stored skill point when it is free.
     const float hx = from_subtile_fixed(h.motion.x);
     const float hy = from_subtile_fixed(h.motion.y);
@@ -435,7 +452,7 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
     h.motion.set_direction(facing_of(gx - hx, gy - hy));
     return;
   }
-  if (h.step_value == 2) {
+  if (h.event_count == 2) {
     if (h.move.moving) {
       h.motion.x = to_subtile_fixed(h.move.target_x);
       h.motion.y = to_subtile_fixed(h.move.target_y);
@@ -446,7 +463,7 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
     h.move.path.clear();
     return;
   }
-  if (h.step_value > 2) hero_strike(tick, 1.6f);
+  if (h.event_count > 2) hero_strike(tick, 1.6f);
 }
 
 void Fight::apply_skill_state(std::size_t index, const SkillStrike& use) {

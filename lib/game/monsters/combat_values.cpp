@@ -159,6 +159,8 @@ void Foe::receive_hit(const rules::HitRoll& hit, std::int32_t attacker) {
     q.attacker = attacker;
     queued_hits.push_back(q);
   }
+  pending_damage = clamp32(std::int64_t{pending_damage} + hit.total_damage);
+  damage_fraction = clamp32(std::int64_t{damage_fraction} + hit.fraction);
   damage_totals[0] += hit.total_damage;
   damage_totals[1] += hit.physical_damage;
   damage_totals[2] += hit.element_damage;

@@ -112,10 +112,9 @@ struct Fighter {
   std::int32_t life_regen = 0;
   std::int32_t mana_regen_percent = 0;
   std::int32_t damage_taken_percent = 100;
-  // The hero's: the base attack rating without the other hand's weapon, the eight resistance
-  // values of the character sheet, the stat-59 pair (value, divisor), the difficulty-adjusted
-  // fire resistance and the stat-118 and stat-153 flags.
-  std::int32_t rating_base_copy = 1;
+  // The hero's: the eight resistance values of the character sheet, the stat-59 pair (value,
+  // divisor), stat 110 with the difficulty's resistance penalty and the stat-118 and stat-153
+  // flags.
   std::array<std::int32_t, 8> sheet_resistances{};
   std::array<std::int32_t, 2> stat_59{};
   std::int32_t penalty_resistance = 0;

@@ -134,7 +134,7 @@ void Monster::hit_side_effects(Foe &foe, std::uint8_t weight_factor) {
 }
 
 std::int32_t foe_flags_from_monster(const GameData &game, const Monster &monster, Foe &foe) {
-  foe.neutral = monster.mode == "NU";
+  foe.stance = monster.mode == "NU";
   const MonStatsRow *row =
       monster.class_id >= 0 && static_cast<std::size_t>(monster.class_id) < game.mon_stats.size()
           ? &game.mon_stats[static_cast<std::size_t>(monster.class_id)]

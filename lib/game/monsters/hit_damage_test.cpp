@@ -264,7 +264,7 @@ TEST(FoeFlagsFromMonster, SizeModeAndHitWeight) {
     EXPECT_EQ(foe_flags_from_monster(game, m, f), c.weight);
     EXPECT_EQ(f.hit_weight, c.weight);
     EXPECT_EQ(f.push_back_chance, c.push_back);
-    EXPECT_EQ(f.neutral, c.neutral);
+    EXPECT_EQ(f.stance, c.neutral);
   }
 }
 

@@ -60,6 +60,14 @@ struct MonStatsRow;
 struct GameData;
 struct Foe;
 
+// A curse queued on a foe: skill -1 none; line -1 for all of its stat lines.
+struct QueuedCurse {
+  std::int32_t skill = -1;
+  std::int32_t level = 0;
+  std::int32_t frames = 0;
+  std::int32_t line = -1;
+};
+
 // The movement part of a unit; town NPCs carry one too.
 struct Motion {
   // Stores the direction and both facings (0 for a direction outside 0..15).
@@ -339,6 +347,7 @@ struct Monster {
   std::int32_t target_foe = -1;
   std::int32_t target_hint = -1;
   bool corpse_used = false;
+  bool corpse_blocked = false;  // set by a corpse-eating pulse's roll
   std::int32_t revive_owner = -1;
   std::int32_t revive_index = -1;
   std::int32_t revive_value = 0;
@@ -366,6 +375,7 @@ struct Monster {
   std::array<std::uint8_t, 4> step_bytes{};
   std::int32_t aura_skill = 0;
   std::int32_t aura_level = 0;
+  std::uint32_t next_aura_pulse = 0;  // the tick the aura's damage pulses next
   std::vector<rules::RunningOverlay> overlays;  // newest first
   std::uint8_t overlay_flag = 0;
   std::vector<std::int32_t> skill_slots;
@@ -647,7 +657,7 @@ struct Foe {
   std::int32_t reserved_minus_5 = -1;
   rules::Rng* rng = nullptr;  // the generator of the monster this foe stands for
   bool running = false;
-  bool stance = false;
+  bool stance = false;  // standing: a hero without mode walking slowly, a unit in "NU"
   bool pet = false;
   bool mercenary = false;
   bool act3_quest_mark = false;  // marked by the act 3 quest
@@ -656,7 +666,6 @@ struct Foe {
   FoeAttack attack_record;
   // Where a monster's hit pushes the foe away from; none when no push is queued.
   std::optional<TileSpot> knock_back_from;
-  bool neutral = false;  // the monster it stands for is in "NU"
   std::int32_t order = 0;  // the target choice's order key of a pet
   std::vector<std::int32_t> pending_weights;
   // Monster hits taken and waiting to be applied.
@@ -691,11 +700,31 @@ struct Foe {
   std::vector<std::int32_t> attackers;
   std::vector<std::int32_t> hitters;
   std::vector<std::int32_t> damaged;
-  // The shooters (unit ids) of return-fire missiles that hit the foe.
-  std::vector<std::int32_t> return_fire_shooters;
-  // Damage waiting to be taken: whole points and a 1/256 remainder.
+
+  // The queued curse as one record: curse_skill, curse_level, curse_end (frames), curse_index.
+  QueuedCurse queued_curse() const { return {curse_skill, curse_level, curse_end, curse_index}; }
+
+  // What the fight's entry builders set beside the fields above: the moving flag, the room
+  // stamp, the find bonus, the chilled flag and the mercenary's target weight.
+  bool moving = false;
+  std::int32_t room_stamp = 0;
+  std::int32_t find_bonus = 0;
+  bool chilled = false;
+  std::int32_t target_weight = 0;
+  // Damage queued this tick: whole points, their 1/256 rest, and a second whole-point counter.
+  // hit_count counts the hits landed and hit_value holds the last one's hit class.
   std::int32_t pending_damage = 0;
   std::int32_t damage_fraction = 0;
+  std::int32_t second_damage = 0;
+  std::int32_t second_hit_count = 0;
+  bool blocked = false;
+  std::vector<std::int32_t> crushing_blows;  // one divisor each
+  // A marking skill to start (skill -1 none), and an overlay to show (-1 none).
+  std::int32_t mark_skill = -1;
+  std::int32_t mark_level = 0;
+  std::int32_t overlay = -1;
+  // The shooters (unit ids) of return-fire missiles that hit the foe.
+  std::vector<std::int32_t> return_fire_shooters;
 };
 
 }  // namespace krv::game
