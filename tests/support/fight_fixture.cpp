@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/make_monster.hpp"
 #include "game/monsters/promote.hpp"
 #include "support/item_fixture.hpp"
@@ -163,6 +164,23 @@ rules::CalcProgram FightFixture::formula(std::string_view text) const {
 void FightFixture::place_hero(std::int32_t sx, std::int32_t sy) {
   hero.motion.x = game::fixed_from_subtile(sx);
   hero.motion.y = game::fixed_from_subtile(sy);
+}
+
+void FightFixture::aim_with_pending(char marker, std::int32_t skill,
+                                    const rules::HitResult& record) {
+  hero.skill = skill;
+  hero.target_index = static_cast<std::int32_t>(marker_index.at(marker));
+  game::Fight::Hero::PendingAttack p;
+  p.hero = {0, hero.unit_id};
+  p.monster = {1, monster(marker).id};
+  p.record = record;
+  hero.pending_attacks.insert(hero.pending_attacks.begin(), p);
+}
+
+rules::HitResult landing(std::int32_t damage) {
+  rules::HitResult h = rules::landed_hit();
+  h.total_damage = damage;
+  return h;
 }
 
 std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {
