@@ -84,8 +84,8 @@ void Fight::reflect_to_hero(std::size_t monster, const rules::HitResult& hit) {
   const std::int32_t returned = monsters[monster].property_totals[kReturnedDamageSlot];
   if (returned <= 0) return;
   Hero& h = *current_hero;
-  const std::int32_t amount = static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::int64_t{returned} * 256, std::numeric_limits<std::int32_t>::max()));
+  const std::int32_t amount = static_cast<std::int32_t>(std::min<std::int64_t>(
+      std::int64_t{returned} * 256, std::numeric_limits<std::int32_t>::max()));
   const std::int64_t flat = std::clamp<std::int64_t>(
       std::int64_t{h.fighter.flat_damage_reduction} * 256,
       std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());

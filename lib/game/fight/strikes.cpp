@@ -341,7 +341,8 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
     if (tick < h.spin_next) return;
     const Item* first = hand_item(4);
     const Item* second = hand_item(5);
-    const std::int32_t n = has_both_hand_entries(worn_weapons(game->items, h.character.items)) ? 1 : 0;
+    const bool both_melee = has_both_hand_entries(worn_weapons(game->items, h.character.items));
+    const std::int32_t n = both_melee ? 1 : 0;
     std::int32_t strikes = 1;
     if (!h.spin_started) {
       h.spin_started = 1;
