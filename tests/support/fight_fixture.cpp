@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "game/data/cof.hpp"
+#include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/make_monster.hpp"
 #include "game/monsters/promote.hpp"
 #include "support/item_fixture.hpp"
@@ -189,6 +190,23 @@ game::Monster& add_mercenary(FightFixture& f, std::int32_t cls, game::SubtilePoi
                              : nullptr;
   f.hero.mercenary_turn = game::Fight::Hero::MercTurn{};
   return *f.hero.mercenary;
+}
+
+void FightFixture::aim_with_pending(char marker, std::int32_t skill,
+                                    const rules::HitResult& record) {
+  hero.skill = skill;
+  hero.target_index = static_cast<std::int32_t>(marker_index.at(marker));
+  game::Fight::Hero::PendingAttack p;
+  p.hero = {0, hero.unit_id};
+  p.monster = {1, monster(marker).id};
+  p.record = record;
+  hero.pending_attacks.insert(hero.pending_attacks.begin(), p);
+}
+
+rules::HitResult landing(std::int32_t damage) {
+  rules::HitResult h = rules::landed_hit();
+  h.total_damage = damage;
+  return h;
 }
 
 std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {

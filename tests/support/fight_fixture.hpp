@@ -22,6 +22,9 @@ namespace krv::test {
 rules::Skill skill_row(std::int32_t id, std::string_view name, std::int32_t srvstfunc,
                        std::int32_t srvdofunc);
 
+// A hit that lands for the whole damage, made as the fight starts its own hits.
+rules::HitResult landing(std::int32_t damage);
+
 // Class 0 of the default fight: a hostile, killable melee monster with life 20, defence 10,
 // first attack 3 to 5 at rating 40, velocity 6; its look is named "Grunt".
 game::MonStatsRow hostile_melee_class();
@@ -84,6 +87,8 @@ struct FightFixture {
   rules::CalcProgram formula(std::string_view text) const;
   // Moves the hero to the centre of a sub-tile.
   void place_hero(std::int32_t sx, std::int32_t sy);
+  // Aims the hero with the skill at the monster of the marker, with a pending record against it.
+  void aim_with_pending(char marker, std::int32_t skill, const rules::HitResult& record);
 };
 
 // The cached animation record of a unit in a mode, for a test to fill by hand.

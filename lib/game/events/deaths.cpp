@@ -71,10 +71,7 @@ void Fight::blast_around_monster(const rules::Skill& skill, std::size_t monster,
                     : static_cast<std::int32_t>(
                           std::max<std::int64_t>(std::int64_t{fire} - reduction, -100));
     const std::int32_t c = blast >= 1 ? rules::reduce_by_percent(blast, resist) : 0;
-    rules::HitResult hit;
-    hit.hit = 1;
-    hit.physical_raw = -1;
-    hit.rolled_physical = -1;
+    rules::HitResult hit = rules::landed_hit();
     hit.total_damage = c >> 8;
     hit.fraction = c & 0xFF;
     hit.counts = c > 0 ? 1 : 0;
@@ -87,8 +84,8 @@ void Fight::reflect_to_hero(std::size_t monster, const rules::HitResult& hit) {
   const std::int32_t returned = monsters[monster].property_totals[kReturnedDamageSlot];
   if (returned <= 0) return;
   Hero& h = *current_hero;
-  const std::int32_t amount = static_cast<std::int32_t>(
-      std::min<std::int64_t>(std::int64_t{returned} * 256, std::numeric_limits<std::int32_t>::max()));
+  const std::int32_t amount = static_cast<std::int32_t>(std::min<std::int64_t>(
+      std::int64_t{returned} * 256, std::numeric_limits<std::int32_t>::max()));
   const std::int64_t flat = std::clamp<std::int64_t>(
       std::int64_t{h.fighter.flat_damage_reduction} * 256,
       std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());

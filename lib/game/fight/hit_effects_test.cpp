@@ -14,14 +14,7 @@
 namespace krv::game {
 namespace {
 
-rules::HitResult landing(std::int32_t damage) {
-  rules::HitResult h;
-  h.hit = 1;
-  h.total_damage = damage;
-  h.physical_raw = -1;
-  h.rolled_physical = -1;
-  return h;
-}
+using test::landing;
 
 std::int64_t life_256(const Monster& m) { return std::int64_t{m.life} * 256 - m.life_frac; }
 
@@ -503,14 +496,9 @@ TEST(HeroStrike, LifeTapStrikeCanKillTheHero) {
     Fight::Hero& h = f->hero;
     h.character.sheet[7] = 100 * 256;
     h.character.sheet[6] = c.life;
-    h.skill = 34;
-    h.target_index = static_cast<std::int32_t>(f->marker_index.at('a'));
-    Fight::Hero::PendingAttack p;
-    p.hero = {0, h.unit_id};
-    p.monster = {1, f->monster('a').id};
-    p.record = landing(2);
-    p.record.physical_256 = 1024;
-    h.pending_attacks.push_back(p);
+    rules::HitResult record = landing(2);
+    record.physical_256 = 1024;
+    f->aim_with_pending('a', 34, record);
     const std::int32_t life = f->monster('a').life;
     f->fight.hero_strike(40, 5.0f);
     EXPECT_EQ(f->fight.hero_dead(), c.dies);
@@ -537,13 +525,7 @@ TEST(HeroStrike, ConversionKeepsThePendingRecord) {
   f->game.skills.rows[35].calc[0] = f->formula("100");
   f->game.skills.rows[35].auralencalc = f->formula("5");
   Fight::Hero& h = f->hero;
-  h.skill = 35;
-  h.target_index = static_cast<std::int32_t>(f->marker_index.at('a'));
-  Fight::Hero::PendingAttack p;
-  p.hero = {0, h.unit_id};
-  p.monster = {1, f->monster('a').id};
-  p.record = landing(2);
-  h.pending_attacks.push_back(p);
+  f->aim_with_pending('a', 35, landing(2));
   rules::Rng copy = h.rng;
   f->fight.hero_strike(1000, 5.0f);
   copy.next();
@@ -722,6 +704,49 @@ TEST(HitMonster, ChillByColdEffectAndDivisor) {
     EXPECT_EQ(f->monster('a').chilled_until, c.until);
     // Set or cleared on every chilling hit.
     EXPECT_EQ(f->monster('a').cold_death, r % 100 < 20 && !c.dead_col);
+  }
+}
+
+TEST(MonsterLifeTick, BurningKillOfAPresentHeroKeepsTheCurrentHero) {
+  auto f = test::make_fight({});
+  Fight::Hero other;
+  other.unit_id = 5;
+  f->fight.heroes.push_back(&other);
+  const std::size_t i = f->marker_index.at('a');
+  Monster& m = f->fight.monsters[i];
+  m.stats.regen = 0;
+  m.dot_rate = 1000.0;
+  m.dot_end = 100000;
+  m.dot_source = 5;
+  f->fight.monster_life_tick(1000, 1.0f);
+  EXPECT_LE(f->fight.monsters[i].life, 0);
+  EXPECT_EQ(f->fight.monsters[i].mode, "DT");
+  EXPECT_EQ(f->fight.current_hero, &f->hero);
+}
+
+TEST(HeroStrike, SpinStrikesTwiceWithAMeleeWeaponInEachHand) {
+  for (const bool both : {false, true}) {
+    SCOPED_TRACE(both ? "two swords" : "one sword");
+    test::FightSetup setup;
+    setup.picture = "h.a.b\n";
+    setup.marker_monsters = {{'a', {0}}, {'b', {0}}};
+    setup.skills = {test::skill_row(31, "spin", 0, 76)};
+    Item main = test::worn_item("ssd", 4, 1);
+    main.in_use = true;
+    setup.items = {main};
+    if (both) setup.items.push_back(test::worn_item("ssd", 5, 2));
+    auto f = test::make_fight(setup);
+    // One-handed melee swords.
+    f->game.items.base_item_stats["ssd"].wclass = "1hs";
+    f->game.items.item_types["swor"].equiv2 = "mele";
+    const rules::Skill& s = f->game.skills.rows[31];
+    f->fight.hero_sequence_step(s, 1000);  // the first event strikes once
+    EXPECT_EQ(f->monster('a').last_attacker, f->fight.hero_source());
+    EXPECT_EQ(f->monster('b').last_attacker, -1);
+    f->fight.hero_sequence_step(s, 1160);  // then once more per extra hand, the next target first
+    EXPECT_EQ(f->monster('b').last_attacker, f->fight.hero_source());
+    EXPECT_EQ(f->hero.target_index,
+              static_cast<std::int32_t>(f->marker_index.at(both ? 'a' : 'b')));
   }
 }
 

@@ -346,14 +346,11 @@ void Fight::skill_corpse_explosion(const rules::Skill& skill, std::int32_t level
         fire_resist >= 100 ? fire_resist
                            : clamp32(std::max<std::int64_t>(std::int64_t{fire_resist} - fire_reduction, -100));
     const std::int32_t fire = rules::reduce_by_percent(split.part, cut);
-    rules::HitResult hit;
-    hit.hit = 1;
+    rules::HitResult hit = rules::landed_hit();
     const std::int64_t sum = std::int64_t{physical} + fire;
     hit.total_damage = clamp32(sum >> 8);
     hit.fraction = static_cast<std::int32_t>(sum & 255);
     hit.counts = split.part > 0 ? 1 : 0;
-    hit.physical_raw = -1;
-    hit.rolled_physical = -1;
     hit_monster(i, hit, true, tick, hero_source());
   }
 }

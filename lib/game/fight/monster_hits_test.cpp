@@ -11,12 +11,8 @@
 namespace krv::game {
 namespace {
 
-rules::HitResult landing(std::int32_t damage) {
-  rules::HitResult h;
-  h.hit = 1;
-  h.total_damage = damage;
-  return h;
-}
+using test::landing;
+
 
 TEST(HitMonster, RefusedMonstersKeepEverything) {
   auto f = test::make_fight({});

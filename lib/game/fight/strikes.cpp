@@ -8,6 +8,7 @@
 #include "game/data/game_data.hpp"
 #include "game/fight/fight.hpp"
 #include "game/items/item_requirements.hpp"
+#include "game/items/merc_items.hpp"
 #include "game/level/collision.hpp"
 #include "game/monsters/line_tests.hpp"
 #include "game/monsters/modes.hpp"
@@ -340,7 +341,8 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
     if (tick < h.spin_next) return;
     const Item* first = hand_item(4);
     const Item* second = hand_item(5);
-    const std::int32_t n = first != nullptr && second != nullptr ? 1 : 0;
+    const bool both_melee = has_both_hand_entries(worn_weapons(game->items, h.character.items));
+    const std::int32_t n = both_melee ? 1 : 0;
     std::int32_t strikes = 1;
     if (!h.spin_started) {
       h.spin_started = 1;
@@ -514,10 +516,7 @@ void Fight::convert_strike(std::size_t index, const SkillStrike& use) {
     }
   }
   const rules::DefenseValues stats = monster_stats_for_hit(index);
-  rules::HitResult start;
-  start.hit = 1;
-  start.physical_raw = -1;
-  start.rolled_physical = -1;
+  rules::HitResult start = rules::landed_hit();
   const rules::HitResult hit = rules::roll_hit_damage(use.damage, stats, hero_resist_reductions(),
                                                       gen, start, nullptr);
   hit_monster(index, hit, true, use.tick, caster_source(use.caster));

@@ -128,6 +128,16 @@ struct HitResult {
   friend bool operator==(const HitResult&, const HitResult&) = default;
 };
 
+// The start of a hit the fight makes itself: it lands, the two ints after the mana steal are -1
+// and every other field is 0.
+inline HitResult landed_hit() {
+  HitResult h;
+  h.hit = 1;
+  h.physical_raw = -1;
+  h.rolled_physical = -1;
+  return h;
+}
+
 // A skill's element part: type -1 for none, amounts in 1/256.
 struct ElementPart {
   std::int32_t type = -1;
