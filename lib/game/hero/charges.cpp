@@ -266,7 +266,8 @@ void Fight::release_charge(const rules::Skill& skill, std::int32_t function, std
     }
     default: break;
   }
-  const std::int64_t key = -std::int64_t{function} - 1000;
+  // Formed in 64 bits; keys of functions past the 32-bit range share the lowest key.
+  const std::int32_t key = rules::internal::clamp32(-std::int64_t{function} - 1000);
   if (std::find(reported_skills.begin(), reported_skills.end(), key) != reported_skills.end()) {
     return;
   }
