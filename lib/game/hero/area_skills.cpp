@@ -11,6 +11,7 @@
 #include "game/data/text_table.hpp"
 #include "game/fight/fight.hpp"
 #include "game/hero/internal/hero_ticks.hpp"
+#include "game/hero/internal/skill_rolls.hpp"
 #include "game/hero/missile_common.hpp"
 #include "game/items/item_queries.hpp"
 #include "game/monsters/internal/fight_math.hpp"
@@ -37,13 +38,6 @@ bool in_town(const Level* level) { return level != nullptr && rules::is_town_lev
 // The period after tick: frames held to at least one.
 std::uint32_t period_after(std::uint32_t tick, std::int32_t frames) {
   return after_frames(tick, std::max(frames, 1));
-}
-
-rules::HitResult fresh_hit() {
-  rules::HitResult h;
-  h.hit = 1;
-  h.rolled_physical = -1;
-  return h;
 }
 
 }  // namespace
@@ -107,14 +101,7 @@ void Fight::hero_area_skills(std::uint32_t tick) {
         if (!town) {
           const rules::SkillDamage damage = rules::skill_damage(game->skills, *row, calc_env(), lvl);
           // One pair of rolls for the whole pulse, drawn even when nobody stands in reach.
-          std::array<std::int32_t, 2> rolls = {-1, -1};
-          if (damage.max > 0) {
-            rolls[0] = add32(damage.min, static_cast<std::int32_t>(h.rng.below(
-                                             rules::internal::sub32(damage.max, damage.min))));
-          }
-          if (damage.element_type >= 0 && damage.element_type <= 4 && damage.element_max > 0) {
-            rolls[1] = rules::roll_range(damage.element_min, damage.element_max, h.rng);
-          }
+          std::array<std::int32_t, 2> rolls = shared_rolls(damage, h.rng);
           const std::int32_t filter = row->aurafilter != 0 ? row->aurafilter : kHurricaneFilter;
           const std::array<std::int32_t, 4> pierce = hero_resist_reductions();
           for (std::size_t i = 0; i < monsters.size(); ++i) {
@@ -124,7 +111,7 @@ void Fight::hero_area_skills(std::uint32_t tick) {
               continue;
             }
             if (!may_target(filter, m, hx, hy, m.side == 2)) continue;
-            rules::HitResult hit = fresh_hit();
+            rules::HitResult hit = landed_hit();
             hit = rules::roll_hit_damage(damage, monster_stats(i, true, 0), pierce, h.rng, hit,
                                          &rolls);
             hit_monster(i, hit, true, tick, source);
@@ -181,7 +168,7 @@ void Fight::hero_area_skills(std::uint32_t tick) {
     rules::Rng bolt(rng->next());
     const rules::SkillDamage damage = rules::skill_damage(game->skills, *row, calc_env(), lvl);
     const auto i = static_cast<std::size_t>(index);
-    rules::HitResult hit = fresh_hit();
+    rules::HitResult hit = landed_hit();
     hit = rules::roll_hit_damage(damage, monster_stats(i, true, 0), hero_resist_reductions(), bolt,
                                  hit, nullptr);
     hit_monster(i, hit, true, tick, source);
