@@ -335,7 +335,7 @@ TEST(AreaSkills, TownRuleWalksEntriesInOrder) {
   }
 }
 
-TEST(AreaSkills, PassesRepeatDrawForDraw) {
+TEST(HeroSkillPasses, RepeatDrawForDraw) {
   const auto run = [](std::uint32_t seed) {
     test::FightSetup setup = area_setup("h.a.....\n..b.....\n.....c..\n");
     setup.fight_seed = seed;
@@ -358,6 +358,21 @@ TEST(AreaSkills, PassesRepeatDrawForDraw) {
     }
     f->hero.armageddon_seed = seed;
     for (std::uint32_t t = 0; t < 400; t += 40) f->fight.hero_area_skills(t);
+    // The armour answers and the releases on the same monsters.
+    rules::Skill& row = f->game.skills.rows[kHurricane];
+    row.srvmissilea = "flame";
+    row.prgcalc[0] = f->formula("3");
+    row.calc[0] = f->formula("6");
+    row.aurastate = "shiverarmor";
+    Foe foe;
+    for (const Monster& m : f->fight.monsters) foe.attackers.push_back(m.id);
+    foe.damaged = foe.attackers;
+    f->fight.hero_shiver_armor(foe, 400);
+    row.aurastate = "frozenarmor";
+    f->fight.hero_frozen_armor(foe, 400);
+    for (const std::int32_t fn : {38, 39, 41, 143}) {
+      f->fight.release_charge(row, fn, 1, 2, 0.5f, 0.5f, 400, f->hero.rng);
+    }
     return f;
   };
   for (std::uint32_t seed = 0; seed < 1000; ++seed) {
@@ -369,6 +384,10 @@ TEST(AreaSkills, PassesRepeatDrawForDraw) {
     ASSERT_EQ(a->hero.armageddon_seed, b->hero.armageddon_seed) << seed;
     ASSERT_EQ(a->hero.last_thunder_target, b->hero.last_thunder_target) << seed;
     ASSERT_EQ(a->fight.new_missiles.size(), b->fight.new_missiles.size()) << seed;
+    ASSERT_EQ(a->fight.missiles.size(), b->fight.missiles.size()) << seed;
+    for (std::size_t k = 0; k < a->fight.new_missiles.size(); ++k) {
+      ASSERT_EQ(a->fight.new_missiles[k].path, b->fight.new_missiles[k].path) << seed;
+    }
   }
 }
 
