@@ -1056,7 +1056,7 @@ struct Fight {
   std::int32_t idle_sound_wait = 30;
   rules::Rng sound_rng;
   // Keys of the "not implemented" lines already logged; a release function f is -f - 1000.
-  std::vector<std::int64_t> reported_skills;
+  std::vector<std::int32_t> reported_skills;
   // The frames of every "cloak_of_shadows" start, for the fight's owner.
   std::vector<std::int32_t> cloak_list;
   std::uint8_t skill_event_phase = 3;

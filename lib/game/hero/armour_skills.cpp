@@ -9,6 +9,7 @@
 #include "game/data/skill_values.hpp"
 #include "game/fight/fight.hpp"
 #include "game/hero/internal/hero_ticks.hpp"
+#include "game/hero/internal/skill_rolls.hpp"
 #include "game/hero/missile_common.hpp"
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/internal/fight_math.hpp"
@@ -205,9 +206,7 @@ void Fight::hero_shiver_armor(Foe& foe, std::uint32_t tick) {
     const rules::Skill& row = *game->skills.get(entry->skill);
     const rules::SkillDamage damage =
         rules::skill_damage(game->skills, row, calc_env(), entry->level);
-    rules::HitResult running;
-    running.hit = 1;
-    running.rolled_physical = -1;
+    rules::HitResult running = landed_hit();
     const auto index = static_cast<std::size_t>(i);
     const rules::HitResult hit =
         rules::roll_hit_damage(damage, monster_stats(index, true, 0), hero_resist_reductions(),

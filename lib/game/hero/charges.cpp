@@ -12,6 +12,7 @@
 #include "game/data/skill_values.hpp"
 #include "game/fight/fight.hpp"
 #include "game/hero/internal/hero_ticks.hpp"
+#include "game/hero/internal/skill_rolls.hpp"
 #include "game/hero/missile_common.hpp"
 #include "game/monsters/internal/fight_math.hpp"
 #include "game/monsters/line_motion.hpp"
@@ -150,16 +151,8 @@ void Fight::release_charge(const rules::Skill& skill, std::int32_t function, std
       std::int32_t r = eval(skill.prgcalc[slot]);
       if (r == 0) r = eval(skill.aurarangecalc);
       const rules::SkillDamage damage = rules::skill_damage(game->skills, skill, env, level);
-      std::array<std::int32_t, 2> rolls = {-1, -1};
       // Both rolls come first, whether or not any monster is hit.
-      if (damage.max > 0) {
-        rolls[0] = add32(damage.min,
-                         static_cast<std::int32_t>(gen.below(
-                             rules::internal::sub32(damage.max, damage.min))));
-      }
-      if (damage.element_type >= 0 && damage.element_type <= 4 && damage.element_max > 0) {
-        rolls[1] = rules::roll_range(damage.element_min, damage.element_max, gen);
-      }
+      std::array<std::int32_t, 2> rolls = shared_rolls(damage, gen);
       if (r <= 0) return;
       const std::int32_t tx = subtile(x);
       const std::int32_t ty = subtile(y);
@@ -172,9 +165,7 @@ void Fight::release_charge(const rules::Skill& skill, std::int32_t function, std
           continue;
         }
         if (!skill_may_target(skill, m, hx, hy, false)) continue;
-        rules::HitResult running;
-        running.hit = 1;
-        running.rolled_physical = -1;
+        rules::HitResult running = landed_hit();
         const rules::HitResult hit = rules::roll_hit_damage(damage, monster_stats(i, true, tick),
                                                             pierce, gen, running, &rolls);
         hit_monster(i, hit, true, tick, hero_source());
@@ -266,7 +257,8 @@ void Fight::release_charge(const rules::Skill& skill, std::int32_t function, std
     }
     default: break;
   }
-  const std::int64_t key = -std::int64_t{function} - 1000;
+  // Formed in 64 bits; keys of functions past the 32-bit range share the lowest key.
+  const std::int32_t key = rules::internal::clamp32(-std::int64_t{function} - 1000);
   if (std::find(reported_skills.begin(), reported_skills.end(), key) != reported_skills.end()) {
     return;
   }

@@ -5,6 +5,7 @@
 #include "game/data/game_data.hpp"
 #include "game/fight/fight.hpp"
 #include "game/hero/internal/hero_ticks.hpp"
+#include "game/hero/missile_common.hpp"
 #include "game/monsters/rules_helpers.hpp"
 #include "game/monsters/skill_states.hpp"
 
@@ -39,7 +40,7 @@ void Fight::add_skill_timer(const rules::Skill& skill, std::uint32_t tick) {
   if (skill.srvstfunc == 39) {
     const std::int32_t frames =
         rules::eval_calc(game->skills, skill.calc[1], calc_env(), skill.id, level, 0);
-    end = frames_after(tick, frames > 0 ? frames : 10);
+    end = missile_detail::after_frames(tick, frames > 0 ? frames : 10);
   }
   add_hero_timed_skill(skill, level, end);
 }
@@ -60,11 +61,11 @@ bool Fight::start_timed_skill(const rules::Skill& skill, std::int32_t level, std
     if (running) return false;
   }
   const std::int32_t frames = calc_skill(skill, skill.auralencalc, level);
-  const std::uint32_t end = frames > 0 ? frames_after(tick, frames) : kNoEndTick;
+  const std::uint32_t end = frames > 0 ? missile_detail::after_frames(tick, frames) : kNoEndTick;
   add_hero_timed_skill(skill, level, end);
 
   if (skill.srvdofunc == 124) {
-    const std::uint32_t next = frames_after(tick, skill.param[3]);
+    const std::uint32_t next = missile_detail::after_frames(tick, skill.param[3]);
     if (skill.aurastate == "armageddon") {
       h.armageddon_timer = next;
       h.armageddon_seed = h.rng.next() & 0xFFFFu;

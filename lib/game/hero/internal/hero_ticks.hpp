@@ -9,11 +9,6 @@ namespace krv::game {
 // A timer or end tick that no tick reaches.
 inline constexpr std::uint32_t kNoEndTick = 0xFFFFFFFFu;
 
-// tick + frames x 40 in wrapping unsigned ticks: table frame counts never overflow a signed type.
-constexpr std::uint32_t frames_after(std::uint32_t tick, std::int32_t frames) {
-  return tick + static_cast<std::uint32_t>(frames) * 40u;
-}
-
 // The next sequence number of a timed start; a counter at its largest value gives 0 and stays.
 constexpr std::uint64_t next_timed_sequence(std::uint64_t& counter) {
   if (counter == std::numeric_limits<std::uint64_t>::max()) return 0;
