@@ -208,10 +208,7 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
     // End effect.
     {
       Missile& m = missiles[i];
-      static constexpr std::array<std::int32_t, 16> kEnd = {1,  2,  3,  4,  9,  13, 14, 20,
-                                                            22, 26, 29, 36, 47, 48, 51, 56};
-      if (tick + 40u >= m.end_tick && m.frame_stamp < 0 &&
-          std::find(kEnd.begin(), kEnd.end(), row.p_srv_hit_func) != kEnd.end()) {
+      if (tick + 40u >= m.end_tick && m.frame_stamp < 0 && ends_with_effect(row.p_srv_hit_func)) {
         missile_hit_effect(m, tick, -1);
       }
     }

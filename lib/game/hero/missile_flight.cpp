@@ -24,15 +24,6 @@ using namespace missile_detail;
 
 namespace {
 
-bool one_of(std::int32_t v, std::initializer_list<std::int32_t> list) {
-  return std::find(list.begin(), list.end(), v) != list.end();
-}
-
-// The hit functions whose effect also runs when the missile stops or ends without a target.
-bool ends_with_effect(std::int32_t hit_func) {
-  return one_of(hit_func, {1, 2, 3, 4, 9, 13, 14, 20, 22, 26, 29, 36, 47, 48, 51, 56});
-}
-
 float speed_of(const MissilesRow& row, std::int32_t level) {
   return static_cast<float>(velocity_at_level(row.vel, row.vel_lev, level, -1)) * 5.0f / 4096.0f;
 }
@@ -628,7 +619,7 @@ struct FlightStep {
       return;
     }
     const auto ring = [&](std::int32_t start, std::int64_t stride, std::int32_t speed_value) {
-      const float s = static_cast<float>(std::int64_t{speed_value} * 96 * 5) / 4096.0f;
+      const float s = ring_speed(speed_value);
       for (std::int64_t k = start; k < 16; k += stride) {
         const SubtilePoint o = kRing16[static_cast<std::size_t>(k)];
         const TileSpot vel = toward(static_cast<float>(o.x), static_cast<float>(o.y), s);

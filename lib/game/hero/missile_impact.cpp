@@ -306,7 +306,7 @@ void Fight::missile_explode(Missile& m, std::uint32_t tick) {
     const float cx = subtile_centre(subtile(m.x));
     const float cy = subtile_centre(subtile(m.y));
     const auto ring = [&](std::int64_t start, std::int64_t stride, std::int32_t v) {
-      const float speed = static_cast<float>(std::int64_t{v} * 96 * 5) / 4096.0f;
+      const float speed = ring_speed(v);
       for (std::int64_t k = start; k <= 15; k += stride) {
         const SubtilePoint o = kRing16[static_cast<std::size_t>(k)];
         const float ox = static_cast<float>(o.x);
