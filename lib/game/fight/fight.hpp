@@ -473,6 +473,8 @@ struct Fight {
     // The mercenary's items (storage 1: worn), its cry slot and its turn.
     std::vector<Item> mercenary_items;
     SkillEffect mercenary_cry;
+    // A skill the hero's missiles grant the mercenary for a time.
+    TimedSkill mercenary_timed_skill{-1, 0, 0, 0};
     MercTurn mercenary_turn;
     std::optional<Item> cursor;
   };

@@ -17,6 +17,7 @@
 #include "game/monsters/mode_helpers.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/monsters/monster_missiles.hpp"
+#include "game/world/room_neighbourhood.hpp"
 
 namespace krv::game {
 
@@ -95,6 +96,30 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
                      0.0f, range, tick);
     };
     const std::int32_t dof = row.p_srv_do_func;
+    // Aura grant: the mercenary and the pets the missile passes get the skill as a timed skill.
+    if (row.p_srv_hit_func == 18 && s.srvdofunc == 68 && !s.aurastate.empty() && lv != nullptr) {
+      const std::int32_t d = calc_skill(s, s.auralencalc, lv_m);
+      const std::uint32_t end = d > 0 ? after_frames(tick, d) : 0xFFFFFFFFu;
+      if (h.mercenary && h.mercenary->mode != "DT" && h.mercenary_row != nullptr &&
+          missile_path_touches(*lv, missiles[i], unit_x(*h.mercenary), unit_y(*h.mercenary),
+                               h.mercenary_row->size_x)) {
+        const std::int32_t before = merc_max_life();
+        h.mercenary_timed_skill = TimedSkill{s.id, lv_m, end, 0};
+        const std::int32_t rise = merc_max_life() - before;
+        if (rise > 0) h.mercenary->life = line_walk::wrap_add(h.mercenary->life, rise);
+      }
+      for (Hero::Pet& pet : h.pets) {
+        const MonStatsRow* type = class_row(*game, pet.monster.class_id);
+        if (!pet.monster.alive() || type == nullptr ||
+            !missile_path_touches(*lv, missiles[i], unit_x(pet.monster), unit_y(pet.monster),
+                                  type->size_x)) {
+          continue;
+        }
+        std::erase_if(pet.timed_skills, [&](const TimedSkill& t) { return t.skill == s.id; });
+        pet.timed_skills.push_back(TimedSkill{s.id, lv_m, end, 0});
+        pet_stats_rebuild(pet);
+      }
+    }
     // Life and mana.
     if ((dof == 29 || dof == 33) && !missiles[i].done_once && u >= row.param[0] && !hero_dead()) {
       missiles[i].done_once = true;
@@ -183,6 +208,38 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
         }
         launch_missile(*sub, s, lv_m, m.x + static_cast<float>(dx) / 5.0f,
                        m.y + static_cast<float>(dy) / 5.0f, 0.0f, 0.0f, sub->range, tick);
+      }
+    }
+    // Contact damage: the first hittable monster of the rooms round the missile, room by room.
+    if (dof == 5 && lv != nullptr) {
+      const Missile& m = missiles[i];
+      rules::SkillDamage record;
+      if (m.fixed_damage >= 0) {
+        record.element_type = 0;
+        record.element_min = m.fixed_damage;
+        record.element_max = m.fixed_damage;
+      } else if (const rules::Skill* ds = missile_damage_skill(m)) {
+        record = rules::skill_damage(game->skills, *ds, calc_env(), lv_m);
+      } else {
+        rules::CalcEnv env = calc_env();
+        record = missile_row_damage(row, lv_m, env, m.skill);
+      }
+      std::vector<std::int32_t> rooms;
+      for (const LevelRoomIndex& k : rooms_around(*game, *lv, m.x, m.y)) {
+        if (k.first == lv) rooms.push_back(k.second);
+      }
+      std::vector<UnitRoomEntry> entries;
+      entries.reserve(monsters.size());
+      for (const Monster& mon : monsters) {
+        const MonStatsRow* type = class_row(*game, mon.class_id);
+        const bool hittable = living_selectable(mon) && !(!row.collide_friend && mon.side == 2) &&
+                              !(row.next_hit && mon.next_hit_tick >= tick) &&
+                              m.touches(unit_x(mon), unit_y(mon), type != nullptr ? type->size_x : 1);
+        entries.push_back({room_index_at(*lv, unit_x(mon), unit_y(mon)), hittable});
+      }
+      const std::vector<std::int32_t> picked = units_in_rooms(rooms, entries);
+      if (!picked.empty()) {
+        missile_element_hit(static_cast<std::size_t>(picked.front()), record, tick, missiles[i]);
       }
     }
     // Summons along the path.

@@ -16,6 +16,8 @@
 #include "game/monsters/missile_patterns.hpp"
 #include "game/monsters/monster_missiles.hpp"
 #include "game/monsters/skill_states.hpp"
+#include "game/monsters/target_choice.hpp"
+#include "game/monsters/think_mode.hpp"
 #include "game/data/text_table.hpp"
 #include "game/items/item_queries.hpp"
 #include "game/world/room_neighbourhood.hpp"
@@ -176,6 +178,18 @@ bool Fight::skill_missile_touch(Missile& m, std::size_t i, std::uint32_t tick) {
     add_skill_state(*game, mon, SkillEffect{m.skill, m.level, after_frames(tick, len), 0}, tick);
     return false;
   } else if (c == 17) {
+    // A weaker monster is taken over for a time.
+    const std::int64_t hero_level = current_hero->stats[12];
+    if (std::int64_t{mon.stats.level} < std::int64_t{s.param[1]} + m.level + hero_level &&
+        mon.alive() && monster_targetable(*game, mon)) {
+      const std::int64_t frames =
+          std::max<std::int64_t>(1, std::int64_t{s.param[4]} + std::max(0, m.level - 1) * std::int64_t{s.param[5]});
+      add_skill_state(*game, mon,
+                      SkillEffect{77, 1, after_frames(tick, static_cast<std::int32_t>(std::min<std::int64_t>(frames, INT32_MAX))), 0},
+                      tick);
+      set_think_mode(*game, mon, 11);
+      mon.rethink_tick = tick + 40u;
+    }
     m.note_hit(index);
     return false;
   }
