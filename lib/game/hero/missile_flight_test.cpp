@@ -325,3 +325,40 @@ TEST(MissileFlight, SeededRunsRepeat) {
 
 }  // namespace
 }  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(MissileFlight, CloudHitsOneFoePerFrame) {
+  auto fx = corridor();
+  MissilesRow& row = fx->game.missiles["cloud"];
+  row.p_srv_do_func = 5;
+  row.collide_kill = false;
+  const SubtilePoint h = fx->level.at('h');
+  Missile m;
+  m.row = &row;
+  m.x = centre(h.x + 2);
+  m.y = centre(h.y);
+  m.end_tick = 4000;
+  m.own_damage = rules::SkillDamage{};
+  m.own_damage->element_type = 0;
+  m.own_damage->element_min = 512;
+  m.own_damage->element_max = 512;
+  m.units_hit = std::make_shared<std::vector<std::int32_t>>();
+  fx->fight.missiles.push_back(m);
+  std::vector<Foe> foes = {foe_at(m.x, m.y, nullptr, 901), foe_at(m.x + 0.1f, m.y, nullptr, 902)};
+  update_missiles(fx->level.level, fx->fight.missiles, foes, fx->rng, 40, fx->fight);
+  update_missiles(fx->level.level, fx->fight.missiles, foes, fx->rng, 41, fx->fight);  // same frame
+  EXPECT_EQ(foes[0].queued_hits.size(), 1u);
+  EXPECT_EQ(foes[1].queued_hits.size(), 0u);
+  EXPECT_EQ(foes[0].pending_damage, 2);
+  // The next frame drops the old frame's entries: the first foe may be hit again.
+  update_missiles(fx->level.level, fx->fight.missiles, foes, fx->rng, 80, fx->fight);
+  EXPECT_EQ(foes[0].queued_hits.size(), 2u);
+  EXPECT_EQ(foes[1].queued_hits.size(), 0u);
+  ASSERT_EQ(fx->fight.missiles.size(), 1u);
+  EXPECT_EQ(*fx->fight.missiles[0].units_hit, (std::vector<std::int32_t>{frame_hit_entry(2, 0)}));
+}
+
+}  // namespace
+}  // namespace krv::game
