@@ -70,6 +70,13 @@ struct SkillCaster {
 // What a shot is launched from and at: the same record as a skill's caster.
 using ShotRequest = SkillCaster;
 
+// The rolls one blast shares over every monster it hits: the physical roll, then the five
+// element rolls; -1 not made yet.
+struct SharedRolls {
+  std::int32_t physical = -1;
+  std::array<std::int32_t, 5> elements = {-1, -1, -1, -1, -1};
+};
+
 // One charged skill on a unit.
 struct SkillCharge {
   std::int32_t skill = 0;
@@ -487,6 +494,8 @@ struct Fight {
     // The mercenary's items (storage 1: worn), its cry slot and its turn.
     std::vector<Item> mercenary_items;
     SkillEffect mercenary_cry;
+    // A skill the hero's missiles grant the mercenary for a time.
+    TimedSkill mercenary_timed_skill{-1, 0, 0, 0};
     MercTurn mercenary_turn;
     std::optional<Item> cursor;
   };
@@ -826,9 +835,8 @@ struct Fight {
   void missile_hit_effect(Missile& missile, std::uint32_t tick, std::int32_t monster);
   void missile_area_hit(Missile& missile, float x, float y, std::int32_t radius,
                         std::uint32_t tick, std::int32_t base_cold_length, bool shared_roll);
-  // shared_roll: the physical roll, then the five element rolls of one blast; -1 not yet made.
   void missile_hit_monster(Missile& missile, std::size_t monster, std::uint32_t tick,
-                           std::int32_t base_cold_length, std::array<std::int32_t, 6>* shared_roll,
+                           std::int32_t base_cold_length, SharedRolls* shared_roll,
                            bool with_extras);
   // A monster-side missile of the unit's class toward (tx, ty), appended to the live list.
   void trap_missile(const Monster& unit, std::int32_t id, float x, float y, float tx, float ty,

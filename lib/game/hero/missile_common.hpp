@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -84,6 +85,28 @@ inline const BaseItemStats* base_values(const ItemTables& items, const Item& ite
 inline bool base_stackable(const ItemTables& items, const Item& item) {
   const BaseItemStats* v = base_values(items, item);
   return v != nullptr && v->stackable;
+}
+
+}  // namespace krv::game::missile_detail
+
+namespace krv::game::missile_detail {
+
+inline bool one_of(std::int32_t v, std::initializer_list<std::int32_t> list) {
+  for (const std::int32_t x : list) {
+    if (x == v) return true;
+  }
+  return false;
+}
+
+// The speed (tiles per frame) of a ring piece from a row's speed value: v x 96 x 5 / 4096, the
+// product in 64 bits.
+inline float ring_speed(std::int32_t v) {
+  return static_cast<float>(std::int64_t{v} * 96 * 5) / 4096.0f;
+}
+
+// The hit functions whose effect also runs when the missile stops or ends without a target.
+inline bool ends_with_effect(std::int32_t hit_func) {
+  return one_of(hit_func, {1, 2, 3, 4, 9, 13, 14, 20, 22, 26, 29, 36, 47, 48, 51, 56});
 }
 
 }  // namespace krv::game::missile_detail

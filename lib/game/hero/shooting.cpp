@@ -23,10 +23,6 @@ using namespace missile_detail;
 
 namespace {
 
-bool one_of(std::int32_t v, std::initializer_list<std::int32_t> list) {
-  return std::find(list.begin(), list.end(), v) != list.end();
-}
-
 // Resets the fight's shooter fields however a shot returns.
 struct ShooterScope {
   Fight& fight;
@@ -264,9 +260,7 @@ void Fight::launch_sub_missiles(const MissilesRow& row, const rules::Skill& s, s
   const float cx = subtile_centre(subtile(x));
   const float cy = subtile_centre(subtile(y));
   const auto ring = [&](std::int32_t start, std::int32_t stride, std::int32_t speed_value) {
-    // v x 96 x 5 in 64 bits: a table value near the 32-bit limit must not overflow.
-    const float speed =
-        static_cast<float>(std::int64_t{speed_value} * 96 * 5) / 4096.0f;
+    const float speed = ring_speed(speed_value);
     for (std::int32_t i = start; i < 16; i += stride) {
       const SubtilePoint o = kRing16[static_cast<std::size_t>(i)];
       const float ox = static_cast<float>(o.x);

@@ -556,3 +556,22 @@ TEST(Wear, WeaponAtDurabilityOne) {
 
 }  // namespace
 }  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(Ammunition, RefillingStackIsNeverEmptied) {
+  Item javelins = test::worn_item("jav", 4, 1);
+  javelins.quantity = 0;
+  javelins.stats.push_back({125, 0, 1});
+  AmmoFight a = ammo_fight({javelins});
+  Fight& f = a.fx->fight;
+  // In supply at quantity 0, and taking a unit keeps the item.
+  ASSERT_EQ(f.find_ammo(), 0);
+  f.consume_ammo(0);
+  ASSERT_EQ(a.items().size(), 1u);
+  EXPECT_FALSE(a.items()[0].is_broken());
+}
+
+}  // namespace
+}  // namespace krv::game

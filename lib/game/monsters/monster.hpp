@@ -329,6 +329,8 @@ struct Monster {
   std::optional<std::uint32_t> rethink_tick;
   bool no_life = false;
   std::uint32_t pet_hit_tick = 0;
+  // The tick before which a missile that hits once per delay may not hit it again.
+  std::uint32_t next_hit_tick = 0;
   std::uint32_t next_action_tick = 0;
   std::uint32_t last_action_tick = 0;
   bool action_done = false;

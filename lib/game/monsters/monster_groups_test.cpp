@@ -320,7 +320,7 @@ TEST(ApplyMissileSkillEffects, AlliesOnThePathButNeverTheOwner) {
   missile.skill = 3;
   missile.level = 2;
   missile.shooter_id = 1;
-  missile.path = {{25, 25}, {25, 26}, {25, 27}};
+  missile.motion.visited = {{25, 25}, {25, 26}, {25, 27}};
   const Missile missiles[] = {missile};
   apply_missile_skill_effects(game, s.a.level, missiles, monsters, 1000);
   EXPECT_TRUE(monsters[0].states.empty());

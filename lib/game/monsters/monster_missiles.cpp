@@ -166,7 +166,8 @@ bool missile_path_touches(const Level& level, const Missile& missile, float x, f
   const std::int64_t sx = std::int64_t{subtile_of_tile(x)} + std::int64_t{level.origin_x} * 5;
   const std::int64_t sy = std::int64_t{subtile_of_tile(y)} + std::int64_t{level.origin_y} * 5;
   const auto sub = rules::internal::clamp32;
-  return std::any_of(missile.path.begin(), missile.path.end(), [&](const SubtilePoint& p) {
+  return std::any_of(missile.motion.visited.begin(), missile.motion.visited.end(),
+                     [&](const SubtilePoint& p) {
     return in_melee_reach(p.x, p.y, sub(sx), sub(sy), unit_size, size);
   });
 }

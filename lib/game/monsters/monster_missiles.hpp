@@ -39,7 +39,7 @@ std::int32_t direction_toward(float x, float y, float dx, float dy);
 // The 64-step heading of a delta scaled to 255 on its longer axis; 0 for a zero delta.
 std::int32_t direction_of_delta(float dx, float dy);
 
-// A trail point of the missile touches the unit of the size at (x, y) (the level's tiles).
+// A cell the missile's motion entered this tick touches the unit of the size at (x, y) (tiles).
 bool missile_path_touches(const Level& level, const Missile& missile, float x, float y,
                           std::int32_t unit_size);
 

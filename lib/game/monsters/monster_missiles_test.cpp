@@ -241,14 +241,14 @@ TEST(MissileTrail, TouchesBySizes) {
   };
   for (const auto& c : cases) {
     row.size = c.m;
-    m.path = {{100, 100}, {15 + c.a, 20 - c.b}};
+    m.motion.visited = {{100, 100}, {15 + c.a, 20 - c.b}};
     EXPECT_EQ(missile_path_touches(level, m, 1.0f, 1.0f, c.u), c.touches)
         << c.m << "/" << c.u << " at " << c.a << "," << c.b;
   }
   Missile rowless;
-  rowless.path = {{15, 20}};
+  rowless.motion.visited = {{15, 20}};
   EXPECT_TRUE(missile_path_touches(level, rowless, 1.0f, 1.0f, 1));
-  rowless.path = {{16, 20}};
+  rowless.motion.visited = {{16, 20}};
   EXPECT_FALSE(missile_path_touches(level, rowless, 1.0f, 1.0f, 1));
   EXPECT_FALSE(missile_path_touches(level, Missile{}, 1.0f, 1.0f, 1));  // no trail
   level.origin_x = kMax32;
