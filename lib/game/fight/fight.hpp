@@ -662,6 +662,9 @@ struct Fight {
   // The tick a delayed skill may follow at (at most 480 ms after the cast event); 0 without delay.
   std::uint32_t skill_ready_tick(std::int32_t skill, std::uint32_t tick) const;
   bool hero_has_target();
+  // Uses the selected skill on the target, or the point (tiles) to walk to when out of reach;
+  // none when nothing is left to walk to.
+  std::optional<TileSpot> hero_engage_target(std::uint32_t tick);
   // Starts the casting of a skill that deals its own damage; false when the hero may not.
   bool hero_start_cast(std::int32_t skill, std::uint32_t tick);
   // Clears the action fields (not the third lock) and the pending item skill.
