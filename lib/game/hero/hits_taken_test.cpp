@@ -361,6 +361,72 @@ TEST(HeroHitInterruptible, ChecksInOrder) {
   }
 }
 
+TEST(TakeHits, Mercenary) {
+  auto f = hits_fight();
+  Fight::Hero& h = f->hero;
+  Monster merc = f->monster('a');
+  merc.life = 10;
+  merc.life_frac = 0;
+  merc.mode = "NU";
+  merc.path = {{1, 1}};
+  merc.motion.moving = true;
+  merc.stats.regen = 0;
+  h.mercenary = merc;
+  h.hireling_values.stats.life = 40;
+  h.pending_merc_damage = 1;
+
+  // The hero's own queued damage, a crushing blow of half the life left, and a poison.
+  auto e = entries();
+  e[1].crushing_blows = {2};
+  e[1].poison_amount = 256 * 40;
+  e[1].poison_frames = 10;
+  f->fight.take_hits(e, kTick);
+  EXPECT_EQ(h.pending_merc_damage, 0);
+  EXPECT_EQ(h.mercenary->life, 10 - 1 - 4);  // (10 - 1) / 2 = 4 more
+  EXPECT_EQ(h.mercenary->mode, "NU");        // no queued hit to recover from
+  EXPECT_DOUBLE_EQ(h.mercenary_poison_slot.rate, 1.0);
+  EXPECT_EQ(h.mercenary_poison_slot.end_tick, kTick + 400);
+  EXPECT_EQ(h.mercenary->stats.regen, 40 * 256 / 2000);
+
+  // A weaker poison before the end changes nothing; damage past the life kills.
+  auto again = entries();
+  again[1].poison_amount = 256;
+  again[1].poison_frames = 10;
+  again[1].pending_damage = 9;
+  f->fight.take_hits(again, kTick + 40);
+  EXPECT_DOUBLE_EQ(h.mercenary_poison_slot.rate, 1.0);
+  EXPECT_EQ(h.mercenary->life, -4);
+  EXPECT_EQ(h.mercenary->life_frac, 0);
+  EXPECT_EQ(h.mercenary->mode, "DT");
+  EXPECT_FALSE(h.mercenary->motion.moving);
+  EXPECT_TRUE(h.mercenary->path.empty());
+  EXPECT_EQ(h.mercenary->motion.mode_start_tick, kTick + 40);
+  EXPECT_GT(h.mercenary->mode_end_tick, kTick + 40);
+}
+
+TEST(ApplyFoeHitsToMonster, CrushingBlowsAndTheOwner) {
+  auto f = hits_fight();
+  Fight::Hero other;
+  other.unit_id = 2;
+  f->fight.heroes.push_back(&other);
+  f->fight.owners = {{40, 2}};
+  Monster& a = f->monster('a');
+  const std::size_t i = f->marker_index.at('a');
+  a.life = 20;
+  Foe e;
+  e.crushing_blows = {2, 2};
+  e.hitters = {40};
+  f->fight.apply_foe_hits_to_monster(i, e, kTick, false);
+  EXPECT_EQ(a.life, 5);
+  EXPECT_EQ(f->fight.current_hero, &f->hero);
+
+  // A queued hit that kills: no crushing blow after it, and the owner's turn ends with the call.
+  e.queued_hits = {hit_of(6, 0, 40)};
+  f->fight.apply_foe_hits_to_monster(i, e, kTick, false);
+  EXPECT_LE(a.life, 0);
+  EXPECT_EQ(f->fight.current_hero, &f->hero);
+}
+
 TEST(TakeHits, RepeatsExactlyOnRandomHits) {
   set_log_level(kLogWarning);
   const auto run = [](std::uint32_t seed) {
