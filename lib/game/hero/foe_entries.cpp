@@ -22,6 +22,7 @@ namespace krv::game {
 namespace {
 
 using internal::clamp32;
+using rules::internal::add_sat;
 
 template <typename Stats>
 std::int64_t stat_of(const Stats& stats, std::size_t id) {
@@ -32,7 +33,7 @@ std::int64_t stat_of(const Stats& stats, std::size_t id) {
 template <typename Stats>
 std::int32_t attack_value_of(const Stats& stats) {
   std::int64_t v = stat_of(stats, 58) >> 8;
-  for (const std::size_t id : {22, 49, 51, 53, 55}) v += stat_of(stats, id);
+  for (const std::size_t id : {22, 49, 51, 53, 55}) v = add_sat(v, stat_of(stats, id));
   return clamp32(v);
 }
 
@@ -168,8 +169,8 @@ Foe Fight::merc_foe(std::uint32_t tick) {
     const auto& s = items.stats;
     const std::int64_t r = h.hireling_values.stats.resistance;
     const std::array<std::int32_t, 5> resist = {
-        clamp32(s[36] + curse_36), clamp32(s[37]), clamp32(s[39] + r), clamp32(s[41] + r),
-        clamp32(s[43] + r)};
+        clamp32(add_sat(s[36], curse_36)), clamp32(s[37]), clamp32(add_sat(s[39], r)),
+        clamp32(add_sat(s[41], r)), clamp32(add_sat(s[43], r))};
     const std::int32_t skill = h.mercenary_turn.skill;
     std::int32_t level = 0;
     for (std::size_t i = 0; i < h.hireling_values.skills.size(); ++i) {

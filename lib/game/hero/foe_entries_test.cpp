@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,15 @@ TEST(FoeEntries, HeroEntryFieldByField) {
   EXPECT_EQ(e.overlay, -1);
   EXPECT_EQ(e.curse_skill, -1);
   EXPECT_EQ(e.mark_skill, -1);
+
+  // Hostile stat totals saturate instead of wrapping.
+  h.stat_totals[22] = std::numeric_limits<std::int64_t>::max();
+  h.stat_totals[49] = std::numeric_limits<std::int64_t>::max();
+  sheet[6] = std::numeric_limits<std::int64_t>::max();
+  sheet[7] = 1;
+  const Foe hostile = f->fight.hero_foe(kTick);
+  EXPECT_EQ(hostile.attack_record.attack_value, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(hostile.life_percent, std::numeric_limits<std::int32_t>::max());
 
   // Standing, life 0 of 0, shrines by code.
   h.movement_mode = 1;

@@ -18,6 +18,7 @@
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/frame_rates.hpp"
+#include "game/monsters/internal/fight_math.hpp"
 #include "game/monsters/monster_damage.hpp"
 #include "game/monsters/sound_queue.hpp"
 
@@ -26,6 +27,7 @@ namespace krv::game {
 namespace {
 
 using internal::clamp32;
+using rules::internal::add_sat;
 using internal::kLifeSlot;
 using internal::kManaSlot;
 using internal::kMaxLifeSlot;
@@ -299,7 +301,7 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
   const std::int32_t burn = static_cast<std::int32_t>(H.drain_total);
   if (burn > 0) {
     std::int64_t& mana = h.character.sheet[kManaSlot];
-    mana = std::max<std::int64_t>(0, mana - burn);
+    mana = std::max<std::int64_t>(0, add_sat(mana, -std::int64_t{burn}));
     log_info("mana burn: -{} mana", burn / 256);
   }
   if (H.blocked && h.mode < 0) set_hero_mode(9, tick);
@@ -355,21 +357,21 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
   }
   if (H.last_attacker != -1) h.killer = {1, H.last_attacker};
   if (!H.queued_hits.empty() && !hero_dead()) {
-    life += rules::pending_life_gain(H.queued_hits, life, max_life);
+    life = add_sat(life, rules::pending_life_gain(H.queued_hits, life, max_life));
   }
   if ((H.pending_damage > 0 || H.damage_fraction > 0) && !hero_dead()) {
     const std::int64_t total = std::int64_t{H.pending_damage} * 256 + H.damage_fraction;
-    if (life - H.damage_fraction - std::int64_t{H.pending_damage} * 256 < 256) {
+    if (add_sat(life, -total) < 256) {
       std::int64_t left = life;
       for (const rules::QueuedHit& q : H.queued_hits) {
-        left -= std::int64_t{q.damage} * 256 + q.fraction;
+        left = add_sat(left, -(std::int64_t{q.damage} * 256 + q.fraction));
         if (left < 256 && q.attacker >= 0) {
           h.killer = {1, q.attacker};
           break;
         }
       }
     }
-    life -= total;
+    life = add_sat(life, -total);
     if (life < 256) {
       life = 0;
       hero_dies(tick);
@@ -379,7 +381,7 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
   for (const std::int32_t d : H.crushing_blows) {
     if (hero_dead()) break;
     const std::int64_t amount = rules::reduce_damage(life, d, H.attack_record.resist[0]);
-    life = std::max<std::int64_t>(0, life - amount);
+    life = std::max<std::int64_t>(0, add_sat(life, -amount));
     log_info("crushing blow: -{} life", amount / 256);
     if (life < 1) {
       hero_dies(tick);

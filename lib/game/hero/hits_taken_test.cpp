@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <tuple>
 #include <string>
@@ -425,6 +426,21 @@ TEST(ApplyFoeHitsToMonster, CrushingBlowsAndTheOwner) {
   f->fight.apply_foe_hits_to_monster(i, e, kTick, false);
   EXPECT_LE(a.life, 0);
   EXPECT_EQ(f->fight.current_hero, &f->hero);
+}
+
+TEST(TakeHits, HostileLifeSaturates) {
+  auto f = hits_fight();
+  Fight::Hero& h = f->hero;
+  h.character.sheet[kLife] = std::numeric_limits<std::int64_t>::min() + 5;
+  h.character.sheet[kMana] = std::numeric_limits<std::int64_t>::min() + 5;
+  auto e = entries();
+  e[0].pending_damage = std::numeric_limits<std::int32_t>::max();
+  e[0].damage_fraction = 255;
+  e[0].drain_total = 0x7FFFFFFFu;
+  e[0].queued_hits = {hit_of(std::numeric_limits<std::int32_t>::max(), 255, 3)};
+  f->fight.take_hits(e, kTick);
+  EXPECT_EQ(h.character.sheet[kMana], 0);
+  EXPECT_LE(h.character.sheet[kLife], 0);
 }
 
 TEST(TakeHits, RepeatsExactlyOnRandomHits) {
