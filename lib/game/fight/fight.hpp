@@ -462,7 +462,8 @@ struct Fight {
     // What the hits taken and the aura pulses keep: the knock-back under way, damage the hero's
     // own effects queued on its mercenary (whole points), the movement
     // mode (1 walking, 3 running), the selected aura's next pulse and whether the last paying
-    // pulse did something, and the mercenary's aura, its next pulse and its target weight.
+    // pulse did something, and the next pulse of the mercenary's aura (the one it last started,
+    // mercenary_turn.started_aura) and its target weight.
     struct KnockBack {
       std::uint8_t active = 0;
       float from_x = 0.0f;  // tiles
@@ -476,7 +477,6 @@ struct Fight {
     std::int32_t movement_mode = 0;
     std::uint32_t aura_pulse_tick = 0;
     std::uint8_t aura_active = 0;
-    std::int32_t mercenary_aura_skill = 0;
     std::uint32_t mercenary_aura_pulse = 0;
     std::int32_t mercenary_target_weight = 0;
 

@@ -49,8 +49,8 @@ void Fight::merc_aura_tick(std::uint32_t tick) {
   if (game == nullptr || current_hero == nullptr) return;
   Hero& h = *current_hero;
   if (h.mercenary && h.mercenary->life > 0 && !h.mercenary->removed &&
-      h.mercenary_aura_skill > 0 && tick >= h.mercenary_aura_pulse) {
-    const rules::Skill* row = game->skills.get(h.mercenary_aura_skill);
+      h.mercenary_turn.started_aura > 0 && tick >= h.mercenary_aura_pulse) {
+    const rules::Skill* row = game->skills.get(h.mercenary_turn.started_aura);
     if (row != nullptr && row->aura) {
       for (std::size_t k = 0; k < h.hireling_values.skills.size(); ++k) {
         const std::int32_t c = h.hireling_values.skill_levels[k];

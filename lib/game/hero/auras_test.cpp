@@ -168,7 +168,7 @@ TEST(AuraPulses, MercenaryHealsWithoutPaying) {
   Monster merc = f->monster('c');
   merc.life = 3;
   h.mercenary = merc;
-  h.mercenary_aura_skill = 13;
+  h.mercenary_turn.started_aura = 13;
   h.hireling_values.skills = {13, 0, 0, 0, 0, 0};
   h.hireling_values.skill_levels = {2, 0, 0, 0, 0, 0};
   f->fight.merc_aura_tick(1000);
