@@ -77,17 +77,14 @@ inline void run_think_cases(rules::ThinkFn fn, std::string_view name,
     if (base) base(f);
     if (c.set) c.set(f);
     const std::uint32_t seed = seed_with_picks(c.picks);
-    rules::Rng rng(seed);
-    const rules::Think got = f.decide(fn, name, rng);
-    rules::Think want = c.want;
     if (c.want_walk) {
       const auto [skip, n, action] = *c.want_walk;
-      want = walk_after(seed, skip, n);
-      want.action = static_cast<std::uint8_t>(action);
-      want.unit = c.walk_unit;
+      rules::Think walk = rules::make_think(static_cast<rules::ThinkAction>(action), n);
+      walk.unit = c.walk_unit;
+      expect_decision(f, fn, name, seed, walk, c.draws, skip);
+    } else {
+      expect_decision(f, fn, name, seed, c.want, c.draws);
     }
-    EXPECT_EQ(got, want);
-    EXPECT_EQ(rng, advanced(rules::Rng(seed), c.draws)) << "draw count";
     if (c.vars) { EXPECT_EQ(f.vars, *c.vars); }
     if (c.effects) { EXPECT_EQ(f.effects, *c.effects); }
   }

@@ -76,6 +76,25 @@ void ThinkFixture::script_flee(std::vector<bool> answers, bool rest) {
   flee_rest = rest;
 }
 
+void expect_decision(ThinkFixture& f, rules::ThinkFn fn, std::string_view name, std::uint32_t seed,
+                     rules::Think want, int draws, int walk_at, int side_at) {
+  if (walk_at >= 0) {
+    rules::Rng from = advanced(rules::Rng(seed), walk_at);
+    const std::uint8_t action = want.action;
+    const std::uint8_t unit = want.unit;
+    want = rules::random_walk(from, want.arg);
+    want.action = action;
+    want.unit = unit;
+  }
+  if (side_at >= 0) {
+    rules::Rng at = advanced(rules::Rng(seed), side_at);
+    want.x = static_cast<std::int32_t>((at.next() >> 7) & 1u);
+  }
+  rules::Rng rng(seed);
+  EXPECT_EQ(f.decide(fn, name, rng), want);
+  EXPECT_EQ(rng, advanced(rules::Rng(seed), draws)) << "draws";
+}
+
 void expect_think_case(const ThinkCase& c) {
   SCOPED_TRACE(c.label);
   const rules::ThinkEntry* row = rules::think_for(c.ai);
@@ -84,20 +103,7 @@ void expect_think_case(const ThinkCase& c) {
   if (c.setup) c.setup(f);
   f.script_flee(c.flee_answers);
   const std::uint32_t seed = c.rolls.empty() ? 1u : seed_with_rolls(c.rolls);
-  rules::Think want = c.want;
-  if (c.walk_at >= 0) {
-    rules::Rng from = advanced(rules::Rng(seed), c.walk_at);
-    const std::uint8_t action = want.action;
-    want = rules::random_walk(from, want.arg);
-    want.action = action;
-  }
-  if (c.side_at >= 0) {
-    rules::Rng at = advanced(rules::Rng(seed), c.side_at);
-    want.x = static_cast<std::int32_t>((at.next() >> 7) & 1u);
-  }
-  rules::Rng rng(seed);
-  EXPECT_EQ(f.decide(row->fn, c.ai, rng), want);
-  EXPECT_EQ(rng, advanced(rules::Rng(seed), c.draws)) << "draws";
+  expect_decision(f, row->fn, c.ai, seed, c.want, c.draws, c.walk_at, c.side_at);
   EXPECT_EQ(f.speed, c.speed) << "speed bonus";
   if (c.vars) {
     EXPECT_EQ(f.vars, *c.vars) << "AI variables";

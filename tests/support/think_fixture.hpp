@@ -80,6 +80,12 @@ class ThinkFixture {
 rules::Think think_of(rules::ThinkAction action, std::int32_t arg = 0);
 rules::Think at_second_unit(rules::ThinkAction action, std::int32_t arg = 0);
 
+// Decides once on the fixture from Rng(seed) and checks the Think and the draw count. With
+// walk_at >= 0 the wanted Think is the random walk of range want.arg drawn from that draw on,
+// keeping want's action and unit; with side_at >= 0 want.x is bit 7 of that draw.
+void expect_decision(ThinkFixture& f, rules::ThinkFn fn, std::string_view name, std::uint32_t seed,
+                     rules::Think want, int draws, int walk_at = -1, int side_at = -1);
+
 // One decision of a think table row from a fresh fixture: what goes in, the draws it is forced
 // to see, and everything that must come out.
 struct ThinkCase {

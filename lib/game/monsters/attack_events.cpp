@@ -350,19 +350,38 @@ bool melee_hit(const EventStep& step, const rules::Skill* s, bool has_sequence) 
 
 }  // namespace
 
+namespace {
+
+// The first slot naming the skill decides; a missing or empty sequence there is none.
+const std::vector<SequenceFrame>* find_skill_sequence(const GameData& game, const MonStatsRow& row,
+                                                      std::int32_t skill) {
+  if (skill < 0) return nullptr;
+  for (std::size_t slot = 0; slot < row.skill.size(); ++slot) {
+    if (row.skill[slot].empty() || skill_id(game, row.skill[slot]) != skill) continue;
+    const auto it = game.monster_sequences.find(row.skill_mode[slot]);
+    if (it == game.monster_sequences.end() || it->second.empty()) return nullptr;
+    return &it->second;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+std::span<const SequenceFrame> skill_sequence(const GameData& game, const MonStatsRow& row,
+                                              std::int32_t skill) {
+  const std::vector<SequenceFrame>* frames = find_skill_sequence(game, row, skill);
+  return frames != nullptr ? std::span<const SequenceFrame>(*frames)
+                           : std::span<const SequenceFrame>();
+}
+
 const std::vector<SequenceFrame>* current_skill_sequence(const GameData& game,
                                                          const Monster& monster) {
   if (current_skill(game, monster) == nullptr) return nullptr;
   const MonStatsRow* row = class_row(game, monster.class_id);
   if (row == nullptr) return nullptr;
-  for (std::size_t i = 0; i < row->skill.size(); ++i) {
-    if (skill_id(game, row->skill[i]) != monster.skill) continue;
-    const auto found = game.monster_sequences.find(row->skill_mode[i]);
-    if (found == game.monster_sequences.end() || found->second.empty()) continue;
-    if (found->second.front().mode == "WL") return nullptr;
-    return &found->second;
-  }
-  return nullptr;
+  const std::vector<SequenceFrame>* frames = find_skill_sequence(game, *row, monster.skill);
+  if (frames == nullptr || frames->front().mode == "WL") return nullptr;
+  return frames;
 }
 
 bool current_skill_is(const GameData& game, const Monster& monster, std::string_view name) {

@@ -46,8 +46,13 @@ struct EventStep {
   bool melee = false;
 };
 
-// The frames of the current skill's sequence; null without a skill, a slot naming it, a
-// sequence of that name, or for one starting in "WL".
+// The sequence frames the row's skill mode names for the first of its slots naming the skill;
+// empty when that slot names no sequence or there is no such slot.
+std::span<const SequenceFrame> skill_sequence(const GameData& game, const MonStatsRow& row,
+                                              std::int32_t skill);
+
+// The frames of the current skill's sequence (skill_sequence of the monster's row); null
+// without a valid skill, without a sequence, or for one starting in "WL".
 const std::vector<SequenceFrame>* current_skill_sequence(const GameData& game,
                                                          const Monster& monster);
 

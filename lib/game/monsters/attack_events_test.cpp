@@ -208,6 +208,24 @@ TEST_F(Sequence, EventsOneFourAndTwoInOneStep) {
   EXPECT_EQ(m.seq_frame, 5);
 }
 
+TEST_F(Sequence, TheFirstSlotNamingTheSkillDecides) {
+  MonStatsRow& row = game.mon_stats[test::kPlainClass];
+  row.skill[2] = "Burst";
+  row.skill_mode[2] = "burstseq";
+  // A later slot with a sequence does not stand in for a first slot without one.
+  for (const std::string_view first : {"", "missing", "emptyseq"}) {
+    SCOPED_TRACE(first);
+    game.monster_sequences["emptyseq"] = {};
+    row.skill_mode[0] = std::string(first);
+    EXPECT_TRUE(skill_sequence(game, row, 2).empty());
+    EXPECT_EQ(current_skill_sequence(game, m), nullptr);
+  }
+  row.skill_mode[0] = "burstseq";
+  EXPECT_EQ(skill_sequence(game, row, 2).size(), 6u);
+  EXPECT_EQ(current_skill_sequence(game, m), &game.monster_sequences["burstseq"]);
+  EXPECT_TRUE(skill_sequence(game, row, -1).empty());
+}
+
 TEST_F(Sequence, LeapFramesAndFrozenSteps) {
   Monster leap = m;
   leap.leap_frames = 2;  // elapsed = 2 frames, whatever the tick

@@ -36,17 +36,21 @@ SpawnList* step_spawn_list(const EventStep& step) {
   return &step.spawning->spawn_lists[id];
 }
 
+std::int32_t spawn_players(std::span<const Foe> foes, std::int32_t players) {
+  const auto heroes = static_cast<std::int32_t>(
+      std::min<std::size_t>(count_hero_foes(foes), static_cast<std::size_t>(INT32_MAX)));
+  return std::max(heroes, players);
+}
+
 std::optional<Monster> spawn_skill_monster(const GameData& game, const Level& level,
                                            std::int32_t cls, std::int32_t x, std::int32_t y,
                                            rules::Rng& fight_rng, rules::Rng& spawn_rng,
                                            std::int32_t difficulty, std::span<const Foe> foes,
                                            std::int32_t players, SpawnList* spawn_list) {
   const std::uint32_t seed = spawn_rng.next();
-  const auto heroes = static_cast<std::int32_t>(
-      std::min<std::size_t>(count_hero_foes(foes), static_cast<std::size_t>(INT32_MAX)));
   const float cx = (static_cast<float>(x) + 0.5f) / 5.0f;
   const float cy = (static_cast<float>(y) + 0.5f) / 5.0f;
-  return make_monster(game, cls, cx, cy, fight_rng, difficulty, true, std::max(heroes, players),
+  return make_monster(game, cls, cx, cy, fight_rng, difficulty, true, spawn_players(foes, players),
                       level.id, rules::Rng{seed, rules::Rng::kSeedHigh}, spawn_list);
 }
 

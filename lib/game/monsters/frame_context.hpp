@@ -32,6 +32,9 @@ bool target_attackable(const EventStep& step);
 // The spawn list of the step's level in the spawn state; null without one.
 SpawnList* step_spawn_list(const EventStep& step);
 
+// The player count a skill's new or remade monster gets: max(hero foes, players).
+std::int32_t spawn_players(std::span<const Foe> foes, std::int32_t players);
+
 // A monster of the class at the centre of sub-tile (x, y): one raw step of the spawn generator
 // for its seed, stats on, the players max(hero foes, players). Empty for a class make_monster
 // refuses; the caller appends it.

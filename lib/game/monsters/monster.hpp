@@ -562,6 +562,8 @@ struct Monster {
   std::array<bool, 3> busy_flags{};
   bool selectable = true;
   bool riding = false;
+  // The side a mounted rider sits on (random_side: 2, 4 or 0).
+  std::int32_t ride_side = 0;
   bool corpse_raised = false;
   // A fixed attack rating (> 0) replaces the three ratings of the scaled values.
   std::int32_t fixed_rating = 0;
@@ -681,6 +683,8 @@ struct Foe {
   std::int32_t stun_source = -1;
   std::int32_t freeze_length = 0;
   std::int32_t hit_value = 0;
+  // The overlay a monster's cry for help left on a foe that stands for no monster; -1 none.
+  std::int32_t overlay_value = -1;
   // What decisions read of the foe: its mark value (set by think effects), and a hero's maximum
   // life and mana (0 for other foes).
   std::int32_t mark = 0;

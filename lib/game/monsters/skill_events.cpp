@@ -15,11 +15,13 @@
 #include "game/data/game_data.hpp"
 #include "game/data/text_table.hpp"
 #include "game/level/room_queries.hpp"
+#include "game/level/spawn_list.hpp"
 #include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/combat_values.hpp"
 #include "game/monsters/directions.hpp"
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/frame_context.hpp"
+#include "game/monsters/make_monster.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/monsters/monster_damage.hpp"
 #include "game/monsters/monster_groups.hpp"
@@ -27,7 +29,9 @@
 #include "game/monsters/placement.hpp"
 #include "game/monsters/rules_helpers.hpp"
 #include "game/monsters/skill_states.hpp"
+#include "game/monsters/target_helpers.hpp"
 #include "game/monsters/think_context.hpp"
+#include "game/monsters/think_mode.hpp"
 #include "game/monsters/turning.hpp"
 
 namespace krv::game {
@@ -37,6 +41,8 @@ constexpr std::uint32_t kFrameMs = 40;
 // Counts that come from formulas are held to this many per event.
 constexpr std::int64_t kMaxCount = 1024;
 constexpr float kLeapReach = 1.4000001f;
+// The monster id whose class a rider's summon falls back on.
+constexpr std::int32_t kRiderMonsterId = 906;
 
 // (30 cos(2 pi k / 64), 30 sin(2 pi k / 64)), each truncated towards zero.
 constexpr std::array<std::array<std::int32_t, 2>, 64> kCircle{{
@@ -54,6 +60,14 @@ constexpr std::array<std::array<std::int32_t, 2>, 64> kCircle{{
 
 constexpr std::array<std::array<std::int32_t, 2>, 8> kBeside{
     {{-2, -2}, {0, -2}, {2, -2}, {2, 0}, {2, 2}, {0, 2}, {-2, 2}, {-2, 0}}};
+
+// The ring of 16 aims (tiles) a missile ring fires towards.
+// clang-format off
+constexpr std::array<std::array<std::int32_t, 2>, 16> kRing{{
+    {0, 2},   {1, 2},   {2, 2},   {2, 1},   {2, 0},  {2, -1}, {2, -2}, {1, -2},
+    {0, -2},  {-1, -2}, {-2, -2}, {-2, -1}, {-2, 0}, {-2, 1}, {-2, 2}, {-1, 2},
+}};
+// clang-format on
 
 constexpr std::array<std::int32_t, 5> kRandomCurses{66, 72, 82, 87, 91};
 
@@ -157,6 +171,10 @@ class SkillEvent {
   void heal_other(const rules::Skill& skill);
   void summon();
   void tentacles();
+  void ring();
+  void cry_for_help();
+  void mount();
+  void whip();
   bool table_effect();
 
   const EventStep& step_;
@@ -362,6 +380,10 @@ void SkillEvent::heal_other(const rules::Skill& skill) {
 void SkillEvent::summon() {
   std::int32_t cls = spawn_class();
   const bool by_name = cls >= 0;
+  if (!by_name && row_ != nullptr && row_->ai == "Riderevaz") {
+    const std::int32_t base = monster_index_entry(game_, kRiderMonsterId);
+    if (base >= 0) cls = level_monster_variant(game_, *step_.level, base);
+  }
   SubtilePoint at = own_;
   if (by_name) {
     at = {clamp32(std::int64_t{own_.x} + row_->spawnx), clamp32(std::int64_t{own_.y} + row_->spawny)};
@@ -405,6 +427,123 @@ void SkillEvent::tentacles() {
     set_mode(game_, *made, "A1", step_.tick);
     step_.new_monsters->push_back(std::move(*made));
   }
+}
+
+void SkillEvent::ring() {
+  const std::int64_t v = calc(s_->calc[1]);
+  if (game_.missiles.find(s_->srvmissilea) == game_.missiles.end()) return;
+  auto shoot = [&](std::size_t k, bool even) {
+    const auto [ox, oy] = kRing[k];
+    Missile* missile = fire(s_->srvmissilea, static_cast<float>(ox), static_cast<float>(oy), s_);
+    if (missile == nullptr || missile->row == nullptr) return;
+    const MissilesRow& row = *missile->row;
+    std::int64_t g = std::int64_t{even ? row.param[0] : row.param[1]} * 64;
+    const std::int32_t slow = row.can_slow ? slow_missiles_percent(game_, m_, row, step_.tick) : -1;
+    if (slow >= 0) g = g * slow / 100;
+    const TileSpot vel =
+        missile_velocity(static_cast<float>(ox), static_cast<float>(oy), clamp32(g * 75 / 100));
+    missile->vx = vel.x;
+    missile->vy = vel.y;
+  };
+  for (std::size_t k = 0; k < kRing.size(); k += 2) shoot(k, true);
+  if (v > 1) {
+    for (std::int64_t k = 1; k < 16; k += v) shoot(static_cast<std::size_t>(k), false);
+  }
+}
+
+void SkillEvent::cry_for_help() {
+  const std::uint32_t tick = step_.tick;
+  const std::int32_t overlay = game_.overlay_index(s_->srvoverlay);
+  if (overlay > 0 && step_.target != nullptr) {
+    const std::int32_t at =
+        step_.target->monster != nullptr ? index_in(step_.monsters, *step_.target->monster) : -1;
+    if (at >= 0) {
+      rules::add_overlay(step_.monsters[static_cast<std::size_t>(at)].overlays, overlay, tick);
+    } else {
+      step_.target->overlay_value = overlay;
+    }
+  }
+  const std::int64_t d = std::max(1, calc(s_->calc[0]));
+  const std::int32_t own = index_in(step_.monsters, m_);
+  const std::int32_t g = m_.group_id >= 0 ? m_.group_id : own;
+  const std::int32_t help = step_.target != nullptr ? step_.target->foe_id : -1;
+  for (std::size_t i = 0; i < step_.monsters.size(); ++i) {
+    Monster& other = step_.monsters[i];
+    if (!other.alive() || (other.group_id != g && static_cast<std::int64_t>(i) != g)) continue;
+    other.ai_var4 = 1;
+    other.help_foe = help;
+    other.help_end_frame = clamp32(d + tick / kFrameMs);
+  }
+  log_info("{} cries for help ({} frames)", m_.graphics.name, d);
+}
+
+void SkillEvent::mount() {
+  Monster* candidate = skill_target_monster();
+  if (m_.attached) {
+    const std::optional<SubtilePoint> at =
+        free_spot_near(*step_.level, step_.crowd, &m_.motion, m_.skill_target_x, m_.skill_target_y,
+                       m_.motion.shape.shape_size, 0x1C09);
+    if (at) {
+      m_.motion.x = fixed_from_subtile(at->x);
+      m_.motion.y = fixed_from_subtile(at->y);
+    }
+    if (m_.linked_unit >= 0 && static_cast<std::size_t>(m_.linked_unit) < step_.monsters.size()) {
+      step_.monsters[static_cast<std::size_t>(m_.linked_unit)].linked_unit = -1;
+    }
+    m_.linked_unit = -1;
+    m_.attached = false;
+    if (std::int64_t{m_.life} * 100 > std::int64_t{m_.stats.life} * 9) {
+      set_think_mode(game_, m_, 0);
+    } else {
+      m_.life = 0;
+      set_mode(game_, m_, "DT", step_.tick);
+    }
+    return;
+  }
+  if (candidate == nullptr) {
+    const LevelPoint free =
+        step_.level->nearest_free_spot(centre(m_.skill_target_x), centre(m_.skill_target_y));
+    m_.motion.x = to_subtile_fixed(free.x);
+    m_.motion.y = to_subtile_fixed(free.y);
+    return;
+  }
+  if (candidate == &m_ || !candidate->alive() || candidate->linked_unit >= 0) return;
+  const MonStatsRow* mount_row = class_row(game_, candidate->class_id);
+  if (row_ == nullptr || row_->base_id != 492 || mount_row == nullptr ||
+      (mount_row->base_id != 435 && mount_row->base_id != 441)) {
+    return;
+  }
+  m_.motion.x = candidate->motion.x;
+  m_.motion.y = candidate->motion.y;
+  candidate->linked_unit = index_in(step_.monsters, m_);
+  m_.linked_unit = m_.skill_target_monster;
+  m_.attached = true;
+  set_think_mode(game_, m_, 16);
+  m_.ride_side = random_side(m_.rng, row_->small, row_->large);
+}
+
+void SkillEvent::whip() {
+  Monster* minion = skill_target_monster();
+  if (minion == nullptr || !minion->alive()) return;
+  const std::uint32_t tick = step_.tick;
+  const std::int64_t v = calc(s_->calc[0]);
+  const MonStatsRow* minion_row = class_row(game_, minion->class_id);
+  if (minion_row != nullptr && minion_row->base_id == 453 && std::int64_t{m_.rng.below(100)} >= v &&
+      !(minion->curse_skill == s_->id && tick < minion->curse_end)) {
+    const auto it = game_.mon_stats_ids.find(s_->summon);
+    if (it != game_.mon_stats_ids.end() &&
+        transform_monster(game_, *minion, it->second, *step_.fight_rng,
+                          spawn_players(step_.foes, step_.players), step_spawn_list(step_))) {
+      minion->has_target = true;
+      set_mode(game_, *minion, s_->summode.empty() ? std::string_view("NU") : s_->summode, tick);
+      log_info("{} whips a minion into a suicide minion", m_.graphics.name);
+      return;
+    }
+  }
+  const std::int64_t d = std::max(0, calc(s_->auralencalc));
+  add_skill_state(game_, *minion, SkillEffect{s_->id, level_, tick + frames_ms(d), -1}, tick);
+  log_info("{} #{} whips {} #{} into a bloodlust ({} frames)", m_.graphics.name, m_.id,
+           minion->graphics.name, minion->id, d);
 }
 
 // Table C; false for a function it does not know (the plain missile then).
@@ -691,10 +830,16 @@ bool SkillEvent::table_effect() {
       return true;
     }
     case 99:
+      ring();
+      return true;
     case 128:
+      cry_for_help();
+      return true;
     case 129:
+      mount();
+      return true;
     case 131:
-      // Not carried out yet: the event is taken without an effect.
+      whip();
       return true;
     default:
       return false;

@@ -2,15 +2,18 @@
 // and fields, spawns, curses and the generator words they move.
 #include "game/monsters/skill_events.hpp"
 
-#include "game/monsters/monster_sequences.hpp"
-#include "game/monsters/think_context.hpp"
+#include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
-#include <gtest/gtest.h>
-
+#include "game/data/calc.hpp"
 #include "game/data/game_data.hpp"
+#include "game/monsters/directions.hpp"
+#include "game/monsters/monster_sequences.hpp"
+#include "game/monsters/think_context.hpp"
 #include "support/ascii_level.hpp"
 #include "support/monster_fixture.hpp"
 
@@ -65,6 +68,7 @@ struct Event {
     e.missiles = &missiles;
     e.monsters = monsters;
     e.new_monsters = new_monsters;
+    e.room_states = room_states;
     e.target = &foes[0];
     const TileSpot at = spot_from_fixed(monsters[0].motion.x, monsters[0].motion.y);
     e.dx = foes[0].x - at.x;
@@ -82,6 +86,7 @@ struct Event {
   std::vector<Foe> foes;
   std::vector<Missile> missiles;
   std::vector<Monster>* new_monsters = nullptr;
+  Spawning::LevelState* room_states = nullptr;
   rules::Rng fight_rng{11};
   rules::Rng spawn_rng{12};
 };
@@ -269,6 +274,359 @@ TEST(MonsterSkillEvent, ACorpseExplodesOnce) {
   out.m().skill_target_monster = 5;
   EXPECT_TRUE(monster_skill_event(out.step()));
   EXPECT_FALSE(out.foes[0].hit_flag);
+}
+
+rules::CalcProgram number(const GameData& game, std::string_view text) {
+  return rules::compile_calc(text, game.skills.calc_names, nullptr);
+}
+
+TEST(MonsterSkillEvent, MissileRingFiresTheEvenSlotsThenEveryVthFromOne) {
+  struct Case {
+    const char* v;
+    std::vector<std::size_t> slots;
+  };
+  const Case cases[] = {
+      {"0", {0, 2, 4, 6, 8, 10, 12, 14}},
+      {"1", {0, 2, 4, 6, 8, 10, 12, 14}},
+      {"4", {0, 2, 4, 6, 8, 10, 12, 14, 1, 5, 9, 13}},
+      // The second set takes the row's second speed even on an even slot.
+      {"3", {0, 2, 4, 6, 8, 10, 12, 14, 1, 4, 7, 10, 13}},
+  };
+  // clang-format off
+  const std::array<std::array<float, 2>, 16> ring{{
+      {0, 2},  {1, 2},   {2, 2},   {2, 1},   {2, 0},  {2, -1}, {2, -2}, {1, -2},
+      {0, -2}, {-1, -2}, {-2, -2}, {-2, -1}, {-2, 0}, {-2, 1}, {-2, 2}, {-1, 2},
+  }};
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.v);
+    Event e;
+    rules::Skill& s = e.skill("Ring", 99, false);
+    s.calc[1] = number(e.game, c.v);
+    e.game.missiles["orb"].param = {8, 4, 0, 0};
+    EXPECT_TRUE(monster_skill_event(e.step()));
+    ASSERT_EQ(e.missiles.size(), c.slots.size());
+    for (std::size_t i = 0; i < c.slots.size(); ++i) {
+      SCOPED_TRACE(i);
+      const auto [ox, oy] = ring[c.slots[i]];
+      // (Param << 6) * 75 / 100 in whole units, then 5 / 4096 a tile per frame.
+      const float speed = (i < 8 ? 384.0f : 192.0f) * 5.0f / 4096.0f;
+      const float len = std::sqrt(ox * ox + oy * oy);
+      EXPECT_FLOAT_EQ(e.missiles[i].vx, ox / len * speed);
+      EXPECT_FLOAT_EQ(e.missiles[i].vy, oy / len * speed);
+    }
+  }
+  // Without the missile row nothing is fired.
+  Event none;
+  none.skill("Ring", 99, false).srvmissilea = "unknown";
+  EXPECT_TRUE(monster_skill_event(none.step()));
+  EXPECT_TRUE(none.missiles.empty());
+}
+
+TEST(MonsterSkillEvent, CryForHelpMarksTheTargetAndCallsTheGroup) {
+  Event e;
+  rules::Skill& s = e.skill("Cry", 128, false);
+  s.srvoverlay = "call";
+  s.calc[0] = number(e.game, "6");
+  e.game.overlays["zero"] = OverlayRow{};
+  e.game.overlays["call"] = OverlayRow{};
+  e.game.overlay_rows = {&e.game.overlays["zero"], &e.game.overlays["call"]};
+  e.m().group_id = 5;
+  // The caster, a live group mate, a dead one, another group, and one whose index is the group.
+  for (const auto& [group, life] : {std::pair{5, 10}, std::pair{5, 0}, std::pair{4, 10},
+                                    std::pair{9, 10}, std::pair{9, 10}, std::pair{9, 10}}) {
+    Monster other = e.monster;
+    other.group_id = group;
+    other.life = life;
+    e.monsters.push_back(other);
+  }
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  const std::vector<bool> called{true, true, false, false, false, true, false};
+  for (std::size_t i = 0; i < e.monsters.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e.monsters[i].ai_var4 == 1, called[i]);
+    if (!called[i]) continue;
+    EXPECT_EQ(e.monsters[i].help_foe, 1);
+    EXPECT_EQ(e.monsters[i].help_end_frame, 6 + static_cast<std::int32_t>(kTick / 40));
+  }
+  // A hero keeps the overlay's position; a monster gets it at the front of its list, once.
+  EXPECT_EQ(e.foes[0].overlay_value, 1);
+  e.foes[0].monster = &e.monsters[3];
+  e.monsters[3].overlays = {{7, 10}, {1, 20}};
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  EXPECT_EQ(e.monsters[3].overlays, (std::vector<rules::RunningOverlay>{{1, kTick}, {7, 10}}));
+
+  // The overlay at position 0 counts as not found; the call still goes out.
+  Event first;
+  rules::Skill& f = first.skill("Cry", 128, false);
+  f.srvoverlay = "zero";
+  first.game.overlays["zero"] = OverlayRow{};
+  first.game.overlay_rows = {&first.game.overlays["zero"]};
+  EXPECT_TRUE(monster_skill_event(first.step()));
+  EXPECT_EQ(first.foes[0].overlay_value, -1);
+  EXPECT_EQ(first.m().ai_var4, 1);  // no group: its own index
+  EXPECT_EQ(first.m().help_end_frame, 1 + static_cast<std::int32_t>(kTick / 40));
+}
+
+TEST(MonsterSkillEvent, AnImpMountsAndLeavesItsBeast) {
+  constexpr std::int32_t kBeast = test::kWalkerClass;
+  auto scene = [](Event& e) {
+    e.skill("Mount", 129, false);
+    e.game.mon_stats[test::kPlainClass].base_id = 492;
+    e.game.mon_stats[test::kPlainClass].small = true;
+    e.game.mon_stats[kBeast].base_id = 435;
+    Monster beast = e.monster;
+    beast.class_id = kBeast;
+    beast.motion.x = fixed_from_subtile(46);
+    beast.motion.y = fixed_from_subtile(44);
+    e.monsters.push_back(beast);
+    e.m().skill_target_monster = 1;
+  };
+  Event e;
+  scene(e);
+  rules::Rng expect = e.m().rng;
+  const std::int32_t side = random_side(expect, true, false);
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  EXPECT_TRUE(e.m().attached);
+  EXPECT_EQ(e.m().linked_unit, 1);
+  EXPECT_EQ(e.monsters[1].linked_unit, 0);
+  EXPECT_EQ(e.m().think_mode, 16);
+  EXPECT_EQ(e.m().ride_side, side);
+  EXPECT_EQ(e.m().rng, expect);
+  EXPECT_EQ(e.m().motion.x, e.monsters[1].motion.x);
+  EXPECT_EQ(e.m().motion.y, e.monsters[1].motion.y);
+
+  // Attached, it gets off beside its skill target: healthy it thinks again, weak it dies.
+  for (const auto& [life, dies] : {std::pair{5, false}, std::pair{2, true}}) {
+    SCOPED_TRACE(life);
+    Event off;
+    scene(off);
+    ASSERT_TRUE(monster_skill_event(off.step()));
+    ASSERT_TRUE(off.m().attached);
+    off.m().life = life;
+    off.m().stats.life = 30;  // 9 percent of 30 is 2.7
+    off.m().skill_target_x = 44;
+    off.m().skill_target_y = 44;
+    EXPECT_TRUE(monster_skill_event(off.step()));
+    EXPECT_FALSE(off.m().attached);
+    EXPECT_EQ(off.m().linked_unit, -1);
+    EXPECT_EQ(off.monsters[1].linked_unit, -1);
+    EXPECT_EQ(off.m().life, dies ? 0 : life);
+    EXPECT_EQ(off.m().mode, std::string_view(dies ? "DT" : "NU"));
+    if (!dies) {
+      EXPECT_EQ(off.m().think_mode, 0);
+    }
+    EXPECT_NE(off.m().motion.x, e.monsters[1].motion.x);
+  }
+
+  // A beast of another kind, one already ridden, or a rider of another kind: nothing, no draw.
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    Event no;
+    scene(no);
+    if (variant == 0) no.game.mon_stats[kBeast].base_id = 436;
+    if (variant == 1) no.monsters[1].linked_unit = 4;
+    if (variant == 2) no.game.mon_stats[test::kPlainClass].base_id = 491;
+    const rules::Rng before = no.m().rng;
+    EXPECT_TRUE(monster_skill_event(no.step()));
+    EXPECT_FALSE(no.m().attached);
+    EXPECT_EQ(no.m().think_mode, 0);
+    EXPECT_EQ(no.m().rng, before);
+  }
+
+  // Without a candidate it goes to the nearest free spot of its skill target.
+  Event alone;
+  alone.skill("Mount", 129, false);
+  alone.m().skill_target_x = 52;
+  alone.m().skill_target_y = 41;
+  EXPECT_TRUE(monster_skill_event(alone.step()));
+  EXPECT_EQ(subtile_of_fixed(alone.m().motion.x), 52);
+  EXPECT_EQ(subtile_of_fixed(alone.m().motion.y), 41);
+}
+
+TEST(MonsterSkillEvent, AWhipTurnsAMinionOrGivesItABloodlust) {
+  constexpr std::int32_t kMinion = test::kWalkerClass;
+  auto scene = [](Event& e, std::string_view chance) {
+    rules::Skill& s = e.skill("Whip", 131, false);
+    s.calc[0] = number(e.game, chance);
+    s.auralencalc = number(e.game, "7");
+    s.summon = "suicide";
+    s.summode = "S1";
+    e.game.mon_stats[kMinion].base_id = 453;
+    e.game.mon_stats_ids["suicide"] = test::kPlainClass;
+    Monster minion = e.monster;
+    minion.class_id = kMinion;
+    minion.id = 9;
+    e.monsters.push_back(minion);
+    e.m().skill_target_monster = 1;
+  };
+  // Chance 0: the draw always passes and the minion turns, keeping its id and place.
+  Event e;
+  scene(e, "0");
+  rules::Rng expect = e.m().rng;
+  expect.below(100);
+  const std::int32_t x = e.monsters[1].motion.x;
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  EXPECT_EQ(e.m().rng, expect);
+  EXPECT_EQ(e.monsters[1].class_id, test::kPlainClass);
+  EXPECT_EQ(e.monsters[1].id, 9);
+  EXPECT_EQ(e.monsters[1].motion.x, x);
+  EXPECT_TRUE(e.monsters[1].has_target);
+  EXPECT_EQ(e.monsters[1].mode, "S1");
+
+  // Chance 100 never passes, and a minion already whipped is not turned: both get the state.
+  for (int variant = 0; variant < 2; ++variant) {
+    SCOPED_TRACE(variant);
+    Event b;
+    scene(b, variant == 0 ? "100" : "0");
+    rules::Rng draws = b.m().rng;
+    draws.below(100);
+    if (variant == 1) {
+      b.monsters[1].curse_skill = 3;
+      b.monsters[1].curse_end = kTick + 1;
+    }
+    EXPECT_TRUE(monster_skill_event(b.step()));
+    EXPECT_EQ(b.m().rng, draws);
+    EXPECT_EQ(b.monsters[1].class_id, kMinion);
+    const std::vector<SkillEffect> states = b.monsters[1].effect_list();
+    const bool lust = std::any_of(states.begin(), states.end(), [](const SkillEffect& one) {
+      return one.skill == 3 && one.end_tick == kTick + 7 * 40;
+    });
+    EXPECT_TRUE(lust);
+  }
+
+  // A dead minion, or none inside the span, is left alone.
+  Event dead;
+  scene(dead, "0");
+  dead.monsters[1].life = 0;
+  const rules::Rng before = dead.m().rng;
+  EXPECT_TRUE(monster_skill_event(dead.step()));
+  EXPECT_EQ(dead.m().rng, before);
+  EXPECT_EQ(dead.monsters[1].class_id, kMinion);
+  dead.m().skill_target_monster = 7;
+  EXPECT_TRUE(monster_skill_event(dead.step()));
+}
+
+// One populated room over tiles 2..9 round the caster (sub-tile 40) and its target (49).
+struct RoomEvent : Event {
+  RoomEvent() {
+    test::add_room(level.level, 2, 2, 8, 8);
+    state.populated = {true};
+    state.room_rngs = {rules::Rng(77)};
+    room_states = &state;
+    new_monsters = &made;
+  }
+  Spawning::LevelState state;
+  std::vector<Monster> made;
+};
+
+TEST(MonsterSkillEvent, ASummonTakesARoomSpotAndOneSpawnStep) {
+  const std::string walker = test::make_monster_game().mon_stats[test::kWalkerClass].id;
+  RoomEvent e;
+  e.skill("Summon", 135, false);
+  MonStatsRow& row = e.game.mon_stats[test::kPlainClass];
+  row.spawn = walker;
+  row.spawnmode = "S1";
+  e.game.mon_stats_ids[walker] = test::kWalkerClass;
+  rules::Rng spawn = e.spawn_rng;
+  spawn.next();
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  ASSERT_EQ(e.made.size(), 1u);
+  EXPECT_EQ(e.made[0].class_id, test::kWalkerClass);
+  EXPECT_TRUE(e.made[0].has_target);
+  EXPECT_TRUE(e.made[0].no_experience);
+  EXPECT_TRUE(e.made[0].no_loot);
+  EXPECT_EQ(e.made[0].mode, "S1");
+  EXPECT_EQ(e.spawn_rng, spawn);
+  EXPECT_NE(e.state.room_rngs[0], rules::Rng(77));
+
+  // A rider without a spawn name falls back on monster id 906's class, without the spawn mode.
+  RoomEvent r;
+  r.skill("Summon", 135, false);
+  r.game.mon_stats[test::kPlainClass].ai = "Riderevaz";
+  r.game.mon_stats[test::kPlainClass].spawnmode = "S1";
+  r.game.monster_classes.resize(907, -1);
+  r.game.monster_classes[906] = test::kWalkerClass;
+  EXPECT_TRUE(monster_skill_event(r.step()));
+  ASSERT_EQ(r.made.size(), 1u);
+  EXPECT_EQ(r.made[0].class_id, test::kWalkerClass);
+  EXPECT_NE(r.made[0].mode, "S1");
+
+  // An unpopulated room has no spot: nothing is made and no generator moves.
+  RoomEvent empty;
+  empty.skill("Summon", 135, false);
+  empty.game.mon_stats[test::kPlainClass].spawn = walker;
+  empty.game.mon_stats_ids[walker] = test::kWalkerClass;
+  empty.state.populated = {false};
+  const rules::Rng spawn_before = empty.spawn_rng;
+  EXPECT_TRUE(monster_skill_event(empty.step()));
+  EXPECT_TRUE(empty.made.empty());
+  EXPECT_EQ(empty.spawn_rng, spawn_before);
+}
+
+TEST(MonsterSkillEvent, FourMinionsFollowTheFirstByItsListIndex) {
+  auto scene = [](RoomEvent& e) {
+    e.skill("Minions", 104, false);
+    e.game.mon_stats.resize(344, e.game.mon_stats[test::kPlainClass]);
+    e.game.monster_looks.resize(344, e.game.monster_looks[test::kPlainClass]);
+    e.made.resize(2);                  // two monsters made earlier in the step
+    e.foes[0].x = subtile_centre(45);  // its four corners lie inside the room
+  };
+  RoomEvent e;
+  scene(e);
+  rules::Rng spawn = e.spawn_rng;
+  for (int k = 0; k < 4; ++k) spawn.next();
+  EXPECT_TRUE(monster_skill_event(e.step()));
+  ASSERT_EQ(e.made.size(), 6u);
+  for (std::size_t j = 0; j < 4; ++j) {
+    SCOPED_TRACE(j);
+    EXPECT_EQ(e.made[2 + j].class_id, 340 + static_cast<std::int32_t>(j));
+    EXPECT_EQ(e.made[2 + j].leader, j == 0 ? -1 : 2);
+  }
+  EXPECT_EQ(e.spawn_rng, spawn);
+
+  // Not in towns; and without the first minion's class none follows.
+  RoomEvent town;
+  scene(town);
+  town.level.level.id = 1;
+  EXPECT_TRUE(monster_skill_event(town.step()));
+  EXPECT_EQ(town.made.size(), 2u);
+  RoomEvent first;
+  scene(first);
+  first.game.mon_stats.resize(340);
+  first.game.monster_looks.resize(340);
+  EXPECT_TRUE(monster_skill_event(first.step()));
+  EXPECT_EQ(first.made.size(), 2u);
+}
+
+TEST(MonsterSkillEvent, WithoutANewMonsterListNothingIsSpawned) {
+  struct Case {
+    const char* name;
+    std::int32_t dofunc;
+    bool sequence;
+  };
+  const Case cases[] = {{"Summon", 135, false}, {"Tentacles", 140, false}, {"Minions", 104, false},
+                        {"Raise", 144, false},  {"Split", 84, true},       {"Beside", 87, true},
+                        {"Nest", 0, true}};
+  const std::string walker = test::make_monster_game().mon_stats[test::kWalkerClass].id;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RoomEvent e;
+    e.new_monsters = nullptr;
+    rules::Skill& s = e.skill(c.name, c.dofunc, c.sequence);
+    s.summon = walker;
+    e.game.mon_stats[test::kPlainClass].spawn = walker;
+    e.game.mon_stats_ids[walker] = test::kWalkerClass;
+    e.game.mon_stats_ids["rovotentacle1"] = test::kWalkerClass;
+    e.game.mon_stats_ids["rovotentacle2"] = test::kWalkerClass;
+    const rules::Rng spawn = e.spawn_rng;
+    const rules::Rng fight = e.fight_rng;
+    EXPECT_TRUE(monster_skill_event(e.step()));
+    EXPECT_TRUE(e.made.empty());
+    EXPECT_EQ(e.spawn_rng, spawn);
+    EXPECT_EQ(e.fight_rng, fight);
+    EXPECT_EQ(e.m().life, c.dofunc == 84 ? 0 : 30);  // a split still kills its caster
+  }
 }
 
 // Long skills, step by step.

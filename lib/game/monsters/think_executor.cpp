@@ -690,18 +690,6 @@ void apply_think_delays(Monster& monster, const rules::Think& decided, std::uint
   monster.rethink_tick.reset();
 }
 
-std::span<const SequenceFrame> skill_sequence(const GameData& game, const MonStatsRow& row,
-                                              std::int32_t skill) {
-  if (skill < 0) return {};
-  for (std::size_t slot = 0; slot < row.skill.size(); ++slot) {
-    if (row.skill[slot].empty() || skill_id(game, row.skill[slot]) != skill) continue;
-    const auto it = game.monster_sequences.find(row.skill_mode[slot]);
-    if (it == game.monster_sequences.end()) return {};
-    return it->second;
-  }
-  return {};
-}
-
 std::uint32_t sequence_duration(const GameData& game, const Monster& monster,
                                 std::span<const SequenceFrame> sequence) {
   if (sequence.empty()) return 0;

@@ -9,6 +9,7 @@
 
 #include "game/data/rng.hpp"
 #include "game/level/spawning.hpp"
+#include "game/monsters/attack_events.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/monster.hpp"
 #include "game/monsters/think_context.hpp"
@@ -64,11 +65,6 @@ bool execute_think(DecisionContext& decision);
 // The decision's delays after the executor: a forced delay sets the next decision exactly, an
 // at-most delay only when no earlier one stands; both clear the saved re-think tick.
 void apply_think_delays(Monster& monster, const rules::Think& decided, std::uint32_t tick);
-
-// The sequence frames the row's skill mode names for the first of its slots naming the skill;
-// empty when there is none.
-std::span<const SequenceFrame> skill_sequence(const GameData& game, const MonStatsRow& row,
-                                              std::int32_t skill);
 
 // The animation length of the sequence at the monster's "SQ" speed, in ms.
 std::uint32_t sequence_duration(const GameData& game, const Monster& monster,

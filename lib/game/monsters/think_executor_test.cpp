@@ -409,6 +409,121 @@ TEST(ExecuteThink, RowSkillWithoutASlotOnlyWaits) {
   EXPECT_EQ(s.monster.skill, -1);
 }
 
+// Gives the row's first slot the skill "Act" (id 3) of the start function, with a sequence whose
+// event-1 rows (1 and 3) are the take-off and the landing.
+rules::Skill& slot_skill(Scene& s, std::int32_t srvstfunc) {
+  s.game.skills.rows.resize(4);
+  rules::Skill& skill = s.game.skills.rows[3];
+  skill.id = 3;
+  skill.skill = "Act";
+  skill.srvstfunc = srvstfunc;
+  s.game.skills.name_index["Act"] = 3;
+  MonStatsRow& row = s.game.mon_stats[test::kPlainClass];
+  row.skill[0] = "Act";
+  row.skill_mode[0] = "actseq";
+  row.run = 8;
+  s.game.monster_sequences["actseq"] = {{"S1", 0, 0}, {"S1", 1, 1}, {"S1", 2, 0}, {"S1", 3, 1}};
+  return skill;
+}
+
+TEST(ExecuteThink, BurrowStartFunctionsSetAndClearTheFlag) {
+  struct Case {
+    std::int32_t srvstfunc;
+    bool before;
+    bool after;
+  };
+  const Case cases[] = {{45, false, true}, {51, false, true},  {52, true, false},
+                        {44, true, false}, {44, false, false}, {46, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.srvstfunc);
+    Scene s(kOpen);
+    slot_skill(s, c.srvstfunc);
+    s.monster.hidden_flag = c.before;
+    s.monster.motion.x += 0x3000;  // off the sub-tile centre
+    EXPECT_TRUE(s.run(with(ThinkAction::use_skill, 0)));
+    EXPECT_EQ(s.monster.hidden_flag, c.after);
+    EXPECT_EQ(s.monster.mode, "S1");
+    EXPECT_EQ(s.monster.skill, 3);
+    // Coming up puts it on the free sub-tile's centre (its own one here).
+    const bool surfaced = c.srvstfunc == 44 && c.before;
+    EXPECT_EQ(s.monster.motion.x,
+              surfaced ? fixed_from_subtile(s.own_x) : fixed_from_subtile(s.own_x) + 0x3000);
+  }
+}
+
+TEST(ExecuteThink, JumpsAndLeapsSetUpTheLeapRecord) {
+  struct Case {
+    const char* name;
+    std::int32_t srvstfunc;
+    SubtilePoint end;  // target (9, 4), monster (4, 2)
+  };
+  // Behind the target: 2 t - own. Past it: t + 2 d / approx_distance(d) = (9 + 10 / 6, 4 + 4 / 6).
+  const Case cases[] = {{"jump", 40, {14, 6}}, {"leap", 41, {10, 4}}};
+  constexpr std::string_view kField = R"(
+....................
+....................
+....m...............
+....................
+.........h..........
+....................
+....................
+....................
+....................
+)";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s(kField);
+    slot_skill(s, c.srvstfunc);
+    EXPECT_TRUE(s.run(with(ThinkAction::use_skill, 0)));
+    EXPECT_TRUE(s.monster.leaping);
+    EXPECT_EQ(s.monster.mode, "S1");
+    EXPECT_FLOAT_EQ(s.monster.leap_to_x, subtile_centre(c.end.x));
+    EXPECT_FLOAT_EQ(s.monster.leap_to_y, subtile_centre(c.end.y));
+    EXPECT_FLOAT_EQ(s.monster.leap_from_x, from_subtile_fixed(s.monster.motion.x));
+    EXPECT_EQ(s.monster.leap_motion.x, to_subtile_fixed(s.monster.leap_to_x));
+    EXPECT_FLOAT_EQ(s.monster.leap_speed, 0.1f);  // Run 8 / 80
+    EXPECT_EQ(s.monster.leap_foe, 10);
+    // Take-off at the first event-1 row, landing at the second, one sequence frame apart each.
+    const std::uint32_t start = s.monster.motion.mode_start_tick;
+    const std::uint32_t per = s.monster.leap_start_tick - start;
+    EXPECT_GT(per, 0u);
+    EXPECT_EQ(s.monster.leap_land_tick, start + 3 * per);
+  }
+  // No leap in a town, and none past the target without a sequence: both fall back to a wait.
+  for (int variant = 0; variant < 2; ++variant) {
+    SCOPED_TRACE(variant);
+    Scene s(kOpen);
+    slot_skill(s, 41);
+    if (variant == 0) s.level.level.id = 1;
+    if (variant == 1) {
+      s.game.mon_stats[test::kPlainClass].skill_mode[0] = "S3";
+      s.game.skills.rows[3].srvmissile = "orb";  // a ranged skill without a sequence
+    }
+    EXPECT_TRUE(s.run(with(ThinkAction::use_skill, 0)));
+    EXPECT_FALSE(s.monster.leaping);
+    EXPECT_EQ(s.monster.mode, std::string_view(variant == 0 ? "NU" : "S3"));
+  }
+}
+
+TEST(ExecuteThink, AWhirlStartsOnlyWithAPath) {
+  Scene s(kOpen);
+  slot_skill(s, 38);
+  EXPECT_TRUE(s.run(with(ThinkAction::use_skill, 0)));
+  EXPECT_TRUE(s.monster.seq_skill_running);
+  EXPECT_EQ(s.monster.seq_start, kTick);
+  EXPECT_EQ(s.monster.seq_counter, 0);
+  EXPECT_EQ(s.monster.last_hit_foe, -1);
+  EXPECT_EQ(s.monster.mode, "S1");
+  EXPECT_FALSE(s.monster.path.empty());
+
+  Scene boxed(kBoxed);
+  slot_skill(boxed, 38);
+  EXPECT_TRUE(boxed.run(with(ThinkAction::use_skill, 0)));
+  EXPECT_FALSE(boxed.monster.seq_skill_running);
+  EXPECT_EQ(boxed.monster.mode, "NU");
+  EXPECT_EQ(boxed.monster.skill, -1);
+}
+
 TEST(ExecuteThink, SpawnWithoutANewMonsterListChangesNothing) {
   Scene s(kOpen);
   s.game.mon_stats[test::kPlainClass].spawn = s.game.mon_stats[test::kWalkerClass].id;

@@ -446,6 +446,30 @@ std::int32_t apply_think_effects(const GameData& data, const Level& level, Monst
   return s1_frames;
 }
 
+rules::ThinkIn think_inputs(const GameData& data, const Level& level, Monster& monster,
+                            std::span<Foe> foes, std::span<Monster> monsters, const Crowd& crowd,
+                            std::uint32_t tick, Foe* target, std::int32_t distance,
+                            Spawning::LevelState* level_state) {
+  const MonStatsRow* row = class_row(data, monster.class_id);
+  if (row == nullptr) return {};
+  Decision d(data, level, monster, foes, monsters, crowd, tick, *row,
+             row->difficulty[static_cast<std::size_t>(std::clamp(monster.difficulty, 0, 2))]);
+  d.own_x = subtile_of_fixed(monster.motion.x);
+  d.own_y = subtile_of_fixed(monster.motion.y);
+  d.target = target;
+  d.distance = distance;
+  d.has_real_target = target != nullptr;
+  d.aim_at_target();
+  d.fill_inputs(level_state);
+  rules::ThinkIn in = std::move(d.in);
+  in.rally = nullptr;
+  in.speed_bonus = nullptr;
+  in.flee_selector = nullptr;
+  in.pending = nullptr;
+  in.effects = nullptr;
+  return in;
+}
+
 bool think(const GameData& data, const Level& level, Monster& monster, std::span<Foe> foes,
            rules::Rng& rng, std::uint32_t tick, std::int32_t walk_speed, std::int32_t run_speed,
            const Crowd& crowd, std::span<Monster> monsters, RoomMemory* room_memory,
@@ -942,7 +966,9 @@ bool Frame::action_part() {
     return true;
   }
   if (ends) m_.mode_end_tick = kNever;
-  return ready();
+  // A monster without a think has only the default AI, which keeps its own timing: in a mode
+  // without an end it is handed over every frame (its walk and wander steps are per frame).
+  return ready() || (!has_think_ && m_.mode_end_tick == 0);
 }
 
 void Frame::default_ai() {

@@ -54,9 +54,12 @@ struct Scene {
     return m;
   }
   Monster& m() { return monsters[0]; }
-  // An AI whose decide hook declines the decision: `think` answers false, so each due frame goes
-  // to the default AI.
-  void leave_to_default_ai() { game.mon_stats[test::kPlainClass].ai = "Wussie"; }
+  // A monster whose AI has no think, outside the built-in think modes: `think` answers false at
+  // once, and in a mode without an end each frame goes to the default AI.
+  void leave_to_default_ai() {
+    game.mon_stats[test::kPlainClass].ai = "";
+    for (Monster& one : monsters) one.think_mode = 0;
+  }
   bool update(std::uint32_t tick, std::size_t i = 0) {
     return monster_update(game, level.level, monsters[i], foes, rng, tick, 1.0f, crowd, missiles,
                           monsters, new_monsters, nullptr, nullptr, nullptr, 1, nullptr);
@@ -142,8 +145,7 @@ TEST(MonsterUpdate, SpeedHasAFloorOf25) {
   }
 }
 
-// Off until its scene reaches the default AI under the full decision rules.
-TEST(MonsterUpdate, DISABLED_IdleAiPushesItsNextActionBy8000) {
+TEST(MonsterUpdate, IdleAiPushesItsNextActionBy8000) {
   Scene s(kField);
   s.leave_to_default_ai();
   s.game.mon_stats[test::kPlainClass].ai = "Idle";
@@ -197,8 +199,7 @@ TEST(MonsterUpdate, AStunnedMonsterDropsItsModeButAFrozenAttackerKeepsIt) {
   EXPECT_EQ(f.m().mode, "A1");
 }
 
-// Off until its scene reaches the default AI under the full decision rules.
-TEST(MonsterUpdate, DISABLED_DefaultAiRollsItsA2Chance) {
+TEST(MonsterUpdate, DefaultAiRollsItsA2Chance) {
   for (const std::int32_t chance : {0, 100}) {
     SCOPED_TRACE(chance);
     Scene s(kField);
@@ -219,8 +220,7 @@ TEST(MonsterUpdate, DISABLED_DefaultAiRollsItsA2Chance) {
   }
 }
 
-// Off until its scene reaches the default AI under the full decision rules.
-TEST(MonsterUpdate, DISABLED_DefaultAiWandersAngleBeforeRadius) {
+TEST(MonsterUpdate, DefaultAiWandersAngleBeforeRadius) {
   Scene s(kEmpty);
   s.leave_to_default_ai();
   s.m().motion.wander_tick = kTick;
@@ -257,19 +257,13 @@ TEST(MonsterUpdate, DISABLED_DefaultAiWandersAngleBeforeRadius) {
   EXPECT_EQ(still.rng, before);
 }
 
-// Off until its scene reaches the default AI under the full decision rules.
-TEST(MonsterUpdate, DISABLED_AMeleeMonsterWalksToTheHeroAndStrikesOncePerActionFrame) {
+TEST(MonsterUpdate, AMeleeMonsterWalksToTheHeroAndStrikesOncePerActionFrame) {
   Scene s(kField);
   s.leave_to_default_ai();
   std::uint32_t t = kTick;
   std::uint32_t a1_at = 0;
   bool walked = false;
   for (int i = 0; i < 400 && a1_at == 0; ++i, t += 40) {
-    // Every walking frame is a due decision (the decision carries a walk on each frame).
-    if (s.m().mode != "A1") {
-      s.m().last_action_tick = 0;
-      s.m().next_action_tick = t;
-    }
     s.update(t);
     walked = walked || s.m().mode == "WL";
     if (s.m().mode == "A1") a1_at = t;

@@ -53,6 +53,142 @@ TEST(MonsterThink, NoThinkForTheAiRefusesBeforeAnything) {
   EXPECT_EQ(m.last_action_tick, kTick);
 }
 
+TEST(MonsterThink, TheInputsCarryTheMonsterItsRowAndItsTarget) {
+  Scene s;
+  MonStatsRow& row = s.game.mon_stats[kCls];
+  row.difficulty[0].aip = {1, 2, 3, 4, 5, 6, 7, 8};
+  row.difficulty[0].aidel = 0;
+  row.melee_rng = 1;
+  row.velocity = 6;
+  row.run = 9;
+  row.skill = {"Bolt", "", "", "", "Nova", "", "", ""};
+  row.miss_s1 = "orb";
+  s.game.missiles["orb"].range = 9;
+  s.game.skills.rows.resize(4);
+  s.game.skills.rows[3].id = 3;
+  s.game.skills.rows[3].param[0] = 5;
+  s.game.skills.name_index["Bolt"] = 3;
+  s.game.states["hexed"].curse = true;
+  s.monsters.reserve(2);
+  Monster& m = s.add(40, 40);
+  m.life = 7;
+  m.stats.life = 20;
+  m.leader = 0;
+  m.lay_until = kTick + 1;
+  m.life_regen = 12;
+  m.ai_var4 = 1;
+  m.home_x = subtile_centre(40);
+  m.home_y = subtile_centre(34);
+  Monster& dying = s.add(45, 44);
+  dying.mode = "DT";
+  s.foes.push_back(test::hero_foe_at(42, 40));
+  Foe& hero = s.foes.back();
+  hero.life_percent = 40;
+  hero.fighter.resist = {-150, 30, 25, 0};
+  hero.state_names = {"calm", "hexed"};
+  hero.max_life = 300;
+  hero.max_mana = 120;
+
+  Monster& own = s.monsters[0];
+  const rules::ThinkIn in = think_inputs(s.game, s.map.level, own, s.foes, s.monsters, s.crowd,
+                                         kTick, &s.foes.back(), 2, &s.state);
+  EXPECT_EQ(in.aip, row.difficulty[0].aip);
+  EXPECT_EQ(in.distance, 2);
+  EXPECT_TRUE(in.in_reach);
+  EXPECT_TRUE(in.in_reach_copy);
+  EXPECT_EQ(in.life_percent, 35);
+  EXPECT_EQ(in.life_percent_copy, 35);
+  EXPECT_TRUE(in.has_skill1 && in.has_skill5);
+  EXPECT_FALSE(in.has_skill2 || in.has_skill3 || in.has_skill4 || in.has_skill6 || in.has_skill7 ||
+               in.has_skill8);
+  EXPECT_EQ(in.ai_var1, &own.ai_var1);
+  EXPECT_EQ(in.ai_var4, &own.ai_var4);
+  EXPECT_TRUE(in.ai_var4_is_1);
+  EXPECT_TRUE(in.is_leader);
+  EXPECT_TRUE(in.dying_near);
+  EXPECT_EQ(in.frame, static_cast<std::int32_t>(kTick / 40));
+  EXPECT_EQ(in.home_distance, 6);
+  EXPECT_EQ(in.target_dx, 2);
+  EXPECT_EQ(in.target_dy, 0);
+  EXPECT_EQ(in.own_x, 40);
+  EXPECT_EQ(in.target_x, 42);
+  EXPECT_EQ(in.target_life_percent, 40);
+  EXPECT_EQ(in.target_fire_resist, -100);
+  EXPECT_EQ(in.target_cold_resist, 25);
+  EXPECT_TRUE(in.target_cursed);
+  EXPECT_EQ(in.target_max_life, 300);
+  EXPECT_EQ(in.target_max_mana, 120);
+  EXPECT_TRUE(in.laying);
+  EXPECT_EQ(in.velocity, 6);
+  EXPECT_EQ(in.run, 9);
+  EXPECT_EQ(in.aidel, 15);  // 0 stands for 15
+  EXPECT_EQ(in.life_regen, 12);
+  EXPECT_FALSE(in.armed);
+  EXPECT_TRUE(in.mode_nu);
+  EXPECT_FALSE(in.dying);
+  EXPECT_FALSE(in.town);
+  EXPECT_EQ(in.missile_range, 9);
+  EXPECT_TRUE(in.foe_near);
+  EXPECT_TRUE(in.path_clear);
+  EXPECT_TRUE(in.clear_line);
+  EXPECT_TRUE(in.has_real_target);
+  EXPECT_EQ(in.skill1_param, 5);
+  EXPECT_TRUE(in.has_second_unit);
+  EXPECT_TRUE(in.room_spot().has_value());
+
+  // Far, unhurt, without a target: the target inputs keep their defaults.
+  own.life = 20;
+  own.leader = -1;
+  dying.mode = "NU";
+  const rules::ThinkIn alone = think_inputs(s.game, s.map.level, own, s.foes, s.monsters, s.crowd,
+                                            kTick, nullptr, 0, &s.state);
+  EXPECT_FALSE(alone.in_reach);
+  EXPECT_FALSE(alone.has_real_target);
+  EXPECT_EQ(alone.life_percent, 100);
+  EXPECT_FALSE(alone.is_leader);
+  EXPECT_FALSE(alone.dying_near);
+  EXPECT_EQ(alone.target_life_percent, 100);
+  EXPECT_FALSE(alone.target_cursed);
+  EXPECT_EQ(alone.target_max_life, 0);
+}
+
+TEST(MonsterThink, AMeleeWalkerWithNoWayAndNoNearerFoeWandersWithFourDraws) {
+  Scene s;
+  s.game.mon_stats[kCls].is_melee = true;
+  s.game.level_monsters.resize(1);
+  s.game.level_monsters[0].mon_spc_walk = 5;
+  // The monster stands walled in on its sub-tile; the hero is 30 sub-tiles off.
+  const std::int32_t width = s.map.level.width() * 5;
+  for (std::int32_t y = 39; y <= 41; ++y) {
+    for (std::int32_t x = 39; x <= 41; ++x) {
+      if (x != 40 || y != 40) {
+        s.map.level.collision[static_cast<std::size_t>(y * width + x)] = test::kAsciiWall;
+      }
+    }
+  }
+  s.foes.push_back(test::hero_foe_at(70, 40));
+  s.monsters.reserve(1);
+  Monster& m = s.add(40, 40);
+  m.next_action_tick = kTick;
+  const rules::Rng fight = s.rng;
+  const rules::Rng expect = test::advanced(m.rng, 4);
+  EXPECT_TRUE(s.decide(m));
+  EXPECT_EQ(m.rng, expect);
+  EXPECT_EQ(s.rng, fight);
+  // Within the walker's MonSpcWalk the think decides instead: it takes its own draws.
+  Scene near;
+  near.game.mon_stats[kCls].is_melee = true;
+  near.game.level_monsters.resize(1);
+  near.game.level_monsters[0].mon_spc_walk = 50;
+  near.foes.push_back(test::hero_foe_at(70, 40));
+  near.monsters.reserve(1);
+  Monster& n = near.add(40, 40);
+  n.next_action_tick = kTick;
+  const rules::Rng own = n.rng;
+  EXPECT_TRUE(near.decide(n));
+  EXPECT_NE(n.rng, test::advanced(own, 4));
+}
+
 TEST(MonsterThink, AWalkThatStillStepsNeedsNoDecision) {
   Scene s;
   s.monsters.reserve(1);

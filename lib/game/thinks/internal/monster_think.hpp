@@ -43,6 +43,14 @@ std::int32_t apply_think_effects(const GameData& data, const Level& level, Monst
                                  std::span<const rules::ThinkEffect> effects,
                                  const EffectScope& scope, std::uint32_t tick);
 
+// The inputs the decision gives the think for the monster aimed at the target (null: none) at
+// the distance. The pointers into the decision's own working values (rally, speed bonus, flee
+// selector, the two lists) are null here; the AI variables point into the monster.
+rules::ThinkIn think_inputs(const GameData& data, const Level& level, Monster& monster,
+                            std::span<Foe> foes, std::span<Monster> monsters, const Crowd& crowd,
+                            std::uint32_t tick, Foe* target, std::int32_t distance,
+                            Spawning::LevelState* level_state);
+
 // Decides and carries out the monster's action for the frame; false when nothing handled the
 // monster (the frame update then runs its default AI).
 bool think(const GameData& data, const Level& level, Monster& monster, std::span<Foe> foes,
