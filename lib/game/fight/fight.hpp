@@ -365,8 +365,6 @@ struct Fight {
     std::uint8_t action_started = 0;
     SkillPayment payment;  // {skill, level}
     std::int64_t pending_mana = 0;  // 1/256 points
-    // Damage the hero's own hits bring back on it, taken with its next hits (1/256 points).
-    std::int64_t pending_self_damage = 0;
     std::int32_t action_time = 0;  // ms
     float speed_factor = 1.0f;
     // Increased attack speed, weapon speed modifier, attack speed bonus and velocity bonus are
