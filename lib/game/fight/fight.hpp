@@ -629,6 +629,9 @@ struct Fight {
   bool skill_summons(const rules::Skill& skill) const;
   void summon(const rules::Skill& skill, std::int32_t level, float x, float y,
               std::uint32_t tick);
+  // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
+  // for none.
+  std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -806,8 +809,6 @@ struct Fight {
   // Pets that missiles make, feed or follow.
   void summon_walking_to(const rules::Skill& skill, std::int32_t level, float x, float y,
                          float to_x, float to_y, std::int32_t monster_level, std::uint32_t tick);
-  // The nearest unused corpse within 2 tiles of (x, y) that the skill accepts; -1 for none.
-  std::int32_t nearest_corpse(float x, float y, const rules::Skill* skill) const;
   Hero::Pet* make_minion(const rules::Skill& skill, std::int32_t monster_class, std::int32_t level,
                          const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
                          std::int32_t slot);
@@ -876,6 +877,8 @@ struct Fight {
                                            std::int32_t max_distance) const;
   // A monster's death: credit, experience, loot and what follows.
   void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
+  // {player count, living heroes of the current hero's party}.
+  std::pair<std::int32_t, std::int32_t> party_counts() const;
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
 

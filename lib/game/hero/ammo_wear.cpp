@@ -384,7 +384,7 @@ bool Fight::hero_skill_at(std::int32_t skill, float x, float y, std::uint32_t ti
     h.target_index = -1;
     return false;
   }
-  if (s.srvstfunc == 17 && nearest_corpse(x, y, &s) < 0) return false;
+  if (s.srvstfunc == 17 && nearest_corpse(x, y, s.srvstfunc) < 0) return false;
   const std::int32_t level = hero_skill_level(skill);
   if (s.srvstfunc != 0) {
     pay_skill_cost(s, level);
