@@ -14,7 +14,6 @@ namespace krv::game {
 namespace {
 
 constexpr std::int32_t kMaxBudget = 77;
-constexpr std::int32_t kRoomSpots = 20;
 // The class whose room-spot test places a companion.
 constexpr std::int32_t kPlacedClass = 363;
 constexpr std::uint16_t kPlaceMask = 0x1C09;
@@ -95,31 +94,12 @@ bool place_in_current_room(const GameData& game, const Level& level, const Crowd
   Spawning::LevelState& state = rooms.state_of(level);
   if (!seed_room_rngs(game, level, state)) return false;
   if (rooms.last_room < 0) return false;
-  const auto room_index = static_cast<std::size_t>(rooms.last_room);
-  const auto room = room_state_of(level, room_index);
-  if (!room || room_index >= state.room_rngs.size()) return false;
-  const std::int64_t w = std::int64_t{room->width} * 5 - 1;
-  const std::int64_t h = std::int64_t{room->height} * 5 - 1;
-  for (std::int32_t t = 0; t < kRoomSpots; ++t) {
-    rules::Rng& rng = state.room_rngs[room_index];
-    // below() draws nothing for a size under 1.
-    const std::int64_t dx =
-        rng.below(static_cast<std::int32_t>(std::clamp<std::int64_t>(w, 0, INT32_MAX)));
-    const std::int64_t dy =
-        rng.below(static_cast<std::int32_t>(std::clamp<std::int64_t>(h, 0, INT32_MAX)));
-    const std::int64_t x = std::int64_t{room->x} * 5 + 1 + dx;
-    const std::int64_t y = std::int64_t{room->y} * 5 + 1 + dy;
-    SubtilePoint spot;
-    if (!random_spot_in_room(
-            game, level, crowd, &state, kPlacedClass,
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX)),
-            static_cast<std::int32_t>(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX)), -1,
-            rooms.last_room, spot))
-      continue;
-    place_unit_near(level, crowd, motion, subtile_centre(spot)[0], subtile_centre(spot)[1]);
-    return true;
-  }
-  return false;
+  // The monsters' room spot search: up to 20 points, x drawn first, from the room's generator.
+  const auto spot = random_room_spot(game, level, crowd, &state, kPlacedClass, rooms.last_room);
+  if (!spot) return false;
+  const auto centre = subtile_centre(*spot);
+  place_unit_near(level, crowd, motion, centre[0], centre[1]);
+  return true;
 }
 
 }  // namespace krv::game

@@ -1058,7 +1058,8 @@ struct Fight {
   std::uint32_t idle_sound_tick = 0;
   std::int32_t idle_sound_wait = 30;
   rules::Rng sound_rng;
-  std::vector<std::int32_t> reported_skills;
+  // Keys of the "not implemented" lines already logged; a release function f is -f - 1000.
+  std::vector<std::int64_t> reported_skills;
   // The frames of every "cloak_of_shadows" start, for the fight's owner.
   std::vector<std::int32_t> cloak_list;
   std::uint8_t skill_event_phase = 3;

@@ -402,6 +402,7 @@ bool Fight::hero_skill_at(std::int32_t skill, float x, float y, std::uint32_t ti
       facing_of(x - from_subtile_fixed(h.motion.x), y - from_subtile_fixed(h.motion.y)));
   if (s.anim == "SQ" && s.seqtrans != "SC") {
     set_hero_mode(hero_sequence().empty() ? 7 : 18, tick);
+    hero_begin_attack(tick);
   } else if (s.anim == "A1" || s.anim == "TH") {
     set_hero_mode(7, tick);
   } else {

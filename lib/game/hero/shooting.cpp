@@ -143,6 +143,7 @@ void Fight::missile_first_tick(Missile& m) {
   }
   rules::Fighter shooter;
   if (m.by_mercenary) {
+    shooter = merc_fighter();
   } else if (m.shooter_pet < 0) {
     shooter = current_hero->fighter;
   } else {
@@ -382,6 +383,7 @@ void Fight::shoot(const rules::Skill& s, std::uint32_t tick, const ShotRequest& 
         m->aim_point = TileSpot{subtile_centre(ssx + o.x), subtile_centre(ssy + o.y)};
         m->units_hit = shared;
       }
+      if (s.srvdofunc == 68 && !s.aurastate.empty()) start_timed_skill(s, level, tick);
       break;
     }
     case 24: {
