@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "game/data/cof.hpp"
 #include "game/monsters/make_monster.hpp"
 #include "game/monsters/promote.hpp"
 #include "support/item_fixture.hpp"
@@ -163,6 +164,31 @@ rules::CalcProgram FightFixture::formula(std::string_view text) const {
 void FightFixture::place_hero(std::int32_t sx, std::int32_t sy) {
   hero.motion.x = game::fixed_from_subtile(sx);
   hero.motion.y = game::fixed_from_subtile(sy);
+}
+
+game::CofInfo& unit_cof_entry(const game::GameData& game, const game::UnitGraphics& unit,
+                              std::string_view mode) {
+  const game::CofInfo& cached = game::unit_cof(game, unit, mode);
+  for (auto& [key, info] : game.cof_cache)
+    if (&info == &cached) return info;
+  throw std::logic_error("the cached animation record is missing");
+}
+
+game::Monster& add_mercenary(FightFixture& f, std::int32_t cls, game::SubtilePoint at,
+                             std::uint32_t seed) {
+  game::Monster merc;
+  merc.class_id = cls;
+  merc.life = 100;
+  merc.motion.x = game::fixed_from_subtile(at.x);
+  merc.motion.y = game::fixed_from_subtile(at.y);
+  merc.rng = rules::Rng(seed);
+  merc.id = f.fight.next_unit_id++;
+  f.hero.mercenary = std::move(merc);
+  f.hero.mercenary_row = cls >= 0 && static_cast<std::size_t>(cls) < f.game.mon_stats.size()
+                             ? &f.game.mon_stats[static_cast<std::size_t>(cls)]
+                             : nullptr;
+  f.hero.mercenary_turn = game::Fight::Hero::MercTurn{};
+  return *f.hero.mercenary;
 }
 
 std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {

@@ -86,6 +86,15 @@ struct FightFixture {
   void place_hero(std::int32_t sx, std::int32_t sy);
 };
 
+// The cached animation record of a unit in a mode, for a test to fill by hand.
+game::CofInfo& unit_cof_entry(const game::GameData& game, const game::UnitGraphics& unit,
+                              std::string_view mode);
+
+// Gives the hero a mercenary of the class at the centre of the sub-tile: its monster row is its
+// graphics record, its life 100 and its generator {seed, 666}.
+game::Monster& add_mercenary(FightFixture& f, std::int32_t cls, game::SubtilePoint at,
+                             std::uint32_t seed);
+
 // The fixture of the setup. Monsters are made in the picture's reading order from the fight's
 // generator, with stats, at difficulty 0 for one player; their ids run from 1.
 std::unique_ptr<FightFixture> make_fight(const FightSetup& setup);

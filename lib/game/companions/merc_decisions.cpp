@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "game/data/distances.hpp"
+#include "game/monsters/internal/fight_math.hpp"
 #include "game/monsters/rules_helpers.hpp"
 #include "game/thinks/npc_steps.hpp"
 
@@ -12,10 +13,9 @@ namespace krv::game {
 
 namespace {
 
-// Sums of sub-tile coordinates and offsets stay inside int32.
-std::int32_t clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+using rules::internal::add_sat;
+using rules::internal::clamp32;
+using rules::internal::mul_sat;
 
 SubtilePoint offset(SubtilePoint p, std::int64_t dx, std::int64_t dy) {
   return {clamp32(p.x + dx), clamp32(p.y + dy)};
@@ -215,9 +215,8 @@ MercAttackChoice merc_pick_skill(const MercAttackInput& input, rules::Rng& rng) 
         std::int64_t{level} / 2 + 4 < std::int64_t{input.enemy_distance_plus_one})
       continue;
     const HirelingSkill& column = row->skills[i];
-    total +=
-        std::max<std::int64_t>(0, std::int64_t{level} - row->level) * column.chance_per_level / 4 +
-        column.chance;
+    const std::int64_t above = std::max<std::int64_t>(0, std::int64_t{level} - row->level);
+    total = add_sat(total, add_sat(mul_sat(above, column.chance_per_level) / 4, column.chance));
     cumulative[i] = total;
   }
   const std::uint32_t r =

@@ -1,10 +1,11 @@
+#include "game/companions/merc_decisions.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <functional>
 #include <vector>
 
-#include "game/companions/merc_decisions.hpp"
 #include "game/data/distances.hpp"
 #include "game/monsters/rules_helpers.hpp"
 #include "support/rng_steps.hpp"
@@ -187,8 +188,12 @@ TEST(MercIdleDecision, EnemyDistanceAndPeace) {
     std::uint32_t distance;
     bool peaceful;
     bool attack;
-  } cases[] = {{24, false, true},          {0, false, true},       {25, false, false},
-               {0xFFFFFFFFu, false, false}, {0x7FFFFFFFu, false, false}, {0, true, false},
+  } cases[] = {{24, false, true},
+               {0, false, true},
+               {25, false, false},
+               {0xFFFFFFFFu, false, false},
+               {0x7FFFFFFFu, false, false},
+               {0, true, false},
                {24, true, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.distance << (c.peaceful ? " peaceful" : ""));
@@ -265,9 +270,8 @@ TEST(MercIdleDecision, OnTopOfTheHeroTriesThreeWalks) {
     in.walk_target_x = 90;
     in.walk_target_y = 95;
     const MercDecision d = run_idle(in, paths, seed, 4);
-    const std::vector<PathRequest> all = {request(p.x, p.y, 2, 7, 0, 0),
-                                          request(104, 100, 2, 0, 0, 0),
-                                          request(90, 95, 2, 0, 0, 40)};
+    const std::vector<PathRequest> all = {
+        request(p.x, p.y, 2, 7, 0, 0), request(104, 100, 2, 0, 0, 0), request(90, 95, 2, 0, 0, 40)};
     ASSERT_EQ(paths.requests.size(), std::min<std::size_t>(c.succeeds + 1, 3));
     for (std::size_t i = 0; i < paths.requests.size(); ++i) EXPECT_EQ(paths.requests[i], all[i]);
     if (c.succeeds < 3) {
@@ -337,12 +341,12 @@ TEST(MercAttackDecision, SkipCounterThreshold) {
     std::int32_t merc_class;
     std::int32_t skips;
     std::uint32_t threshold;
-  } cases[] = {{0, 0, 60},  {0, 10, 70},  {0, 30, 90},  {0, 35, 95},
+  } cases[] = {{0, 0, 60},  {0, 10, 70},  {0, 30, 90},   {0, 35, 95},
                {0, 90, 95}, {338, 0, 98}, {560, 50, 98}, {561, 0, 98}};
   for (const auto& c : cases) {
     for (const bool skip : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "class " << c.merc_class << ", " << c.skips
-                                      << " skips, " << (skip ? "skipping" : "acting"));
+      SCOPED_TRACE(testing::Message() << "class " << c.merc_class << ", " << c.skips << " skips, "
+                                      << (skip ? "skipping" : "acting"));
       MercAttackInput in = attack_input();
       in.merc_class = c.merc_class;
       std::int32_t k = c.skips;
@@ -350,7 +354,8 @@ TEST(MercAttackDecision, SkipCounterThreshold) {
       const std::uint32_t seed = test::seed_with_rolls(std::array{test::roll_is(roll)});
       rules::Rng rng(seed);
       MoveLog moves;
-      const MercAttackChoice choice = merc_attack_decision(in, k, {0, 0}, {1, 0}, rng, moves.move());
+      const MercAttackChoice choice =
+          merc_attack_decision(in, k, {0, 0}, {1, 0}, rng, moves.move());
       EXPECT_EQ(k, skip ? c.skips + 10 : 0);
       // Without a hireling row the pick waits 0 frames; a skip waits 10.
       EXPECT_EQ(choice, (MercAttackChoice{5, -1, 0, skip ? 10 : 0}));
@@ -411,7 +416,8 @@ TEST(MercAttackDecision, ChaseStrafeAndBackOff) {
     rules::Rng rng(seed);
     MoveLog moves;
     moves.answers = c.answers;
-    const MercAttackChoice choice = merc_attack_decision(in, k, {20, 10}, {23, 10}, rng, moves.move());
+    const MercAttackChoice choice =
+        merc_attack_decision(in, k, {20, 10}, {23, 10}, rng, moves.move());
     EXPECT_EQ(choice, c.want);
     EXPECT_EQ(k, 30);
     EXPECT_EQ(rng.low, test::advanced(rules::Rng(seed), 6).low);
@@ -473,8 +479,10 @@ TEST(MercPickSkill, ChancesSlotsAndFallbacks) {
       std::int32_t merc_class;
       bool reach;
       MercAttackChoice want;
-    } cases[] = {{271, true, {2, 33, 7, 10}}, {338, true, {4, -1, 0, 10}},
-                 {359, false, {5, -1, 0, 10}}, {560, true, {4, -1, 0, 10}},
+    } cases[] = {{271, true, {2, 33, 7, 10}},
+                 {338, true, {4, -1, 0, 10}},
+                 {359, false, {5, -1, 0, 10}},
+                 {560, true, {4, -1, 0, 10}},
                  {0, true, {5, -1, 0, 10}}};
     for (const auto& c : cases) {
       SCOPED_TRACE(c.merc_class);
@@ -494,7 +502,7 @@ TEST(MercPickSkill, ChancesSlotsAndFallbacks) {
     const MercAttackChoice c = merc_pick_skill(in, rng);
     EXPECT_EQ(rng.low, rules::Rng(3).low);
     EXPECT_EQ(c, (MercAttackChoice{5, -1, 0, 10}));  // r = 0 is below the default chance
-    row.default_chance = -50;  // the total stays below 0
+    row.default_chance = -50;                        // the total stays below 0
     rules::Rng negative(3);
     EXPECT_EQ(merc_pick_skill(in, negative), (MercAttackChoice{2, 5, 4, 10}));
     EXPECT_EQ(negative.low, rules::Rng(3).low);
@@ -507,6 +515,12 @@ TEST(MercPickSkill, ChancesSlotsAndFallbacks) {
     rules::Rng rng(3);
     merc_pick_skill(in, rng);
     EXPECT_EQ(rng.low, rules::Rng(3).low);
+    MercAttackInput extreme = in;
+    extreme.levels[1] = 2147483647;
+    row.level = -2147483647 - 1;
+    rules::Rng far(3);
+    EXPECT_EQ(merc_pick_skill(extreme, far), (MercAttackChoice{2, 5, 4, 10}));
+    EXPECT_EQ(far.low, rules::Rng(3).low);
   }
   {
     SCOPED_TRACE("without a hireling row: a wait of 0 frames");

@@ -18,6 +18,7 @@
 #include "game/items/equipment_totals.hpp"
 #include "game/monsters/anim_timing.hpp"
 #include "game/monsters/foe_choice.hpp"
+#include "game/monsters/internal/fight_math.hpp"
 #include "game/monsters/monster_missiles.hpp"
 #include "game/monsters/think_context.hpp"
 #include "game/world/room_neighbourhood.hpp"
@@ -60,9 +61,8 @@ std::uint32_t add_ms(std::uint32_t tick, std::int64_t ms) {
                                     static_cast<std::uint64_t>(ms));
 }
 
-std::int32_t saturate32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+using rules::internal::clamp32;
+using rules::internal::mul_sat;
 
 float tile_distance(const Motion& a, const Motion& b) {
   const float dx = from_subtile_fixed(a.x) - from_subtile_fixed(b.x);
@@ -178,8 +178,8 @@ void fire_merc_attack(Fight& fight, std::uint32_t tick) {
   std::pair<const MissilesRow*, std::int32_t> arrow{nullptr, level};
   if (row != nullptr && row->srvdofunc == 110) {
     const MercItemTotals totals = fight.merc_item_stats(h);
-    arrow = merc_arrow_missile(game, *row, saturate32(totals.stats[157]),
-                               saturate32(totals.stats[158]), level);
+    arrow = merc_arrow_missile(game, *row, clamp32(totals.stats[157]), clamp32(totals.stats[158]),
+                               level);
   }
   if (arrow.first == nullptr) {
     if (Monster* target = target_in_reach(fight))
@@ -282,7 +282,7 @@ void merc_decide(Fight& fight, std::uint32_t tick, const Crowd& crowd, bool peac
       merc.motion.wander_y = centre[1];
       merc.motion.path_retries = kPathRetries;
       merc.motion.step_flags = 0;
-      merc.motion.path_count = saturate32(static_cast<std::int64_t>(path.size()));
+      merc.motion.path_count = clamp32(static_cast<std::int64_t>(path.size()));
       turn.speed_bonus = d.speed_bonus;
       return;
     }
@@ -314,9 +314,9 @@ void merc_decide(Fight& fight, std::uint32_t tick, const Crowd& crowd, bool peac
       rules::gap_distance(std::int64_t{aim.x} - at.x, std::int64_t{aim.y} - at.y, size);
   attack.enemy_distance_plus_one = enemy + 1u;
   attack.melee_reach =
-      std::int64_t{row->melee_rng} + 1 >=
-      rules::unit_distance(saturate32(std::int64_t{aim.x} - at.x),
-                           saturate32(std::int64_t{aim.y} - at.y), size, row_size(target_row));
+      std::int64_t{row->melee_rng} + 1 >= rules::unit_distance(clamp32(std::int64_t{aim.x} - at.x),
+                                                               clamp32(std::int64_t{aim.y} - at.y),
+                                                               size, row_size(target_row));
   attack.hireling = find_hireling_row(game.items, h.hireling.id, attack.level);
   attack.skills = h.hireling_values.skills;
   attack.levels = h.hireling_values.skill_levels;
@@ -516,7 +516,7 @@ bool Fight::merc_attack_move(const Crowd& crowd, bool run, SubtilePoint point, s
   merc.motion.wander_y = centre[1];
   merc.motion.path_retries = kPathRetries;
   merc.motion.step_flags = 0;
-  merc.motion.path_count = saturate32(static_cast<std::int64_t>(path.size()));
+  merc.motion.path_count = clamp32(static_cast<std::int64_t>(path.size()));
   turn.speed_bonus = 0;
   return true;
 }
@@ -638,12 +638,12 @@ void Fight::merc_turn(std::uint32_t tick, float /*time_scale*/, const Crowd& cro
     for (const Item& item : h.mercenary_items)
       if (item.storage == 1) sum -= armor_speed_penalty(*game, item);
     std::int64_t w = merc_item_stats(h).stats[96];
-    if (w != 0 && w != -150) w = w * 150 / (w + 150);
+    if (w != 0 && w != -150) w = mul_sat(w, 150) / rules::internal::add_sat(w, 150);
     const std::int64_t percent = std::max<std::int64_t>(25, w + turn.speed_bonus + sum + 75);
     const std::int64_t velocity = row == nullptr ? 6 : row->velocity;
-    const std::int64_t speed = percent * (velocity * 256) / 100;
+    const std::int64_t speed = mul_sat(percent, velocity * 256) / 100;
     Monster* target = turn.chasing != 0 ? target_monster() : nullptr;
-    if (here != nullptr && advance_on_path(*here, merc->motion, saturate32(speed), &crowd,
+    if (here != nullptr && advance_on_path(*here, merc->motion, clamp32(speed), &crowd,
                                            target == nullptr ? nullptr : &target->motion))
       return;
     stand();

@@ -9,6 +9,7 @@
 #include "game/data/quest_flags.hpp"
 #include "game/items/equipment_totals.hpp"
 #include "game/monsters/fighter_values.hpp"
+#include "game/monsters/internal/fight_math.hpp"
 
 namespace krv::game {
 
@@ -44,9 +45,7 @@ void add_stat(std::array<std::int64_t, 512>& sums, std::int32_t stat, std::int64
     sums[static_cast<std::size_t>(stat)] = wrap_add(sums[static_cast<std::size_t>(stat)], value);
 }
 
-std::int32_t saturate32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-}
+using rules::internal::clamp32;
 
 }  // namespace
 
@@ -137,7 +136,7 @@ std::int32_t Fight::merc_max_life() const {
   life = wrap_add(life, base);
   life = wrap_add(life, wrap_mul(base, percent) / 100);
   life = wrap_add(life, stat_at(t.stats, kMaxLife));
-  const std::int32_t whole = saturate32(life);
+  const std::int32_t whole = clamp32(life);
   return whole <= 0 ? 1 : whole;
 }
 
@@ -219,27 +218,27 @@ rules::Fighter Fight::merc_fighter() const {
     const std::int64_t top = wrap_add(75, s[40 + 2 * k]);
     const std::int64_t cap = top >= 96 ? 95 : top;
     // A cap below -100 would cross the bounds: the floor wins.
-    handed[k] = saturate32(std::max<std::int64_t>(-100, std::min(total, cap)));
-    totals[k] = saturate32(total);
-    maxima[k] = saturate32(std::min<std::int64_t>(top, 95));
+    handed[k] = clamp32(std::max<std::int64_t>(-100, std::min(total, cap)));
+    totals[k] = clamp32(total);
+    maxima[k] = clamp32(std::min<std::int64_t>(top, 95));
   }
 
   rules::weapon_fighter(out, game->items, t.weapon, t.shield, s, t.weapon_stats, unit, class_row,
-                        saturate32(d), handed, nullptr, false);
+                        clamp32(d), handed, nullptr, false);
   out.resist_total = totals;
   out.resist_max = maxima;
   out.ignore_defense = 0;
   out.defense_cut_percent = 0;
   out.demon_rating_bonus = 0;
   out.undead_rating_bonus = 0;
-  out.attack_rate = saturate32(s[68]);
+  out.attack_rate = clamp32(s[68]);
   out.block_chance = 0;
   const std::int32_t merc_class = h.mercenary ? h.mercenary->class_id : -1;
   if (t.shield != nullptr && merc_class != 359) {
     const auto row = game->items.base_item_stats.find(t.shield->code);
     if (row != game->items.base_item_stats.end())
       out.block_chance =
-          saturate32(std::clamp<std::int64_t>(wrap_add(row->second.block, s[20]), 0, 75));
+          clamp32(std::clamp<std::int64_t>(wrap_add(row->second.block, s[20]), 0, 75));
   }
   return out;
 }

@@ -1,10 +1,11 @@
+#include "game/companions/movement_paths.hpp"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "game/companions/movement_paths.hpp"
 #include "game/data/game_data.hpp"
 #include "game/monsters/monster_groups.hpp"
 #include "support/ascii_level.hpp"
@@ -60,8 +61,9 @@ TEST(PathBetween, EveryKindIsTheMonsterWalkAsCentres) {
         {3, short_walk_path(s, t, false, test, steps)},
     }};
     for (const auto& [kind, want] : kinds) {
-      SCOPED_TRACE(testing::Message() << "map " << map << " kind " << kind << " budget " << budget
-                                      << "\n" << test::draw_path(a, want));
+      SCOPED_TRACE(testing::Message()
+                   << "map " << map << " kind " << kind << " budget " << budget << "\n"
+                   << test::draw_path(a, want));
       const PathRequest r{t.x, t.y, 2, kind, 0, budget};
       const auto got = path_between(a.level, unit, s.x, s.y, r, crowd);
       EXPECT_EQ(got, centres(s, want));
@@ -80,8 +82,8 @@ TEST(PathBetween, DetourLineLengthsByBudget) {
     std::int32_t budget;
     std::int32_t distance;  // along x from (10, 10)
     bool found;
-  } cases[] = {{5, 2, false},  {5, 3, true},   {5, 4, true},   {5, 5, false},
-               {0, 4, true},   {0, 5, false},  {77, 76, true}, {77, 77, false},
+  } cases[] = {{5, 2, false},  {5, 3, true},    {5, 4, true},   {5, 5, false},
+               {0, 4, true},   {0, 5, false},   {77, 76, true}, {77, 77, false},
                {90, 76, true}, {90, 77, false}, {5, 0, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "budget " << c.budget << ", " << c.distance << " away");
