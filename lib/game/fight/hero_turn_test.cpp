@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "support/ascii_level.hpp"
 #include "support/fight_fixture.hpp"
+#include "support/item_fixture.hpp"
 #include "support/log_capture.hpp"
 
 namespace krv::game {
@@ -143,7 +146,8 @@ TEST(HeroUseSkill, UnimplementedSkillsAreReportedOncePerFight) {
   EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                           [&](const std::string& l) { return l.find(line) != std::string::npos; }),
             1);
-  EXPECT_EQ(f->fight.reported_skills, std::vector<std::int32_t>{kSkill});
+  ASSERT_EQ(f->fight.reported_skills.size(), 1u);
+  EXPECT_EQ(f->fight.reported_skills[0], kSkill);
 }
 
 TEST(HeroUseSkill, PendingRecordsRolledAtTheRequest) {
@@ -210,6 +214,47 @@ TEST(HeroUseSkill, SequenceTiming) {
     EXPECT_EQ(f->hero.mode_end, 1000u + c.span);
     EXPECT_EQ(f->hero.frame_length, c.frame_length);
     EXPECT_EQ(f->hero.speed_factor, 1.0f);
+  }
+}
+
+TEST(HeroUseSkill, SequenceMovesStartTheirMoveRecord) {
+  struct Case {
+    const char* name;
+    std::int32_t start, dofunc;
+    float speed;  // tiles per second
+    bool path;
+  };
+  // Walk velocity 6, run 9: a walk of 6 x 0.0625 x 25 / 5; a charge of
+  // mul_div(9 x 256, 0 + 100 + 50 + 0, 100) / 256 x 0.0625 x 25 / 5.
+  const Case cases[] = {{"path walk", 38, 76, 1.875f, true},
+                        {"charge", 31, 67, 4.21875f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rules::Skill move = sequence_skill();
+    move.srvstfunc = c.start;
+    move.srvdofunc = c.dofunc;
+    auto f = fight_of(attack_setup({move}));
+    f->hero.requested_skill = kSkill;
+    f->hero.skill_point = {1.7f, 0.1f};
+    f->hero.sequence_flags = {1, 1};
+    ASSERT_TRUE(f->fight.hero_use_skill(1000, true));
+    const Fight::Hero::Move& m = f->hero.move;
+    EXPECT_EQ(m.moving, 1);
+    EXPECT_EQ(m.direct, 0);
+    EXPECT_EQ(m.to_skill_point, 0);
+    EXPECT_FLOAT_EQ(m.speed, c.speed);
+    EXPECT_EQ(f->hero.loop, 1);
+    EXPECT_EQ(f->hero.sequence_flags, (std::array<std::uint8_t, 2>{}));
+    if (c.path) {
+      ASSERT_FALSE(m.path.empty());
+      EXPECT_EQ(m.target_x, m.path.back()[0]);
+      EXPECT_EQ(m.target_y, m.path.back()[1]);
+      EXPECT_EQ(f->hero.move_start, 1000u);
+    } else {
+      EXPECT_TRUE(m.path.empty());
+      EXPECT_EQ(m.target_x, 1.7f);
+      EXPECT_EQ(m.target_y, 0.1f);
+    }
   }
 }
 
@@ -315,6 +360,139 @@ TEST(HeroTurn, TheCastFrameRunsOnce) {
   f->hero.mode = 10;
   f->fight.hero_turn(false, shots[0], 0.04f);
   EXPECT_EQ(f->fight.new_missiles.size(), n);
+}
+
+TEST(HeroTurn, ATeleportThatFindsNoSpotGivesItsManaBack) {
+  struct Case {
+    const char* name;
+    std::int32_t teleport;  // the level's teleport kind
+    bool moved;
+  };
+  const Case cases[] = {{"moved: paid", 1, true}, {"no teleport on the level: refunded", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    rules::Skill jump = test::skill_row(kSkill, "Blink", 0, 27);
+    jump.mana = 4;
+    auto f = fight_of(attack_setup({jump}));
+    f->level.level.teleport = c.teleport;
+    f->hero.target_point = {1.5f, 0.3f};
+    f->hero.character.sheet[8] = 50 * 256;
+    f->hero.skill = kSkill;
+    f->fight.set_hero_mode(10, 1000);
+    f->hero.payment = {kSkill, 1};
+    f->hero.skill_moved = 0;
+    run_to_mode_end(*f, [&] { return f->hero.character.sheet[8]; });
+    EXPECT_EQ(f->hero.skill_moved, c.moved ? 1 : 0);
+    if (c.moved)
+      EXPECT_LT(f->hero.character.sheet[8], 50 * 256);
+    else
+      EXPECT_EQ(f->hero.character.sheet[8], 50 * 256);
+  }
+}
+
+// A hero in sequence mode on the frames from tick 1000, one entry per 40 ms.
+void start_sequence(test::FightFixture& f, std::span<const SkillSequenceFrame> frames) {
+  f.hero.skill = kSkill;
+  f.hero.mode = 18;
+  f.hero.motion.mode_start_tick = 1000;
+  f.hero.mode_end = 1000 + 40 * static_cast<std::uint32_t>(frames.size());
+  f.hero.sequence = frames;
+  f.hero.frame_length = 40;
+  f.hero.event_count = 0;
+}
+
+TEST(HeroAttackFrame, TwoHandThrowsAlternateTheHands) {
+  rules::Skill dual = test::skill_row(kSkill, "Double Throw", 0, 74);
+  FightSetup setup = attack_setup({dual});
+  setup.items = {test::worn_item("2hs", 4, 1), test::worn_item("ktr", 5, 2)};
+  auto f = fight_of(setup);
+  add_spark(*f);
+  f->game.weapon_missiles["2hs"] = "spark";
+  f->game.weapon_missiles["ktr"] = "spark";
+  for (game::Item& item : f->hero.character.items) item.quantity = 10;
+  static constexpr SkillSequenceFrame kThrice[] = {{7, 0, 1}, {7, 1, 1}, {7, 2, 1}, {7, 3, 0}};
+  start_sequence(*f, kThrice);
+  f->hero.target_point = {1.5f, 0.5f};
+  f->hero.payment = {kSkill, 1};
+  std::vector<std::int32_t> slots;
+  for (std::uint32_t t = 1000; t < 1160; t += 40) {
+    const std::vector<game::Item> before = f->hero.character.items;
+    f->fight.hero_attack_frame(t);
+    for (std::size_t k = 0; k < before.size(); ++k)
+      if (f->hero.character.items[k].quantity != before[k].quantity)
+        slots.push_back(before[k].body_slot);
+    // The cost is paid with the first throw.
+    EXPECT_EQ(f->hero.payment.skill, -1);
+  }
+  EXPECT_EQ(slots, (std::vector<std::int32_t>{4, 5, 4}));
+  EXPECT_EQ(f->hero.event_count, 3);
+  EXPECT_EQ(f->fight.new_missiles.size(), 3u);
+}
+
+TEST(HeroAttackFrame, ChargeEventsTakeTheirPhaseFromTheRoundedIndex) {
+  struct Case {
+    std::int32_t step;
+    std::vector<bool> moves;  // per event: phase 1 moves beside the target, phase 2 does not
+  };
+  // Events at entries 2 and 3, each index x 256 rounded up to a multiple of the step: odd gives
+  // phase 2, even phase 1. Step 384: 2 and 3 become 3; step 1024: both become 4.
+  const Case cases[] = {{0, {true, false}}, {384, {false, false}}, {1024, {true, true}}};
+  static constexpr SkillSequenceFrame kTwo[] = {{7, 0, 0}, {7, 1, 0}, {7, 2, 1}, {7, 3, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    rules::Skill charge = test::skill_row(kSkill, "Charge", 0, 52);
+    auto f = fight_of(attack_setup({charge}));
+    f->game.skills.rows[kSkill].aurarangecalc = f->formula("100");
+    f->level.level.teleport = 1;
+    start_sequence(*f, kTwo);
+    f->hero.step_value = c.step;
+    f->hero.target_index = static_cast<std::int32_t>(f->marker_index.at('d'));
+    const std::int32_t home_x = f->hero.motion.x;
+    const std::int32_t home_y = f->hero.motion.y;
+    std::vector<bool> moved;
+    for (std::uint32_t t = 1080; t <= 1120; t += 40) {
+      f->hero.motion.x = home_x;
+      f->hero.motion.y = home_y;
+      f->fight.hero_attack_frame(t);
+      moved.push_back(f->hero.motion.x != home_x || f->hero.motion.y != home_y);
+      EXPECT_EQ(f->fight.skill_event_phase, 3);
+    }
+    EXPECT_EQ(moved, c.moves);
+  }
+}
+
+TEST(HeroAttackFrame, AVolleyShootsAgainWhileShotsAreLeft) {
+  rules::Skill volley = test::skill_row(kSkill, "Volley", 0, 12);
+  volley.srvmissilea = "spark";
+  volley.param[5] = 100;  // each shot restarts the attack afresh
+  auto f = fight_of(attack_setup({volley}));
+  add_spark(*f);
+  f->game.skills.rows[kSkill].aurarangecalc = f->formula("100");
+  f->hero.skill = kSkill;
+  f->hero.target_index = 0;
+  f->hero.multi_shot = 3;
+  f->hero.volley_target = 0;
+  f->fight.set_hero_mode(7, 1000);
+  const std::vector<std::uint32_t> shots = run_to_mode_end(
+      *f, [&] { return f->fight.missiles.size() + f->fight.new_missiles.size(); });
+  EXPECT_EQ(shots, (std::vector<std::uint32_t>{1200, 1400, 1600}));
+  EXPECT_EQ(f->hero.multi_shot, 0);
+}
+
+TEST(HeroAttackFrame, APlainAttackWithoutTargetNeverActs) {
+  auto f = fight_of(attack_setup());
+  f->hero.requested_skill = 0;
+  f->hero.target_index = -1;
+  ASSERT_TRUE(f->fight.hero_use_skill(1000, false));
+  f->hero.target_index = -1;
+  const rules::Rng before = f->hero.rng;
+  for (std::uint32_t t = 1000; t <= 1400; t += 40) f->fight.hero_attack_frame(t);
+  EXPECT_EQ(f->hero.cast_done, 0);
+  EXPECT_EQ(f->hero.rng, before);
+  // With the flag it swings at the air at its action tick.
+  f->hero.attack_without_target = 1;
+  f->fight.hero_attack_frame(1200);
+  EXPECT_EQ(f->hero.cast_done, 1);
 }
 
 struct WholeAttack {
