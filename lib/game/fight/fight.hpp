@@ -458,7 +458,7 @@ struct Fight {
     std::array<std::int32_t, 4> enemy_resist_reductions{};
 
     // What the hits taken and the aura pulses keep: the knock-back under way, damage the hero's
-    // own effects queued on its mercenary (whole points), the movement
+    // own effects queued on itself (1/256) and on its mercenary (whole points), the movement
     // mode (1 walking, 3 running), the selected aura's next pulse and whether the last paying
     // pulse did something, and the next pulse of the mercenary's aura (the one it last started,
     // mercenary_turn.started_aura) and its target weight.
@@ -471,6 +471,7 @@ struct Fight {
       std::uint32_t end_tick = 0;
     };
     KnockBack knock_back;
+    std::int64_t pending_self_damage = 0;
     std::int32_t pending_merc_damage = 0;
     std::int32_t movement_mode = 0;
     std::uint32_t aura_pulse_tick = 0;

@@ -58,6 +58,21 @@ std::unique_ptr<test::FightFixture> hits_fight() {
 
 std::array<Foe, 2> entries() { return {Foe{}, Foe{}}; }
 
+// Sets the log level for a test and puts the one before back.
+class LogLevelScope {
+ public:
+  explicit LogLevelScope(int level) {
+    while (before_ > 0 && !log_enabled(before_)) --before_;
+    set_log_level(level);
+  }
+  ~LogLevelScope() { set_log_level(before_); }
+  LogLevelScope(const LogLevelScope&) = delete;
+  LogLevelScope& operator=(const LogLevelScope&) = delete;
+
+ private:
+  int before_ = kLogTrace;
+};
+
 rules::QueuedHit hit_of(std::int32_t whole, std::int32_t fraction, std::int32_t attacker) {
   rules::QueuedHit q;
   q.damage = whole;
@@ -209,7 +224,7 @@ TEST(TakeHits, EventLines) {
   h.character.sheet[kMaxStamina] = 70;
   h.mark = {4, 1, 500, -1};
 
-  set_log_level(kLogInfo);
+  const LogLevelScope level(kLogInfo);
   auto out = std::make_unique<test::StreamCapture>(1);
   auto e = entries();
   e[0].curse_skill = 1;
@@ -444,7 +459,7 @@ TEST(TakeHits, HostileLifeSaturates) {
 }
 
 TEST(TakeHits, RepeatsExactlyOnRandomHits) {
-  set_log_level(kLogWarning);
+  const LogLevelScope level(kLogWarning);
   const auto run = [](std::uint32_t seed) {
     auto f = hits_fight();
     rules::Rng gen(seed);
