@@ -465,9 +465,10 @@ struct Fight {
     std::array<std::int32_t, 4> enemy_resist_reductions{};
 
     // What the hits taken and the aura pulses keep: the knock-back under way, damage the hero's
-    // own effects queued on its mercenary (whole points), the movement
+    // own effects queued on itself (1/256) and on its mercenary (whole points), the movement
     // mode (1 walking, 3 running), the selected aura's next pulse and whether the last paying
-    // pulse did something, and the mercenary's aura, its next pulse and its target weight.
+    // pulse did something, and the next pulse of the mercenary's aura (the one it last started,
+    // mercenary_turn.started_aura) and its target weight.
     struct KnockBack {
       std::uint8_t active = 0;
       float from_x = 0.0f;  // tiles
@@ -477,11 +478,11 @@ struct Fight {
       std::uint32_t end_tick = 0;
     };
     KnockBack knock_back;
+    std::int64_t pending_self_damage = 0;
     std::int32_t pending_merc_damage = 0;
     std::int32_t movement_mode = 0;
     std::uint32_t aura_pulse_tick = 0;
     std::uint8_t aura_active = 0;
-    std::int32_t mercenary_aura_skill = 0;
     std::uint32_t mercenary_aura_pulse = 0;
     std::int32_t mercenary_target_weight = 0;
 
@@ -672,6 +673,9 @@ struct Fight {
   // The tick a delayed skill may follow at (at most 480 ms after the cast event); 0 without delay.
   std::uint32_t skill_ready_tick(std::int32_t skill, std::uint32_t tick) const;
   bool hero_has_target();
+  // Uses the selected skill on the target, or the point (tiles) to walk to when out of reach;
+  // none when nothing is left to walk to.
+  std::optional<TileSpot> hero_engage_target(std::uint32_t tick);
   // Starts the casting of a skill that deals its own damage; false when the hero may not.
   bool hero_start_cast(std::int32_t skill, std::uint32_t tick);
   // Clears the action fields (not the third lock) and the pending item skill.

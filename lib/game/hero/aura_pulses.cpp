@@ -49,8 +49,8 @@ void Fight::merc_aura_tick(std::uint32_t tick) {
   if (game == nullptr || current_hero == nullptr) return;
   Hero& h = *current_hero;
   if (h.mercenary && h.mercenary->life > 0 && !h.mercenary->removed &&
-      h.mercenary_aura_skill > 0 && tick >= h.mercenary_aura_pulse) {
-    const rules::Skill* row = game->skills.get(h.mercenary_aura_skill);
+      h.mercenary_turn.started_aura > 0 && tick >= h.mercenary_aura_pulse) {
+    const rules::Skill* row = game->skills.get(h.mercenary_turn.started_aura);
     if (row != nullptr && row->aura) {
       for (std::size_t k = 0; k < h.hireling_values.skills.size(); ++k) {
         const std::int32_t c = h.hireling_values.skill_levels[k];
@@ -132,7 +132,7 @@ void Fight::merc_aura_tick(std::uint32_t tick) {
         if (blood) {
           pay_life_cost(cost);
         } else {
-          mana -= cost;
+          mana = rules::internal::add_sat(mana, -std::int64_t{cost});
         }
       }
     }
@@ -159,7 +159,7 @@ void Fight::aura_heal_pulse(const rules::Skill& skill, std::int32_t level, rules
         rules::eval_calc(game->skills, skill.aurastatcalc[k], env, skill.id, level, 0);
     if (unit_within(h.motion.x, h.motion.y, x, y, r)) {
       const std::int64_t before = sheet[kLifeSlot];
-      sheet[kLifeSlot] = std::min(sheet[kMaxLifeSlot], before + g);
+      sheet[kLifeSlot] = std::min(sheet[kMaxLifeSlot], rules::internal::add_sat(before, g));
       changed = changed || sheet[kLifeSlot] != before;
     }
     if (h.mercenary && h.mercenary->life > 0 && !h.mercenary->removed &&
@@ -175,7 +175,7 @@ void Fight::aura_heal_pulse(const rules::Skill& skill, std::int32_t level, rules
       if (blood_mana_active()) {
         pay_life_cost(cost);
       } else {
-        sheet[kManaSlot] -= cost;
+        sheet[kManaSlot] = rules::internal::add_sat(sheet[kManaSlot], -std::int64_t{cost});
       }
     }
     h.aura_active = changed ? 1 : 0;

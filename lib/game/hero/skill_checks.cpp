@@ -13,8 +13,10 @@
 #include "game/events/next_tick.hpp"
 #include "game/fight/fight.hpp"
 #include "game/fight/skill_predicates.hpp"
+#include "game/hero/internal/hero_rules.hpp"
 #include "game/hero/internal/hero_ticks.hpp"
 #include "game/items/equipment_totals.hpp"
+#include "game/level/collision.hpp"
 #include "game/level/level.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/monsters/crowd.hpp"
@@ -26,16 +28,12 @@ namespace krv::game {
 
 namespace {
 
-constexpr std::size_t kLifeSlot = 6;
-constexpr std::size_t kManaSlot = 8;
+using internal::clamp32;
+using internal::kLifeSlot;
+using internal::kManaSlot;
 constexpr std::uint16_t kReachMask = 0x804;
 constexpr std::uint16_t kSightMask = 0x4;
 constexpr std::int32_t kNotPlainWeapon = 0x100 | 0x4000;
-
-std::int32_t clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 // The pending item skill as the charge list names it.
 ChargedSkill pending_charge(const Fight::Hero::ItemSkillSlot& slot) {
@@ -46,11 +44,6 @@ ChargedSkill pending_charge(const Fight::Hero::ItemSkillSlot& slot) {
   c.charges = slot.values[1];
   c.max_charges = slot.values[2];
   return c;
-}
-
-// Ticks after t for a formula length in frames, wrapping in 32 bits.
-std::uint32_t ticks_after(std::uint32_t t, std::int32_t frames) {
-  return t + static_cast<std::uint32_t>(frames) * 40U;
 }
 
 std::int32_t hero_subtile(std::int32_t fixed) { return subtile_of_tile(from_subtile_fixed(fixed)); }
@@ -233,7 +226,7 @@ void Fight::start_skill_delay(std::uint32_t tick) {
   if (row == nullptr) return;
   const std::int32_t level = skill_level_hook ? skill_level_hook(row->id) : 1;
   const std::int32_t delay = calc_skill(*row, row->delay, level);
-  if (delay > 0) current_hero->skill_delay_end = ticks_after(tick, delay);
+  if (delay > 0) current_hero->skill_delay_end = frames_after(tick, delay);
 }
 
 void Fight::stack_timed_skill(const rules::Skill& row, std::uint32_t tick) {
@@ -245,7 +238,7 @@ void Fight::stack_timed_skill(const rules::Skill& row, std::uint32_t tick) {
   const std::int32_t next =
       it == h.timed_skills.end() ? 1 : clamp32(std::int64_t{it->level} + 1);
   const std::int32_t length = calc_skill(row, row.auralencalc, have);
-  const std::uint32_t end = ticks_after(tick, length <= 0 ? 1 : length);
+  const std::uint32_t end = frames_after(tick, length <= 0 ? 1 : length);
   const std::int32_t level = std::min(have, next);
   if (it != h.timed_skills.end()) {
     it->level = level;
@@ -314,10 +307,7 @@ std::vector<std::uint32_t> Fight::hero_target_candidates() const {
   const std::int32_t hy = subtile_of_tile(ty);
   for (std::size_t i = 0; i < monsters.size(); ++i) {
     const Monster& m = monsters[i];
-    if (!m.alive() || !m.selectable || m.attached || m.attached_flag || m.hidden_flag ||
-        m.side == 2) {
-      continue;
-    }
+    if (!internal::targetable_monster(m) || m.side == 2) continue;
     const float mfx = from_subtile_fixed(m.motion.x);
     const float mfy = from_subtile_fixed(m.motion.y);
     const LevelRoomIndex room{lvl, room_index_at(*lvl, mfx, mfy)};
@@ -355,7 +345,7 @@ std::uint32_t Fight::skill_ready_tick(std::int32_t skill, std::uint32_t tick) co
               rules::frames_at_rate(cast.action_frame, speed, current_hero->fighter.cast_speed_bonus)) *
           40U;
   }
-  return capped_next_tick(ticks_after(tick, delay) + gap, tick + gap);
+  return capped_next_tick(frames_after(tick, delay) + gap, tick + gap);
 }
 
 bool Fight::hero_has_target() {
@@ -368,6 +358,46 @@ bool Fight::hero_has_target() {
   const std::int32_t t = current_hero->target_index;
   return t >= 0 && static_cast<std::size_t>(t) < monsters.size() &&
          monsters[static_cast<std::size_t>(t)].alive();
+}
+
+std::optional<TileSpot> Fight::hero_engage_target(std::uint32_t tick) {
+  if (game == nullptr || current_hero == nullptr) return std::nullopt;
+  Hero& h = *current_hero;
+  if (h.target_index < 0 || static_cast<std::size_t>(h.target_index) >= monsters.size() ||
+      h.mode >= 0) {
+    return std::nullopt;
+  }
+  const Monster& target = monsters[static_cast<std::size_t>(h.target_index)];
+  if (target.life <= 0 || target.removed) return std::nullopt;
+  const Level* here = level();
+  if (here != nullptr && !rules::is_town_level(here->id) &&
+      target.hero_cannot_select(game->mon_stats, here->id)) {
+    h.target_index = -1;
+    return std::nullopt;
+  }
+  const float tx = from_subtile_fixed(target.motion.x);
+  const float ty = from_subtile_fixed(target.motion.y);
+  const float dx = tx - from_subtile_fixed(h.motion.x);
+  const float dy = ty - from_subtile_fixed(h.motion.y);
+  const auto face_target = [&] { h.motion.set_direction(facing_of(dx, dy)); };
+  const rules::Skill* row = game->skills.get(h.requested_skill);
+  if (row != nullptr && (skill_has_missile(*row) || row->acts_on_target())) {
+    hero_skill_at(h.requested_skill, tx, ty, tick);
+    return std::nullopt;
+  }
+  if (row != nullptr && row->paired_function_skill() &&
+      (row->srvdofunc != 67 || std::hypot(dx, dy) > 1.1f)) {
+    face_target();
+    h.skill_point = {tx, ty};
+    hero_use_skill(tick, false);
+    return std::nullopt;
+  }
+  if (hero_can_reach(static_cast<std::size_t>(h.target_index), false, true)) {
+    face_target();
+    hero_use_skill(tick, false);
+    return std::nullopt;
+  }
+  return TileSpot{tx, ty};
 }
 
 bool Fight::hero_start_cast(std::int32_t skill, std::uint32_t tick) {
@@ -409,7 +439,7 @@ namespace {
 void collect_units(const Fight& fight, Crowd& crowd, float x, float y,
                    std::span<Fight::Hero* const> heroes) {
   for (const Monster& m : fight.monsters) {
-    if (!m.alive() || !m.selectable || m.attached || m.attached_flag || m.hidden_flag) continue;
+    if (!internal::targetable_monster(m)) continue;
     if (!(std::fabs(from_subtile_fixed(m.motion.x) - x) < 12.0f) ||
         !(std::fabs(from_subtile_fixed(m.motion.y) - y) < 12.0f)) {
       continue;

@@ -550,3 +550,52 @@ TEST(HeroWeaponReach, FirstPlainWeaponInTheHands) {
 
 }  // namespace
 }  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(HeroEngageTarget, UsesTheSkillOrWalks) {
+  struct Case {
+    const char* name;
+    std::string picture;
+    std::int32_t target;  // marker 'a' or -1
+    bool dead, unselectable;
+    bool walks;
+    std::int32_t target_after;  // -2: the marker's index
+    bool acts;
+  };
+  const Case cases[] = {
+      {"no target", "....\n.h..\n..a.\n....\n", -1, false, false, false, -1, false},
+      {"dead target: nothing", "....\n.h..\n..a.\n....\n", 'a', true, false, false, -2, false},
+      {"unselectable: dropped", "....\n.h..\n..a.\n....\n", 'a', false, true, false, -1, false},
+      {"in reach: attacks", "....\n.h..\n..a.\n....\n", 'a', false, false, false, -2, true},
+      {"out of reach: walks", "........\n.h......\n........\n......a.\n", 'a', false, false, true,
+       -2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::FightSetup s;
+    s.picture = c.picture;
+    CofInfo cof;
+    cof.anim_speed = 256;
+    cof.anim_frames = 8;
+    s.hero_cofs[7] = cof;
+    if (c.unselectable) s.monster_classes[0].no_sel = true;
+    auto f = test::make_fight(s);
+    Fight::Hero& h = f->hero;
+    const std::int32_t index = static_cast<std::int32_t>(f->marker_index.at('a'));
+    h.target_index = c.target < 0 ? -1 : index;
+    if (c.dead) f->monster('a').life = 0;
+    const std::optional<TileSpot> walk = f->fight.hero_engage_target(1000);
+    EXPECT_EQ(walk.has_value(), c.walks);
+    if (c.walks) {
+      EXPECT_FLOAT_EQ(walk->x, from_subtile_fixed(f->monster('a').motion.x));
+      EXPECT_FLOAT_EQ(walk->y, from_subtile_fixed(f->monster('a').motion.y));
+    }
+    EXPECT_EQ(h.target_index, c.target_after == -2 ? index : c.target_after);
+    EXPECT_EQ(h.mode >= 0, c.acts);
+  }
+}
+
+}  // namespace
+}  // namespace krv::game

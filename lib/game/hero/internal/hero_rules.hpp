@@ -22,11 +22,6 @@ inline std::int32_t clamp32(std::int64_t v) {
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-// The tick a length in frames after t ends, wrapping in 32 bits.
-inline std::uint32_t ticks_after(std::uint32_t t, std::int32_t frames) {
-  return t + static_cast<std::uint32_t>(frames) * 40U;
-}
-
 // Alive, present, selectable, and neither attached nor hidden.
 inline bool targetable_monster(const Monster& m) {
   return m.alive() && m.selectable && !m.attached && !m.attached_flag && !m.hidden_flag;
