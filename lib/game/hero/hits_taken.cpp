@@ -11,6 +11,7 @@
 #include "game/fight/fight.hpp"
 #include "game/hero/internal/hero_rules.hpp"
 #include "game/hero/internal/hero_ticks.hpp"
+#include "game/hero/missile_common.hpp"
 #include "game/level/level.hpp"
 #include "game/monsters/anim_timing.hpp"
 #include "game/monsters/combat_values.hpp"
@@ -66,7 +67,7 @@ SkillEffect Fight::queued_skill_effect(const QueuedCurse& curse, std::uint32_t t
   length = std::max<std::int64_t>(length, 25);
   if (reduce != 0) length -= rules::mul_div(clamp32(length), reduce, 100);
   length = std::max<std::int64_t>(length, 0);
-  return {curse.skill, curse.level, frames_after(tick, clamp32(length)), curse.line};
+  return {curse.skill, curse.level, missile_detail::after_frames(tick, clamp32(length)), curse.line};
 }
 
 bool Fight::hero_in_action_mode() const {
@@ -106,7 +107,7 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
     Hero::TimedRate& p = h.mercenary_poison_slot;
     if (tick >= p.end_tick || rate >= p.rate) {
       p.rate = rate;
-      p.end_tick = frames_after(tick, M.poison_frames);
+      p.end_tick = missile_detail::after_frames(tick, M.poison_frames);
     }
     if (engaged && h.mercenary->life > 0) h.mercenary->stats.regen = merc_regen(h);
   }
@@ -174,7 +175,7 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
   if (H.hit_count > 0 || H.second_hit_count > 0) h.last_hit_class = H.hit_value;
   if (H.poison_amount > 0 && H.poison_frames > 0) {
     const double rate = -H.poison_amount / 40.0;
-    const std::uint32_t end = frames_after(tick, H.poison_frames);
+    const std::uint32_t end = missile_detail::after_frames(tick, H.poison_frames);
     const auto active = std::find_if(h.potions.begin(), h.potions.end(),
                                      [](const Hero::PotionEffect& e) { return e.poison != 0; });
     if (active == h.potions.end()) {
@@ -183,8 +184,8 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
       *active = {rate, 0.0, end, 1};
     }
   }
-  if (H.freeze_length > 0) h.chill_end = std::max(h.chill_end, frames_after(tick, H.freeze_length));
-  if (H.stun_length > 0) h.stun_end = frames_after(tick, std::min(H.stun_length, 250));
+  if (H.freeze_length > 0) h.chill_end = std::max(h.chill_end, missile_detail::after_frames(tick, H.freeze_length));
+  if (H.stun_length > 0) h.stun_end = missile_detail::after_frames(tick, std::min(H.stun_length, 250));
 
   // 12. The leap carries the hero and lands.
   if (h.leap) {
@@ -294,7 +295,7 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
       log_info("{} marked: {}", i == 0 ? "the player" : "the merc", row->auratargetstate);
     }
     const std::int32_t length = std::max(calc_skill(*row, row->auralencalc, e.mark_level), 5);
-    slot = {e.mark_skill, e.mark_level, frames_after(tick, length), -1};
+    slot = {e.mark_skill, e.mark_level, missile_detail::after_frames(tick, length), -1};
   }
 
   // 18-21. Mana burn, block, armour wear, shields and frozen armour.

@@ -15,6 +15,7 @@
 #include "game/fight/skill_predicates.hpp"
 #include "game/hero/internal/hero_rules.hpp"
 #include "game/hero/internal/hero_ticks.hpp"
+#include "game/hero/missile_common.hpp"
 #include "game/items/equipment_totals.hpp"
 #include "game/level/collision.hpp"
 #include "game/level/level.hpp"
@@ -226,7 +227,7 @@ void Fight::start_skill_delay(std::uint32_t tick) {
   if (row == nullptr) return;
   const std::int32_t level = skill_level_hook ? skill_level_hook(row->id) : 1;
   const std::int32_t delay = calc_skill(*row, row->delay, level);
-  if (delay > 0) current_hero->skill_delay_end = frames_after(tick, delay);
+  if (delay > 0) current_hero->skill_delay_end = missile_detail::after_frames(tick, delay);
 }
 
 void Fight::stack_timed_skill(const rules::Skill& row, std::uint32_t tick) {
@@ -238,7 +239,7 @@ void Fight::stack_timed_skill(const rules::Skill& row, std::uint32_t tick) {
   const std::int32_t next =
       it == h.timed_skills.end() ? 1 : clamp32(std::int64_t{it->level} + 1);
   const std::int32_t length = calc_skill(row, row.auralencalc, have);
-  const std::uint32_t end = frames_after(tick, length <= 0 ? 1 : length);
+  const std::uint32_t end = missile_detail::after_frames(tick, length <= 0 ? 1 : length);
   const std::int32_t level = std::min(have, next);
   if (it != h.timed_skills.end()) {
     it->level = level;
@@ -345,7 +346,7 @@ std::uint32_t Fight::skill_ready_tick(std::int32_t skill, std::uint32_t tick) co
               rules::frames_at_rate(cast.action_frame, speed, current_hero->fighter.cast_speed_bonus)) *
           40U;
   }
-  return capped_next_tick(frames_after(tick, delay) + gap, tick + gap);
+  return capped_next_tick(missile_detail::after_frames(tick, delay) + gap, tick + gap);
 }
 
 bool Fight::hero_has_target() {
