@@ -880,10 +880,12 @@ struct Fight {
   void apply_skill_state(std::size_t monster, const SkillStrike& use);
   void convert_strike(std::size_t monster, const SkillStrike& use);
   void hero_skill_attack(const SkillStrike& use);
-  // A free sub-tile to land on near the goal, within max_distance of the start.
+  // A free sub-tile to land on near the goal, within max_distance of the start, clear of the
+  // crowd's units when one is given.
   std::optional<SubtilePoint> leap_landing(std::int32_t from_x, std::int32_t from_y,
                                            std::int32_t to_x, std::int32_t to_y,
-                                           std::int32_t max_distance) const;
+                                           std::int32_t max_distance,
+                                           const Crowd* crowd = nullptr) const;
   // A monster's death: credit, experience, loot and what follows.
   void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.

@@ -13,6 +13,7 @@
 #include "game/items/equipment.hpp"
 #include "game/items/potions.hpp"
 #include "game/level/collision.hpp"
+#include "game/monsters/crowd.hpp"
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/monsters/rules_helpers.hpp"
@@ -336,8 +337,10 @@ void move_hero(Fight& fight, const SkillUse& u) {
   if (fn == 77) {
     if (in_town(fight)) return;
     const std::int32_t reach = fight.calc_skill(s, s.aurarangecalc, u.level);
+    Crowd near;
+    fight.collect_units_near_hero(near);
     const std::optional<SubtilePoint> spot =
-        fight.leap_landing(hx, hy, subtile_of_tile(x), subtile_of_tile(y), reach);
+        fight.leap_landing(hx, hy, subtile_of_tile(x), subtile_of_tile(y), reach, &near);
     if (!spot) return;
     Fight::Hero::Leap leap;
     leap.start_x = fx;

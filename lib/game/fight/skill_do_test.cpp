@@ -520,6 +520,21 @@ TEST(SkillDo, LeapRecordsItsFlight) {
   }
 }
 
+// A monster standing on the aimed sub-tile keeps the landing off it.
+TEST(SkillDo, LeapLandsClearOfTheUnitsNearTheHero) {
+  rules::Skill s = test::skill_row(kSkill, "leap", 0, 77);
+  auto f = test::make_fight(six_monsters(s));
+  skill_of(*f).aurarangecalc = f->formula("40");
+  f->game.run_velocity[0] = 8;
+  f->hero.target_point = centre_of({5, 7});
+  f->monster('a').motion.x = game::fixed_from_subtile(5);
+  f->monster('a').motion.y = game::fixed_from_subtile(7);
+  f->fight.skill_do(skill_of(*f), kTick, f->fight.hero_caster(kSkill));
+  ASSERT_TRUE(f->hero.leap.has_value());
+  EXPECT_FALSE(f->hero.leap->landing_x == centre_of({5, 7})[0] &&
+               f->hero.leap->landing_y == centre_of({5, 7})[1]);
+}
+
 // Corpses at a (the nearest to the aim), b and the living c.
 std::unique_ptr<test::FightFixture> corpse_fight(std::int32_t fn) {
   rules::Skill s = test::skill_row(kSkill, "corpse", 0, fn);

@@ -544,7 +544,8 @@ void Fight::hero_skill_attack(const SkillStrike& use) {
 
 std::optional<SubtilePoint> Fight::leap_landing(std::int32_t from_x, std::int32_t from_y,
                                                 std::int32_t to_x, std::int32_t to_y,
-                                                std::int32_t max_distance) const {
+                                                std::int32_t max_distance,
+                                                const Crowd* crowd) const {
   const Level* here = level();
   if (here == nullptr) return std::nullopt;
   const std::int64_t dx = std::int64_t{to_x} - from_x;
@@ -563,7 +564,7 @@ std::optional<SubtilePoint> Fight::leap_landing(std::int32_t from_x, std::int32_
   for (const auto& c : candidates) {
     const auto cx = static_cast<std::int32_t>(std::clamp<std::int64_t>(c[0], INT32_MIN, INT32_MAX));
     const auto cy = static_cast<std::int32_t>(std::clamp<std::int64_t>(c[1], INT32_MIN, INT32_MAX));
-    const std::optional<SubtilePoint> spot = free_spot_near(*here, nullptr, nullptr, cx, cy, 2, 0x1C09);
+    const std::optional<SubtilePoint> spot = free_spot_near(*here, crowd, nullptr, cx, cy, 2, 0x1C09);
     if (!spot) continue;
     if (skill_line_blocked(from_x, from_y, 0, spot->x, spot->y, 0, *here)) continue;
     if (rules::approx_distance(std::int64_t{spot->x} - from_x, std::int64_t{spot->y} - from_y) >
