@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "game/hero/missile_flight.hpp"
+#include "game/monsters/missile_patterns.hpp"
+#include "support/fight_fixture.hpp"
+
+namespace krv::game {
+namespace {
+
+// A wide floor between walls; '#' blocks every mask.
+constexpr const char* kHall =
+    "############################################################\n"
+    "#h.........................................................#\n"
+    "#..........................................................#\n"
+    "#..........................................................#\n"
+    "############################################################\n";
+
+float centre(std::int32_t s) { return (static_cast<float>(s) + 0.5f) / 5.0f; }
+
+// Speed in tiles per second of a row with "Vel" v and "VelLev" 8 at the level.
+float speed(std::int32_t vel, std::int32_t level) { return static_cast<float>((vel + level) * 192) * 5.0f / 4096.0f; }
+
+MissilesRow piece_row(const char* name, std::int32_t vel) {
+  MissilesRow r;
+  r.name = name;
+  r.vel = vel;
+  r.vel_lev = 8;
+  r.range = 1;
+  return r;
+}
+
+struct Hall {
+  std::unique_ptr<test::FightFixture> fx;
+  std::vector<Foe> foes;
+
+  Hall() {
+    test::FightSetup setup;
+    setup.picture = kHall;
+    fx = test::make_fight(setup);
+  }
+
+  // A still monster missile of the row at sub-tile (sx, sy), its room generator already seeded.
+  Missile parent(const MissilesRow& row, std::int32_t sx, std::int32_t sy, rules::Rng g) const {
+    Missile m;
+    m.row = &row;
+    m.x = centre(sx);
+    m.y = centre(sy);
+    m.end_tick = 40 * 1000;
+    m.level = 3;
+    m.shooter_id = 7;
+    m.units_hit = std::make_shared<std::vector<std::int32_t>>();
+    m.room_rng = g;
+    m.room_rng_seeded = true;
+    return m;
+  }
+
+  // One step at the tick; returns the missiles made in it (those starting at the tick).
+  std::vector<Missile> step(std::uint32_t tick) {
+    update_missiles(fx->level.level, fx->fight.missiles, foes, fx->rng, tick, fx->fight);
+    std::vector<Missile> made;
+    for (std::size_t i = 1; i < fx->fight.missiles.size(); ++i) {
+      if (fx->fight.missiles[i].start_tick == tick) made.push_back(fx->fight.missiles[i]);
+    }
+    return made;
+  }
+  Missile& first() { return fx->fight.missiles.front(); }
+};
+
+void expect_heading(const Missile& p, float ox, float oy, float v) {
+  const float d = std::max(0.01f, std::hypot(ox, oy));
+  EXPECT_NEAR(p.vx, ox / d * v, 1e-4f);
+  EXPECT_NEAR(p.vy, oy / d * v, 1e-4f);
+}
+
+TEST(ClientPieces, SparksEveryThirdFrameFromFourRoomDraws) {
+  Hall h;
+  MissilesRow spark = piece_row("spark", 32);
+  MissilesRow row;
+  row.name = "bolt";
+  row.p_clt_do_func = 55;
+  Missile m = h.parent(row, 20, 2, rules::Rng(4242, 666));
+  m.sub_row = &spark;
+  h.fx->fight.missiles.push_back(m);
+  rules::Rng g(4242, 666);
+  for (std::int32_t f = 0; f < 7; ++f) {
+    const auto made = h.step(40u * static_cast<std::uint32_t>(f));
+    if (f % 3 != 0) {
+      EXPECT_TRUE(made.empty()) << f;
+      continue;
+    }
+    ASSERT_EQ(made.size(), 1u) << f;
+    const std::uint32_t r1 = g.next(), r2 = g.next(), r3 = g.next(), r4 = g.next();
+    const std::int32_t cx = 20 + static_cast<std::int32_t>(r3 & 1u) - 1;
+    const std::int32_t cy = 2 + static_cast<std::int32_t>(r4 & 1u) - 1;
+    const std::int32_t ox = static_cast<std::int32_t>(r1 % 20u) - 10;
+    const std::int32_t oy = static_cast<std::int32_t>(r2 % 20u) - 10;
+    const Missile& p = made[0];
+    EXPECT_TRUE(p.visual_only);
+    EXPECT_FLOAT_EQ(p.x, centre(cx));
+    EXPECT_FLOAT_EQ(p.y, centre(cy));
+    ASSERT_TRUE(p.aim_point.has_value());
+    EXPECT_FLOAT_EQ(p.aim_point->x, centre(cx + ox));
+    EXPECT_FLOAT_EQ(p.aim_point->y, centre(cy + oy));
+    // The speed is taken at level 0, not the parent's.
+    expect_heading(p, static_cast<float>(ox), static_cast<float>(oy), speed(32, 0));
+  }
+  EXPECT_EQ(h.first().room_rng, g);
+}
+
+TEST(ClientPieces, TwoCountersEachWithTheirOwnDraws) {
+  Hall h;
+  MissilesRow c1 = piece_row("c1", 32);
+  MissilesRow c2 = piece_row("c2", 16);
+  MissilesRow row;
+  row.name = "storm";
+  row.p_clt_do_func = 26;
+  row.clt_param = {2, 3, 4, 0, 0};
+  row.clt_sub_missile1_row = &c1;
+  row.clt_sub_missile2_row = &c2;
+  h.fx->fight.missiles.push_back(h.parent(row, 30, 2, rules::Rng(99, 666)));
+  rules::Rng g(99, 666);
+  // count_a and count_b start at 0: C1 on frames 0, 2, 4; C2 on frames 0, 3.
+  const std::vector<std::vector<const MissilesRow*>> expected = {
+      {&c1, &c2}, {}, {&c1}, {&c2}, {&c1}, {}};
+  for (std::size_t f = 0; f < expected.size(); ++f) {
+    const auto made = h.step(40u * static_cast<std::uint32_t>(f) + 5u);
+    ASSERT_EQ(made.size(), expected[f].size()) << f;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const Missile& p = made[i];
+      EXPECT_EQ(p.row, expected[f][i]);
+      if (p.row == &c2) g.next();  // dropped
+      const SubtilePoint o = random_ring_offset(g, 4);
+      EXPECT_EQ(p.offset_x, o.x);
+      EXPECT_EQ(p.offset_y, o.y);
+      EXPECT_TRUE(p.visual_only);
+      EXPECT_EQ(p.cell_x, 30);
+      EXPECT_EQ(p.cell_y, 2);
+      ASSERT_TRUE(p.aim_point.has_value());
+      EXPECT_FLOAT_EQ(p.aim_point->x, centre(30) + static_cast<float>(o.x) / 5.0f);
+      EXPECT_FLOAT_EQ(p.aim_point->y, centre(2) + static_cast<float>(o.y) / 5.0f);
+      // Children move at the parent's level 3.
+      expect_heading(p, static_cast<float>(o.x), static_cast<float>(o.y), speed(p.row->vel, 3));
+      if (p.row == &c2) {
+        EXPECT_EQ(p.count_a, static_cast<std::int32_t>(g.next() % 5u));
+      }
+    }
+  }
+  EXPECT_EQ(h.first().room_rng, g);
+}
+
+TEST(ClientPieces, WanderTurnsItsOffsetTowardZero) {
+  Hall h;
+  MissilesRow c1 = piece_row("trail", 0);
+  MissilesRow row;
+  row.name = "wisp";
+  row.p_clt_do_func = 27;
+  row.clt_param = {2, 0, 0, 0, 0};
+  row.clt_sub_missile1_row = &c1;
+  Missile m = h.parent(row, 12, 2, rules::Rng(31337, 666));
+  m.cell_x = 11;  // not its sub-tile: the first frame drops a piece
+  m.offset_x = 1;
+  m.offset_y = 6;
+  h.fx->fight.missiles.push_back(m);
+  rules::Rng g(31337, 666);
+  std::int64_t a = 1, b = 6;
+  for (std::int32_t f = 0; f < 12; ++f) {
+    const auto made = h.step(40u * static_cast<std::uint32_t>(f));
+    ASSERT_EQ(made.size(), f == 0 ? 1u : 0u) << f;
+    if (f == 0) {
+      EXPECT_EQ(made[0].row, &c1);
+      EXPECT_TRUE(made[0].visual_only);
+      EXPECT_FLOAT_EQ(made[0].x, centre(12));
+      EXPECT_FLOAT_EQ(made[0].y, centre(2));
+    }
+    Missile& w = h.first();
+    if (f % 2 != 0) continue;
+    const std::uint32_t d = g.next();
+    const std::int64_t a0 = a, b0 = b;
+    // Division toward zero, both from the old pair.
+    if ((d & 3u) == 0) {
+      a = (a0 - b0) * 3 / 4;
+      b = (a0 + b0) * 3 / 4;
+    } else if ((d & 3u) == 2) {
+      a = (a0 + b0) * 3 / 4;
+      b = (b0 - a0) * 3 / 4;
+    }
+    EXPECT_EQ(w.offset_x, a) << f;
+    EXPECT_EQ(w.offset_y, b) << f;
+    ASSERT_TRUE(w.new_aim.has_value());
+    EXPECT_FLOAT_EQ(w.new_aim->x, centre(12 + static_cast<std::int32_t>(a)));
+    EXPECT_FLOAT_EQ(w.new_aim->y, centre(2 + static_cast<std::int32_t>(b)));
+    EXPECT_EQ(w.cell_x, 12);
+    EXPECT_EQ(w.cell_y, 2);
+  }
+  EXPECT_EQ(h.first().room_rng, g);
+}
+
+TEST(ClientPieces, ScatterOnItsFramesWithAndWithoutDraws) {
+  struct Case {
+    std::int32_t n;       // "CltParam4"
+    std::int32_t copies;  // "CltParam3"
+  };
+  for (const Case c : {Case{2, 3}, Case{0, 2}, Case{-1, 2}, Case{5, -4}}) {
+    Hall h;
+    MissilesRow c1 = piece_row("ash", 0);
+    MissilesRow c2 = piece_row("boom", 0);
+    MissilesRow row;
+    row.name = "meteor";
+    row.p_clt_do_func = 51;
+    row.prog_sound = 17;
+    row.clt_param = {1, 2, c.copies, c.n, 0};
+    row.clt_sub_missile1_row = &c1;
+    row.clt_sub_missile2_row = &c2;
+    h.fx->fight.missiles.push_back(h.parent(row, 25, 2, rules::Rng(5, 666)));
+    rules::Rng g(5, 666);
+    EXPECT_TRUE(h.step(0).empty());
+    const auto one = h.step(40);
+    const std::size_t copies = static_cast<std::size_t>(std::max(0, c.copies));
+    ASSERT_EQ(one.size(), 1 + copies) << c.n;
+    EXPECT_FLOAT_EQ(one[0].x, centre(25));
+    for (std::size_t i = 1; i < one.size(); ++i) {
+      std::int32_t px = 25 - c.n, py = 2 - c.n;
+      if (2 * c.n >= 0) {
+        const auto span = static_cast<std::uint32_t>(2 * c.n + 1);
+        px += static_cast<std::int32_t>(g.next() % span);
+        py += static_cast<std::int32_t>(g.next() % span);
+      }
+      EXPECT_EQ(one[i].row, &c1);
+      EXPECT_TRUE(one[i].visual_only);
+      EXPECT_FLOAT_EQ(one[i].x, centre(px)) << c.n << " " << i;
+      EXPECT_FLOAT_EQ(one[i].y, centre(py)) << c.n << " " << i;
+    }
+    EXPECT_EQ(h.first().room_rng, g) << c.n;
+    const auto two = h.step(80);
+    ASSERT_EQ(two.size(), 1u);
+    EXPECT_EQ(two[0].row, &c2);
+    EXPECT_TRUE(two[0].visual_only);
+    EXPECT_EQ(two[0].launch_sound, 17);
+    EXPECT_TRUE(h.step(120).empty());
+  }
+}
+
+TEST(MissileBursts, HitBurstOnlyWhenEndedBeforeItsRange) {
+  MissilesRow shard = piece_row("shard", 32);
+  MissilesRow row;
+  row.name = "orb";
+  row.p_clt_hit_func = 33;
+  row.c_hit_par = {1, 0, 0};  // held to 3
+  row.clt_hit_sub_missile_row = {&shard, nullptr};
+  struct Case {
+    std::int32_t count;
+    bool range_over;
+    bool always;
+    std::size_t pieces;
+  };
+  for (const Case c : {Case{12, false, false, 12}, Case{0, false, false, 0}, Case{-3, false, false, 0},
+                       Case{4, true, false, 0}, Case{4, true, true, 4}}) {
+    Hall h;
+    row.always_explode = c.always;
+    // On the west wall it ends at once; with its range over it ends on the floor.
+    Missile m = h.parent(row, c.range_over ? 10 : 0, 2, rules::Rng(808, 666));
+    m.count_a = c.count;
+    if (c.range_over) m.end_tick = 40;
+    h.fx->fight.missiles.push_back(m);
+    update_missiles(h.fx->level.level, h.fx->fight.missiles, h.foes, h.fx->rng, 40, h.fx->fight);
+    const auto& made = h.fx->fight.missiles;
+    ASSERT_EQ(made.size(), c.pieces) << c.count;
+    rules::Rng g(808, 666);
+    for (const Missile& p : made) {
+      g.next();
+      std::int32_t ox = static_cast<std::int32_t>(g.next() % 7u) - 3;
+      const std::int32_t oy = static_cast<std::int32_t>(g.next() % 7u) - 3;
+      if (ox == 0 && oy == 0) {
+        ox = 1 + static_cast<std::int32_t>(g.below(3));
+      }
+      EXPECT_EQ(p.row, &shard);
+      EXPECT_TRUE(p.visual_only);
+      EXPECT_EQ(p.offset_x, ox);
+      EXPECT_EQ(p.offset_y, oy);
+      EXPECT_EQ(p.cell_x, c.range_over ? 10 : 0);
+      EXPECT_EQ(p.cell_y, 2);
+      ASSERT_TRUE(p.aim_point.has_value());
+      EXPECT_FLOAT_EQ(p.aim_point->x, m.x + static_cast<float>(ox) / 5.0f);
+      EXPECT_FLOAT_EQ(p.aim_point->y, m.y + static_cast<float>(oy) / 5.0f);
+      expect_heading(p, static_cast<float>(ox), static_cast<float>(oy), speed(32, 3));
+    }
+  }
+}
+
+TEST(MissileBursts, EndBurstAimsFromItsOwnSeed) {
+  MissilesRow h_row = piece_row("drop", 32);
+  MissilesRow row;
+  row.name = "rain";
+  row.p_srv_hit_func = 58;
+  row.s_hit_par1 = 0;  // b = 1
+  row.hit_sub_missile1_row = &h_row;
+  bool saw_centre = false;
+  for (std::int32_t cx = 2; cx < 58; ++cx) {
+    Hall h;
+    Missile m = h.parent(row, cx, 2, rules::Rng(1, 666));
+    m.end_tick = 40;
+    h.fx->fight.missiles.push_back(m);
+    update_missiles(h.fx->level.level, h.fx->fight.missiles, h.foes, h.fx->rng, 40, h.fx->fight);
+    ASSERT_EQ(h.fx->fight.missiles.size(), 1u) << cx;
+    const Missile& p = h.fx->fight.missiles[0];
+    rules::Rng g(static_cast<std::uint32_t>(cx), 666);
+    std::int32_t px = cx - 1 + static_cast<std::int32_t>(g.next() % 3u);
+    std::int32_t py = 2 - 1 + static_cast<std::int32_t>(g.next() % 3u);
+    if (px == cx && py == 2) {  // a moving piece never aims at its own sub-tile
+      ++px;
+      ++py;
+      saw_centre = true;
+    }
+    const float dx = centre(px) - m.x;
+    const float dy = centre(py) - m.y;
+    EXPECT_EQ(p.row, &h_row);
+    EXPECT_FALSE(p.visual_only);
+    EXPECT_FLOAT_EQ(p.x, m.x);
+    ASSERT_TRUE(p.aim_point.has_value());
+    EXPECT_FLOAT_EQ(p.aim_point->x, m.x + dx) << cx;
+    EXPECT_FLOAT_EQ(p.aim_point->y, m.y + dy) << cx;
+    expect_heading(p, dx, dy, speed(32, 3));
+  }
+  EXPECT_TRUE(saw_centre);
+
+  // No shooter, or a hit function other than 58/59: nothing.
+  for (const auto& [shooter, func] : {std::pair{-1, 58}, std::pair{4, 57}}) {
+    Hall h;
+    row.p_srv_hit_func = func;
+    Missile m = h.parent(row, 9, 2, rules::Rng(1, 666));
+    m.shooter_id = shooter;
+    m.end_tick = 40;
+    h.fx->fight.missiles.push_back(m);
+    update_missiles(h.fx->level.level, h.fx->fight.missiles, h.foes, h.fx->rng, 40, h.fx->fight);
+    EXPECT_TRUE(h.fx->fight.missiles.empty()) << shooter << " " << func;
+  }
+}
+
+TEST(MissileBursts, EndRingsTakeEveryStrideOfSixteen) {
+  MissilesRow h_row = piece_row("ring", 0);
+  h_row.param = {10, 20, 0, 0};
+  MissilesRow row;
+  row.name = "nova";
+  row.p_srv_hit_func = 59;
+  row.hit_sub_missile1_row = &h_row;
+  // (sHitPar1, pieces): 8 from the even ring, then 1, 1 + b, ... below 16.
+  for (const auto& [par, pieces] : {std::pair{2, 16}, std::pair{3, 13}, std::pair{0, 23}, std::pair{20, 9}}) {
+    Hall h;
+    row.s_hit_par1 = par;
+    Missile m = h.parent(row, 30, 2, rules::Rng(1, 666));
+    m.end_tick = 40;
+    h.fx->fight.missiles.push_back(m);
+    update_missiles(h.fx->level.level, h.fx->fight.missiles, h.foes, h.fx->rng, 40, h.fx->fight);
+    const auto& made = h.fx->fight.missiles;
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(pieces)) << par;
+    const std::int32_t b = std::max(1, par);
+    std::vector<std::int32_t> ks;
+    for (std::int32_t k = 0; k < 16; k += 2) ks.push_back(k);
+    for (std::int32_t k = 1; k < 16; k += b) ks.push_back(k);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const SubtilePoint o = kRing16[static_cast<std::size_t>(ks[i])];
+      const float v = static_cast<float>(i < 8 ? 10 : 20) * 96.0f * 5.0f / 4096.0f;
+      expect_heading(made[i], static_cast<float>(o.x), static_cast<float>(o.y), v);
+      ASSERT_TRUE(made[i].aim_point.has_value());
+      EXPECT_FLOAT_EQ(made[i].aim_point->x, centre(30 + o.x));
+      EXPECT_FLOAT_EQ(made[i].aim_point->y, centre(2 + o.y));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace krv::game
