@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "game/hero/missile_flight.hpp"
 #include "game/monsters/missile_patterns.hpp"
+#include "game/monsters/mode_helpers.hpp"
 #include "support/fight_fixture.hpp"
 
 namespace krv::game {
@@ -370,6 +373,170 @@ TEST(MissileBursts, EndRingsTakeEveryStrideOfSixteen) {
       EXPECT_FLOAT_EQ(made[i].aim_point->y, centre(2 + o.y));
     }
   }
+}
+
+
+// ---- hit effects of hero missiles ----
+
+struct EffectFight {
+  std::unique_ptr<test::FightFixture> fx;
+  MissilesRow row;
+  MissilesRow sub;
+
+  explicit EffectFight(std::int32_t hit_func) {
+    test::FightSetup setup;
+    setup.picture = kHall;
+    setup.skills = {test::skill_row(1, "s1", 0, 17)};
+    setup.skill_levels = std::map<std::int32_t, std::int32_t>{{1, 1}};
+    fx = test::make_fight(setup);
+    sub.name = "sub";
+    sub.vel = 16;
+    sub.range = 10;
+    sub.lev_range = 2;
+    row.name = "main";
+    row.p_srv_hit_func = hit_func;
+    row.hit_sub_missile1_row = &sub;
+  }
+  rules::Skill& skill() { return fx->game.skills.rows[1]; }
+
+  // A hero missile of level 2 in the middle of the hall, far from every monster.
+  Missile missile() {
+    Missile m;
+    m.row = &row;
+    m.x = centre(40);
+    m.y = centre(2);
+    m.level = 2;
+    m.skill = 1;
+    m.hero_side = true;
+    m.owner_hero = fx->hero.unit_id;
+    m.units_hit = std::make_shared<std::vector<std::int32_t>>();
+    return m;
+  }
+  const std::vector<Missile>& hit(Missile& m, std::uint32_t tick = 400) {
+    fx->fight.missile_hit_effect(m, tick, -1);
+    return fx->fight.new_missiles;
+  }
+};
+
+constexpr std::uint32_t kTick = 400;
+std::uint32_t frames_after(std::int32_t n) { return kTick + 40u * static_cast<std::uint32_t>(n); }
+
+TEST(MissileHitEffect, RunsOnceAndOnlyForASkillRow) {
+  EffectFight e(4);
+  Missile m = e.missile();
+  ASSERT_EQ(e.hit(m).size(), 1u);
+  EXPECT_EQ(m.frame_stamp, static_cast<std::int32_t>(kTick / 40));
+  EXPECT_EQ(e.hit(m, 800).size(), 1u);  // already ran
+  Missile none = e.missile();
+  none.skill = -1;
+  EXPECT_EQ(e.hit(none).size(), 1u);
+  EXPECT_EQ(none.frame_stamp, -1);
+  // Without a sub-row nothing is made, but the effect still counts as run.
+  e.row.hit_sub_missile1_row = nullptr;
+  Missile bare = e.missile();
+  EXPECT_EQ(e.hit(bare).size(), 1u);
+  EXPECT_EQ(bare.frame_stamp, static_cast<std::int32_t>(kTick / 40));
+}
+
+TEST(MissileHitEffect, SingleFollowUpsAndTheirRanges) {
+  struct Case {
+    std::int32_t func;
+    std::int32_t par1;
+    const char* calc1;
+    std::int32_t e_min;
+    std::int32_t frames;  // of the one sub-missile
+    std::int32_t fixed;
+  };
+  // The usual range is level 2 x "LevRange" 2 + "Range" 10 = 14 frames.
+  const Case cases[] = {
+      {4, 0, "0", 0, 14, -1},   {36, 0, "0", 0, 14, -1}, {51, 0, "0", 0, 14, -1},
+      {26, 7, "0", 0, 7, -1},   // "sHitPar1" itself
+      {26, 0, "2", 0, 5, -1},   // calc1 held to at least 5
+      {26, 0, "9", 0, 9, -1},   {56, 0, "0", 6, 14, 6},  // fixed damage from "EMin"
+      {56, 0, "0", 0, 14, -1},
+  };
+  for (const Case& c : cases) {
+    EffectFight e(c.func);
+    e.row.s_hit_par1 = c.par1;
+    e.sub.e_min = c.e_min;
+    e.skill().calc[0] = e.fx->formula(c.calc1);
+    Missile m = e.missile();
+    const auto& made = e.hit(m);
+    ASSERT_EQ(made.size(), 1u) << c.func;
+    EXPECT_EQ(made[0].row, &e.sub);
+    EXPECT_FLOAT_EQ(made[0].x, m.x);
+    EXPECT_FLOAT_EQ(made[0].y, m.y);
+    EXPECT_EQ(made[0].end_tick, frames_after(c.frames)) << c.func << " " << c.calc1;
+    EXPECT_EQ(made[0].fixed_damage, c.fixed) << c.func;
+    EXPECT_EQ(made[0].level, 2);
+    EXPECT_EQ(made[0].skill, 1);
+    EXPECT_TRUE(made[0].hero_side);
+  }
+}
+
+TEST(MissileHitEffect, RingOfEighteenByStride) {
+  const std::array<std::int32_t, 18> rx = {2, -2, 0, 0, -3, 0, 3, -1, 1, -1, 2, -4, -3, -1, 0, 1, 3, 4};
+  const std::array<std::int32_t, 18> ry = {-2, -2, 2, 5, 3, 3, 3, 2, 1, -1, -1, -2, -2, -3, -4, -3, -3, -2};
+  struct Case {
+    std::int32_t func, stride, par1, param3, param4, e_min;
+    std::int32_t frames, fixed;
+  };
+  const Case cases[] = {
+      {14, 0, 0, 3, 2, 0, 5, -1},   // (2 - 1) x 2 + 3
+      {14, 4, 0, 0, 0, 0, 14, -1},  // w below 1: the usual range
+      {14, 17, 0, -9, 1, 0, 14, -1},
+      {47, 1, 3, 0, 0, 8, 3, 8},    // w = the radius
+      {47, 5, 0, 0, 0, 0, 1, -1},   // radius aurarangecalc 0, held to 1
+  };
+  for (const Case& c : cases) {
+    EffectFight e(c.func);
+    e.row.s_hit_par1 = c.par1;
+    e.row.s_hit_par2 = c.stride;
+    e.sub.e_min = c.e_min;
+    e.skill().param[2] = c.param3;
+    e.skill().param[3] = c.param4;
+    e.skill().aurarangecalc = e.fx->formula("0");
+    Missile m = e.missile();
+    const auto& made = e.hit(m);
+    const std::int32_t step = std::max(1, c.stride);
+    ASSERT_EQ(made.size(), static_cast<std::size_t>((17 / step) + 1)) << c.func << " " << c.stride;
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const std::size_t k = i * static_cast<std::size_t>(step);
+      EXPECT_FLOAT_EQ(made[i].x, m.x + static_cast<float>(rx[k]) / 5.0f) << k;
+      EXPECT_FLOAT_EQ(made[i].y, m.y + static_cast<float>(ry[k]) / 5.0f) << k;
+      EXPECT_EQ(made[i].end_tick, frames_after(c.frames)) << c.func << " " << k;
+      EXPECT_EQ(made[i].fixed_damage, c.fixed);
+    }
+  }
+}
+
+TEST(MissileHitEffect, RingOfSixtyFourAndTheAimedFollowUp) {
+  for (const auto& [stride, count] : {std::pair{0, 64}, std::pair{1, 64}, std::pair{5, 13}, std::pair{64, 1}, std::pair{-3, 64}}) {
+    EffectFight e(29);
+    e.row.s_hit_par1 = stride;
+    Missile m = e.missile();
+    const auto& made = e.hit(m);
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(count)) << stride;
+    const std::int32_t step = std::max(1, stride);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      const SubtilePoint o = kRing64[i * static_cast<std::size_t>(step)];
+      const TileSpot aim = subtile_center(m.x, m.y, o.x, o.y);
+      ASSERT_TRUE(made[i].aim_point.has_value());
+      EXPECT_FLOAT_EQ(made[i].aim_point->x, aim.x);
+      EXPECT_FLOAT_EQ(made[i].aim_point->y, aim.y);
+      // Heading along the offset.
+      EXPECT_NEAR(made[i].vx * static_cast<float>(o.y), made[i].vy * static_cast<float>(o.x), 1e-4f);
+      EXPECT_GT(made[i].vx * static_cast<float>(o.x) + made[i].vy * static_cast<float>(o.y), 0.0f);
+      EXPECT_EQ(made[i].end_tick, frames_after(14));
+    }
+  }
+  EffectFight e(48);
+  Missile m = e.missile();
+  m.target_point = TileSpot{m.x - 3.0f, m.y + 4.0f};
+  const auto& made = e.hit(m);
+  ASSERT_EQ(made.size(), 1u);
+  const float v = 16.0f * 192.0f * 5.0f / 4096.0f;
+  expect_heading(made[0], -3.0f, 4.0f, v);
 }
 
 }  // namespace
