@@ -539,5 +539,64 @@ TEST(MissileHitEffect, RingOfSixtyFourAndTheAimedFollowUp) {
   expect_heading(made[0], -3.0f, 4.0f, v);
 }
 
+
+// ---- shots that draw from the caster ----
+
+TEST(ShootCasterDraws, ScatterAroundTheTargetThenOneByteShot) {
+  struct Case {
+    const char* count;   // prgcalc1
+    const char* radius;  // aurarangecalc
+    std::size_t shots;
+    std::int32_t r;
+  };
+  for (const Case c : {Case{"3", "2", 3, 2}, Case{"0", "0", 1, 1}, Case{"-4", "5", 1, 5}}) {
+    EffectFight e(0);
+    e.fx->game.missiles["main"] = e.sub;
+    const MissilesRow* row = &e.fx->game.missiles["main"];
+    rules::Skill& s = e.skill();
+    s.srvdofunc = 43;
+    s.srvmissilea = "main";
+    s.prgcalc[0] = e.fx->formula(c.count);
+    s.aurarangecalc = e.fx->formula(c.radius);
+    ShotRequest q;
+    q.x = centre(10);
+    q.y = centre(2);
+    q.level = 1;
+    q.target_x = centre(30);
+    q.target_y = centre(2);
+    rules::Rng g = e.fx->fight.caster_rng(q);
+    e.fx->fight.shoot(s, kTick, q);
+    const auto& made = e.fx->fight.new_missiles;
+    ASSERT_EQ(made.size(), c.shots) << c.count;
+    const auto span = static_cast<std::uint32_t>(2 * c.r + 1);
+    for (const Missile& m : made) {
+      const float px = q.target_x + static_cast<float>(static_cast<std::int32_t>(g.next() % span) - c.r) / 5.0f;
+      const float py = q.target_y + static_cast<float>(static_cast<std::int32_t>(g.next() % span) - c.r) / 5.0f;
+      EXPECT_EQ(m.row, row);
+      EXPECT_FLOAT_EQ(m.x, q.x);
+      ASSERT_TRUE(m.aim_point.has_value());
+      EXPECT_FLOAT_EQ(m.aim_point->x, px);
+      EXPECT_FLOAT_EQ(m.aim_point->y, py);
+      EXPECT_FLOAT_EQ(m.target_point.x, q.target_x);
+      const std::int32_t frames = missile_frames_to_reach(*row, px - q.x, py - q.y);
+      EXPECT_EQ(m.end_tick, frames_after(frames));
+    }
+    EXPECT_EQ(e.fx->fight.caster_rng(q), g) << c.count;
+
+    // 123: one draw, its low byte kept by a still missile at the target.
+    e.fx->fight.new_missiles.clear();
+    s.srvdofunc = 123;
+    rules::Rng h = e.fx->fight.caster_rng(q);
+    e.fx->fight.shoot(s, kTick, q);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0].random_byte, static_cast<std::int32_t>(h.next() & 0xFFu));
+    EXPECT_FLOAT_EQ(made[0].x, q.target_x);
+    EXPECT_FLOAT_EQ(made[0].y, q.target_y);
+    EXPECT_EQ(made[0].vx, 0.0f);
+    EXPECT_EQ(made[0].vy, 0.0f);
+    EXPECT_EQ(e.fx->fight.caster_rng(q), h);
+  }
+}
+
 }  // namespace
 }  // namespace krv::game
