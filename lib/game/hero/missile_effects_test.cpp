@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/hero/missile_flight.hpp"
+#include "game/items/hero_stats.hpp"
 #include "game/monsters/missile_patterns.hpp"
 #include "game/monsters/mode_helpers.hpp"
 #include "support/fight_fixture.hpp"
@@ -388,6 +389,7 @@ struct EffectFight {
     setup.picture = kHall;
     setup.skills = {test::skill_row(1, "s1", 0, 17)};
     setup.skill_levels = std::map<std::int32_t, std::int32_t>{{1, 1}};
+    setup.overlays = {{"dim", OverlayRow{}}, {"glow", OverlayRow{}}};
     fx = test::make_fight(setup);
     sub.name = "sub";
     sub.vel = 16;
@@ -595,6 +597,157 @@ TEST(ShootCasterDraws, ScatterAroundTheTargetThenOneByteShot) {
     EXPECT_EQ(made[0].vx, 0.0f);
     EXPECT_EQ(made[0].vy, 0.0f);
     EXPECT_EQ(e.fx->fight.caster_rng(q), h);
+  }
+}
+
+
+// ---- hero missiles frame by frame ----
+
+// Runs the frame U frames after the missile's start (kTick); returns what it launched.
+std::vector<Missile> frame_at(EffectFight& e, std::int32_t u) {
+  e.fx->fight.new_missiles.clear();
+  e.fx->fight.hero_missiles_frame(frames_after(u));
+  return e.fx->fight.new_missiles;
+}
+
+Missile frame_missile(EffectFight& e, std::int32_t do_func) {
+  e.row.p_srv_do_func = do_func;
+  e.row.hit_sub_missile1_row = nullptr;
+  e.row.sub_missile1_row = &e.sub;
+  Missile m = e.missile();
+  m.start_tick = kTick;
+  m.end_tick = frames_after(100);
+  return m;
+}
+
+TEST(HeroMissilesFrame, TrailsOnANewSubTileWithTheirRanges) {
+  struct Case {
+    std::int32_t func;
+    const char* calc;  // "SrvCalc1", empty for none
+    std::int32_t loop;
+    std::int32_t frames;
+  };
+  // Sub-row "Range" 4, "LevRange" 3, "SubStop" - "SubStart" = 5; the missile is level 2.
+  const Case cases[] = {
+      {6, "", 1, 10},  {23, "", 1, 4},  {2, "", 1, 10},
+      {2, "1", 1, 20},  // + 5 x (2 x 2 - 2)
+      {2, "0", 1, 10},  // a formula of 0 adds nothing
+      {2, "1", 0, 10},
+  };
+  for (const Case& c : cases) {
+    EffectFight e(0);
+    e.sub.range = 4;
+    e.sub.lev_range = 3;
+    e.sub.sub_start = 4;
+    e.sub.sub_stop = 9;
+    e.sub.sub_loop = c.loop;
+    e.row.srv_calc1.text = c.calc;
+    if (*c.calc != '\0') e.row.srv_calc1.program = e.fx->formula(c.calc);
+    e.fx->fight.missiles.push_back(frame_missile(e, c.func));
+    const auto made = frame_at(e, 0);
+    ASSERT_EQ(made.size(), 1u) << c.func << " " << c.calc;
+    EXPECT_FLOAT_EQ(made[0].x, centre(40));
+    EXPECT_EQ(made[0].vx, 0.0f);
+    EXPECT_EQ(made[0].end_tick, frames_after(c.frames)) << c.func << " " << c.calc << " " << c.loop;
+    EXPECT_EQ(e.fx->fight.missiles[0].cell_x, 40);
+    EXPECT_EQ(e.fx->fight.missiles[0].cell_y, 2);
+    EXPECT_TRUE(frame_at(e, 1).empty());  // still on the same sub-tile
+  }
+}
+
+TEST(HeroMissilesFrame, HealsOnceAndOnlyWhenBelowTheMaximum) {
+  for (const std::int32_t func : {29, 33}) {
+    const std::size_t cur = func == 29 ? kHeroLife : kHeroMana;
+    for (const bool full : {false, true}) {
+      EffectFight e(0);
+      e.row.param[0] = 2;
+      e.row.prog_overlay = "glow";
+      e.skill().calc[0] = e.fx->formula("30");
+      auto& stats = e.fx->hero.stats;
+      stats[cur + 1] = std::int64_t{200} << 8;
+      stats[cur] = full ? stats[cur + 1] : (std::int64_t{100} << 8) + 77;
+      e.fx->hero.overlays.clear();
+      e.fx->fight.missiles.push_back(frame_missile(e, func));
+      frame_at(e, 1);  // before "Param1"
+      EXPECT_EQ(stats[cur] >> 8, full ? 200 : 100);
+      frame_at(e, 2);
+      // 100 + 200 x 30 / 100, the fraction dropped.
+      EXPECT_EQ(stats[cur], std::int64_t{full ? 200 : 160} << 8) << func << " " << full;
+      EXPECT_EQ(e.fx->hero.overlays.size(), full ? 0u : 1u);
+      if (!full) {
+        EXPECT_EQ(e.fx->hero.overlays[0].id, 1);
+      }
+      stats[cur] = std::int64_t{50} << 8;
+      frame_at(e, 3);
+      frame_at(e, 9);
+      EXPECT_EQ(stats[cur], std::int64_t{50} << 8) << "healed twice";
+    }
+  }
+}
+
+TEST(HeroMissilesFrame, RotatingSprayAndEcho) {
+  EffectFight e(0);
+  e.sub.range = 6;
+  e.row.param = {2, 5, 0, 0};
+  Missile m = frame_missile(e, 15);
+  m.turn_counter = 62;
+  e.fx->fight.missiles.push_back(m);
+  std::int32_t spin = 62;
+  for (std::int32_t u = 0; u < 6; ++u) {
+    const auto made = frame_at(e, u);
+    if (u % 2 != 0) {
+      EXPECT_TRUE(made.empty());
+      continue;
+    }
+    ASSERT_EQ(made.size(), 1u) << u;
+    const SubtilePoint o = kRing64[static_cast<std::size_t>(spin & 63)];
+    const TileSpot aim = subtile_center(m.x, m.y, o.x, o.y);
+    ASSERT_TRUE(made[0].aim_point.has_value());
+    EXPECT_FLOAT_EQ(made[0].aim_point->x, aim.x) << u;
+    EXPECT_FLOAT_EQ(made[0].aim_point->y, aim.y) << u;
+    EXPECT_EQ(made[0].end_tick, frames_after(u + 6));
+    spin += 5;
+    EXPECT_EQ(e.fx->fight.missiles[0].turn_counter, spin);
+  }
+
+  EffectFight f(0);
+  Missile echo = frame_missile(f, 31);
+  echo.vx = -1.5f;
+  echo.vy = 2.0f;
+  f.fx->fight.missiles.push_back(echo);
+  const auto made = frame_at(f, 0);
+  ASSERT_EQ(made.size(), 1u);
+  expect_heading(made[0], -1.5f, 2.0f, 16.0f * 192.0f * 5.0f / 4096.0f);
+  EXPECT_EQ(made[0].end_tick, frames_after(10));  // the sub-row's "Range" alone
+}
+
+TEST(HeroMissilesFrame, SpreadBurstWalksItsSeedWord) {
+  EffectFight e(0);
+  e.row.param = {1, 3, 0, 5};  // every frame, radius 3, while 0 < U < 5
+  Missile m = frame_missile(e, 28);
+  m.random_byte = 77;
+  e.fx->fight.missiles.push_back(m);
+  std::uint32_t seed = 77;
+  for (std::int32_t u = 0; u < 7; ++u) {
+    const auto made = frame_at(e, u);
+    if (u == 0 || u >= 5) {
+      EXPECT_TRUE(made.empty()) << u;
+      continue;
+    }
+    ASSERT_EQ(made.size(), 1u) << u;
+    rules::Rng g(seed, 666);
+    const std::int32_t dx = static_cast<std::int32_t>(g.next() % 7u) - 3;
+    const std::int32_t dy = static_cast<std::int32_t>(g.next() % 7u) - 3;
+    seed = g.low;
+    const Missile& w = e.fx->fight.missiles[0];
+    EXPECT_EQ(static_cast<std::uint32_t>(w.random_byte), seed) << u;
+    ASSERT_TRUE(w.own_rng.has_value());
+    EXPECT_EQ(*w.own_rng, g);
+    EXPECT_FLOAT_EQ(made[0].x, m.x);
+    const float fx = static_cast<float>(dx) / 5.0f;
+    const float fy = static_cast<float>(dy) / 5.0f;
+    if (dx != 0 || dy != 0) expect_heading(made[0], fx, fy, 16.0f * 192.0f * 5.0f / 4096.0f);
+    EXPECT_EQ(made[0].end_tick, frames_after(u + missile_frames_to_reach(e.sub, fx, fy)));
   }
 }
 
