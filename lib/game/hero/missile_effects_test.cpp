@@ -751,5 +751,58 @@ TEST(HeroMissilesFrame, SpreadBurstWalksItsSeedWord) {
   }
 }
 
+
+// ---- starting a skill toward a point ----
+
+TEST(HeroSkillAt, ModeByAnimationAndTheRefusals) {
+  struct Case {
+    const char* anim;
+    const char* seqtrans;
+    std::int32_t do_func;
+    std::int32_t mode;
+  };
+  const Case cases[] = {
+      {"A1", "", 17, 7}, {"TH", "", 17, 7}, {"SQ", "SC", 17, 10}, {"SC", "", 17, 10},
+      {"", "", 17, 10},
+      {"SQ", "", 17, 7},  // a sequence skill without sequence frames
+      {"A1", "", 19, 7},  // a channel: its end set, its started mark cleared
+  };
+  for (const Case& c : cases) {
+    EffectFight e(0);
+    e.fx->game.missiles["main"] = e.sub;
+    rules::Skill& s = e.skill();
+    s.srvdofunc = c.do_func;
+    s.srvmissilea = "main";
+    s.anim = c.anim;
+    s.seqtrans = c.seqtrans;
+    Fight::Hero& h = e.fx->hero;
+    h.action_started = 1;
+    h.channel.started = 1;
+    const float px = centre(30);
+    const float py = centre(2);
+    ASSERT_TRUE(e.fx->fight.hero_skill_at(1, px, py, kTick)) << c.anim << " " << c.seqtrans;
+    EXPECT_EQ(h.mode, c.mode) << c.anim << " " << c.seqtrans;
+    EXPECT_EQ(h.skill, 1);
+    EXPECT_FLOAT_EQ(h.channel.x, px);
+    EXPECT_FLOAT_EQ(h.channel.y, py);
+    EXPECT_EQ(h.action_started, 0);
+    if (c.do_func == 19) {
+      EXPECT_EQ(h.channel.end_tick, kTick + 800u);
+      EXPECT_EQ(h.channel.started, 0);
+    }
+    // Already in a mode: refused, nothing changed.
+    EXPECT_FALSE(e.fx->fight.hero_skill_at(1, centre(5), py, kTick + 40u));
+    EXPECT_FLOAT_EQ(h.channel.x, px);
+  }
+
+  EffectFight e(0);
+  rules::Skill& s = e.skill();
+  s.srvdofunc = 17;
+  s.srvmissilea = "";  // neither a missile nor a target skill
+  EXPECT_FALSE(e.fx->fight.hero_skill_at(1, centre(30), centre(2), kTick));
+  EXPECT_EQ(e.fx->hero.mode, -1);
+  for (const std::int32_t id : {-1, 99}) EXPECT_FALSE(e.fx->fight.hero_skill_at(id, 1.0f, 1.0f, kTick));
+}
+
 }  // namespace
 }  // namespace krv::game
