@@ -752,6 +752,42 @@ TEST(HeroMissilesFrame, SpreadBurstWalksItsSeedWord) {
 }
 
 
+
+TEST(HeroMissilesFrame, FollowsALivingPetAndEndsWhenItIsGone) {
+  struct Case {
+    bool has_pet;
+    std::int32_t life;
+    const char* mode;
+    bool follows;
+  };
+  for (const Case c : {Case{true, 10, "NU", true}, Case{true, 0, "NU", false}, Case{true, 10, "DT", false},
+                       Case{true, 10, "DD", false}, Case{false, 10, "NU", false}}) {
+    EffectFight e(0);
+    if (c.has_pet) {
+      Fight::Hero::Pet pet;
+      pet.monster.id = 321;
+      pet.monster.life = c.life;
+      pet.monster.mode = c.mode;
+      pet.monster.motion.x = fixed_from_subtile(17);
+      pet.monster.motion.y = fixed_from_subtile(3);
+      e.fx->hero.pets.push_back(pet);
+    }
+    Missile m = frame_missile(e, 20);
+    m.followed_pet = 321;
+    e.fx->fight.missiles.push_back(m);
+    frame_at(e, 3);
+    const Missile& w = e.fx->fight.missiles[0];
+    if (c.follows) {
+      EXPECT_FLOAT_EQ(w.x, centre(17));
+      EXPECT_FLOAT_EQ(w.y, centre(3));
+      EXPECT_EQ(w.end_tick, frames_after(3) + 400u);
+    } else {
+      EXPECT_FLOAT_EQ(w.x, m.x) << c.life << " " << c.mode;
+      EXPECT_EQ(w.end_tick, frames_after(3)) << c.life << " " << c.mode;
+    }
+  }
+}
+
 // ---- starting a skill toward a point ----
 
 TEST(HeroSkillAt, ModeByAnimationAndTheRefusals) {
