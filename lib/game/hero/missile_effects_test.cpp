@@ -28,7 +28,7 @@ float centre(std::int32_t s) { return (static_cast<float>(s) + 0.5f) / 5.0f; }
 // Speed in tiles per second of a row with "Vel" v and "VelLev" 8 at the level.
 float speed(std::int32_t vel, std::int32_t level) { return static_cast<float>((vel + level) * 192) * 5.0f / 4096.0f; }
 
-MissilesRow piece_row(const char* name, std::int32_t vel) {
+MissilesRow child_row(const char* name, std::int32_t vel) {
   MissilesRow r;
   r.name = name;
   r.vel = vel;
@@ -80,9 +80,9 @@ void expect_heading(const Missile& p, float ox, float oy, float v) {
   EXPECT_NEAR(p.vy, oy / d * v, 1e-4f);
 }
 
-TEST(ClientPieces, SparksEveryThirdFrameFromFourRoomDraws) {
+TEST(ClientChildren, SparksEveryThirdFrameFromFourRoomDraws) {
   Hall h;
-  MissilesRow spark = piece_row("spark", 32);
+  MissilesRow spark = child_row("spark", 32);
   MissilesRow row;
   row.name = "bolt";
   row.p_clt_do_func = 55;
@@ -115,10 +115,10 @@ TEST(ClientPieces, SparksEveryThirdFrameFromFourRoomDraws) {
   EXPECT_EQ(h.first().room_rng, g);
 }
 
-TEST(ClientPieces, TwoCountersEachWithTheirOwnDraws) {
+TEST(ClientChildren, TwoCountersEachWithTheirOwnDraws) {
   Hall h;
-  MissilesRow c1 = piece_row("c1", 32);
-  MissilesRow c2 = piece_row("c2", 16);
+  MissilesRow c1 = child_row("c1", 32);
+  MissilesRow c2 = child_row("c2", 16);
   MissilesRow row;
   row.name = "storm";
   row.p_clt_do_func = 26;
@@ -156,16 +156,16 @@ TEST(ClientPieces, TwoCountersEachWithTheirOwnDraws) {
   EXPECT_EQ(h.first().room_rng, g);
 }
 
-TEST(ClientPieces, WanderTurnsItsOffsetTowardZero) {
+TEST(ClientChildren, WanderTurnsItsOffsetTowardZero) {
   Hall h;
-  MissilesRow c1 = piece_row("trail", 0);
+  MissilesRow c1 = child_row("trail", 0);
   MissilesRow row;
   row.name = "wisp";
   row.p_clt_do_func = 27;
   row.clt_param = {2, 0, 0, 0, 0};
   row.clt_sub_missile1_row = &c1;
   Missile m = h.parent(row, 12, 2, rules::Rng(31337, 666));
-  m.cell_x = 11;  // not its sub-tile: the first frame drops a piece
+  m.cell_x = 11;  // not its sub-tile: the first frame drops a child
   m.offset_x = 1;
   m.offset_y = 6;
   h.fx->fight.missiles.push_back(m);
@@ -203,15 +203,15 @@ TEST(ClientPieces, WanderTurnsItsOffsetTowardZero) {
   EXPECT_EQ(h.first().room_rng, g);
 }
 
-TEST(ClientPieces, ScatterOnItsFramesWithAndWithoutDraws) {
+TEST(ClientChildren, ScatterOnItsFramesWithAndWithoutDraws) {
   struct Case {
     std::int32_t n;       // "CltParam4"
     std::int32_t copies;  // "CltParam3"
   };
   for (const Case c : {Case{2, 3}, Case{0, 2}, Case{-1, 2}, Case{5, -4}}) {
     Hall h;
-    MissilesRow c1 = piece_row("ash", 0);
-    MissilesRow c2 = piece_row("boom", 0);
+    MissilesRow c1 = child_row("ash", 0);
+    MissilesRow c2 = child_row("boom", 0);
     MissilesRow row;
     row.name = "meteor";
     row.p_clt_do_func = 51;
@@ -249,7 +249,7 @@ TEST(ClientPieces, ScatterOnItsFramesWithAndWithoutDraws) {
 }
 
 TEST(MissileBursts, HitBurstOnlyWhenEndedBeforeItsRange) {
-  MissilesRow shard = piece_row("shard", 32);
+  MissilesRow shard = child_row("shard", 32);
   MissilesRow row;
   row.name = "orb";
   row.p_clt_hit_func = 33;
@@ -259,7 +259,7 @@ TEST(MissileBursts, HitBurstOnlyWhenEndedBeforeItsRange) {
     std::int32_t count;
     bool range_over;
     bool always;
-    std::size_t pieces;
+    std::size_t children;
   };
   for (const Case c : {Case{12, false, false, 12}, Case{0, false, false, 0}, Case{-3, false, false, 0},
                        Case{4, true, false, 0}, Case{4, true, true, 4}}) {
@@ -272,7 +272,7 @@ TEST(MissileBursts, HitBurstOnlyWhenEndedBeforeItsRange) {
     h.fx->fight.missiles.push_back(m);
     update_missiles(h.fx->level.level, h.fx->fight.missiles, h.foes, h.fx->rng, 40, h.fx->fight);
     const auto& made = h.fx->fight.missiles;
-    ASSERT_EQ(made.size(), c.pieces) << c.count;
+    ASSERT_EQ(made.size(), c.children) << c.count;
     rules::Rng g(808, 666);
     for (const Missile& p : made) {
       g.next();
@@ -296,7 +296,7 @@ TEST(MissileBursts, HitBurstOnlyWhenEndedBeforeItsRange) {
 }
 
 TEST(MissileBursts, EndBurstAimsFromItsOwnSeed) {
-  MissilesRow h_row = piece_row("drop", 32);
+  MissilesRow h_row = child_row("drop", 32);
   MissilesRow row;
   row.name = "rain";
   row.p_srv_hit_func = 58;
@@ -314,7 +314,7 @@ TEST(MissileBursts, EndBurstAimsFromItsOwnSeed) {
     rules::Rng g(static_cast<std::uint32_t>(cx), 666);
     std::int32_t px = cx - 1 + static_cast<std::int32_t>(g.next() % 3u);
     std::int32_t py = 2 - 1 + static_cast<std::int32_t>(g.next() % 3u);
-    if (px == cx && py == 2) {  // a moving piece never aims at its own sub-tile
+    if (px == cx && py == 2) {  // a moving child never aims at its own sub-tile
       ++px;
       ++py;
       saw_centre = true;
@@ -345,14 +345,14 @@ TEST(MissileBursts, EndBurstAimsFromItsOwnSeed) {
 }
 
 TEST(MissileBursts, EndRingsTakeEveryStrideOfSixteen) {
-  MissilesRow h_row = piece_row("ring", 0);
+  MissilesRow h_row = child_row("ring", 0);
   h_row.param = {10, 20, 0, 0};
   MissilesRow row;
   row.name = "nova";
   row.p_srv_hit_func = 59;
   row.hit_sub_missile1_row = &h_row;
-  // (sHitPar1, pieces): 8 from the even ring, then 1, 1 + b, ... below 16.
-  for (const auto& [par, pieces] : {std::pair{2, 16}, std::pair{3, 13}, std::pair{0, 23}, std::pair{20, 9}}) {
+  // (sHitPar1, children): 8 from the even ring, then 1, 1 + b, ... below 16.
+  for (const auto& [par, children] : {std::pair{2, 16}, std::pair{3, 13}, std::pair{0, 23}, std::pair{20, 9}}) {
     Hall h;
     row.s_hit_par1 = par;
     Missile m = h.parent(row, 30, 2, rules::Rng(1, 666));
@@ -360,7 +360,7 @@ TEST(MissileBursts, EndRingsTakeEveryStrideOfSixteen) {
     h.fx->fight.missiles.push_back(m);
     update_missiles(h.fx->level.level, h.fx->fight.missiles, h.foes, h.fx->rng, 40, h.fx->fight);
     const auto& made = h.fx->fight.missiles;
-    ASSERT_EQ(made.size(), static_cast<std::size_t>(pieces)) << par;
+    ASSERT_EQ(made.size(), static_cast<std::size_t>(children)) << par;
     const std::int32_t b = std::max(1, par);
     std::vector<std::int32_t> ks;
     for (std::int32_t k = 0; k < 16; k += 2) ks.push_back(k);
