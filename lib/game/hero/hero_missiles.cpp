@@ -90,10 +90,11 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
         (static_cast<std::int64_t>(tick) - missiles[i].start_tick) / 40);
     const auto every = [&](std::int32_t p) { return u % std::max(1, p) == 0; };
     // Launching may move the list: read the missile anew after each launch.
-    const auto at_missile = [&](const MissilesRow& r, std::int32_t range) {
+    const auto at_missile = [&](const MissilesRow& r, std::int32_t range,
+                                const rules::Skill* by = nullptr) {
       const Missile& m = missiles[i];
-      launch_missile(r, s, lv_m, subtile_centre(subtile(m.x)), subtile_centre(subtile(m.y)), 0.0f,
-                     0.0f, range, tick);
+      launch_missile(r, by != nullptr ? *by : s, lv_m, subtile_centre(subtile(m.x)),
+                     subtile_centre(subtile(m.y)), 0.0f, 0.0f, range, tick);
     };
     const std::int32_t dof = row.p_srv_do_func;
     // Aura grant: the mercenary and the pets the missile passes get the skill as a timed skill.
@@ -187,7 +188,8 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
     }
     // Periodic sub-missile.
     if (dof == 26 && sub != nullptr && every(row.param[0])) {
-      at_missile(*sub, level_range(sub->range, lv_m, sub->lev_range));
+      // The sub-row's own skill launches it when it names one.
+      at_missile(*sub, level_range(sub->range, lv_m, sub->lev_range), skill_by_name(sub->skill));
     }
     // Spray.
     if ((dof == 10 || dof == 25) && sub != nullptr) {

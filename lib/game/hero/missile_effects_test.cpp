@@ -387,7 +387,7 @@ struct EffectFight {
   explicit EffectFight(std::int32_t hit_func) {
     test::FightSetup setup;
     setup.picture = kHall;
-    setup.skills = {test::skill_row(1, "s1", 0, 17)};
+    setup.skills = {test::skill_row(1, "s1", 0, 17), test::skill_row(2, "s2", 0, 17)};
     setup.skill_levels = std::map<std::int32_t, std::int32_t>{{1, 1}};
     setup.overlays = {{"dim", OverlayRow{}}, {"glow", OverlayRow{}}};
     fx = test::make_fight(setup);
@@ -784,6 +784,30 @@ TEST(HeroMissilesFrame, FollowsALivingPetAndEndsWhenItIsGone) {
     } else {
       EXPECT_FLOAT_EQ(w.x, m.x) << c.life << " " << c.mode;
       EXPECT_EQ(w.end_tick, frames_after(3)) << c.life << " " << c.mode;
+    }
+  }
+}
+
+
+TEST(HeroMissilesFrame, PeriodicChildLaunchedByTheNamedSkill) {
+  struct Case {
+    const char* skill;  // the sub-row's "Skill"
+    std::int32_t launcher;
+  };
+  for (const Case c : {Case{"", 1}, Case{"s2", 2}, Case{"nobody", 1}}) {
+    EffectFight e(0);
+    e.sub.skill = c.skill;
+    e.row.param[0] = 3;
+    Missile m = frame_missile(e, 26);
+    m.x += 0.07f;  // off the centre of its sub-tile
+    e.fx->fight.missiles.push_back(m);
+    for (std::int32_t u = 0; u < 7; ++u) {
+      const auto made = frame_at(e, u);
+      ASSERT_EQ(made.size(), u % 3 == 0 ? 1u : 0u) << u;
+      if (made.empty()) continue;
+      EXPECT_EQ(made[0].skill, c.launcher) << c.skill;
+      EXPECT_FLOAT_EQ(made[0].x, centre(40));
+      EXPECT_EQ(made[0].end_tick, frames_after(u + 14));
     }
   }
 }
