@@ -812,6 +812,20 @@ TEST(HeroMissilesFrame, PeriodicChildLaunchedByTheNamedSkill) {
   }
 }
 
+
+TEST(HeroMissilesFrame, EndEffectRunsInTheLastFrameOnly) {
+  for (const auto& [hit_func, makes] : {std::pair{4, true}, std::pair{51, true}, std::pair{5, false}}) {
+    EffectFight e(hit_func);
+    Missile m = e.missile();
+    m.start_tick = kTick;
+    m.end_tick = frames_after(3);
+    e.fx->fight.missiles.push_back(m);
+    EXPECT_TRUE(frame_at(e, 1).empty());
+    EXPECT_EQ(frame_at(e, 2).size(), makes ? 1u : 0u) << hit_func;
+    EXPECT_TRUE(frame_at(e, 3).empty());  // ran once
+  }
+}
+
 // ---- starting a skill toward a point ----
 
 TEST(HeroSkillAt, ModeByAnimationAndTheRefusals) {
