@@ -9,6 +9,7 @@
 #include "game/hero/missile_common.hpp"
 #include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/fighter_values.hpp"
+#include "game/monsters/hit_damage.hpp"
 #include "game/monsters/line_motion.hpp"
 #include "game/monsters/missile_patterns.hpp"
 #include "game/monsters/mode_helpers.hpp"
@@ -365,6 +366,12 @@ void Fight::trap_missile(const Monster& unit, std::int32_t id, float x, float y,
   m.shooter_id = static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 0x40000000u);
   m.shooter_side = type->align == 1 ? 2 : type->align == 2 ? 1 : 0;
   m.units_hit = std::make_shared<std::vector<std::int32_t>>();
+  // The unit's values at the fight's difficulty and its own level; a copy of its generator takes
+  // the life draw, so no generator of the fight moves. The shot is the class's first attack.
+  rules::Rng draw = unit.rng;
+  const MonsterStats values = monster_stats_at(*game, unit.class_id, difficulty, draw, 0,
+                                               party_counts().first, unit.stats.level);
+  m.stats = monster_hit_damage(*row, values, true, false, false, h);
   missiles.push_back(std::move(m));
   init_missiles_from(missiles.size() - 1);
 }
