@@ -103,7 +103,7 @@ void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
                rules::hit_chance(rd.rating, rd.defense, attacker_level, monsters[i].stats.level);
     }
     if (!landed) return;
-    rules::HitResult running;
+    rules::HitResult running = rules::landed_hit();
     hit = rules::roll_hit_damage(record, defender, hero_resist_reductions(), damage, running,
                                  nullptr);
     hit.prevent_heal = attacker.prevent_heal;
