@@ -98,5 +98,104 @@ TEST(MissileHitMonster, DoKindExtrasOnlyWhenAsked) {
   }
 }
 
+
+// A healing bolt of 3 points touching monster 'a', which also stands in the hero's pet list
+// (its copy there shares the unit id) beside a second pet of another id.
+TEST(SkillMissileTouch, HealingBoltMendsThePet) {
+  struct Case {
+    const char* name;
+    std::int32_t life, life_frac, max_life, max_frac;
+    std::int32_t want_life, want_frac;
+  };
+  const Case cases[] = {
+      {"whole points", 5, 0, 20, 0, 8, 0},
+      {"missing fraction kept", 5, 100, 20, 0, 8, 100},
+      {"held at the maximum", 5, 0, 6, 0, 6, 0},
+      {"maximum with its own fraction", 5, 0, 6, 56, 6, 56},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fx = hall();
+    rules::Skill& skill = fx->game.skills.rows[1];
+    skill.target_pet = true;
+    skill.calc[0] = fx->formula("3");
+    skill.calc[1] = fx->formula("3");
+    MissilesRow& row = fx->game.missiles["bolt"];
+    row = bolt_row();
+    row.p_srv_hit_func = 7;
+    row.s_hit_par1 = 1;
+    row.prog_overlay = "glow";
+    const std::size_t i = fx->marker_index.at('a');
+    Monster& mon = fx->fight.monsters[i];
+    mon.life = c.life;
+    mon.life_frac = c.life_frac;
+    mon.stats.life = c.max_life;
+    mon.max_life_frac = c.max_frac;
+    Fight::Hero::Pet same;
+    same.monster = mon;
+    Fight::Hero::Pet other;
+    other.monster = mon;
+    other.monster.id = mon.id + 100;
+    fx->hero.pets = {same, other};
+    Missile m = skill_missile(*fx, row, 'a');
+    EXPECT_TRUE(fx->fight.skill_missile_touch(m, i, kTick));
+    EXPECT_EQ(mon.life, c.want_life);
+    EXPECT_EQ(mon.life_frac, c.want_frac);
+    EXPECT_EQ(mon.overlays.size(), 1u);
+    EXPECT_EQ(fx->hero.pets[0].monster.life, c.want_life);
+    EXPECT_EQ(fx->hero.pets[0].monster.life_frac, c.want_frac);
+    EXPECT_EQ(fx->hero.pets[0].monster.overlays.size(), 1u);
+    EXPECT_EQ(fx->hero.pets[1].monster.life, c.life);  // another unit
+  }
+
+  // A skill that does not aim at pets, or a dead pet, heals nothing: the bolt hits instead.
+  for (const bool dead_pet : {false, true}) {
+    SCOPED_TRACE(dead_pet ? "dead pet" : "skill not for pets");
+    auto fx = hall();
+    rules::Skill& skill = fx->game.skills.rows[1];
+    skill.target_pet = dead_pet;
+    skill.calc[0] = fx->formula("3");
+    MissilesRow& row = fx->game.missiles["bolt"];
+    row = bolt_row();
+    row.p_srv_hit_func = 7;
+    row.s_hit_par1 = 1;
+    const std::size_t i = fx->marker_index.at('a');
+    Fight::Hero::Pet pet;
+    pet.monster = fx->fight.monsters[i];
+    if (dead_pet) pet.monster.life = 0;
+    fx->hero.pets = {pet};
+    Missile m = skill_missile(*fx, row, 'a');
+    fx->fight.skill_missile_touch(m, i, kTick);
+    EXPECT_LT(fx->fight.monsters[i].life, 100000);
+  }
+}
+
+// Disc 9 of radius 1: five sub-missiles whose range is the row's formula when it gives at
+// least 1, else the sub-row's own.
+TEST(MissileHitEffect, DiscRangeFromTheRowFormula) {
+  struct Case {
+    const char* formula;
+    std::uint32_t frames;
+  };
+  for (const Case& c : {Case{"7", 7}, Case{"0", 4}, Case{"", 4}}) {
+    SCOPED_TRACE(c.formula);
+    auto fx = hall();
+    MissilesRow& sub = fx->game.missiles["ember"];
+    sub.name = "ember";
+    sub.range = 4;
+    MissilesRow& row = fx->game.missiles["bolt"];
+    row = bolt_row();
+    row.p_srv_hit_func = 9;
+    row.s_hit_par1 = 1;
+    row.hit_sub_missile1_row = &sub;
+    row.s_hit_calc1.text = c.formula;
+    if (*c.formula != '\0') row.s_hit_calc1.program = fx->formula(c.formula);
+    Missile m = skill_missile(*fx, row, 'h');
+    fx->fight.missile_hit_effect(m, kTick, -1);
+    ASSERT_EQ(fx->fight.new_missiles.size(), 5u);
+    for (const Missile& p : fx->fight.new_missiles) EXPECT_EQ(p.end_tick, kTick + 40u * c.frames);
+  }
+}
+
 }  // namespace
 }  // namespace krv::game
