@@ -197,5 +197,46 @@ TEST(MissileHitEffect, DiscRangeFromTheRowFormula) {
   }
 }
 
+
+// A unit of class 0 (first attack 3 to 5 at every difficulty) shoots its class's missile: the
+// missile carries that attack at the row's full share, at the level of the difficulty.
+TEST(TrapMissile, CarriesTheClassAttack) {
+  struct Case {
+    std::int32_t difficulty;
+    std::int32_t level;
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 4}, Case{2, 8}}) {
+    SCOPED_TRACE(c.difficulty);
+    auto fx = hall();
+    fx->fight.difficulty = c.difficulty;
+    MissilesRow& row = fx->game.missiles["dart"];
+    row = bolt_row();
+    row.name = "dart";
+    row.e_type = -1;
+    row.src_damage = 128;
+    row.to_hit = true;
+    fx->game.mon_stats[0].miss_a1 = "dart";
+    const Monster unit = fx->monster('a');
+    const std::size_t n = fx->fight.missiles.size();
+    fx->fight.trap_missile(unit, 7, 2.0f, 1.5f, 6.0f, 1.5f, kTick);
+    ASSERT_EQ(fx->fight.missiles.size(), n + 1);
+    const Missile& m = fx->fight.missiles.back();
+    EXPECT_EQ(m.level, c.level);
+    EXPECT_EQ(m.stats.a2_min, 3);
+    EXPECT_EQ(m.stats.a2_max, 5);
+    EXPECT_FALSE(m.stats.always_hits);
+    EXPECT_FALSE(m.stats.no_physical_damage);
+    EXPECT_EQ(m.shooter_id, 7 + 0x40000000);
+  }
+
+  // A class whose first missile names no row, or a class outside the table, makes nothing.
+  auto fx = hall();
+  Monster unit = fx->monster('a');
+  fx->fight.trap_missile(unit, 7, 2.0f, 1.5f, 6.0f, 1.5f, kTick);
+  unit.class_id = 9999;
+  fx->fight.trap_missile(unit, 7, 2.0f, 1.5f, 6.0f, 1.5f, kTick);
+  EXPECT_TRUE(fx->fight.missiles.empty());
+}
+
 }  // namespace
 }  // namespace krv::game
