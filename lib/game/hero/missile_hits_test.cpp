@@ -238,5 +238,44 @@ TEST(TrapMissile, CarriesTheClassAttack) {
   EXPECT_TRUE(fx->fight.missiles.empty());
 }
 
+
+// Two rooms side by side: a missile in the west one keeps the east one among its rooms only
+// while the fight's room filter lets it (no entry for the level, or the room active there).
+TEST(MissileFlight, RoomsPassTheFightsFilter) {
+  struct Case {
+    const char* name;
+    bool filtered;
+    std::vector<std::uint64_t> active;
+    std::size_t rooms;
+  };
+  const Case cases[] = {{"no filter entry", false, {}, 2},
+                        {"neighbour not active", true, {}, 1},
+                        {"neighbour active", true, {1}, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto fx = hall();
+    test::add_room(fx->level.level, 0, 0, 3, 1);
+    test::add_room(fx->level.level, 3, 0, 3, 1);
+    if (c.filtered) {
+      fx->fight.spawning.levels[LevelKey::of(fx->level.level)].active_rooms = c.active;
+    }
+    MissilesRow& row = fx->game.missiles["bolt"];
+    row = bolt_row();
+    Missile m;
+    m.row = &row;
+    m.x = centre(3);
+    m.y = centre(1);
+    m.vx = 0.2f;
+    m.end_tick = 40 * 60;
+    m.aim_point = TileSpot{centre(20), centre(1)};
+    m.units_hit = std::make_shared<std::vector<std::int32_t>>();
+    fx->fight.missiles.push_back(m);
+    std::vector<Foe> foes;
+    update_missiles(fx->level.level, fx->fight.missiles, foes, fx->rng, 40, fx->fight);
+    ASSERT_EQ(fx->fight.missiles.size(), 1u);
+    EXPECT_EQ(fx->fight.missiles[0].rooms.size(), c.rooms);
+  }
+}
+
 }  // namespace
 }  // namespace krv::game
