@@ -178,7 +178,8 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
         m.cell_y = cy;
         std::int64_t range = sub->range;
         if (dof == 6 || dof == 2) range += std::int64_t{lv_m} * sub->lev_range;
-        if (dof == 2 && sub->sub_loop != 0 && !row.srv_calc1.text.empty()) {
+        if (dof == 2 && sub->sub_loop != 0 && !row.srv_calc1.text.empty() &&
+            calc_skill(s, row.srv_calc1.program, lv_m) > 0) {
           range += (std::int64_t{sub->sub_stop} - sub->sub_start) * (2 * std::int64_t{lv_m} - 2);
         }
         at_missile(*sub, static_cast<std::int32_t>(std::clamp<std::int64_t>(range, INT32_MIN, INT32_MAX)));

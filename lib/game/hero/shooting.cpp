@@ -301,12 +301,13 @@ void Fight::shoot(const rules::Skill& s, std::uint32_t tick, const ShotRequest& 
   const std::int32_t ssy = subtile(sy);
   const std::int32_t tsx = subtile(request.target_x);
   const std::int32_t tsy = subtile(request.target_y);
-  const auto plain = [&](std::int32_t range) {
-    Missile* m = launch_missile(*row, s, level, sx, sy, ddx, ddy, range, tick);
+  const auto plain_toward = [&](float dx, float dy, std::int32_t range) {
+    Missile* m = launch_missile(*row, s, level, sx, sy, dx, dy, range, tick);
     m->target_point = TileSpot{request.target_x, request.target_y};
-    m->aim_point = TileSpot{sx + ddx, sy + ddy};
+    m->aim_point = TileSpot{sx + dx, sy + dy};
     return m;
   };
+  const auto plain = [&](std::int32_t range) { return plain_toward(ddx, ddy, range); };
   const auto at_target = [&](std::int32_t range) {
     return launch_missile(*row, s, level, request.target_x, request.target_y, 0.0f, 0.0f, range,
                           tick);
@@ -422,8 +423,7 @@ void Fight::shoot(const rules::Skill& s, std::uint32_t tick, const ShotRequest& 
                          static_cast<float>(static_cast<std::int64_t>(a % span) - r) / 5.0f;
         const float py = request.target_y +
                          static_cast<float>(static_cast<std::int64_t>(b % span) - r) / 5.0f;
-        launch_missile(*row, s, level, sx, sy, px - sx, py - sy,
-                       missile_frames_to_reach(*row, px - sx, py - sy), tick);
+        plain_toward(px - sx, py - sy, missile_frames_to_reach(*row, px - sx, py - sy));
       }
       break;
     }
