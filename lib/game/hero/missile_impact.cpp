@@ -47,10 +47,7 @@ void heal_monster_life(Monster& mon, std::int64_t heal) {
   const std::int64_t now = std::int64_t{mon.life} * 256 - mon.life_frac;
   const std::int64_t top = std::int64_t{mon.stats.life} * 256 - mon.max_life_frac;
   const std::int64_t after = std::min(top, now + heal);
-  const std::int64_t whole = (after + 255) / 256;
-  mon.life = static_cast<std::int32_t>(std::clamp<std::int64_t>(whole, INT32_MIN, INT32_MAX));
-  mon.life_frac = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(std::int64_t{mon.life} * 256 - after, INT32_MIN, INT32_MAX));
+  mon.set_life(static_cast<std::int32_t>(std::clamp<std::int64_t>(after, INT32_MIN, INT32_MAX)));
 }
 
 }  // namespace
