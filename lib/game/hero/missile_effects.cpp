@@ -4,10 +4,12 @@
 #include <memory>
 
 #include "game/data/game_data.hpp"
+#include "game/fight/calc_env.hpp"
 #include "game/fight/fight.hpp"
 #include "game/hero/missile_common.hpp"
 #include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/fighter_values.hpp"
+#include "game/monsters/hit_damage.hpp"
 #include "game/monsters/line_motion.hpp"
 #include "game/monsters/missile_patterns.hpp"
 #include "game/monsters/mode_helpers.hpp"
@@ -46,7 +48,7 @@ void Fight::missile_area_hit(Missile& m, float x, float y, std::int32_t radius, 
 
 void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
                                 std::int32_t base_cold_length, SharedRolls* shared,
-                                bool /*with_extras*/) {
+                                bool with_extras) {
   if (game == nullptr || current_hero == nullptr || i >= monsters.size() || m.row == nullptr) return;
   const rules::Skill* sk = skill_row_of(*game, m.skill);
   if (sk == nullptr || !monsters[i].alive()) return;
@@ -80,12 +82,20 @@ void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
     record.extra1 = row.d_param1;
     record.extra2 = row.d_param2;
   }
+  // The do kind of the row, only for hits that ask for it.
+  const std::int32_t kind = with_extras && row.p_srv_dmg_func > 0 ? row.p_srv_dmg_func : 0;
+  if (kind != 0 && record.element_type == 2 && record.src_dam <= 0) {
+    const rules::LowHigh lengths =
+        rules::value_pair_by_kind(kind, row.d_param1, record.element_length);
+    record.element_length = lengths.high;
+    base_cold_length = std::max(base_cold_length, lengths.low);
+  }
   rules::Rng& main = missile_shooter_rng(m);
   rules::Rng& damage = m.own_rng ? *m.own_rng : *rng;
   rules::HitResult hit;
+  bool landed = true;
   if (record.src_dam <= 0) {
     // Element-only damage: with "ToHit" one shooter draw decides whether it lands.
-    bool landed = true;
     if (row.to_hit) {
       const rules::RatingDefense rd =
           rules::attack_rating_vs(attacker, defender, m.hit_rating_percent);
@@ -93,7 +103,7 @@ void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
                rules::hit_chance(rd.rating, rd.defense, attacker_level, monsters[i].stats.level);
     }
     if (!landed) return;
-    rules::HitResult running;
+    rules::HitResult running = rules::landed_hit();
     hit = rules::roll_hit_damage(record, defender, hero_resist_reductions(), damage, running,
                                  nullptr);
     hit.prevent_heal = attacker.prevent_heal;
@@ -128,12 +138,42 @@ void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
     }
     spec.pierce = hero_resist_reductions();
     spec.never_miss = !row.to_hit;
+    if (kind != 0) {
+      spec.do_kind = kind;
+      spec.do_param = row.d_param1;
+      spec.skill_convert_element = row.e_type;
+      spec.skill_convert_percent =
+          row.dmg_calc1_index >= 0
+              ? missile_param(*game, env, m.skill, row.id, row.dmg_calc1_index, m.level)
+              : 0;
+    }
     hit = rules::fighter_attack_result(attacker, defender, attacker_level, main, spec, &damage,
                                        &monsters[i].rng);
+    landed = hit.hit != 0;
   }
   hit.hit_flags |= row.hit_class | sk->hit_class;
+  if (kind != 0 && landed) {
+    const rules::OptionalLength stun =
+        rules::optional_length_by_type(kind, row.d_param1, m.level, sk->param[0], sk->param[1]);
+    if (stun.present) {
+      hit.stun_length = stun.length;
+      hit.hit_flags |= 0x60;
+    }
+    if (kind == 8) {
+      const std::int32_t o = game->overlay_index(row.prog_overlay);
+      if (o > 0) Monster::add_overlay(monsters[i].overlays, o, tick);
+    }
+    if (kind == 14) {
+      const MonStatsRow* type = class_row(*game, monsters[i].class_id);
+      const std::int32_t chance =
+          rules::multiplied_by_kind(row.d_param1, row.d_param2, false, type != nullptr && type->small,
+                                    type != nullptr && type->large);
+      if (rules::roll_chance(chance, damage)) hit.knockback = 1;
+    }
+  }
+  // The freeze word the do kind gave the hit, never less than the caller's base.
   const auto [frames, special] =
-      monster_cold_length(i, defender, hit, std::max(base_cold_length, hit.cold_length));
+      monster_cold_length(i, defender, hit, std::max(base_cold_length, hit.freeze_length));
   (void)special;
   const std::int32_t source = m.shooter_pet >= 0 ? m.shooter_pet
                               : m.by_mercenary   ? merc_source()
@@ -189,7 +229,11 @@ void Fight::missile_hit_effect(Missile& m, std::uint32_t tick, std::int32_t mons
       const std::int32_t r = std::min(row_or(*this, row.s_hit_par1, s, s.calc[0], lv), 36);
       missile_area_hit(m, m.x, m.y, r, tick, 0, false);
       if (sub == nullptr) break;
-      const std::int32_t range = usual;
+      std::int32_t range = usual;
+      if (!row.s_hit_calc1.program.empty()) {
+        const std::int32_t v = calc_skill(s, row.s_hit_calc1.program, lv);
+        if (v >= 1) range = v;
+      }
       // At most kMaxMissilesPerCall cells: r is held to 36 (r^2 near 4,096 cells).
       for (std::int32_t i = -r; i <= r; ++i) {
         for (std::int32_t j = -r; j <= r; ++j) {
@@ -322,6 +366,12 @@ void Fight::trap_missile(const Monster& unit, std::int32_t id, float x, float y,
   m.shooter_id = static_cast<std::int32_t>(static_cast<std::uint32_t>(id) + 0x40000000u);
   m.shooter_side = type->align == 1 ? 2 : type->align == 2 ? 1 : 0;
   m.units_hit = std::make_shared<std::vector<std::int32_t>>();
+  // The unit's values at the fight's difficulty and its own level; a copy of its generator takes
+  // the life draw, so no generator of the fight moves. The shot is the class's first attack.
+  rules::Rng draw = unit.rng;
+  const MonsterStats values = monster_stats_at(*game, unit.class_id, difficulty, draw, 0,
+                                               party_counts().first, unit.stats.level);
+  m.stats = monster_hit_damage(*row, values, true, false, false, h);
   missiles.push_back(std::move(m));
   init_missiles_from(missiles.size() - 1);
 }

@@ -63,7 +63,7 @@ struct FlightStep {
 
   std::vector<RoomRect> rooms_at(float x, float y) const {
     if (fight.game == nullptr) return {};
-    return subtile_rects_around(*fight.game, level, x, y, nullptr);
+    return subtile_rects_around(*fight.game, level, x, y, &fight.spawning.levels);
   }
 
   bool cell_in_rooms(Missile& m, SubtilePoint cell) {

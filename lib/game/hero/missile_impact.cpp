@@ -30,6 +30,26 @@ namespace {
 
 constexpr std::array<std::int32_t, 4> kNoPierce{};
 
+// The heal of a healing missile in 1/256 points: calc1 whole points plus a draw of the missile's
+// own generator over the span up to calc2.
+std::int64_t missile_heal_amount(const Fight& f, Missile& m, const rules::Skill& s) {
+  const std::int64_t lo = f.calc_skill(s, s.calc[0], m.level);
+  const std::int64_t hi = f.calc_skill(s, s.calc[1], m.level);
+  std::int64_t heal = lo * 256;
+  if (m.own_rng) {
+    heal += m.own_rng->below(static_cast<std::int32_t>(std::clamp<std::int64_t>((hi - lo) * 256, 0, INT32_MAX)));
+  }
+  return heal;
+}
+
+// Life and its missing fraction raised by the heal (1/256), never above the maximum.
+void heal_monster_life(Monster& mon, std::int64_t heal) {
+  const std::int64_t now = std::int64_t{mon.life} * 256 - mon.life_frac;
+  const std::int64_t top = std::int64_t{mon.stats.life} * 256 - mon.max_life_frac;
+  const std::int64_t after = std::min(top, now + heal);
+  mon.set_life(static_cast<std::int32_t>(std::clamp<std::int64_t>(after, INT32_MIN, INT32_MAX)));
+}
+
 }  // namespace
 
 bool Fight::shooter_can_pierce(bool mercenary) const {
@@ -167,6 +187,24 @@ bool Fight::skill_missile_touch(Missile& m, std::size_t i, std::uint32_t tick) {
   } else if (c == 14 || c == 22 || c == 29 || c == 36 || c == 48 || c == 18 || c == 26) {
     return false;
   } else if (c == 7) {
+    const std::int32_t e = mon.id;
+    const auto is_living_pet = [&](const Hero::Pet& p) {
+      return p.monster.id == e && p.monster.life > 0 && !p.monster.removed;
+    };
+    if (row.s_hit_par1 != 0 && m.hero_side && !m.by_mercenary && e >= 0 && s.target_pet &&
+        std::any_of(current_hero->pets.begin(), current_hero->pets.end(), is_living_pet)) {
+      const std::int64_t heal = missile_heal_amount(*this, m, s);
+      const std::int32_t o = game->overlay_index(row.prog_overlay);
+      const auto heal_one = [&](Monster& unit) {
+        if (o > 0) Monster::add_overlay(unit.overlays, o, tick);
+        if (heal > 0) heal_monster_life(unit, heal);
+      };
+      heal_one(mon);
+      for (Hero::Pet& p : current_hero->pets) {
+        if (p.monster.id == e && &p.monster != &mon) heal_one(p.monster);
+      }
+      return true;
+    }
     const MonStatsRow* type = class_row(*game, mon.class_id);
     if (row.s_hit_par3 == 1 && !(type != nullptr && (type->undead || type->l_undead))) return false;
     if (row.s_hit_par3 == 2 && !(type != nullptr && type->demon)) return false;
@@ -287,12 +325,7 @@ bool Fight::missile_heal_heroes(Missile& m, std::uint32_t tick) {
     const float ox = from_subtile_fixed(other->motion.x);
     const float oy = from_subtile_fixed(other->motion.y);
     if (!missile_path_touches(*lv, m, ox, oy, 2)) continue;
-    const std::int64_t lo = calc_skill(*sk, sk->calc[0], m.level);
-    const std::int64_t hi = calc_skill(*sk, sk->calc[1], m.level);
-    std::int64_t heal = lo * 256;
-    if (m.own_rng) {
-      heal += m.own_rng->below(static_cast<std::int32_t>(std::clamp<std::int64_t>((hi - lo) * 256, 0, INT32_MAX)));
-    }
+    const std::int64_t heal = missile_heal_amount(*this, m, *sk);
     if (heal > 0) other->stats[6] = std::min(other->stats[7], other->stats[6] + heal);
     const std::int32_t o = game->overlay_index(m.row->prog_overlay);
     if (o > 0) Monster::add_overlay(other->overlays, o, tick);
