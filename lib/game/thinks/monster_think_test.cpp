@@ -527,7 +527,10 @@ TEST(ApplyThinkDelays, ScheduleCasesAtTick1000) {
   }
 }
 
-TEST(MonsterThink, BuiltInModesRepeatDrawForDraw) {
+// Seeds 0-999 in blocks of 100, so that the blocks run side by side.
+class MonsterThinkSeeds : public testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(MonsterThinkSeeds, BuiltInModesRepeatDrawForDraw) {
   const auto run = [](std::uint32_t seed) {
     auto s = std::make_unique<Scene>();
     s->rng = rules::Rng(seed);
@@ -551,13 +554,16 @@ TEST(MonsterThink, BuiltInModesRepeatDrawForDraw) {
 #else
   constexpr std::uint32_t kSeedStep = 1;
 #endif
-  for (std::uint32_t seed = 0; seed < 1000; seed += kSeedStep) {
+  const std::uint32_t first = GetParam();
+  for (std::uint32_t seed = first; seed < first + 100; seed += kSeedStep) {
     const auto a = run(seed);
     const auto b = run(seed);
     ASSERT_EQ(a->monsters, b->monsters) << "seed " << seed;
     ASSERT_EQ(a->rng, b->rng) << "seed " << seed;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Blocks, MonsterThinkSeeds, testing::Range(0u, 1000u, 100u));
 
 }  // namespace
 }  // namespace krv::game
