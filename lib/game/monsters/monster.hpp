@@ -385,6 +385,11 @@ struct Monster {
   std::int32_t aura_skill = 0;
   std::int32_t aura_level = 0;
   std::uint32_t next_aura_pulse = 0;  // the tick the aura's damage pulses next
+  // A pet's periodic missile skill: its row (-1 none), end tick, next shot tick and active flag.
+  std::int32_t periodic_skill = -1;
+  std::uint32_t periodic_end_tick = 0;
+  std::uint32_t periodic_next_shot = 0;
+  bool periodic_active = false;
   std::vector<rules::RunningOverlay> overlays;  // newest first
   std::uint8_t overlay_flag = 0;
   std::vector<std::int32_t> skill_slots;
@@ -620,6 +625,11 @@ struct Monster {
   // Killing the monster gives no experience and drops nothing (clones, revived monsters).
   bool no_experience = false;
   bool no_loot = false;
+  // Deaths: how often it rose again, the unit flags word (0xA0 once it shattered) and whether a
+  // hit landed on it this tick (the death pass clears it).
+  std::int32_t revive_count = 0;
+  std::uint16_t unit_flags = 0;
+  bool hit_this_tick = false;
 
   friend bool operator==(const Monster&, const Monster&) = default;
 };
