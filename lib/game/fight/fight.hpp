@@ -874,6 +874,22 @@ struct Fight {
                          std::int32_t slot);
   void pet_stats_rebuild(Hero::Pet& pet);
 
+  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
+  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
+  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
+  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
+  // skill when none runs.
+  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
+  // One step of the pet's periodic missile skill.
+  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
+  // The pet code's names for the three above.
+  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
+    return missile_of_skill(skill, variant);
+  }
+  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
+    pet_cast_missile_skill(pet, target, tick);
+  }
+  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
   // The pets of the current hero for one tick: bursts, expiry, linked deaths, removal, summon
   // requests, the life tick when asked, then each pet's turn of its kind.
   void pets_turn(std::uint32_t tick, float dt, const Crowd& crowd, bool with_life_tick);

@@ -385,6 +385,11 @@ struct Monster {
   std::int32_t aura_skill = 0;
   std::int32_t aura_level = 0;
   std::uint32_t next_aura_pulse = 0;  // the tick the aura's damage pulses next
+  // A pet's periodic missile skill: its row (-1 none), end tick, next shot tick and active flag.
+  std::int32_t periodic_skill = -1;
+  std::uint32_t periodic_end_tick = 0;
+  std::uint32_t periodic_next_shot = 0;
+  bool periodic_active = false;
   std::vector<rules::RunningOverlay> overlays;  // newest first
   std::uint8_t overlay_flag = 0;
   std::vector<std::int32_t> skill_slots;
