@@ -206,7 +206,7 @@ struct Fight {
       std::array<std::int32_t, 3> kind_counters{};
       std::int32_t sequence_skill = -1;
       std::array<float, 2> think_point{};
-      const SkillSequenceFrame* sequence = nullptr;
+      std::span<const SequenceFrame> sequence;
       std::int32_t sequence_frame = 0;
       std::int32_t sequence_rate = 256;
       struct PetSkill {
@@ -898,6 +898,22 @@ struct Fight {
                          std::int32_t slot);
   void pet_stats_rebuild(Hero::Pet& pet);
 
+  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
+  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
+  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
+  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
+  // skill when none runs.
+  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
+  // One step of the pet's periodic missile skill.
+  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
+  // The pet code's names for the three above.
+  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
+    return missile_of_skill(skill, variant);
+  }
+  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
+    pet_cast_missile_skill(pet, target, tick);
+  }
+  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
   // The pets of the current hero for one tick: bursts, expiry, linked deaths, removal, summon
   // requests, the life tick when asked, then each pet's turn of its kind.
   void pets_turn(std::uint32_t tick, float dt, const Crowd& crowd, bool with_life_tick);
@@ -938,23 +954,6 @@ struct Fight {
                   float ref_y);
   void move_pets_to_level(Level* from, Level* to, float offset_x, float offset_y,
                           bool respect_stay);
-
-  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
-  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
-  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
-  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
-  // skill when none runs.
-  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
-  // One step of the pet's periodic missile skill.
-  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
-  // The pet code's names for the three above.
-  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
-    return missile_of_skill(skill, variant);
-  }
-  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
-    pet_cast_missile_skill(pet, target, tick);
-  }
-  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
 
   // Hero missiles per frame and channelled skills.
   void hero_missiles_frame(std::uint32_t tick);
@@ -1210,6 +1209,10 @@ struct Fight {
   void necropet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   void pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   std::int32_t pet_crowding(const Hero::Pet& pet) const;
+  // Minion skill operations: the blade creeper's missile, and the start of a sequence skill
+  // (the sequence of the skill's mode with its rate and the mode's end tick).
+  void blade_launch(Hero::Pet& pet, std::uint32_t tick);
+  void pet_skill_start(Hero::Pet& pet, std::uint32_t tick);
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
