@@ -160,7 +160,8 @@ void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
       const rules::DefenseValues bypassed =
           rules::drop_resistances_by_kind(defender, attacker.bypass_flags);
       std::array<std::int32_t, 2> rolls = {-1, -1};
-      const bool shared_slot = shared != nullptr && rest.element_type >= 0 && rest.element_type <= 4;
+      const bool shared_slot =
+          shared != nullptr && rest.element_type >= 0 && rest.element_type <= 4;
       if (shared_slot) rolls[1] = shared->elements[static_cast<std::size_t>(rest.element_type)];
       hit = rules::roll_hit_damage(rest, bypassed, hero_resist_reductions(), damage, hit, &rolls);
       if (shared_slot) shared->elements[static_cast<std::size_t>(rest.element_type)] = rolls[1];

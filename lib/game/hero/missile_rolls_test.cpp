@@ -209,7 +209,8 @@ TEST(HeroMissilesFrame, AuraGrantToTheTouchedMercenaryAndPets) {
     std::uint32_t end;
   };
   const std::uint32_t tick = kTick;
-  const Case cases[] = {{"a length of 10 frames", "10", tick + 400}, {"no length", "0", 0xFFFFFFFFu}};
+  const Case cases[] = {{"a length of 10 frames", "10", tick + 400},
+                        {"no length", "0", 0xFFFFFFFFu}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Seeking s(18);
@@ -247,6 +248,31 @@ TEST(HeroMissilesFrame, AuraGrantToTheTouchedMercenaryAndPets) {
               (std::vector<TimedSkill>{TimedSkill{4, 1, 2, 0}, TimedSkill{1, 3, c.end, 0}}));
     EXPECT_EQ(s.fx->hero.pets[1].timed_skills, far.timed_skills);
   }
+}
+
+
+// An area pulse every 3 frames of radius 1 sub-tile: only 'a', right beside the missile, is hit,
+// on frames 0, 3 and 6.
+TEST(HeroMissilesFrame, AreaPulseOnItsFramesWithinItsRadius) {
+  Seeking s(0);
+  s.row.p_srv_do_func = 27;
+  s.row.param[0] = 3;
+  s.row.param[1] = 1;
+  s.row.e_type = 0;
+  Missile m = s.missile();
+  m.start_tick = kTick;
+  m.end_tick = kTick + 4000;
+  m.fixed_damage = 2 * 256;
+  s.fx->fight.missiles.push_back(m);
+  const std::int32_t a = s.fx->monster('a').life;
+  const std::int32_t b = s.fx->monster('b').life;
+  std::vector<std::int32_t> lost;
+  for (std::uint32_t u = 0; u <= 6; ++u) {
+    s.fx->fight.hero_missiles_frame(kTick + 40 * u);
+    lost.push_back(a - s.fx->monster('a').life);
+  }
+  EXPECT_EQ(lost, (std::vector<std::int32_t>{2, 2, 2, 4, 4, 4, 6}));
+  EXPECT_EQ(s.fx->monster('b').life, b);
 }
 
 }  // namespace
