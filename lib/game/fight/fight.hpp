@@ -565,6 +565,11 @@ struct Fight {
     TimedSkill mercenary_timed_skill{-1, 0, 0, 0};
     MercTurn mercenary_turn;
     std::optional<Item> cursor;
+    // What kill credit reads: the name in the kill lines, the party (negative: none) and the
+    // experience bonus percent.
+    std::string name;
+    std::int32_t party_id = -1;
+    std::int32_t experience_bonus_percent = 0;
   };
 
   struct SpecialMonster {
@@ -1021,7 +1026,7 @@ struct Fight {
   // A monster's death: credit, experience, loot and what follows; answers the monster's level.
   std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
-  std::pair<std::int32_t, std::int32_t> party_counts() const;
+  std::pair<std::int32_t, std::int32_t> party_counts();
   // Deaths. The per-tick pass that turns mode changes into death and hit events.
   void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
   // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
