@@ -1045,7 +1045,7 @@ struct Fight {
   void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
                        std::uint32_t tick);
   // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
-  void corpse_explode(const Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void corpse_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void boss_death(std::size_t boss, std::uint32_t tick);
   // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
