@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -133,6 +134,19 @@ struct HeroCharacter {
   friend bool operator==(const HeroCharacter&, const HeroCharacter&) = default;
 };
 
+// One kill: where and what died, and who made it (0: no hero).
+struct KillRecord {
+  std::int32_t monster_class = -1;
+  float x = 0.0f;  // tiles
+  float y = 0.0f;
+  std::int32_t level = 0;
+  std::int32_t super_unique = -1;
+  std::int32_t monster_id = -1;
+  std::int32_t killer = 0;
+
+  friend bool operator==(const KillRecord&, const KillRecord&) = default;
+};
+
 struct Fight {
   // One aura acting at a place: its skill row, its level and its own formula environment.
   struct AuraOn {
@@ -192,7 +206,7 @@ struct Fight {
       std::array<std::int32_t, 3> kind_counters{};
       std::int32_t sequence_skill = -1;
       std::array<float, 2> think_point{};
-      const SkillSequenceFrame* sequence = nullptr;
+      std::span<const SequenceFrame> sequence;
       std::int32_t sequence_frame = 0;
       std::int32_t sequence_rate = 256;
       struct PetSkill {
@@ -462,6 +476,8 @@ struct Fight {
     std::uint8_t attack_without_target = 0;
     ItemSkillSlot item_skill;
     ItemSkillSlot requested_item_skill;
+    // -1 while the pending skill comes from an item, else 0.
+    std::int32_t item_skill_flag = 0;
     std::int32_t last_hit_class = 0;
     std::int32_t blocked_hit_class = 0;
     Killer killer;
@@ -559,6 +575,9 @@ struct Fight {
 
   // The current level through the holder; null for none.
   Level* level() const;
+  // Stores every unit's room on the current level; a unit that changed room or level gets the
+  // next room-change stamp.
+  void update_rooms();
   // The current hero's valid skill row, or null.
   const rules::Skill* hero_skill() const;
 
@@ -657,6 +676,11 @@ struct Fight {
 
   // Removes the current hero's pets above their type's limit, oldest first.
   void limit_pets();
+  // Pet death bursts. Whether a dead pet's burst is still to come; the burst once it is due (true
+  // when it ran); the nova of 64 missiles a pet with modifier 42 goes up in.
+  bool pet_bursts_on_death(const Hero::Pet& pet) const;
+  bool pet_death_burst(Hero::Pet& pet, std::uint32_t tick);
+  void pet_nova(Hero::Pet& pet, std::uint32_t tick);
 
   // Mercenary values: item totals of a hero's mercenary, what the current hero's cry grants a
   // stat, and the mercenary's maximum life in whole points (at least 1).
@@ -993,10 +1017,36 @@ struct Fight {
                                            std::int32_t to_x, std::int32_t to_y,
                                            std::int32_t max_distance,
                                            const Crowd* crowd = nullptr) const;
-  // A monster's death: credit, experience, loot and what follows.
-  void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
+  // A monster's death: credit, experience, loot and what follows; answers the monster's level.
+  std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
   std::pair<std::int32_t, std::int32_t> party_counts() const;
+  // Deaths. The per-tick pass that turns mode changes into death and hit events.
+  void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
+  // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
+  // appended to new_missiles and answered (valid until that list grows); null without the row.
+  Missile* monster_missile_burst(const Monster& monster, std::string_view name, float dx,
+                                 float dy,
+                                 const std::shared_ptr<std::vector<std::int32_t>>& units_hit,
+                                 std::uint32_t tick, std::int32_t level);
+  // The current hero's experience from one kill, and its mercenary's.
+  void kill_line(std::int64_t experience, const Monster& monster, std::uint32_t tick);
+  void merc_level_up(const Monster& monster);
+  // Item revival: the kill's chance to mark the corpse, and the marked corpses rising.
+  void mark_reanimate(Monster& monster);
+  void revive_corpses(std::uint32_t tick, const Crowd& crowd);
+  // A pet's hit on a monster with its life steal, slowing and the damage returned to the pet.
+  void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
+                       std::uint32_t tick);
+  // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
+  void corpse_explode(const Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void boss_death(std::size_t boss, std::uint32_t tick);
+  // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
+  // skill; reason 8: usable, but the ready tick has not come.
+  std::uint64_t check_item_skill_use(std::int32_t skill, const Hero::ItemSkillSlot& record,
+                                     bool from_item, std::uint32_t ready_tick,
+                                     std::uint32_t tick);
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
 
@@ -1159,6 +1209,10 @@ struct Fight {
   void necropet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   void pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   std::int32_t pet_crowding(const Hero::Pet& pet) const;
+  // Minion skill operations: the blade creeper's missile, and the start of a sequence skill
+  // (the sequence of the skill's mode with its rate and the mode's end tick).
+  void blade_launch(Hero::Pet& pet, std::uint32_t tick);
+  void pet_skill_start(Hero::Pet& pet, std::uint32_t tick);
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
@@ -1173,6 +1227,8 @@ struct Fight {
   std::unordered_map<std::int32_t, std::int32_t> lookup;
   std::vector<Hero*> heroes;
   Hero* current_hero = nullptr;
+  // Counts the room changes update_rooms saw; each change is stamped with the new count.
+  std::uint32_t room_changes = 0;
   std::function<std::int32_t(std::int32_t skill)> base_level_hook;
   std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
   std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;
@@ -1204,6 +1260,10 @@ struct Fight {
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.
   std::vector<std::pair<std::int32_t, std::int32_t>> owners;
+  // The configured player count and the players beyond the heroes here, and every kill.
+  std::int32_t player_count = 1;
+  std::int32_t extra_players = 0;
+  std::vector<KillRecord> kills;
 };
 
 // Another unit's fighter values as a pet that fights with them uses them: its stat 25 and
