@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,6 +52,20 @@ struct TimedSkill {
   std::uint64_t seq = 0;       // sequence number of the start
 
   friend bool operator==(const TimedSkill&, const TimedSkill&) = default;
+};
+
+// A summon a shadow pet asks for: the skill and level, the point it aims at and where the pet
+// stood (tiles), and the pet's monster level.
+struct SummonRequest {
+  std::int32_t skill = 0;
+  std::int32_t level = 0;
+  float target_x = 0.0f;
+  float target_y = 0.0f;
+  float caster_x = 0.0f;
+  float caster_y = 0.0f;
+  std::int32_t caster_level = 0;
+
+  friend bool operator==(const SummonRequest&, const SummonRequest&) = default;
 };
 
 // Who uses a skill and at what, built per use.
@@ -117,6 +132,19 @@ struct HeroCharacter {
   std::array<std::int32_t, 2> selected_skills{};
 
   friend bool operator==(const HeroCharacter&, const HeroCharacter&) = default;
+};
+
+// One kill: where and what died, and who made it (0: no hero).
+struct KillRecord {
+  std::int32_t monster_class = -1;
+  float x = 0.0f;  // tiles
+  float y = 0.0f;
+  std::int32_t level = 0;
+  std::int32_t super_unique = -1;
+  std::int32_t monster_id = -1;
+  std::int32_t killer = 0;
+
+  friend bool operator==(const KillRecord&, const KillRecord&) = default;
 };
 
 struct Fight {
@@ -195,8 +223,42 @@ struct Fight {
       std::vector<TimedSkill> timed_skills;
       SkillEffect effect;
       std::unordered_map<std::int32_t, std::int32_t> stat_map;
-      std::int32_t life_bonus = 0;
+      std::int32_t life_bonus = 0;  // the applied life bonus of stat 76
       std::uint32_t next_periodic_cast = 0;
+      // What the pets turn, the upkeep and the minion turns keep: the trap skill (-1 none), the
+      // missile variant, the fire, lightning, cold and poison bonuses added to the stat map's
+      // resistances, the walking speed bonus percent, the turn's flags, the check-line byte,
+      // the skill in use (-1 none) with its aim point, the teleport destination (both tiles),
+      // the auras the pet runs and the chosen aura (-1 none).
+      struct RunningAura {
+        std::int32_t skill = 0;
+        std::int32_t level = 0;
+
+        friend bool operator==(const RunningAura&, const RunningAura&) = default;
+      };
+      std::int32_t trap_skill = -1;
+      std::int32_t missile_variant = 0;
+      std::array<std::int32_t, 4> resistance_bonuses{};
+      std::int32_t speed_bonus = 0;
+      std::uint8_t lifetime_extension = 0;
+      std::uint8_t stay = 0;
+      std::uint8_t idle = 0;
+      std::uint8_t hero_fighter = 0;
+      std::uint8_t untargetable = 0;
+      std::uint8_t chasing = 0;
+      std::uint8_t following = 0;
+      std::uint8_t check_line = 0;
+      std::int32_t skill_in_use = -1;
+      std::array<float, 2> aim_point{};
+      std::array<float, 2> teleport_point{};
+      std::vector<RunningAura> running_auras;
+      std::int32_t chosen_aura = -1;
+
+      // The stat map's value of a stat; 0 when absent (stat_map_value of the map).
+      std::int32_t stat(std::int32_t id) const {
+        const auto it = stat_map.find(id);
+        return it == stat_map.end() ? 0 : it->second;
+      }
 
       // The vectors and the stat map move out and leave the source empty.
       Pet() = default;
@@ -407,12 +469,16 @@ struct Fight {
     std::int32_t mana_regen_base = 0;
     std::vector<Pet> pets;  // oldest first
     std::uint32_t pet_counter = 0;  // the pet id of the last pet made
+    // Summons the shadow pets asked for, carried out at the next pets turn.
+    std::vector<SummonRequest> summon_requests;
     std::int32_t requested_skill = 0;
     std::int32_t skill = 0;  // 0: the plain attack
     std::int32_t repeats = 0;
     std::uint8_t attack_without_target = 0;
     ItemSkillSlot item_skill;
     ItemSkillSlot requested_item_skill;
+    // -1 while the pending skill comes from an item, else 0.
+    std::int32_t item_skill_flag = 0;
     std::int32_t last_hit_class = 0;
     std::int32_t blocked_hit_class = 0;
     Killer killer;
@@ -835,6 +901,64 @@ struct Fight {
                            std::uint32_t tick, std::int32_t corpse);
   void pet_stats_rebuild(Hero::Pet& pet);
 
+  // The pets of the current hero for one tick: bursts, expiry, linked deaths, removal, summon
+  // requests, the life tick when asked, then each pet's turn of its kind.
+  void pets_turn(std::uint32_t tick, float dt, const Crowd& crowd, bool with_life_tick);
+  // Every dead pet with a link kills the other pets of that link; its own link is cleared.
+  static void kill_linked_pets(std::vector<Hero::Pet>& pets, const GameData& game,
+                               std::uint32_t tick);
+  // The action frame of a listed or necro pet's attack or skill; false when the pet's turn ends.
+  bool pet_action_frame(Hero::Pet& pet, std::uint32_t tick);
+  // The basic attack of a pet at its target: one missile of its missile skill, or a melee hit.
+  void pet_basic_missile(Hero::Pet& pet, const MissilesRow& row, std::uint32_t tick);
+  void pet_basic_melee(Hero::Pet& pet, std::uint32_t tick);
+  // The turn of a pet that is neither a necromancer minion nor a listed kind; monsters its
+  // monster update spawns go to the list.
+  void plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd,
+                      std::vector<Monster>& spawned);
+  // The larger of the configured player count and the extra players plus the heroes.
+  std::int32_t player_count() const;
+
+  // Pet upkeep. Regeneration and poison of every pet of the current hero, and of one pet.
+  void pets_life_tick(std::uint32_t tick);
+  static void pet_life_step(const GameData& game, Hero::Pet& pet, bool town, std::uint32_t tick);
+  // The entry through which monsters see and hit the pet; answers the filled foe.
+  Foe& pet_foe(Foe& foe, Hero::Pet& pet) const;
+  // What monsters queued on a pet's entry: one hit (whole damage, tick, flags word, get-hit
+  // byte, 1/256 fraction), one drain and the poison.
+  void hit_pet(Monster& pet, std::int32_t damage, std::uint32_t tick, std::int32_t flags,
+               std::int32_t get_hit, std::int32_t fraction);
+  void drain_pet_life(Hero::Pet& pet, std::int32_t divisor, std::int32_t percent,
+                      std::uint32_t tick);
+  void poison_pet(Hero::Pet& pet, const Foe& entry, std::uint32_t tick);
+  // The pet's own fighter values; answers out.
+  rules::Fighter& pet_fighter(rules::Fighter& out, const Hero::Pet& pet) const;
+  // Damage that follows the summoning skill's level, applied as differences.
+  void refresh_pet_skill_damage(Hero::Pet& pet);
+  // Carries the pets that follow to the new level; the offset is in tiles between the levels,
+  // the reference point in the old level's tiles.
+  void carry_pets(Level* from, Level* to, float offset_x, float offset_y, float ref_x,
+                  float ref_y);
+  void move_pets_to_level(Level* from, Level* to, float offset_x, float offset_y,
+                          bool respect_stay);
+
+  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
+  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
+  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
+  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
+  // skill when none runs.
+  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
+  // One step of the pet's periodic missile skill.
+  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
+  // The pet code's names for the three above.
+  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
+    return missile_of_skill(skill, variant);
+  }
+  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
+    pet_cast_missile_skill(pet, target, tick);
+  }
+  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
+
   // Hero missiles per frame and channelled skills.
   void hero_missiles_frame(std::uint32_t tick);
   bool hero_start_channel(const rules::Skill& skill, float x, float y, std::uint32_t tick);
@@ -897,10 +1021,36 @@ struct Fight {
                                            std::int32_t to_x, std::int32_t to_y,
                                            std::int32_t max_distance,
                                            const Crowd* crowd = nullptr) const;
-  // A monster's death: credit, experience, loot and what follows.
-  void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
+  // A monster's death: credit, experience, loot and what follows; answers the monster's level.
+  std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
   std::pair<std::int32_t, std::int32_t> party_counts() const;
+  // Deaths. The per-tick pass that turns mode changes into death and hit events.
+  void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
+  // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
+  // appended to new_missiles and answered (valid until that list grows); null without the row.
+  Missile* monster_missile_burst(const Monster& monster, std::string_view name, float dx,
+                                 float dy,
+                                 const std::shared_ptr<std::vector<std::int32_t>>& units_hit,
+                                 std::uint32_t tick, std::int32_t level);
+  // The current hero's experience from one kill, and its mercenary's.
+  void kill_line(std::int64_t experience, const Monster& monster, std::uint32_t tick);
+  void merc_level_up(const Monster& monster);
+  // Item revival: the kill's chance to mark the corpse, and the marked corpses rising.
+  void mark_reanimate(Monster& monster);
+  void revive_corpses(std::uint32_t tick, const Crowd& crowd);
+  // A pet's hit on a monster with its life steal, slowing and the damage returned to the pet.
+  void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
+                       std::uint32_t tick);
+  // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
+  void corpse_explode(const Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void boss_death(std::size_t boss, std::uint32_t tick);
+  // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
+  // skill; reason 8: usable, but the ready tick has not come.
+  std::uint64_t check_item_skill_use(std::int32_t skill, const Hero::ItemSkillSlot& record,
+                                     bool from_item, std::uint32_t ready_tick,
+                                     std::uint32_t tick);
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
 
@@ -1046,6 +1196,23 @@ struct Fight {
   void skill_area_hit(const rules::Skill& skill, std::int32_t level, float x, float y,
                       const rules::Fighter& attacker, bool counted, std::int32_t source,
                       rules::Rng& rng, std::uint32_t tick);
+  // Pet skill actions: the action frame of the skill in use, a shadow's use of the hero's skills
+  // (flags bit 0 moves, bit 1 hits), the periodic elemental pulse and the pet's skill list.
+  void pet_skill_action(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd);
+  void shadow_skill_use(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd,
+                        std::int32_t flags);
+  void pet_pulse_skill(Hero::Pet& pet, std::uint32_t tick);
+  void set_pet_skill(Hero::Pet& pet, std::int32_t skill, std::int32_t level);
+  // The summoning rules' name for set_pet_skill.
+  void pet_add_skill(Hero::Pet& pet, std::int32_t skill, std::int32_t level) {
+    set_pet_skill(pet, skill, level);
+  }
+  // The minion turns: one walk step (false only when the minion may decide now), the
+  // necromancer minion's and the general minion's turn, and how many units crowd the minion.
+  bool pet_walk_step(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd);
+  void necropet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
+  void pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
+  std::int32_t pet_crowding(const Hero::Pet& pet) const;
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
@@ -1064,6 +1231,9 @@ struct Fight {
   std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
   std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;
   std::int32_t difficulty = 0;
+  // The configured player count and the players beyond the heroes (player_count).
+  std::int32_t configured_players = 1;
+  std::int32_t extra_players = 0;
   std::uint8_t no_player_scaling = 0;
   std::uint8_t stay = 0;
   std::unordered_map<const Level*, std::vector<Monster>> parked_monsters;
@@ -1091,7 +1261,14 @@ struct Fight {
   // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
   std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
   std::optional<Item> golem_item;
+  // Every kill.
+  std::vector<KillRecord> kills;
 };
+
+// Another unit's fighter values as a pet that fights with them uses them: its stat 25 and
+// poison stats added; answers out.
+rules::Fighter& pet_adjusted_fighter(rules::Fighter& out, const Fight::Hero::Pet& pet,
+                                     rules::Fighter other);
 
 // The hero's level in a skill by its class's skill list.
 std::int32_t class_skill_level(const GameData& game, const HeroCharacter& hero,
