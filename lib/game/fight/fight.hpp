@@ -473,6 +473,7 @@ struct Fight {
     std::int32_t mana_regen_percent = 0;
     std::int32_t mana_regen_base = 0;
     std::vector<Pet> pets;  // oldest first
+    std::uint32_t pet_counter = 0;  // the pet id of the last pet made
     // Summons the shadow pets asked for, carried out at the next pets turn.
     std::vector<SummonRequest> summon_requests;
     std::int32_t requested_skill = 0;
@@ -726,6 +727,14 @@ struct Fight {
   // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
   // for none.
   std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
+  // Whether a skill of the start function may use the corpse.
+  bool corpse_fits_skill(std::int32_t start_kind, const Monster& corpse) const;
+  // The ground item of the loot's list a golem is made from near (x, y) tiles; -1 for none.
+  std::int32_t nearest_golem_item(float x, float y) const;
+  // Starts the current hero's cast of a summoning skill at (x, y) tiles; false when it may not.
+  bool hero_cast_summon(std::int32_t skill, float x, float y, std::uint32_t tick);
+  // The first "sumskill" row that launches a missile or has do-function 95; -1 for none.
+  std::int32_t summon_missile_skill(const rules::Skill& skill) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -903,11 +912,29 @@ struct Fight {
   // Pets that missiles make, feed or follow.
   void summon_walking_to(const rules::Skill& skill, std::int32_t level, float x, float y,
                          float to_x, float to_y, std::int32_t monster_level, std::uint32_t tick);
-  Hero::Pet* make_minion(const rules::Skill& skill, std::int32_t monster_class, std::int32_t level,
-                         const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
-                         std::int32_t slot);
+  // Makes one minion of the current hero at (x, y) tiles and answers its unit id; corpse is the
+  // monster index of the corpse a revive copies, or -1.
+  std::int32_t make_minion(const rules::Skill& skill, std::int32_t monster_class,
+                           std::int32_t level, const rules::CalcEnv& env, float x, float y,
+                           std::uint32_t tick, std::int32_t corpse);
   void pet_stats_rebuild(Hero::Pet& pet);
 
+  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
+  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
+  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
+  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
+  // skill when none runs.
+  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
+  // One step of the pet's periodic missile skill.
+  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
+  // The pet code's names for the three above.
+  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
+    return missile_of_skill(skill, variant);
+  }
+  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
+    pet_cast_missile_skill(pet, target, tick);
+  }
+  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
   // The pets of the current hero for one tick: bursts, expiry, linked deaths, removal, summon
   // requests, the life tick when asked, then each pet's turn of its kind.
   void pets_turn(std::uint32_t tick, float dt, const Crowd& crowd, bool with_life_tick);
@@ -948,23 +975,6 @@ struct Fight {
                   float ref_y);
   void move_pets_to_level(Level* from, Level* to, float offset_x, float offset_y,
                           bool respect_stay);
-
-  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
-  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
-  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
-  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
-  // skill when none runs.
-  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
-  // One step of the pet's periodic missile skill.
-  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
-  // The pet code's names for the three above.
-  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
-    return missile_of_skill(skill, variant);
-  }
-  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
-    pet_cast_missile_skill(pet, target, tick);
-  }
-  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
 
   // Hero missiles per frame and channelled skills.
   void hero_missiles_frame(std::uint32_t tick);
@@ -1294,6 +1304,9 @@ struct Fight {
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.
   std::vector<std::pair<std::int32_t, std::int32_t>> owners;
+  // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
+  std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
+  std::optional<Item> golem_item;
   // Every kill.
   std::vector<KillRecord> kills;
 };
