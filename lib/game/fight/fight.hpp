@@ -43,6 +43,11 @@ struct SoundQueue;
 struct CofInfo;
 struct MercItemTotals;
 struct Crowd;
+struct MinionFollowIn;
+struct MinionDecision;
+struct NecroNearest;
+struct MinionThinkIn;
+class MinionPlanner;
 
 // A skill running on a unit until a tick.
 struct TimedSkill {
@@ -468,6 +473,7 @@ struct Fight {
     std::int32_t mana_regen_percent = 0;
     std::int32_t mana_regen_base = 0;
     std::vector<Pet> pets;  // oldest first
+    std::uint32_t pet_counter = 0;  // the pet id of the last pet made
     // Summons the shadow pets asked for, carried out at the next pets turn.
     std::vector<SummonRequest> summon_requests;
     std::int32_t requested_skill = 0;
@@ -565,6 +571,11 @@ struct Fight {
     TimedSkill mercenary_timed_skill{-1, 0, 0, 0};
     MercTurn mercenary_turn;
     std::optional<Item> cursor;
+    // What kill credit reads: the name in the kill lines, the party (negative: none) and the
+    // experience bonus percent.
+    std::string name;
+    std::int32_t party_id = -1;
+    std::int32_t experience_bonus_percent = 0;
   };
 
   struct SpecialMonster {
@@ -716,6 +727,14 @@ struct Fight {
   // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
   // for none.
   std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
+  // Whether a skill of the start function may use the corpse.
+  bool corpse_fits_skill(std::int32_t start_kind, const Monster& corpse) const;
+  // The ground item of the loot's list a golem is made from near (x, y) tiles; -1 for none.
+  std::int32_t nearest_golem_item(float x, float y) const;
+  // Starts the current hero's cast of a summoning skill at (x, y) tiles; false when it may not.
+  bool hero_cast_summon(std::int32_t skill, float x, float y, std::uint32_t tick);
+  // The first "sumskill" row that launches a missile or has do-function 95; -1 for none.
+  std::int32_t summon_missile_skill(const rules::Skill& skill) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -893,9 +912,11 @@ struct Fight {
   // Pets that missiles make, feed or follow.
   void summon_walking_to(const rules::Skill& skill, std::int32_t level, float x, float y,
                          float to_x, float to_y, std::int32_t monster_level, std::uint32_t tick);
-  Hero::Pet* make_minion(const rules::Skill& skill, std::int32_t monster_class, std::int32_t level,
-                         const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
-                         std::int32_t slot);
+  // Makes one minion of the current hero at (x, y) tiles and answers its unit id; corpse is the
+  // monster index of the corpse a revive copies, or -1.
+  std::int32_t make_minion(const rules::Skill& skill, std::int32_t monster_class,
+                           std::int32_t level, const rules::CalcEnv& env, float x, float y,
+                           std::uint32_t tick, std::int32_t corpse);
   void pet_stats_rebuild(Hero::Pet& pet);
 
   // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
@@ -1020,7 +1041,7 @@ struct Fight {
   // A monster's death: credit, experience, loot and what follows; answers the monster's level.
   std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
-  std::pair<std::int32_t, std::int32_t> party_counts() const;
+  std::pair<std::int32_t, std::int32_t> party_counts();
   // Deaths. The per-tick pass that turns mode changes into death and hit events.
   void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
   // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
@@ -1039,7 +1060,7 @@ struct Fight {
   void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
                        std::uint32_t tick);
   // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
-  void corpse_explode(const Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void corpse_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void boss_death(std::size_t boss, std::uint32_t tick);
   // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
@@ -1213,6 +1234,29 @@ struct Fight {
   // (the sequence of the skill's mode with its rate and the mode's end tick).
   void blade_launch(Hero::Pet& pet, std::uint32_t tick);
   void pet_skill_start(Hero::Pet& pet, std::uint32_t tick);
+  // The minion's view of its hero, and whether a decrepify curse holds it at the tick.
+  MinionFollowIn minion_follow_in(const Hero::Pet& pet, bool in_town, std::uint32_t tick) const;
+  bool pet_decrepified(const Hero::Pet& pet, std::uint32_t tick) const;
+  // The necromancer minion's decision from its view of the hero and the nearest monster (index,
+  // -1 none), planning into the path buffer, and how that decision is carried out.
+  MinionDecision necro_decision(Hero::Pet& pet, const MinionFollowIn& in,
+                                const NecroNearest& nearest_view, std::int32_t nearest,
+                                std::vector<std::array<float, 2>>& planned, const Crowd& crowd,
+                                std::uint32_t tick);
+  void carry_out_necro_decision(Hero::Pet& pet, const MinionDecision& decision,
+                                std::int32_t nearest,
+                                const std::vector<std::array<float, 2>>& planned,
+                                std::int32_t band, std::uint32_t tick);
+  // How a general minion's decision is carried out over the call's target slots (monster
+  // indexes, -1 none), the path it planned and the monster that path leads to.
+  void carry_out_minion_decision(Hero::Pet& pet, const MinionDecision& decision,
+                                 const std::array<std::int32_t, 6>& slots,
+                                 const std::vector<std::array<float, 2>>& planned,
+                                 std::int32_t path_target, std::int32_t band,
+                                 std::uint32_t tick, const Crowd& crowd);
+  // The decision of the minion's think (index from minion_think_index) on the call's input.
+  MinionDecision minion_decision(Hero::Pet& pet, std::int32_t think, const MinionThinkIn& in,
+                                 MinionPlanner& planner, std::uint32_t tick);
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
@@ -1260,9 +1304,10 @@ struct Fight {
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.
   std::vector<std::pair<std::int32_t, std::int32_t>> owners;
-  // The configured player count and the players beyond the heroes here, and every kill.
-  std::int32_t player_count = 1;
-  std::int32_t extra_players = 0;
+  // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
+  std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
+  std::optional<Item> golem_item;
+  // Every kill.
   std::vector<KillRecord> kills;
 };
 
