@@ -1252,9 +1252,7 @@ struct Fight {
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.
   std::vector<std::pair<std::int32_t, std::int32_t>> owners;
-  // The configured player count and the players beyond the heroes here, and every kill.
-  std::int32_t player_count = 1;
-  std::int32_t extra_players = 0;
+  // Every kill, in order.
   std::vector<KillRecord> kills;
 };
 
