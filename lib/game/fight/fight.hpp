@@ -575,6 +575,9 @@ struct Fight {
 
   // The current level through the holder; null for none.
   Level* level() const;
+  // Stores every unit's room on the current level; a unit that changed room or level gets the
+  // next room-change stamp.
+  void update_rooms();
   // The current hero's valid skill row, or null.
   const rules::Skill* hero_skill() const;
 
@@ -673,6 +676,11 @@ struct Fight {
 
   // Removes the current hero's pets above their type's limit, oldest first.
   void limit_pets();
+  // Pet death bursts. Whether a dead pet's burst is still to come; the burst once it is due (true
+  // when it ran); the nova of 64 missiles a pet with modifier 42 goes up in.
+  bool pet_bursts_on_death(const Hero::Pet& pet) const;
+  bool pet_death_burst(Hero::Pet& pet, std::uint32_t tick);
+  void pet_nova(Hero::Pet& pet, std::uint32_t tick);
 
   // Mercenary values: item totals of a hero's mercenary, what the current hero's cry grants a
   // stat, and the mercenary's maximum life in whole points (at least 1).
@@ -890,6 +898,22 @@ struct Fight {
                          std::int32_t slot);
   void pet_stats_rebuild(Hero::Pet& pet);
 
+  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
+  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
+  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
+  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
+  // skill when none runs.
+  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
+  // One step of the pet's periodic missile skill.
+  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
+  // The pet code's names for the three above.
+  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
+    return missile_of_skill(skill, variant);
+  }
+  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
+    pet_cast_missile_skill(pet, target, tick);
+  }
+  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
   // The pets of the current hero for one tick: bursts, expiry, linked deaths, removal, summon
   // requests, the life tick when asked, then each pet's turn of its kind.
   void pets_turn(std::uint32_t tick, float dt, const Crowd& crowd, bool with_life_tick);
@@ -932,23 +956,6 @@ struct Fight {
                   float ref_y);
   void move_pets_to_level(Level* from, Level* to, float offset_x, float offset_y,
                           bool respect_stay);
-
-  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
-  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
-  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
-  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
-  // skill when none runs.
-  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
-  // One step of the pet's periodic missile skill.
-  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
-  // The pet code's names for the three above.
-  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
-    return missile_of_skill(skill, variant);
-  }
-  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
-    pet_cast_missile_skill(pet, target, tick);
-  }
-  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
 
   // Hero missiles per frame and channelled skills.
   void hero_missiles_frame(std::uint32_t tick);
@@ -1204,6 +1211,10 @@ struct Fight {
   void necropet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   void pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   std::int32_t pet_crowding(const Hero::Pet& pet) const;
+  // Minion skill operations: the blade creeper's missile, and the start of a sequence skill
+  // (the sequence of the skill's mode with its rate and the mode's end tick).
+  void blade_launch(Hero::Pet& pet, std::uint32_t tick);
+  void pet_skill_start(Hero::Pet& pet, std::uint32_t tick);
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
@@ -1218,6 +1229,8 @@ struct Fight {
   std::unordered_map<std::int32_t, std::int32_t> lookup;
   std::vector<Hero*> heroes;
   Hero* current_hero = nullptr;
+  // Counts the room changes update_rooms saw; each change is stamped with the new count.
+  std::uint32_t room_changes = 0;
   std::function<std::int32_t(std::int32_t skill)> base_level_hook;
   std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
   std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;
