@@ -468,6 +468,7 @@ struct Fight {
     std::int32_t mana_regen_percent = 0;
     std::int32_t mana_regen_base = 0;
     std::vector<Pet> pets;  // oldest first
+    std::uint32_t pet_counter = 0;  // the pet id of the last pet made
     // Summons the shadow pets asked for, carried out at the next pets turn.
     std::vector<SummonRequest> summon_requests;
     std::int32_t requested_skill = 0;
@@ -716,6 +717,14 @@ struct Fight {
   // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
   // for none.
   std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
+  // Whether a skill of the start function may use the corpse.
+  bool corpse_fits_skill(std::int32_t start_kind, const Monster& corpse) const;
+  // The ground item of the loot's list a golem is made from near (x, y) tiles; -1 for none.
+  std::int32_t nearest_golem_item(float x, float y) const;
+  // Starts the current hero's cast of a summoning skill at (x, y) tiles; false when it may not.
+  bool hero_cast_summon(std::int32_t skill, float x, float y, std::uint32_t tick);
+  // The first "sumskill" row that launches a missile or has do-function 95; -1 for none.
+  std::int32_t summon_missile_skill(const rules::Skill& skill) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -893,9 +902,11 @@ struct Fight {
   // Pets that missiles make, feed or follow.
   void summon_walking_to(const rules::Skill& skill, std::int32_t level, float x, float y,
                          float to_x, float to_y, std::int32_t monster_level, std::uint32_t tick);
-  Hero::Pet* make_minion(const rules::Skill& skill, std::int32_t monster_class, std::int32_t level,
-                         const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
-                         std::int32_t slot);
+  // Makes one minion of the current hero at (x, y) tiles and answers its unit id; corpse is the
+  // monster index of the corpse a revive copies, or -1.
+  std::int32_t make_minion(const rules::Skill& skill, std::int32_t monster_class,
+                           std::int32_t level, const rules::CalcEnv& env, float x, float y,
+                           std::uint32_t tick, std::int32_t corpse);
   void pet_stats_rebuild(Hero::Pet& pet);
 
   // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
@@ -1259,9 +1270,10 @@ struct Fight {
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.
   std::vector<std::pair<std::int32_t, std::int32_t>> owners;
-  // The configured player count and the players beyond the heroes here, and every kill.
-  std::int32_t player_count = 1;
-  std::int32_t extra_players = 0;
+  // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
+  std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
+  std::optional<Item> golem_item;
+  // Every kill.
   std::vector<KillRecord> kills;
 };
 
