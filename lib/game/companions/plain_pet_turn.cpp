@@ -166,7 +166,7 @@ void Fight::plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const C
   }
 
   if (row->velocity > 0) {
-    // GAP-ROOMS
+    update_rooms();
     std::vector<Foe> foes;
     foes.reserve(std::max<std::size_t>(monsters.size(), 1));
     for (Monster& other : monsters) foes.push_back(monster_foe(other, tick));
@@ -198,7 +198,7 @@ void Fight::plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const C
   }
 
   if (pet.target < 0) {
-    // GAP-ROOMS
+    update_rooms();
     std::vector<Foe> candidates;
     candidates.reserve(monsters.size());
     for (Monster& other : monsters) {
