@@ -566,6 +566,11 @@ struct Fight {
     TimedSkill mercenary_timed_skill{-1, 0, 0, 0};
     MercTurn mercenary_turn;
     std::optional<Item> cursor;
+    // What kill credit reads: the name in the kill lines, the party (negative: none) and the
+    // experience bonus percent.
+    std::string name;
+    std::int32_t party_id = -1;
+    std::int32_t experience_bonus_percent = 0;
   };
 
   struct SpecialMonster {
@@ -944,6 +949,8 @@ struct Fight {
   // monster update spawns go to the list.
   void plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd,
                       std::vector<Monster>& spawned);
+  // The larger of the configured player count and the extra players plus the heroes.
+  std::int32_t player_count() const;
 
   // Pet upkeep. Regeneration and poison of every pet of the current hero, and of one pet.
   void pets_life_tick(std::uint32_t tick);
@@ -1033,7 +1040,7 @@ struct Fight {
   // A monster's death: credit, experience, loot and what follows; answers the monster's level.
   std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
-  std::pair<std::int32_t, std::int32_t> party_counts() const;
+  std::pair<std::int32_t, std::int32_t> party_counts();
   // Deaths. The per-tick pass that turns mode changes into death and hit events.
   void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
   // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
@@ -1052,7 +1059,7 @@ struct Fight {
   void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
                        std::uint32_t tick);
   // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
-  void corpse_explode(const Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void corpse_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void boss_death(std::size_t boss, std::uint32_t tick);
   // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
@@ -1246,6 +1253,9 @@ struct Fight {
   std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
   std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;
   std::int32_t difficulty = 0;
+  // The configured player count and the players beyond the heroes (player_count).
+  std::int32_t configured_players = 1;
+  std::int32_t extra_players = 0;
   std::uint8_t no_player_scaling = 0;
   std::uint8_t stay = 0;
   std::unordered_map<const Level*, std::vector<Monster>> parked_monsters;
@@ -1273,7 +1283,7 @@ struct Fight {
   // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
   std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
   std::optional<Item> golem_item;
-  // Every kill.
+  // Every kill, in order.
   std::vector<KillRecord> kills;
 };
 
