@@ -1279,7 +1279,7 @@ struct Fight {
   // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
   std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
   std::optional<Item> golem_item;
-  // Every kill.
+  // Every kill, in order.
   std::vector<KillRecord> kills;
 };
 
