@@ -179,7 +179,9 @@ TEST(CarryOutMinionDecision, EachKind) {
     s.f->fight.carry_out_minion_decision(pet, d, slots, planned, c.path_target, 0, tick,
                                          s.crowd);
     EXPECT_EQ(pet.monster.mode, c.want.mode);
-    if (c.want.next != 0) EXPECT_EQ(pet.monster.next_action_tick, c.want.next);
+    if (c.want.next != 0) {
+      EXPECT_EQ(pet.monster.next_action_tick, c.want.next);
+    }
     EXPECT_EQ(pet.monster.motion.moving, c.want.moving);
     EXPECT_EQ(pet.monster.motion.tile_points.size(), c.want.path);
     EXPECT_EQ(pet.target, c.want.target);
@@ -189,8 +191,12 @@ TEST(CarryOutMinionDecision, EachKind) {
       EXPECT_EQ(pet.monster.speed_bonus, d.speed_bonus);
       EXPECT_EQ(pet.chasing, 0);
     }
-    if (d.kind == 5) EXPECT_EQ(pet.chasing, 1);
-    if (d.kind == 8) EXPECT_EQ(pet.monster.life, 0);
+    if (d.kind == 5) {
+      EXPECT_EQ(pet.chasing, 1);
+    }
+    if (d.kind == 8) {
+      EXPECT_EQ(pet.monster.life, 0);
+    }
   }
 }
 
