@@ -14,6 +14,13 @@
 namespace krv::game {
 namespace {
 
+// The hero and one monster; minions stand beside them.
+constexpr const char* kPicture =
+    "..........\n"
+    ".h........\n"
+    "..a.......\n"
+    "..........\n";
+
 MinionCandidate candidate(std::int32_t distance, std::int32_t threat = 0, std::int32_t side = 0) {
   MinionCandidate c;
   c.distance = distance;
@@ -54,11 +61,7 @@ TEST(NearestMinionFoe, ReachSideTownTiesAndThreat) {
 
 TEST(MinionCandidate, DistanceSideTownAndLines) {
   test::FightSetup setup;
-  setup.picture =
-      "..........\n"
-      ".h........\n"
-      "..a.......\n"
-      "..........\n";
+  setup.picture = kPicture;
   auto f = test::make_fight(setup);
   const Monster& a = f->monster('a');
   const SubtilePoint at{a.motion.x >> 16, (a.motion.y >> 16) - 10};
@@ -121,11 +124,7 @@ struct MinionScene {
 
   explicit MinionScene(std::int32_t aidel = 3) {
     test::FightSetup setup;
-    setup.picture =
-        "..........\n"
-        ".h........\n"
-        "..a.......\n"
-        "..........\n";
+    setup.picture = kPicture;
     setup.skills = {test::skill_row(30, "Blow", 0, 0)};
     f = test::make_fight(setup);
     for (auto& d : f->game.mon_stats[0].difficulty) d.aidel = aidel;
