@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/companions/movement_paths.hpp"
+#include "game/companions/pet_time.hpp"
 #include "game/data/distances.hpp"
 #include "game/data/text_table.hpp"
 #include "game/level/room_queries.hpp"

@@ -192,7 +192,7 @@ SubtilePoint pet_subtile(const Pet& p) {
   return {p.monster.motion.x >> 16, p.monster.motion.y >> 16};
 }
 
-TEST(Summon, RingOfTwelveSharesTheFirstUnitIdAndFacesOutward) {
+TEST(Summon, RingOfTwelveSharesTheFirstUnitIdAndFacesTheCentre) {
   SummonScene s(62);
   s.f->fight.next_unit_id = 30;
   s.summon();
@@ -208,7 +208,7 @@ TEST(Summon, RingOfTwelveSharesTheFirstUnitIdAndFacesOutward) {
     EXPECT_EQ(at, (SubtilePoint{c.x + offsets[i][0], c.y + offsets[i][1]}));
     EXPECT_EQ(p.monster.group_id, 30);
     EXPECT_TRUE(p.timed);
-    const auto dir = static_cast<std::uint8_t>(rules::direction_to(c.x, c.y, at.x, at.y));
+    const auto dir = static_cast<std::uint8_t>(rules::direction_to(at.x, at.y, c.x, c.y));
     EXPECT_EQ(p.monster.motion.facing, dir);
     EXPECT_EQ(p.monster.motion.wanted_facing, dir);
     EXPECT_EQ(p.monster.motion.direction, anim_direction(dir, 16));

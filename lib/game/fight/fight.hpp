@@ -206,7 +206,7 @@ struct Fight {
       std::array<std::int32_t, 3> kind_counters{};
       std::int32_t sequence_skill = -1;
       std::array<float, 2> think_point{};
-      const SkillSequenceFrame* sequence = nullptr;
+      std::span<const SequenceFrame> sequence;
       std::int32_t sequence_frame = 0;
       std::int32_t sequence_rate = 256;
       struct PetSkill {
@@ -566,6 +566,11 @@ struct Fight {
     TimedSkill mercenary_timed_skill{-1, 0, 0, 0};
     MercTurn mercenary_turn;
     std::optional<Item> cursor;
+    // What kill credit reads: the name in the kill lines, the party (negative: none) and the
+    // experience bonus percent.
+    std::string name;
+    std::int32_t party_id = -1;
+    std::int32_t experience_bonus_percent = 0;
   };
 
   struct SpecialMonster {
@@ -576,6 +581,9 @@ struct Fight {
 
   // The current level through the holder; null for none.
   Level* level() const;
+  // Stores every unit's room on the current level; a unit that changed room or level gets the
+  // next room-change stamp.
+  void update_rooms();
   // The current hero's valid skill row, or null.
   const rules::Skill* hero_skill() const;
 
@@ -674,6 +682,11 @@ struct Fight {
 
   // Removes the current hero's pets above their type's limit, oldest first.
   void limit_pets();
+  // Pet death bursts. Whether a dead pet's burst is still to come; the burst once it is due (true
+  // when it ran); the nova of 64 missiles a pet with modifier 42 goes up in.
+  bool pet_bursts_on_death(const Hero::Pet& pet) const;
+  bool pet_death_burst(Hero::Pet& pet, std::uint32_t tick);
+  void pet_nova(Hero::Pet& pet, std::uint32_t tick);
 
   // Mercenary values: item totals of a hero's mercenary, what the current hero's cry grants a
   // stat, and the mercenary's maximum life in whole points (at least 1).
@@ -1024,7 +1037,7 @@ struct Fight {
   // A monster's death: credit, experience, loot and what follows; answers the monster's level.
   std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
-  std::pair<std::int32_t, std::int32_t> party_counts() const;
+  std::pair<std::int32_t, std::int32_t> party_counts();
   // Deaths. The per-tick pass that turns mode changes into death and hit events.
   void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
   // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
@@ -1043,7 +1056,7 @@ struct Fight {
   void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
                        std::uint32_t tick);
   // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
-  void corpse_explode(const Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void corpse_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void boss_death(std::size_t boss, std::uint32_t tick);
   // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
@@ -1213,6 +1226,10 @@ struct Fight {
   void necropet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   void pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   std::int32_t pet_crowding(const Hero::Pet& pet) const;
+  // Minion skill operations: the blade creeper's missile, and the start of a sequence skill
+  // (the sequence of the skill's mode with its rate and the mode's end tick).
+  void blade_launch(Hero::Pet& pet, std::uint32_t tick);
+  void pet_skill_start(Hero::Pet& pet, std::uint32_t tick);
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
@@ -1227,6 +1244,8 @@ struct Fight {
   std::unordered_map<std::int32_t, std::int32_t> lookup;
   std::vector<Hero*> heroes;
   Hero* current_hero = nullptr;
+  // Counts the room changes update_rooms saw; each change is stamped with the new count.
+  std::uint32_t room_changes = 0;
   std::function<std::int32_t(std::int32_t skill)> base_level_hook;
   std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
   std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;

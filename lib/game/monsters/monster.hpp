@@ -121,6 +121,10 @@ struct Motion {
   std::int32_t path_retries = 0;
   // Set by the fight step each time the unit enters a room; larger means more recent.
   std::uint32_t room_sequence = 0;
+  // The room and level the fight last saw the unit in, and the stamp of its first room.
+  std::int32_t room = -1;
+  const Level* room_level = nullptr;
+  std::uint32_t first_room_sequence = 0;
 
   friend bool operator==(const Motion&, const Motion&) = default;
 };
@@ -259,6 +263,8 @@ struct Monster {
   std::uint32_t revive_check_tick = 0;
   bool untouchable = false;
   bool death_processed = false;
+  // Set once a pet's death burst has run.
+  std::uint8_t burst_done = 0;
   std::array<std::int64_t, 2> step_values{};
   std::int16_t think_value = 0;
   bool elem_attack_set = false;
