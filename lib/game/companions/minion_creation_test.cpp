@@ -596,5 +596,98 @@ TEST(MakeMinion, GeneratorPinsByDoFunction) {
   }
 }
 
+// Skills of the own-skill tests: 12 "Fire" with a missile, 13 "Ward" an aura, 14 "Raise" that
+// summons, 15 "HydraMissile".
+test::FightSetup own_skill_setup(std::int32_t fn) {
+  test::FightSetup setup;
+  rules::Skill summon = test::skill_row(kSummon, "Summon", 0, fn);
+  summon.summon = "grunt";
+  summon.sumskill = {"Fire", "Ward", "", "", ""};
+  rules::Skill fire = test::skill_row(12, "Fire", 0, 0);
+  fire.srvmissile = "firebolt";
+  rules::Skill ward = test::skill_row(13, "Ward", 0, 0);
+  ward.aura = true;
+  rules::Skill raise = test::skill_row(14, "Raise", 0, 16);
+  raise.summon = "grunt";
+  setup.skills = {summon, fire, ward, raise, test::skill_row(15, "HydraMissile", 0, 0)};
+  setup.skill_levels = std::map<std::int32_t, std::int32_t>{{kSummon, 1}, {13, 6}};
+  std::vector<MonStatsRow> rows = {test::hostile_melee_class(), test::ally_class()};
+  rows[0].skill[0] = "Fire";
+  rows[0].skill_level[0] = 3;
+  rows[0].skill_mode[0] = "S2";
+  rows[0].skill[1] = "Ward";  // level 0: not learnt
+  setup.monster_classes = rows;
+  return setup;
+}
+
+Summoner own_skill_summoner(std::int32_t fn) {
+  Summoner s(own_skill_setup(fn));
+  s.f->game.missiles["firebolt"] = MissilesRow{};
+  s.skill().sumsk_calc[0] = s.f->formula("3");
+  s.skill().sumsk_calc[1] = s.f->formula("2");
+  return s;
+}
+
+TEST(MakeMinion, OwnAuraAndEventSkills) {
+  Summoner s = own_skill_summoner(16);
+  s.make(0, 4);
+  EXPECT_EQ(s.last().event_skill, 12);
+  EXPECT_EQ(s.last().event_skill_level, 3);
+  EXPECT_EQ(s.last().aura_skill, 13);
+  EXPECT_EQ(s.last().aura_level, 2);
+  EXPECT_EQ(s.last().missile_skill, -1);
+
+  // A missile summon keeps its event skill empty and shoots its first missile skill instead.
+  s.skill().srvdofunc = 45;
+  s.skill().sumskill = {"Ward", "Fire", "", "", ""};
+  s.skill().sumsk_calc[1] = s.f->formula("0");
+  s.skill().param[0] = 5;
+  s.make(0, 4);
+  EXPECT_EQ(s.last().event_skill, -1);
+  EXPECT_EQ(s.last().missile_skill, 12);
+  EXPECT_EQ(s.last().missile_skill_level, 1);
+  EXPECT_EQ(s.last().shot_count, 5);
+  EXPECT_EQ(s.f->fight.summon_missile_skill(s.skill()), 12);
+  EXPECT_TRUE(s.f->fight.skill_summons(s.skill()));
+  s.skill().sumskill = {"Ward", "Raise", "", "", ""};
+  EXPECT_EQ(s.f->fight.summon_missile_skill(s.skill()), -1);
+  EXPECT_FALSE(s.f->fight.skill_summons(s.skill()));
+
+  // The heads take "HydraMissile" at the summoning level.
+  s.skill().srvdofunc = 144;
+  s.make(0, 4);
+  EXPECT_EQ(s.last().event_skill, 15);
+  EXPECT_EQ(s.last().event_skill_level, 4);
+}
+
+TEST(MakeMinion, ShadowsLearnTheirRowsSkillsAndTheMasterTheHeros) {
+  Summoner s = own_skill_summoner(49);
+  s.skill().sumskill = {"", "", "", "", ""};
+  s.f->game.skills.class_skill_ids[0] = {13, 14};
+  s.f->game.mon_stats[0].id = "ShadowMaster";
+  s.make(0, 4);
+  const Pet& m = s.last();
+  EXPECT_TRUE(m.shadow);
+  EXPECT_EQ(m.monster.stats.level, 20);
+  EXPECT_EQ(m.skill_cursor, 0);
+  EXPECT_EQ(m.kind_counters, (std::array<std::int32_t, 3>{0, 0, 4}));
+  // The row's skill at its level with its mode, the plain attack, then the class skill it may
+  // learn ("Raise" summons the shadow's own row) at base 6 / 2 + 4 / 2.
+  ASSERT_EQ(m.skills.size(), 3u);
+  EXPECT_EQ(m.skills[0].skill, 12);
+  EXPECT_EQ(m.skills[0].level, 3);
+  EXPECT_EQ(m.skills[0].monster_mode, 9);
+  EXPECT_EQ(m.skills[1].skill, 0);
+  EXPECT_EQ(m.skills[1].level, 1);
+  EXPECT_EQ(m.skills[2].skill, 13);
+  EXPECT_EQ(m.skills[2].level, 5);
+
+  s.f->game.mon_stats[0].id = "ShadowWarrior";
+  s.make(0, -3);
+  EXPECT_EQ(s.last().kind_counters, (std::array<std::int32_t, 3>{0, 0, 1}));
+  EXPECT_EQ(s.last().skills.size(), 1u);
+  EXPECT_EQ(s.last().skill_cursor, -1);
+}
+
 }  // namespace
 }  // namespace krv::game
