@@ -206,7 +206,7 @@ struct Fight {
       std::array<std::int32_t, 3> kind_counters{};
       std::int32_t sequence_skill = -1;
       std::array<float, 2> think_point{};
-      std::span<const SequenceFrame> sequence;
+      std::span<const SequenceFrame> sequence;  // empty: none
       std::int32_t sequence_frame = 0;
       std::int32_t sequence_rate = 256;
       struct PetSkill {
@@ -914,14 +914,34 @@ struct Fight {
                            std::uint32_t tick, std::int32_t corpse);
   void pet_stats_rebuild(Hero::Pet& pet);
 
+  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
+  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
+  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
+  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
+  // skill when none runs.
+  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
+  // One step of the pet's periodic missile skill.
+  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
+  // The pet code's names for the three above.
+  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
+    return missile_of_skill(skill, variant);
+  }
+  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
+    pet_cast_missile_skill(pet, target, tick);
+  }
+  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
   // The pets of the current hero for one tick: bursts, expiry, linked deaths, removal, summon
   // requests, the life tick when asked, then each pet's turn of its kind.
   void pets_turn(std::uint32_t tick, float dt, const Crowd& crowd, bool with_life_tick);
   // Every dead pet with a link kills the other pets of that link; its own link is cleared.
   static void kill_linked_pets(std::vector<Hero::Pet>& pets, const GameData& game,
                                std::uint32_t tick);
+  // The steps of one pet's turn after the common ones, by its index in the current hero's pets
+  // (its turn may add pets); monsters it spawns go to the list.
+  void pet_turn_steps(std::size_t index, std::uint32_t tick, float dt, const Crowd& crowd,
+                      std::vector<Monster>& spawned);
   // The action frame of a listed or necro pet's attack or skill; false when the pet's turn ends.
-  bool pet_action_frame(Hero::Pet& pet, std::uint32_t tick);
+  bool pet_action_frame(std::size_t index, std::uint32_t tick, const Crowd& crowd);
   // The basic attack of a pet at its target: one missile of its missile skill, or a melee hit.
   void pet_basic_missile(Hero::Pet& pet, const MissilesRow& row, std::uint32_t tick);
   void pet_basic_melee(Hero::Pet& pet, std::uint32_t tick);
@@ -954,23 +974,6 @@ struct Fight {
                   float ref_y);
   void move_pets_to_level(Level* from, Level* to, float offset_x, float offset_y,
                           bool respect_stay);
-
-  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
-  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
-  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
-  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
-  // skill when none runs.
-  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
-  // One step of the pet's periodic missile skill.
-  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
-  // The pet code's names for the three above.
-  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
-    return missile_of_skill(skill, variant);
-  }
-  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
-    pet_cast_missile_skill(pet, target, tick);
-  }
-  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
 
   // Hero missiles per frame and channelled skills.
   void hero_missiles_frame(std::uint32_t tick);
@@ -1280,7 +1283,7 @@ struct Fight {
   // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
   std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
   std::optional<Item> golem_item;
-  // Every kill.
+  // Every kill, in order.
   std::vector<KillRecord> kills;
 };
 
