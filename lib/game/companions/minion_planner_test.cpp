@@ -12,6 +12,7 @@
 #include "game/companions/minion_test_scene.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/rules_helpers.hpp"
+#include "support/ascii_level.hpp"
 #include "support/fight_fixture.hpp"
 #include "support/rng_steps.hpp"
 
@@ -584,6 +585,69 @@ TEST(MinionPlanner, FollowCopiesIntoTheThinkOnlyWhenDecided) {
   EXPECT_TRUE(t.follow(3, false, false, 6));
   EXPECT_EQ(t.decision, stop_decision());
   EXPECT_EQ(s.planner.decision, stop_decision());
+}
+
+// The minion at (40, 20) with monster 'd' (index 0) and 'a' (index 1) moved to one distance on
+// either side of it, in one room over the whole map.
+struct SentryScene : MoverScene {
+  SentryScene() : MoverScene(80, {{'d', {20, 10}}}) {
+    test::add_room(f->level.level, 0, 0, 16, 16);
+    place('a', {40, 30});
+    place('d', {40, 10});
+  }
+  void place(char marker, SubtilePoint p) {
+    Monster& m = f->monster(marker);
+    m.motion.x = fixed_from_subtile(p.x);
+    m.motion.y = fixed_from_subtile(p.y);
+  }
+  std::pair<std::int32_t, std::int32_t> target() { return sentry_target(f->fight, *pet, 1, crowd); }
+  std::int32_t index(char marker) const {
+    return static_cast<std::int32_t>(f->marker_index.at(marker));
+  }
+};
+
+TEST(SentryTarget, ScansTheRoomFromTheLastMonster) {
+  SentryScene s;
+  ASSERT_LT(s.index('d'), s.index('a'));
+  const auto [index, distance] = s.target();
+  EXPECT_EQ(index, s.index('a'));  // listed first, so it wins the tie
+  const std::int32_t size_x = s.f->game.mon_stats[0].size_x;
+  EXPECT_EQ(distance, rules::gap_distance(0, 10, size_x));
+}
+
+TEST(SentryTarget, SkipsWhatItMayNotTarget) {
+  constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* name;
+    std::function<void(SentryScene&)> change;
+    char want;  // 0: none
+  };
+  const Case cases[] = {
+      {"a dead monster", [](SentryScene& s) { s.f->monster('a').life = 0; }, 'd'},
+      {"a dying monster", [](SentryScene& s) { s.f->monster('a').removed = true; }, 'd'},
+      {"an ally", [](SentryScene& s) { s.f->monster('a').side = 2; }, 'd'},
+      {"not killable", [](SentryScene& s) { s.f->monster('a').killable = false; }, 'd'},
+      {"hidden", [](SentryScene& s) { s.f->monster('a').hidden_flag = true; }, 'd'},
+      {"beyond 48",
+       [](SentryScene& s) {
+         s.place('a', {40, 75});
+       },
+       'd'},
+      {"in a town", [](SentryScene& s) { s.f->level.level.id = 1; }, 0},
+      {"outside every room", [](SentryScene& s) { s.f->level.level.layout[0].x = 100; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SentryScene s;
+    c.change(s);
+    const auto [index, distance] = s.target();
+    if (c.want == 0) {
+      EXPECT_EQ(index, -1);
+      EXPECT_EQ(distance, kNone);
+    } else {
+      EXPECT_EQ(index, s.index(c.want));
+    }
+  }
 }
 
 TEST(MinionPlanner, RulesRepeatExactlyOverSeeds) {
