@@ -83,20 +83,6 @@ TEST(MinionThinkRecords, TableReadsStayInside) {
   EXPECT_EQ(in.point(6), SubtilePoint{});
 }
 
-MinionDecision walked(const MinionWalkRequest& r, std::int32_t kind) {
-  MinionDecision d;
-  d.kind = kind;
-  d.x = r.x;
-  d.y = r.y;
-  d.gait = r.gait;
-  d.path_a = r.path_a;
-  d.speed_bonus = r.speed_bonus;
-  d.path_b = r.path_b;
-  d.follow_hero = r.target_kind;
-  d.target_slot = r.target_kind;
-  return d;
-}
-
 MinionDecision idle_of(std::int32_t frames) {
   MinionDecision d;
   d.kind = 2;
@@ -139,7 +125,7 @@ TEST(MinionPlan, WanderDrawsFourTimesAndThreeAtRadiusZero) {
       const SubtilePoint want = wander_of(before, 10, 20, c.radius);
       ASSERT_EQ(s.walks.size(), 1u);
       EXPECT_EQ(s.walks[0], (MinionWalkRequest{want.x, want.y, 2, 7, 0, 0, 0}));
-      EXPECT_EQ(p.decision, walked(s.walks[0], 0));
+      EXPECT_EQ(p.decision, walk_decision(s.walks[0], 0));
       EXPECT_EQ(p.request, MinionWalkRequest{});
     }
   }
@@ -203,7 +189,7 @@ TEST(MinionPlan, WarpsFromGapFiftyOne) {
       EXPECT_EQ(rng, advanced(before, 1));
       ASSERT_EQ(s.walks.size(), 1u);
       EXPECT_EQ(s.walks[0], (MinionWalkRequest{40, 30, 2, 0, speed, 77, 0}));
-      EXPECT_EQ(p.decision, walked(s.walks[0], 0));
+      EXPECT_EQ(p.decision, walk_decision(s.walks[0], 0));
       EXPECT_EQ(warps, 0);
     }
   }
@@ -396,7 +382,7 @@ TEST(MinionPlan, KeepUpTriesTheCandidateThenItsMidpointWithTheTemplateReset) {
   const SubtilePoint cand{40 + 8 * kOff[start][0], 60 + 8 * kOff[start][1]};
   EXPECT_EQ(s.walks[0], (MinionWalkRequest{cand.x, cand.y, 15, 0, 30, 40, 0}));
   EXPECT_EQ(s.walks[1], (MinionWalkRequest{(40 + cand.x) / 2, (20 + cand.y) / 2, 15, 0, 0, 0, 0}));
-  EXPECT_EQ(p.decision, walked(s.walks[1], 0));
+  EXPECT_EQ(p.decision, walk_decision(s.walks[1], 0));
   EXPECT_EQ(rng, before);
 }
 
