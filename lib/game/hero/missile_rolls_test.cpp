@@ -93,13 +93,14 @@ TEST(MissileHitMonster, ElementPartOfAWeaponMissileLandsOnce) {
 }
 
 
-// The missile stops at 'm'; 'a' stands 1 sub-tile north of it, 'b' 2 west, 'c' 2 east.
+// The missile stops at 'm'; 'a' stands 1 sub-tile north of it, 'b' 2 west, 'c' 2 east, the hero
+// just south of it.
 constexpr const char* kCross =
     "##########\n"
-    "#h.......#\n"
+    "#........#\n"
     "#...a....#\n"
     "#.b.m.c..#\n"
-    "#........#\n"
+    "#...h....#\n"
     "##########\n";
 
 struct Seeking {
@@ -110,6 +111,7 @@ struct Seeking {
   explicit Seeking(std::int32_t hit_func) {
     test::FightSetup setup;
     setup.picture = kCross;
+    setup.marker_monsters = {{'a', {0}}, {'b', {0}}, {'c', {0}}};
     setup.skills = {test::skill_row(1, "seek", 0, 0)};
     setup.skill_levels = std::map<std::int32_t, std::int32_t>{{0, 1}, {1, 1}};
     fx = test::make_fight(setup);
@@ -234,6 +236,7 @@ TEST(HeroMissilesFrame, AuraGrantToTheTouchedMercenaryAndPets) {
     far.monster.motion.y = off[1];
     s.fx->hero.pets = {near, far};
 
+    s.row.size = 1;
     Missile m = s.missile();
     m.level = 3;
     m.start_tick = tick;
