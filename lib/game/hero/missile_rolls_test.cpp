@@ -60,9 +60,9 @@ std::int32_t life_lost(test::FightFixture& fx, const MissilesRow& row) {
   return kLife - fx.fight.monsters[i].life;
 }
 
-// The element part of a weapon-damage missile lands with the hit whether the attack description carries
-// it or the record's own damage roll after the hit does: with undead and demon bonus words set
-// (damage function 5) only the latter can.
+// The element part of a weapon-damage missile lands with the hit whether the attack description
+// carries it or the record's own damage roll after the hit does: with undead and demon bonus
+// words set (damage function 5) only the latter can.
 TEST(MissileHitMonster, ElementPartOfAWeaponMissileLandsOnce) {
   struct Case {
     const char* name;
