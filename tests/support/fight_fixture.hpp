@@ -58,6 +58,11 @@ struct FightSetup {
       {'a', {0, game::MonsterRank::kNormal}},
       {'b', {0, game::MonsterRank::kChampion}},
       {'c', {1, game::MonsterRank::kNormal}}};
+  // MonEquip rows (monster = class index; each class's first row becomes its start row), the
+  // MonLvl rows by level and the PetType rows in table order.
+  std::vector<game::MonEquipRow> mon_equip;
+  std::vector<game::MonLvlRow> mon_levels;
+  std::vector<game::PetTypeRow> pet_types;
   std::vector<std::pair<std::string, game::StateRow>> states;  // in row order
   std::map<std::string, std::int32_t> sounds;                  // sound ids by name
   std::vector<game::SoundRow> sound_rows;                      // by sound id
@@ -99,6 +104,12 @@ game::CofInfo& unit_cof_entry(const game::GameData& game, const game::UnitGraphi
 // graphics record, its life 100 and its generator {seed, 666}.
 game::Monster& add_mercenary(FightFixture& f, std::int32_t cls, game::SubtilePoint at,
                              std::uint32_t seed);
+
+// Gives the hero a pet of the class at the centre of the sub-tile, on the fixture's level: its
+// life and maximum life 100, on the heroes' side, in "NU", its generator {seed, 666} and the
+// fight's next unit id. The reference holds until the pet list changes.
+game::Fight::Hero::Pet& add_pet(FightFixture& f, std::int32_t cls, game::SubtilePoint at,
+                                std::uint32_t seed);
 
 // The fixture of the setup. Monsters are made in the picture's reading order from the fight's
 // generator, with stats, at difficulty 0 for one player; their ids run from 1.

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,11 @@ struct SoundQueue;
 struct CofInfo;
 struct MercItemTotals;
 struct Crowd;
+struct MinionFollowIn;
+struct MinionDecision;
+struct NecroNearest;
+struct MinionThinkIn;
+class MinionPlanner;
 
 // A skill running on a unit until a tick.
 struct TimedSkill {
@@ -51,6 +57,20 @@ struct TimedSkill {
   std::uint64_t seq = 0;       // sequence number of the start
 
   friend bool operator==(const TimedSkill&, const TimedSkill&) = default;
+};
+
+// A summon a shadow pet asks for: the skill and level, the point it aims at and where the pet
+// stood (tiles), and the pet's monster level.
+struct SummonRequest {
+  std::int32_t skill = 0;
+  std::int32_t level = 0;
+  float target_x = 0.0f;
+  float target_y = 0.0f;
+  float caster_x = 0.0f;
+  float caster_y = 0.0f;
+  std::int32_t caster_level = 0;
+
+  friend bool operator==(const SummonRequest&, const SummonRequest&) = default;
 };
 
 // Who uses a skill and at what, built per use.
@@ -119,6 +139,19 @@ struct HeroCharacter {
   friend bool operator==(const HeroCharacter&, const HeroCharacter&) = default;
 };
 
+// One kill: where and what died, and who made it (0: no hero).
+struct KillRecord {
+  std::int32_t monster_class = -1;
+  float x = 0.0f;  // tiles
+  float y = 0.0f;
+  std::int32_t level = 0;
+  std::int32_t super_unique = -1;
+  std::int32_t monster_id = -1;
+  std::int32_t killer = 0;
+
+  friend bool operator==(const KillRecord&, const KillRecord&) = default;
+};
+
 struct Fight {
   // One aura acting at a place: its skill row, its level and its own formula environment.
   struct AuraOn {
@@ -178,7 +211,7 @@ struct Fight {
       std::array<std::int32_t, 3> kind_counters{};
       std::int32_t sequence_skill = -1;
       std::array<float, 2> think_point{};
-      const SkillSequenceFrame* sequence = nullptr;
+      std::span<const SequenceFrame> sequence;  // empty: none
       std::int32_t sequence_frame = 0;
       std::int32_t sequence_rate = 256;
       struct PetSkill {
@@ -195,8 +228,42 @@ struct Fight {
       std::vector<TimedSkill> timed_skills;
       SkillEffect effect;
       std::unordered_map<std::int32_t, std::int32_t> stat_map;
-      std::int32_t life_bonus = 0;
+      std::int32_t life_bonus = 0;  // the applied life bonus of stat 76
       std::uint32_t next_periodic_cast = 0;
+      // What the pets turn, the upkeep and the minion turns keep: the trap skill (-1 none), the
+      // missile variant, the fire, lightning, cold and poison bonuses added to the stat map's
+      // resistances, the walking speed bonus percent, the turn's flags, the check-line byte,
+      // the skill in use (-1 none) with its aim point, the teleport destination (both tiles),
+      // the auras the pet runs and the chosen aura (-1 none).
+      struct RunningAura {
+        std::int32_t skill = 0;
+        std::int32_t level = 0;
+
+        friend bool operator==(const RunningAura&, const RunningAura&) = default;
+      };
+      std::int32_t trap_skill = -1;
+      std::int32_t missile_variant = 0;
+      std::array<std::int32_t, 4> resistance_bonuses{};
+      std::int32_t speed_bonus = 0;
+      std::uint8_t lifetime_extension = 0;
+      std::uint8_t stay = 0;
+      std::uint8_t idle = 0;
+      std::uint8_t hero_fighter = 0;
+      std::uint8_t untargetable = 0;
+      std::uint8_t chasing = 0;
+      std::uint8_t following = 0;
+      std::uint8_t check_line = 0;
+      std::int32_t skill_in_use = -1;
+      std::array<float, 2> aim_point{};
+      std::array<float, 2> teleport_point{};
+      std::vector<RunningAura> running_auras;
+      std::int32_t chosen_aura = -1;
+
+      // The stat map's value of a stat; 0 when absent (stat_map_value of the map).
+      std::int32_t stat(std::int32_t id) const {
+        const auto it = stat_map.find(id);
+        return it == stat_map.end() ? 0 : it->second;
+      }
 
       // The vectors and the stat map move out and leave the source empty.
       Pet() = default;
@@ -406,12 +473,17 @@ struct Fight {
     std::int32_t mana_regen_percent = 0;
     std::int32_t mana_regen_base = 0;
     std::vector<Pet> pets;  // oldest first
+    std::uint32_t pet_counter = 0;  // the pet id of the last pet made
+    // Summons the shadow pets asked for, carried out at the next pets turn.
+    std::vector<SummonRequest> summon_requests;
     std::int32_t requested_skill = 0;
     std::int32_t skill = 0;  // 0: the plain attack
     std::int32_t repeats = 0;
     std::uint8_t attack_without_target = 0;
     ItemSkillSlot item_skill;
     ItemSkillSlot requested_item_skill;
+    // -1 while the pending skill comes from an item, else 0.
+    std::int32_t item_skill_flag = 0;
     std::int32_t last_hit_class = 0;
     std::int32_t blocked_hit_class = 0;
     Killer killer;
@@ -499,6 +571,11 @@ struct Fight {
     TimedSkill mercenary_timed_skill{-1, 0, 0, 0};
     MercTurn mercenary_turn;
     std::optional<Item> cursor;
+    // What kill credit reads: the name in the kill lines, the party (negative: none) and the
+    // experience bonus percent.
+    std::string name;
+    std::int32_t party_id = -1;
+    std::int32_t experience_bonus_percent = 0;
   };
 
   struct SpecialMonster {
@@ -509,6 +586,9 @@ struct Fight {
 
   // The current level through the holder; null for none.
   Level* level() const;
+  // Stores every unit's room on the current level; a unit that changed room or level gets the
+  // next room-change stamp.
+  void update_rooms();
   // The current hero's valid skill row, or null.
   const rules::Skill* hero_skill() const;
 
@@ -607,6 +687,11 @@ struct Fight {
 
   // Removes the current hero's pets above their type's limit, oldest first.
   void limit_pets();
+  // Pet death bursts. Whether a dead pet's burst is still to come; the burst once it is due (true
+  // when it ran); the nova of 64 missiles a pet with modifier 42 goes up in.
+  bool pet_bursts_on_death(const Hero::Pet& pet) const;
+  bool pet_death_burst(Hero::Pet& pet, std::uint32_t tick);
+  void pet_nova(Hero::Pet& pet, std::uint32_t tick);
 
   // Mercenary values: item totals of a hero's mercenary, what the current hero's cry grants a
   // stat, and the mercenary's maximum life in whole points (at least 1).
@@ -642,6 +727,14 @@ struct Fight {
   // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
   // for none.
   std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
+  // Whether a skill of the start function may use the corpse.
+  bool corpse_fits_skill(std::int32_t start_kind, const Monster& corpse) const;
+  // The ground item of the loot's list a golem is made from near (x, y) tiles; -1 for none.
+  std::int32_t nearest_golem_item(float x, float y) const;
+  // Starts the current hero's cast of a summoning skill at (x, y) tiles; false when it may not.
+  bool hero_cast_summon(std::int32_t skill, float x, float y, std::uint32_t tick);
+  // The first "sumskill" row that launches a missile or has do-function 95; -1 for none.
+  std::int32_t summon_missile_skill(const rules::Skill& skill) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -819,10 +912,73 @@ struct Fight {
   // Pets that missiles make, feed or follow.
   void summon_walking_to(const rules::Skill& skill, std::int32_t level, float x, float y,
                          float to_x, float to_y, std::int32_t monster_level, std::uint32_t tick);
-  Hero::Pet* make_minion(const rules::Skill& skill, std::int32_t monster_class, std::int32_t level,
-                         const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
-                         std::int32_t slot);
+  // Makes one minion of the current hero at (x, y) tiles and answers its unit id; corpse is the
+  // monster index of the corpse a revive copies, or -1.
+  std::int32_t make_minion(const rules::Skill& skill, std::int32_t monster_class,
+                           std::int32_t level, const rules::CalcEnv& env, float x, float y,
+                           std::uint32_t tick, std::int32_t corpse);
   void pet_stats_rebuild(Hero::Pet& pet);
+
+  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
+  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
+  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
+  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
+  // skill when none runs.
+  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
+  // One step of the pet's periodic missile skill.
+  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
+  // The pet code's names for the three above.
+  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
+    return missile_of_skill(skill, variant);
+  }
+  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
+    pet_cast_missile_skill(pet, target, tick);
+  }
+  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
+  // The pets of the current hero for one tick: bursts, expiry, linked deaths, removal, summon
+  // requests, the life tick when asked, then each pet's turn of its kind.
+  void pets_turn(std::uint32_t tick, float dt, const Crowd& crowd, bool with_life_tick);
+  // Every dead pet with a link kills the other pets of that link; its own link is cleared.
+  static void kill_linked_pets(std::vector<Hero::Pet>& pets, const GameData& game,
+                               std::uint32_t tick);
+  // The steps of one pet's turn after the common ones, by its index in the current hero's pets
+  // (its turn may add pets); monsters it spawns go to the list.
+  void pet_turn_steps(std::size_t index, std::uint32_t tick, float dt, const Crowd& crowd,
+                      std::vector<Monster>& spawned);
+  // The action frame of a listed or necro pet's attack or skill; false when the pet's turn ends.
+  bool pet_action_frame(std::size_t index, std::uint32_t tick, const Crowd& crowd);
+  // The basic attack of a pet at its target: one missile of its missile skill, or a melee hit.
+  void pet_basic_missile(Hero::Pet& pet, const MissilesRow& row, std::uint32_t tick);
+  void pet_basic_melee(Hero::Pet& pet, std::uint32_t tick);
+  // The turn of a pet that is neither a necromancer minion nor a listed kind; monsters its
+  // monster update spawns go to the list.
+  void plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd,
+                      std::vector<Monster>& spawned);
+  // The larger of the configured player count and the extra players plus the heroes.
+  std::int32_t player_count() const;
+
+  // Pet upkeep. Regeneration and poison of every pet of the current hero, and of one pet.
+  void pets_life_tick(std::uint32_t tick);
+  static void pet_life_step(const GameData& game, Hero::Pet& pet, bool town, std::uint32_t tick);
+  // The entry through which monsters see and hit the pet; answers the filled foe.
+  Foe& pet_foe(Foe& foe, Hero::Pet& pet) const;
+  // What monsters queued on a pet's entry: one hit (whole damage, tick, flags word, get-hit
+  // byte, 1/256 fraction), one drain and the poison.
+  void hit_pet(Monster& pet, std::int32_t damage, std::uint32_t tick, std::int32_t flags,
+               std::int32_t get_hit, std::int32_t fraction);
+  void drain_pet_life(Hero::Pet& pet, std::int32_t divisor, std::int32_t percent,
+                      std::uint32_t tick);
+  void poison_pet(Hero::Pet& pet, const Foe& entry, std::uint32_t tick);
+  // The pet's own fighter values; answers out.
+  rules::Fighter& pet_fighter(rules::Fighter& out, const Hero::Pet& pet) const;
+  // Damage that follows the summoning skill's level, applied as differences.
+  void refresh_pet_skill_damage(Hero::Pet& pet);
+  // Carries the pets that follow to the new level; the offset is in tiles between the levels,
+  // the reference point in the old level's tiles.
+  void carry_pets(Level* from, Level* to, float offset_x, float offset_y, float ref_x,
+                  float ref_y);
+  void move_pets_to_level(Level* from, Level* to, float offset_x, float offset_y,
+                          bool respect_stay);
 
   // Hero missiles per frame and channelled skills.
   void hero_missiles_frame(std::uint32_t tick);
@@ -886,10 +1042,36 @@ struct Fight {
                                            std::int32_t to_x, std::int32_t to_y,
                                            std::int32_t max_distance,
                                            const Crowd* crowd = nullptr) const;
-  // A monster's death: credit, experience, loot and what follows.
-  void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
+  // A monster's death: credit, experience, loot and what follows; answers the monster's level.
+  std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
-  std::pair<std::int32_t, std::int32_t> party_counts() const;
+  std::pair<std::int32_t, std::int32_t> party_counts();
+  // Deaths. The per-tick pass that turns mode changes into death and hit events.
+  void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
+  // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
+  // appended to new_missiles and answered (valid until that list grows); null without the row.
+  Missile* monster_missile_burst(const Monster& monster, std::string_view name, float dx,
+                                 float dy,
+                                 const std::shared_ptr<std::vector<std::int32_t>>& units_hit,
+                                 std::uint32_t tick, std::int32_t level);
+  // The current hero's experience from one kill, and its mercenary's.
+  void kill_line(std::int64_t experience, const Monster& monster, std::uint32_t tick);
+  void merc_level_up(const Monster& monster);
+  // Item revival: the kill's chance to mark the corpse, and the marked corpses rising.
+  void mark_reanimate(Monster& monster);
+  void revive_corpses(std::uint32_t tick, const Crowd& crowd);
+  // A pet's hit on a monster with its life steal, slowing and the damage returned to the pet.
+  void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
+                       std::uint32_t tick);
+  // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
+  void corpse_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void boss_death(std::size_t boss, std::uint32_t tick);
+  // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
+  // skill; reason 8: usable, but the ready tick has not come.
+  std::uint64_t check_item_skill_use(std::int32_t skill, const Hero::ItemSkillSlot& record,
+                                     bool from_item, std::uint32_t ready_tick,
+                                     std::uint32_t tick);
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
 
@@ -1035,6 +1217,50 @@ struct Fight {
   void skill_area_hit(const rules::Skill& skill, std::int32_t level, float x, float y,
                       const rules::Fighter& attacker, bool counted, std::int32_t source,
                       rules::Rng& rng, std::uint32_t tick);
+  // Pet skill actions: the action frame of the skill in use, a shadow's use of the hero's skills
+  // (flags bit 0 moves, bit 1 hits), the periodic elemental pulse and the pet's skill list.
+  void pet_skill_action(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd);
+  void shadow_skill_use(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd,
+                        std::int32_t flags);
+  void pet_pulse_skill(Hero::Pet& pet, std::uint32_t tick);
+  void set_pet_skill(Hero::Pet& pet, std::int32_t skill, std::int32_t level);
+  // The summoning rules' name for set_pet_skill.
+  void pet_add_skill(Hero::Pet& pet, std::int32_t skill, std::int32_t level) {
+    set_pet_skill(pet, skill, level);
+  }
+  // The minion turns: one walk step (false only when the minion may decide now), the
+  // necromancer minion's and the general minion's turn, and how many units crowd the minion.
+  bool pet_walk_step(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd);
+  void necropet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
+  void pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
+  std::int32_t pet_crowding(const Hero::Pet& pet) const;
+  // Minion skill operations: the blade creeper's missile, and the start of a sequence skill
+  // (the sequence of the skill's mode with its rate and the mode's end tick).
+  void blade_launch(Hero::Pet& pet, std::uint32_t tick);
+  void pet_skill_start(Hero::Pet& pet, std::uint32_t tick);
+  // The minion's view of its hero, and whether a decrepify curse holds it at the tick.
+  MinionFollowIn minion_follow_in(const Hero::Pet& pet, bool in_town, std::uint32_t tick) const;
+  bool pet_decrepified(const Hero::Pet& pet, std::uint32_t tick) const;
+  // The necromancer minion's decision from its view of the hero and the nearest monster (index,
+  // -1 none), planning into the path buffer, and how that decision is carried out.
+  MinionDecision necro_decision(Hero::Pet& pet, const MinionFollowIn& in,
+                                const NecroNearest& nearest_view, std::int32_t nearest,
+                                std::vector<std::array<float, 2>>& planned, const Crowd& crowd,
+                                std::uint32_t tick);
+  void carry_out_necro_decision(Hero::Pet& pet, const MinionDecision& decision,
+                                std::int32_t nearest,
+                                const std::vector<std::array<float, 2>>& planned,
+                                std::int32_t band, std::uint32_t tick);
+  // How a general minion's decision is carried out over the call's target slots (monster
+  // indexes, -1 none), the path it planned and the monster that path leads to.
+  void carry_out_minion_decision(Hero::Pet& pet, const MinionDecision& decision,
+                                 const std::array<std::int32_t, 6>& slots,
+                                 const std::vector<std::array<float, 2>>& planned,
+                                 std::int32_t path_target, std::int32_t band,
+                                 std::uint32_t tick, const Crowd& crowd);
+  // The decision of the minion's think (index from minion_think_index) on the call's input.
+  MinionDecision minion_decision(Hero::Pet& pet, std::int32_t think, const MinionThinkIn& in,
+                                 MinionPlanner& planner, std::uint32_t tick);
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
@@ -1049,10 +1275,15 @@ struct Fight {
   std::unordered_map<std::int32_t, std::int32_t> lookup;
   std::vector<Hero*> heroes;
   Hero* current_hero = nullptr;
+  // Counts the room changes update_rooms saw; each change is stamped with the new count.
+  std::uint32_t room_changes = 0;
   std::function<std::int32_t(std::int32_t skill)> base_level_hook;
   std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
   std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;
   std::int32_t difficulty = 0;
+  // The configured player count and the players beyond the heroes (player_count).
+  std::int32_t configured_players = 1;
+  std::int32_t extra_players = 0;
   std::uint8_t no_player_scaling = 0;
   std::uint8_t stay = 0;
   std::unordered_map<const Level*, std::vector<Monster>> parked_monsters;
@@ -1077,7 +1308,17 @@ struct Fight {
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.
   std::vector<std::pair<std::int32_t, std::int32_t>> owners;
+  // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
+  std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
+  std::optional<Item> golem_item;
+  // Every kill, in order.
+  std::vector<KillRecord> kills;
 };
+
+// Another unit's fighter values as a pet that fights with them uses them: its stat 25 and
+// poison stats added; answers out.
+rules::Fighter& pet_adjusted_fighter(rules::Fighter& out, const Fight::Hero::Pet& pet,
+                                     rules::Fighter other);
 
 // The hero's level in a skill by its class's skill list.
 std::int32_t class_skill_level(const GameData& game, const HeroCharacter& hero,
