@@ -10,6 +10,7 @@
 #include "game/data/game_data.hpp"
 #include "game/data/utilities.hpp"
 #include "game/fight/fight.hpp"
+#include "game/companions/companion_probes.hpp"
 #include "game/companions/merc_values.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/monsters/damage_reduction.hpp"
@@ -45,13 +46,6 @@ bool is_fire_golem(const GameData& game, const Monster& m) {
 std::int32_t saturate(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
-std::int32_t subtile_of(float c) {
-  const double s = std::floor(static_cast<double>(c) * 5.0);
-  if (!(s > -2147483648.0)) return std::numeric_limits<std::int32_t>::min();
-  if (!(s < 2147483647.0)) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(s);
 }
 
 std::int32_t size_of(const GameData& game, const Monster& m) {
@@ -109,8 +103,8 @@ bool Fight::pet_death_burst(Hero::Pet& pet, std::uint32_t tick) {
 
   const float px = from_subtile_fixed(m.motion.x);
   const float py = from_subtile_fixed(m.motion.y);
-  const std::int64_t cx = subtile_of(px);
-  const std::int64_t cy = subtile_of(py);
+  const std::int64_t cx = sub_tile_of(px);
+  const std::int64_t cy = sub_tile_of(py);
 
   std::vector<std::int32_t> candidates;
   const std::int32_t own_room = room_index_at(*lv, px, py);
@@ -151,8 +145,8 @@ bool Fight::pet_death_burst(Hero::Pet& pet, std::uint32_t tick) {
     if (!target.is_active() || target.side == 2) continue;
     const float tx = from_subtile_fixed(target.motion.x);
     const float ty = from_subtile_fixed(target.motion.y);
-    const std::int64_t sx = subtile_of(tx);
-    const std::int64_t sy = subtile_of(ty);
+    const std::int64_t sx = sub_tile_of(tx);
+    const std::int64_t sy = sub_tile_of(ty);
     const auto dx = static_cast<std::uint64_t>(sx > cx ? sx - cx : cx - sx);
     const auto dy = static_cast<std::uint64_t>(sy > cy ? sy - cy : cy - sy);
     if (radius < 0 || dx * dx + dy * dy > radius_sq) continue;

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "common/log/log.hpp"
 #include "game/data/game_data.hpp"
 #include "game/fight/fight.hpp"
+#include "game/monsters/line_motion.hpp"
 #include "support/fight_fixture.hpp"
-#include "support/log_capture.hpp"
 
 namespace krv::game {
 namespace {
@@ -54,6 +56,7 @@ std::unique_ptr<test::FightFixture> burst_fight() {
   s.skills = {test::skill_row(kNovaSkillId, "Nova", 0, 0)};
   s.skill_levels = std::map<std::int32_t, std::int32_t>{{268, 4}};
   auto f = test::make_fight(s);
+  test::add_room(f->level.level, 0, 0, 3, 2);
   MissilesRow shown;
   shown.range = 5;
   f->game.missiles["monstercorpseexplode"] = shown;
@@ -92,10 +95,15 @@ Fight::Hero::Pet& add_dead_pet(test::FightFixture& f, std::int32_t cls,
   return f.hero.pets.back();
 }
 
-bool logged(const test::LogCapture& log, const std::string& text) {
-  const auto lines = log.lines();
-  return std::any_of(lines.begin(), lines.end(),
-                     [&](const std::string& l) { return l.find(text) != std::string::npos; });
+// The info lines of this thread while it lives.
+struct InfoLines {
+  CapturedLines lines;
+  CaptureLinesScope scope{&lines};
+};
+
+bool logged(InfoLines& log, const std::string& text) {
+  const std::lock_guard<std::mutex> lock(log.lines.mutex);
+  return log.lines.out.find(text) != std::string::npos;
 }
 
 TEST(PetBursts, WhoBurstsOnDeath) {
@@ -134,7 +142,7 @@ TEST(PetBursts, WhoBurstsOnDeath) {
 TEST(PetBursts, FireGolemBlowsUpInTheOpenOnly) {
   auto f = burst_fight();
   Fight::Hero::Pet& pet = add_dead_pet(*f, kGolemClass);
-  test::LogCapture log;
+  InfoLines log;
 
   EXPECT_FALSE(f->fight.pet_death_burst(pet, kDue - 1));
   EXPECT_EQ(pet.monster.burst_done, 0);
@@ -195,7 +203,7 @@ TEST(PetBursts, PlainBurstDrawsOnlyForASpread) {
     auto f = burst_fight();
     Fight::Hero::Pet& pet = add_dead_pet(*f, kEmberClass, {32});
     const rules::Rng before = pet.monster.rng;
-    test::LogCapture log;
+    InfoLines log;
     ASSERT_TRUE(f->fight.pet_death_burst(pet, kDue));
     EXPECT_EQ(pet.monster.rng, before);
     // aip3 2 x level 3: radius 6; 3 fire points, no physical, no missile shown.
@@ -250,14 +258,14 @@ TEST(PetBursts, NovaOfSixtyFourMissilesOnOneHitList) {
   auto f = burst_fight();
   // Both modifiers: the nova wins and nothing blows up.
   Fight::Hero::Pet& pet = add_dead_pet(*f, 0, {32, 42});
-  test::LogCapture log;
+  InfoLines log;
   ASSERT_TRUE(f->fight.pet_death_burst(pet, kDue));
   EXPECT_EQ(f->monster('a').life, 1000);
   auto& made = f->fight.new_missiles;
   ASSERT_EQ(made.size(), 64u);
   const auto list = made[0].units_hit;
   ASSERT_NE(list, nullptr);
-  const float v = 20.0f * 5.0f / 4096.0f;
+  const float v = static_cast<float>(velocity_at_level(20, 0, 0, -1)) * 5.0f / 4096.0f;
   const SubtilePoint p = f->level.at('p');
   for (std::size_t k = 0; k < made.size(); ++k) {
     SCOPED_TRACE(k);

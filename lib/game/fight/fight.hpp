@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,11 @@ struct SoundQueue;
 struct CofInfo;
 struct MercItemTotals;
 struct Crowd;
+struct MinionFollowIn;
+struct MinionDecision;
+struct NecroNearest;
+struct MinionThinkIn;
+class MinionPlanner;
 
 // A skill running on a unit until a tick.
 struct TimedSkill {
@@ -131,6 +137,19 @@ struct HeroCharacter {
   std::array<std::int32_t, 2> selected_skills{};
 
   friend bool operator==(const HeroCharacter&, const HeroCharacter&) = default;
+};
+
+// One kill: where and what died, and who made it (0: no hero).
+struct KillRecord {
+  std::int32_t monster_class = -1;
+  float x = 0.0f;  // tiles
+  float y = 0.0f;
+  std::int32_t level = 0;
+  std::int32_t super_unique = -1;
+  std::int32_t monster_id = -1;
+  std::int32_t killer = 0;
+
+  friend bool operator==(const KillRecord&, const KillRecord&) = default;
 };
 
 struct Fight {
@@ -454,6 +473,7 @@ struct Fight {
     std::int32_t mana_regen_percent = 0;
     std::int32_t mana_regen_base = 0;
     std::vector<Pet> pets;  // oldest first
+    std::uint32_t pet_counter = 0;  // the pet id of the last pet made
     // Summons the shadow pets asked for, carried out at the next pets turn.
     std::vector<SummonRequest> summon_requests;
     std::int32_t requested_skill = 0;
@@ -462,6 +482,8 @@ struct Fight {
     std::uint8_t attack_without_target = 0;
     ItemSkillSlot item_skill;
     ItemSkillSlot requested_item_skill;
+    // -1 while the pending skill comes from an item, else 0.
+    std::int32_t item_skill_flag = 0;
     std::int32_t last_hit_class = 0;
     std::int32_t blocked_hit_class = 0;
     Killer killer;
@@ -549,6 +571,11 @@ struct Fight {
     TimedSkill mercenary_timed_skill{-1, 0, 0, 0};
     MercTurn mercenary_turn;
     std::optional<Item> cursor;
+    // What kill credit reads: the name in the kill lines, the party (negative: none) and the
+    // experience bonus percent.
+    std::string name;
+    std::int32_t party_id = -1;
+    std::int32_t experience_bonus_percent = 0;
   };
 
   struct SpecialMonster {
@@ -700,6 +727,14 @@ struct Fight {
   // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
   // for none.
   std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
+  // Whether a skill of the start function may use the corpse.
+  bool corpse_fits_skill(std::int32_t start_kind, const Monster& corpse) const;
+  // The ground item of the loot's list a golem is made from near (x, y) tiles; -1 for none.
+  std::int32_t nearest_golem_item(float x, float y) const;
+  // Starts the current hero's cast of a summoning skill at (x, y) tiles; false when it may not.
+  bool hero_cast_summon(std::int32_t skill, float x, float y, std::uint32_t tick);
+  // The first "sumskill" row that launches a missile or has do-function 95; -1 for none.
+  std::int32_t summon_missile_skill(const rules::Skill& skill) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
 
@@ -877,9 +912,11 @@ struct Fight {
   // Pets that missiles make, feed or follow.
   void summon_walking_to(const rules::Skill& skill, std::int32_t level, float x, float y,
                          float to_x, float to_y, std::int32_t monster_level, std::uint32_t tick);
-  Hero::Pet* make_minion(const rules::Skill& skill, std::int32_t monster_class, std::int32_t level,
-                         const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
-                         std::int32_t slot);
+  // Makes one minion of the current hero at (x, y) tiles and answers its unit id; corpse is the
+  // monster index of the corpse a revive copies, or -1.
+  std::int32_t make_minion(const rules::Skill& skill, std::int32_t monster_class,
+                           std::int32_t level, const rules::CalcEnv& env, float x, float y,
+                           std::uint32_t tick, std::int32_t corpse);
   void pet_stats_rebuild(Hero::Pet& pet);
 
   // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
@@ -1001,10 +1038,36 @@ struct Fight {
                                            std::int32_t to_x, std::int32_t to_y,
                                            std::int32_t max_distance,
                                            const Crowd* crowd = nullptr) const;
-  // A monster's death: credit, experience, loot and what follows.
-  void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
+  // A monster's death: credit, experience, loot and what follows; answers the monster's level.
+  std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
-  std::pair<std::int32_t, std::int32_t> party_counts() const;
+  std::pair<std::int32_t, std::int32_t> party_counts();
+  // Deaths. The per-tick pass that turns mode changes into death and hit events.
+  void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
+  // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
+  // appended to new_missiles and answered (valid until that list grows); null without the row.
+  Missile* monster_missile_burst(const Monster& monster, std::string_view name, float dx,
+                                 float dy,
+                                 const std::shared_ptr<std::vector<std::int32_t>>& units_hit,
+                                 std::uint32_t tick, std::int32_t level);
+  // The current hero's experience from one kill, and its mercenary's.
+  void kill_line(std::int64_t experience, const Monster& monster, std::uint32_t tick);
+  void merc_level_up(const Monster& monster);
+  // Item revival: the kill's chance to mark the corpse, and the marked corpses rising.
+  void mark_reanimate(Monster& monster);
+  void revive_corpses(std::uint32_t tick, const Crowd& crowd);
+  // A pet's hit on a monster with its life steal, slowing and the damage returned to the pet.
+  void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
+                       std::uint32_t tick);
+  // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
+  void corpse_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void boss_death(std::size_t boss, std::uint32_t tick);
+  // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
+  // skill; reason 8: usable, but the ready tick has not come.
+  std::uint64_t check_item_skill_use(std::int32_t skill, const Hero::ItemSkillSlot& record,
+                                     bool from_item, std::uint32_t ready_tick,
+                                     std::uint32_t tick);
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
 
@@ -1171,6 +1234,29 @@ struct Fight {
   // (the sequence of the skill's mode with its rate and the mode's end tick).
   void blade_launch(Hero::Pet& pet, std::uint32_t tick);
   void pet_skill_start(Hero::Pet& pet, std::uint32_t tick);
+  // The minion's view of its hero, and whether a decrepify curse holds it at the tick.
+  MinionFollowIn minion_follow_in(const Hero::Pet& pet, bool in_town, std::uint32_t tick) const;
+  bool pet_decrepified(const Hero::Pet& pet, std::uint32_t tick) const;
+  // The necromancer minion's decision from its view of the hero and the nearest monster (index,
+  // -1 none), planning into the path buffer, and how that decision is carried out.
+  MinionDecision necro_decision(Hero::Pet& pet, const MinionFollowIn& in,
+                                const NecroNearest& nearest_view, std::int32_t nearest,
+                                std::vector<std::array<float, 2>>& planned, const Crowd& crowd,
+                                std::uint32_t tick);
+  void carry_out_necro_decision(Hero::Pet& pet, const MinionDecision& decision,
+                                std::int32_t nearest,
+                                const std::vector<std::array<float, 2>>& planned,
+                                std::int32_t band, std::uint32_t tick);
+  // How a general minion's decision is carried out over the call's target slots (monster
+  // indexes, -1 none), the path it planned and the monster that path leads to.
+  void carry_out_minion_decision(Hero::Pet& pet, const MinionDecision& decision,
+                                 const std::array<std::int32_t, 6>& slots,
+                                 const std::vector<std::array<float, 2>>& planned,
+                                 std::int32_t path_target, std::int32_t band,
+                                 std::uint32_t tick, const Crowd& crowd);
+  // The decision of the minion's think (index from minion_think_index) on the call's input.
+  MinionDecision minion_decision(Hero::Pet& pet, std::int32_t think, const MinionThinkIn& in,
+                                 MinionPlanner& planner, std::uint32_t tick);
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
@@ -1218,6 +1304,11 @@ struct Fight {
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.
   std::vector<std::pair<std::int32_t, std::int32_t>> owners;
+  // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
+  std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
+  std::optional<Item> golem_item;
+  // Every kill.
+  std::vector<KillRecord> kills;
 };
 
 // Another unit's fighter values as a pet that fights with them uses them: its stat 25 and
