@@ -211,7 +211,7 @@ struct Fight {
       std::array<std::int32_t, 3> kind_counters{};
       std::int32_t sequence_skill = -1;
       std::array<float, 2> think_point{};
-      std::span<const SequenceFrame> sequence;
+      std::span<const SequenceFrame> sequence;  // empty: none
       std::int32_t sequence_frame = 0;
       std::int32_t sequence_rate = 256;
       struct PetSkill {
@@ -941,8 +941,12 @@ struct Fight {
   // Every dead pet with a link kills the other pets of that link; its own link is cleared.
   static void kill_linked_pets(std::vector<Hero::Pet>& pets, const GameData& game,
                                std::uint32_t tick);
+  // The steps of one pet's turn after the common ones, by its index in the current hero's pets
+  // (its turn may add pets); monsters it spawns go to the list.
+  void pet_turn_steps(std::size_t index, std::uint32_t tick, float dt, const Crowd& crowd,
+                      std::vector<Monster>& spawned);
   // The action frame of a listed or necro pet's attack or skill; false when the pet's turn ends.
-  bool pet_action_frame(Hero::Pet& pet, std::uint32_t tick);
+  bool pet_action_frame(std::size_t index, std::uint32_t tick, const Crowd& crowd);
   // The basic attack of a pet at its target: one missile of its missile skill, or a melee hit.
   void pet_basic_missile(Hero::Pet& pet, const MissilesRow& row, std::uint32_t tick);
   void pet_basic_melee(Hero::Pet& pet, std::uint32_t tick);
@@ -1307,7 +1311,7 @@ struct Fight {
   // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
   std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
   std::optional<Item> golem_item;
-  // Every kill.
+  // Every kill, in order.
   std::vector<KillRecord> kills;
 };
 
