@@ -78,13 +78,6 @@ MinionWalkRequest take_request(MinionWalkRequest& request, std::int32_t x, std::
   return r;
 }
 
-MinionDecision idle_decision(std::int32_t frames) {
-  MinionDecision d;
-  d.kind = 2;
-  d.frames = frames;
-  return d;
-}
-
 MinionDecision stop_decision() {
   MinionDecision d;
   d.kind = 3;
@@ -104,6 +97,13 @@ constexpr std::int32_t kOffsets[8][2] = {{0, 1},  {-1, 1}, {-1, 0}, {-1, -1},
 bool out_of_play(const Monster& m) { return m.riding || m.leaping || m.attached || m.hidden_flag; }
 
 }  // namespace
+
+MinionDecision idle_decision(std::int32_t frames) {
+  MinionDecision d;
+  d.kind = 2;
+  d.frames = frames;
+  return d;
+}
 
 MinionDecision walk_decision(const MinionWalkRequest& r, std::int32_t kind) {
   MinionDecision d;

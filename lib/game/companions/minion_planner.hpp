@@ -14,6 +14,9 @@ namespace krv::game {
 // follow and target slot values.
 MinionDecision walk_decision(const MinionWalkRequest& request, std::int32_t kind);
 
+// The idle of the given frames.
+MinionDecision idle_decision(std::int32_t frames);
+
 // The region label of b seen from a, both sub-tiles taken at their tile
 // centres.
 std::int32_t region_between(const Fight& fight, std::int32_t ax, std::int32_t ay, std::int32_t bx,

@@ -341,12 +341,7 @@ ShadowCallbacks shadow_callbacks(ShadowMasterCall& call,
   };
   c.run_to_hero = [walk](std::int32_t) { walk(MinionWalkRequest{0, 0, 15, 0, 0, 0, 2}, 5); };
   c.choose_aura = [&call](std::int32_t value) { call.minion.chosen_aura = value; };
-  c.idle = [&call](std::int32_t frames) {
-    MinionDecision d;
-    d.kind = 2;
-    d.frames = frames;
-    call.decision = d;
-  };
+  c.idle = [&call](std::int32_t frames) { call.decision = idle_decision(frames); };
   return c;
 }
 
