@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/fight/fight.hpp"
@@ -10,6 +11,7 @@
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/modes.hpp"
 #include "support/fight_fixture.hpp"
+#include "support/rng_steps.hpp"
 
 namespace krv::game {
 namespace {
@@ -221,6 +223,56 @@ TEST(PetsTurn, EmptyAndMissingHeroesAreQuiet) {
   EXPECT_TRUE(f->hero.pets.empty());
   f->fight.current_hero = nullptr;
   turn(*f, 140);
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+// The monster's life after one basic melee strike of a pet with the fire bonus, and the pet's
+// generator.
+std::pair<std::int32_t, rules::Rng> strike(std::uint32_t seed, std::int32_t resist,
+                                           std::int32_t low, std::int32_t high) {
+  auto f = open_fight();
+  for (MonStatsRow::Difficulty& d : f->game.mon_stats[0].difficulty) d.resist[2] = resist;
+  Monster& a = f->monster('a');
+  a.life = 1000;
+  a.stats.life = 1000;
+  Fight::Hero::Pet& pet =
+      test::add_pet(*f, kPetClass, {(a.motion.x >> 16) - 2, a.motion.y >> 16}, seed);
+  pet.monster.player_scaling = 0;
+  pet.monster.stats.a1_min = 5;
+  pet.monster.stats.a1_max = 5;
+  pet.monster.stats.a1_rating = 5000;
+  pet.target = static_cast<std::int32_t>(f->marker_index.at('a'));
+  pet.stat_48 = low;
+  pet.stat_49 = high;
+  f->fight.pet_basic_melee(pet, 1000);
+  return {f->monster('a').life, f->hero.pets[0].monster.rng};
+}
+
+TEST(PetBasicMelee, FireBonusAgainstTheTargetsResistance) {
+  std::uint32_t seed = 1;
+  while (strike(seed, 0, 0, 0).first == 1000 && seed < 200) ++seed;  // a strike that lands
+  ASSERT_LT(seed, 200u);
+  const struct {
+    std::int32_t resist;
+    std::int32_t extra;
+  } cases[] = {{100, 0}, {150, 0}, {0, 10}, {-50, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.resist);
+    const auto plain = strike(seed, c.resist, 0, 0);
+    const auto fiery = strike(seed, c.resist, 10, 10);
+    EXPECT_EQ(plain.first - fiery.first, c.extra);
+    EXPECT_EQ(plain.second, fiery.second) << "a fixed bonus draws nothing";
+  }
+  // A spread bonus draws once from the pet's generator.
+  const auto spread = strike(seed, 0, 4, 9);
+  EXPECT_EQ(spread.second, test::advanced(strike(seed, 0, 0, 0).second, 1));
+  EXPECT_GE(strike(seed, 0, 0, 0).first - spread.first, 4);
+  EXPECT_LE(strike(seed, 0, 0, 0).first - spread.first, 9);
 }
 
 }  // namespace
