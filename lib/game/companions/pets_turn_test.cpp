@@ -8,6 +8,7 @@
 #include "game/fight/fight.hpp"
 
 #include "game/data/game_data.hpp"
+#include "game/monsters/anim_timing.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/modes.hpp"
 #include "support/fight_fixture.hpp"
@@ -273,6 +274,46 @@ TEST(PetBasicMelee, FireBonusAgainstTheTargetsResistance) {
   EXPECT_EQ(spread.second, test::advanced(strike(seed, 0, 0, 0).second, 1));
   EXPECT_GE(strike(seed, 0, 0, 0).first - spread.first, 4);
   EXPECT_LE(strike(seed, 0, 0, 0).first - spread.first, 9);
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(PetsTurn, AListedPetsStrikeResolvesAtItsActionFrameOnce) {
+  test::FightSetup setup;
+  MonStatsRow raven = test::ally_class();
+  raven.id = "raven";
+  raven.ai = "Raven";
+  setup.monster_classes = {test::hostile_melee_class(), raven};
+  auto f = open_fight(setup);
+  const Monster& a = f->monster('a');
+  Fight::Hero::Pet& pet =
+      test::add_pet(*f, kPetClass, {(a.motion.x >> 16) - 2, a.motion.y >> 16}, 9);
+  pet.target = static_cast<std::int32_t>(f->marker_index.at('a'));
+  CofInfo& cof = test::unit_cof_entry(f->game, pet.monster.graphics, "A1");
+  cof.anim_frames = 10;
+  cof.action_frame = 4;
+  set_mode(f->game, pet.monster, "A1", 1000);
+  const std::uint32_t frame = 1000 + action_frame_delay(f->game, pet.monster, "A1");
+  const std::uint32_t end = pet.monster.mode_end_tick;
+  ASSERT_GT(frame, 1000u);
+  ASSERT_GT(end, frame);
+  turn(*f, frame - 1);
+  EXPECT_FALSE(f->hero.pets[0].monster.action_done);
+  const rules::Rng before = f->hero.pets[0].monster.rng;
+  turn(*f, frame);
+  EXPECT_TRUE(f->hero.pets[0].monster.action_done);
+  EXPECT_NE(f->hero.pets[0].monster.rng, before) << "the strike rolls on the pet's generator";
+  const rules::Rng after = f->hero.pets[0].monster.rng;
+  turn(*f, end - 1);
+  EXPECT_EQ(f->hero.pets[0].monster.rng, after) << "once per mode";
+  EXPECT_EQ(f->hero.pets[0].monster.mode, "A1");
+  f->hero.pets[0].skill_in_use = 12;
+  turn(*f, end);
+  EXPECT_EQ(f->hero.pets[0].skill_in_use, -1);
 }
 
 }  // namespace
