@@ -2,14 +2,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/fight/fight.hpp"
 
 #include "game/data/game_data.hpp"
+#include "game/monsters/anim_timing.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/modes.hpp"
 #include "support/fight_fixture.hpp"
+#include "support/rng_steps.hpp"
 
 namespace krv::game {
 namespace {
@@ -221,6 +224,96 @@ TEST(PetsTurn, EmptyAndMissingHeroesAreQuiet) {
   EXPECT_TRUE(f->hero.pets.empty());
   f->fight.current_hero = nullptr;
   turn(*f, 140);
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+// The monster's life after one basic melee strike of a pet with the fire bonus, and the pet's
+// generator.
+std::pair<std::int32_t, rules::Rng> strike(std::uint32_t seed, std::int32_t resist,
+                                           std::int32_t low, std::int32_t high) {
+  auto f = open_fight();
+  for (MonStatsRow::Difficulty& d : f->game.mon_stats[0].difficulty) d.resist[2] = resist;
+  Monster& a = f->monster('a');
+  a.life = 1000;
+  a.stats.life = 1000;
+  Fight::Hero::Pet& pet =
+      test::add_pet(*f, kPetClass, {(a.motion.x >> 16) - 2, a.motion.y >> 16}, seed);
+  pet.monster.player_scaling = 0;
+  pet.monster.stats.a1_min = 5;
+  pet.monster.stats.a1_max = 5;
+  pet.monster.stats.a1_rating = 5000;
+  pet.target = static_cast<std::int32_t>(f->marker_index.at('a'));
+  pet.stat_48 = low;
+  pet.stat_49 = high;
+  f->fight.pet_basic_melee(pet, 1000);
+  return {f->monster('a').life, f->hero.pets[0].monster.rng};
+}
+
+TEST(PetBasicMelee, FireBonusAgainstTheTargetsResistance) {
+  std::uint32_t seed = 1;
+  while (strike(seed, 0, 0, 0).first == 1000 && seed < 200) ++seed;  // a strike that lands
+  ASSERT_LT(seed, 200u);
+  const struct {
+    std::int32_t resist;
+    std::int32_t extra;
+  } cases[] = {{100, 0}, {150, 0}, {0, 10}, {-50, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.resist);
+    const auto plain = strike(seed, c.resist, 0, 0);
+    const auto fiery = strike(seed, c.resist, 10, 10);
+    EXPECT_EQ(plain.first - fiery.first, c.extra);
+    EXPECT_EQ(plain.second, fiery.second) << "a fixed bonus draws nothing";
+  }
+  // A spread bonus draws once from the pet's generator.
+  const auto spread = strike(seed, 0, 4, 9);
+  EXPECT_EQ(spread.second, test::advanced(strike(seed, 0, 0, 0).second, 1));
+  EXPECT_GE(strike(seed, 0, 0, 0).first - spread.first, 4);
+  EXPECT_LE(strike(seed, 0, 0, 0).first - spread.first, 9);
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(PetsTurn, AListedPetsStrikeResolvesAtItsActionFrameOnce) {
+  test::FightSetup setup;
+  MonStatsRow raven = test::ally_class();
+  raven.id = "raven";
+  raven.ai = "Raven";
+  setup.monster_classes = {test::hostile_melee_class(), raven};
+  auto f = open_fight(setup);
+  const Monster& a = f->monster('a');
+  Fight::Hero::Pet& pet =
+      test::add_pet(*f, kPetClass, {(a.motion.x >> 16) - 2, a.motion.y >> 16}, 9);
+  pet.target = static_cast<std::int32_t>(f->marker_index.at('a'));
+  CofInfo& cof = test::unit_cof_entry(f->game, pet.monster.graphics, "A1");
+  cof.anim_frames = 10;
+  cof.action_frame = 4;
+  set_mode(f->game, pet.monster, "A1", 1000);
+  const std::uint32_t frame = 1000 + action_frame_delay(f->game, pet.monster, "A1");
+  const std::uint32_t end = pet.monster.mode_end_tick;
+  ASSERT_GT(frame, 1000u);
+  ASSERT_GT(end, frame);
+  turn(*f, frame - 1);
+  EXPECT_FALSE(f->hero.pets[0].monster.action_done);
+  const rules::Rng before = f->hero.pets[0].monster.rng;
+  turn(*f, frame);
+  EXPECT_TRUE(f->hero.pets[0].monster.action_done);
+  EXPECT_NE(f->hero.pets[0].monster.rng, before) << "the strike rolls on the pet's generator";
+  const rules::Rng after = f->hero.pets[0].monster.rng;
+  turn(*f, end - 1);
+  EXPECT_EQ(f->hero.pets[0].monster.rng, after) << "once per mode";
+  EXPECT_EQ(f->hero.pets[0].monster.mode, "A1");
+  f->hero.pets[0].skill_in_use = 12;
+  turn(*f, end);
+  EXPECT_EQ(f->hero.pets[0].skill_in_use, -1);
 }
 
 }  // namespace
