@@ -18,8 +18,8 @@ using rules::kNoCandidateDistance;
 using rules::NearestPair;
 
 struct LineCase {
-  const char *name;
-  const char *picture;  // 'p' one unit, 't' the other
+  const char* name;
+  const char* picture;  // 'p' one unit, 't' the other
   std::int32_t p_size;
   std::int32_t t_size;
   bool shot_mask;    // expected with 0x805
@@ -85,7 +85,7 @@ TEST(PetLineBlocked, MapsForBothMasks) {
        "..........p\n",
        0, 0, true, true},
   };
-  for (const LineCase &c : kCases) {
+  for (const LineCase& c : kCases) {
     SCOPED_TRACE(c.name);
     const test::AsciiLevel a = test::ascii_level(c.picture);
     const SubtilePoint p = a.at('p');
@@ -136,7 +136,7 @@ TEST(PetReachProbe, SidePointsAtFifteenAndThirtySubtiles) {
       {30, 22, 8, false},  // where a probe 4 beside would pass
       {30, 22, 2, false},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     const std::string picture = probe_picture(c.d, c.column, c.hole);
     SCOPED_TRACE(picture);
     const test::AsciiLevel a = test::ascii_level(picture);
@@ -158,10 +158,10 @@ TEST(PetPathLeaves, DistanceLimitEqualPointsAndAWalledStart) {
   const SubtilePoint bp = boxed.at('p');
   const SubtilePoint bt = boxed.at('t');
   struct Case {
-    const char *name;
+    const char* name;
     SubtilePoint a;
     SubtilePoint b;
-    const WalkTest *planner;
+    const WalkTest* planner;
     bool expected;
   };
   const Case kCases[] = {
@@ -170,7 +170,7 @@ TEST(PetPathLeaves, DistanceLimitEqualPointsAndAWalledStart) {
       {"equal points", {5, 5}, {5, 5}, &on_open, false},
       {"no free step from a walled start", bp, bt, &on_boxed, false},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(pet_path_leaves(c.a.x, c.a.y, c.b.x, c.b.y, 5, *c.planner), c.expected);
     EXPECT_EQ(line_path_moves(c.a.x, c.a.y, c.b.x, c.b.y, 5, *c.planner), c.expected);
@@ -196,7 +196,7 @@ TEST(PetPickTarget, BestUnlessTheSecondIsNearAndNoWalkLeaves) {
   };
   const std::vector<SubtilePoint> points = {{9, 1}, {6, 1}, {9, 2}, {4, 1}};
   struct Case {
-    const char *name;
+    const char* name;
     NearestPair pair;
     bool walled;
     std::int32_t other_distance;
@@ -212,10 +212,10 @@ TEST(PetPickTarget, BestUnlessTheSecondIsNearAndNoWalkLeaves) {
       {"blocked: the other at 20 loses to the second", {0, 10, 1, 5}, true, 20, {1, 5}},
       {"blocked: the other beyond 48 is none", {0, 10, 1, 5}, true, 49, {1, 5}},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::vector<Candidate> candidates = list(c.other_distance);
-    const test::AsciiLevel &a = c.walled ? boxed : open;
+    const test::AsciiLevel& a = c.walled ? boxed : open;
     const SubtilePoint pet = c.walled ? boxed.at('p') : SubtilePoint{1, 1};
     const PetTargetContext context{pet, 5, candidates, points, WalkTest{&a.level, &crowd, nullptr}};
     EXPECT_EQ(pet_pick_target(c.pair, context), c.expected);
