@@ -56,8 +56,7 @@ TEST(PetLineBlocked, MapsForBothMasks) {
        ".......\n"
        "......t\n",
        2, 2, true, true},
-      // From (0, 0) to (10, 3) the walk visits y = i x 3 / 10 rounded down: (4,
-      // 1), not (3, 1).
+      // From (0, 0) to (10, 3) the walk visits y = i x 3 / 10 rounded down: (4, 1), not (3, 1).
       {"shallow line meets (4, 1)",
        "p..........\n"
        "....#......\n"
@@ -70,8 +69,7 @@ TEST(PetLineBlocked, MapsForBothMasks) {
        "...........\n"
        "..........t\n",
        0, 0, false, false},
-      // Walked from the first unit, (10, 3) to (0, 0) visits (3, 1) but not (4,
-      // 1).
+      // Walked from the first unit, (10, 3) to (0, 0) visits (3, 1) but not (4, 1).
       {"walked from the first unit: (4, 1) is passed",
        "t..........\n"
        "....#......\n"
@@ -97,8 +95,8 @@ TEST(PetLineBlocked, MapsForBothMasks) {
   }
 }
 
-// An open field 11 rows high with the pet at (0, 5), the target d sub-tiles
-// east and a wall column at x `column` whose only hole is at row `hole`.
+// An open field 11 rows high with the pet at (0, 5), the target d sub-tiles east and a wall column
+// at x `column` whose only hole is at row `hole`.
 std::string probe_picture(std::int32_t d, std::int32_t column, std::int32_t hole) {
   std::string picture;
   for (std::int32_t y = 0; y < 11; ++y) {
@@ -115,11 +113,10 @@ std::string probe_picture(std::int32_t d, std::int32_t column, std::int32_t hole
 }
 
 TEST(PetReachProbe, SidePointsAtFifteenAndThirtySubtiles) {
-  // At 15 sub-tiles the probes stand 4 beside the target; the line to (15, 5 +
-  // k), pulled in to run from x 1 to 13, crosses x 7 at row 5 + 6k / 12. At 30
-  // they stand 3 beside; the line from x 1 to 28 crosses x 22 at row 5 + 21k
-  // / 27. Only the probe whose line finds the hole is free, so each hole tells
-  // which offset was probed.
+  // At 15 sub-tiles the probes stand 4 beside the target; the line to (15, 5 + k), pulled in to run
+  // from x 1 to 13, crosses x 7 at row 5 + 6k / 12. At 30 they stand 3 beside; the line from x 1 to
+  // 28 crosses x 22 at row 5 + 21k / 27. Only the probe whose line finds the hole is free, so each
+  // hole tells which offset was probed.
   struct Case {
     std::int32_t d;
     std::int32_t column;
@@ -184,8 +181,7 @@ TEST(PetPickTarget, BestUnlessTheSecondIsNearAndNoWalkLeaves) {
       "#p#.......\n"
       "###.......\n");
   const Crowd crowd;
-  // Entry 0 the best, 1 the second, 2 another best-kind entry, 3 one of a low
-  // threat.
+  // Entry 0 the best, 1 the second, 2 another best-kind entry, 3 one of a low threat.
   auto list = [](std::int32_t other_distance) {
     std::vector<Candidate> out(4);
     out[0] = {.distance = 10, .threat = 2, .usable = 1};

@@ -1,5 +1,4 @@
-// The missiles of pets: the missiles row of a skill, one-off shots and periodic
-// skills.
+// The missiles of pets: the missiles row of a skill, one-off shots and periodic skills.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -24,8 +23,7 @@ constexpr std::int32_t kNumberedMissileDoFunction = 149;
 // A volley's count comes from a formula; more shots than this are not fired.
 constexpr std::int64_t kMaxVolley = 256;
 
-// The id of the skill a missiles row names by its exact name; the fallback
-// without one.
+// The id of the skill a missiles row names by its exact name; the fallback without one.
 std::int32_t row_skill(const GameData& game, const MissilesRow& row, std::int32_t fallback) {
   if (row.skill.empty()) return fallback;
   const auto found = game.skills.name_index.find(row.skill);
@@ -51,8 +49,7 @@ const MissilesRow* Fight::missile_of_skill(const rules::Skill& skill, std::int32
 
 namespace {
 
-// One pet missile from the pet toward the monster at the row's speed for the
-// level.
+// One pet missile from the pet toward the monster at the row's speed for the level.
 Missile pet_missile(const Fight& fight, const Monster& pet, const Monster& target,
                     const MissilesRow& row, std::int32_t level, std::uint32_t tick,
                     std::uint32_t end_tick) {

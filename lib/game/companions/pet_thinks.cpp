@@ -12,8 +12,7 @@ namespace krv::game {
 
 namespace {
 
-// Counters and frames come from table values: sums run in 64 bits and are held
-// to 32.
+// Counters and frames come from table values: sums run in 64 bits and are held to 32.
 std::int32_t held(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
@@ -28,8 +27,7 @@ void die(PetThinkContext& c) {
   c.decision.kind = 8;
 }
 
-// The facts of the pet's target (slot 3, the nearest foe) and its second unit
-// (slot 4).
+// The facts of the pet's target (slot 3, the nearest foe) and its second unit (slot 4).
 struct Facts {
   explicit Facts(const PetThinkIn& input) : in(input) {}
   const PetThinkIn& in;
@@ -64,8 +62,7 @@ void hold_turn(PetThinkContext& c, std::int32_t wait) {
   if (!PetThink::try_attack(c, 0, false, false, 6)) c.idle(wait);
 }
 
-// The skill entry of the shadow warrior for a skill: slots 0-2 by id, else the
-// fallback.
+// The skill entry of the shadow warrior for a skill: slots 0-2 by id, else the fallback.
 const MinionSkillSlot& shadow_entry(const PetThinkIn& in, std::int32_t skill) {
   for (std::size_t i = 0; i < 3; ++i)
     if (in.skill_slots[i].skill == skill) return in.skill_slots[i];
@@ -391,8 +388,7 @@ void pet_think_dire_wolf(PetThinkContext& c) {
       return;
     }
     if (g <= 10) return c.idle(15);
-    // A step of w sub-tiles split over the axes, toward the hero from 6 on,
-    // else away.
+    // A step of w sub-tiles split over the axes, toward the hero from 6 on, else away.
     const SubtilePoint pet = c.in.point(kMinionSlot);
     const std::int64_t o = f.distance(kMinionSlot, kHeroSlot);
     const std::int64_t w = std::min<std::int64_t>(std::llabs(6 - o), 8);

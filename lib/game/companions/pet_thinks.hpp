@@ -1,6 +1,5 @@
-// The think rule of each kind of pet: ordered tests on the think input with
-// percent draws on the pet's generator, filling the decision through the minion
-// planner.
+// The think rule of each kind of pet: ordered tests on the think input with percent draws on the
+// pet's generator, filling the decision through the minion planner.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +12,12 @@ namespace krv::game {
 
 // The pet rules' names of the planner operations, by their arguments.
 struct PetThink {
-  // Keeping up with the hero: the move rule (plan type, run, speed percent,
-  // distance).
+  // Keeping up with the hero: the move rule (plan type, run, speed percent, distance).
   static bool follow(PetThinkContext& c, std::int32_t plan, bool run, std::int32_t speed,
                      std::int32_t last) {
     return c.move(plan, run, speed, last);
   }
-  // An attack the planner offers: the follow rule (engaged slot, force, no
-  // idle, distance).
+  // An attack the planner offers: the follow rule (engaged slot, force, no idle, distance).
   static bool try_attack(PetThinkContext& c, std::int32_t engage, bool in_reach, bool flag,
                          std::int32_t last) {
     return c.follow(engage, in_reach, flag, last);
@@ -42,12 +39,11 @@ struct PetThink {
   static bool sentry_shot(PetThinkContext& c, bool consume) { return c.sentry_charge(consume); }
 };
 
-// 100 when the walk speed is 0 or less; else run x 100 / walk - 100, 100 from
-// 100 on.
+// 100 when the walk speed is 0 or less; else run x 100 / walk - 100, 100 from 100 on.
 std::int32_t pet_run_bonus(std::int32_t walk_speed, std::int32_t run_speed);
 
-// The rules by kind. Each fills c.decision and may change the pet's generator,
-// its three kind counters (c.memory) and the walk template.
+// The rules by kind. Each fills c.decision and may change the pet's generator, its three kind
+// counters (c.memory) and the walk template.
 void pet_think_default(PetThinkContext& c);
 void pet_think_blade_creeper(PetThinkContext& c);
 void pet_think_cycle_of_life(PetThinkContext& c);
@@ -59,8 +55,7 @@ void pet_think_raven(PetThinkContext& c);
 void pet_think_wolf(PetThinkContext& c);
 void pet_think_dire_wolf(PetThinkContext& c);
 void pet_think_shadow_warrior(PetThinkContext& c);
-// Whether the shadow warrior may use the picked skill now; draws and raises its
-// fatigue.
+// Whether the shadow warrior may use the picked skill now; draws and raises its fatigue.
 bool shadow_may_use(PetThinkContext& c, std::int32_t pick);
 
 // The minion code's names for the rules.
@@ -92,9 +87,8 @@ struct NecroThinkIn {
   std::int32_t run_speed = 0;
 };
 
-// The necromancer minion's rule over the planner's rules on the necromancer
-// mover's walk. The catch-up hook (empty: none) is asked far from the hero;
-// slot 3 is the target.
+// The necromancer minion's rule over the planner's rules on the necromancer mover's walk. The
+// catch-up hook (empty: none) is asked far from the hero; slot 3 is the target.
 MinionDecision pet_think_necro(const NecroThinkIn& in, const MinionFollowIn& follow,
                                rules::Rng& rng, const Fight& fight, MinionPlan::Walker walker,
                                std::function<bool()> catch_up);
