@@ -8,26 +8,26 @@
 namespace krv::game {
 
 bool pet_line_blocked(std::int32_t ax, std::int32_t ay, std::int32_t a_size, std::int32_t bx,
-                      std::int32_t by, std::int32_t b_size, const Level &level,
+                      std::int32_t by, std::int32_t b_size, const Level& level,
                       std::uint16_t mask) {
   return line_blocked(ax, ay, a_size, bx, by, b_size, level, mask);
 }
 
 bool pet_line_blocked(std::int32_t ax, std::int32_t ay, std::int32_t a_size, std::int32_t bx,
-                      std::int32_t by, std::int32_t b_size, const Fight &fight,
+                      std::int32_t by, std::int32_t b_size, const Fight& fight,
                       std::uint16_t mask) {
-  const Level *level = fight.level();
+  const Level* level = fight.level();
   return level == nullptr || line_blocked(ax, ay, a_size, bx, by, b_size, *level, mask);
 }
 
 bool pet_reach_probe(std::int32_t px, std::int32_t py, std::int32_t pet_size, std::int32_t tx,
-                     std::int32_t ty, const Fight &fight) {
-  const Level *level = fight.level();
+                     std::int32_t ty, const Fight& fight) {
+  const Level* level = fight.level();
   return level != nullptr && clear_shot(px, py, pet_size, tx, ty, *level);
 }
 
-PetTargetPick pet_pick_target(const rules::NearestPair &candidates,
-                              const PetTargetContext &context) {
+PetTargetPick pet_pick_target(const rules::NearestPair& candidates,
+                              const PetTargetContext& context) {
   const PetTargetPick best{candidates.far_index, candidates.far_distance};
   const PetTargetPick second{candidates.near_index, candidates.near_distance};
   if (best.index < 0) return second;

@@ -18,8 +18,8 @@ using rules::kNoCandidateDistance;
 using rules::NearestPair;
 
 struct LineCase {
-  const char *name;
-  const char *picture;  // 'p' one unit, 't' the other
+  const char* name;
+  const char* picture;  // 'p' one unit, 't' the other
   std::int32_t p_size;
   std::int32_t t_size;
   bool shot_mask;    // expected with 0x805
@@ -56,8 +56,7 @@ TEST(PetLineBlocked, MapsForBothMasks) {
        ".......\n"
        "......t\n",
        2, 2, true, true},
-      // From (0, 0) to (10, 3) the walk visits y = i x 3 / 10 rounded down: (4,
-      // 1), not (3, 1).
+      // From (0, 0) to (10, 3) the walk visits y = i x 3 / 10 rounded down: (4, 1), not (3, 1).
       {"shallow line meets (4, 1)",
        "p..........\n"
        "....#......\n"
@@ -70,8 +69,7 @@ TEST(PetLineBlocked, MapsForBothMasks) {
        "...........\n"
        "..........t\n",
        0, 0, false, false},
-      // Walked from the first unit, (10, 3) to (0, 0) visits (3, 1) but not (4,
-      // 1).
+      // Walked from the first unit, (10, 3) to (0, 0) visits (3, 1) but not (4, 1).
       {"walked from the first unit: (4, 1) is passed",
        "t..........\n"
        "....#......\n"
@@ -85,7 +83,7 @@ TEST(PetLineBlocked, MapsForBothMasks) {
        "..........p\n",
        0, 0, true, true},
   };
-  for (const LineCase &c : kCases) {
+  for (const LineCase& c : kCases) {
     SCOPED_TRACE(c.name);
     const test::AsciiLevel a = test::ascii_level(c.picture);
     const SubtilePoint p = a.at('p');
@@ -97,8 +95,8 @@ TEST(PetLineBlocked, MapsForBothMasks) {
   }
 }
 
-// An open field 11 rows high with the pet at (0, 5), the target d sub-tiles
-// east and a wall column at x `column` whose only hole is at row `hole`.
+// An open field 11 rows high with the pet at (0, 5), the target d sub-tiles east and a wall column
+// at x `column` whose only hole is at row `hole`.
 std::string probe_picture(std::int32_t d, std::int32_t column, std::int32_t hole) {
   std::string picture;
   for (std::int32_t y = 0; y < 11; ++y) {
@@ -115,11 +113,10 @@ std::string probe_picture(std::int32_t d, std::int32_t column, std::int32_t hole
 }
 
 TEST(PetReachProbe, SidePointsAtFifteenAndThirtySubtiles) {
-  // At 15 sub-tiles the probes stand 4 beside the target; the line to (15, 5 +
-  // k), pulled in to run from x 1 to 13, crosses x 7 at row 5 + 6k / 12. At 30
-  // they stand 3 beside; the line from x 1 to 28 crosses x 22 at row 5 + 21k
-  // / 27. Only the probe whose line finds the hole is free, so each hole tells
-  // which offset was probed.
+  // At 15 sub-tiles the probes stand 4 beside the target; the line to (15, 5 + k), pulled in to run
+  // from x 1 to 13, crosses x 7 at row 5 + 6k / 12. At 30 they stand 3 beside; the line from x 1 to
+  // 28 crosses x 22 at row 5 + 21k / 27. Only the probe whose line finds the hole is free, so each
+  // hole tells which offset was probed.
   struct Case {
     std::int32_t d;
     std::int32_t column;
@@ -136,7 +133,7 @@ TEST(PetReachProbe, SidePointsAtFifteenAndThirtySubtiles) {
       {30, 22, 8, false},  // where a probe 4 beside would pass
       {30, 22, 2, false},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     const std::string picture = probe_picture(c.d, c.column, c.hole);
     SCOPED_TRACE(picture);
     const test::AsciiLevel a = test::ascii_level(picture);
@@ -158,10 +155,10 @@ TEST(PetPathLeaves, DistanceLimitEqualPointsAndAWalledStart) {
   const SubtilePoint bp = boxed.at('p');
   const SubtilePoint bt = boxed.at('t');
   struct Case {
-    const char *name;
+    const char* name;
     SubtilePoint a;
     SubtilePoint b;
-    const WalkTest *planner;
+    const WalkTest* planner;
     bool expected;
   };
   const Case kCases[] = {
@@ -170,7 +167,7 @@ TEST(PetPathLeaves, DistanceLimitEqualPointsAndAWalledStart) {
       {"equal points", {5, 5}, {5, 5}, &on_open, false},
       {"no free step from a walled start", bp, bt, &on_boxed, false},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(pet_path_leaves(c.a.x, c.a.y, c.b.x, c.b.y, 5, *c.planner), c.expected);
     EXPECT_EQ(line_path_moves(c.a.x, c.a.y, c.b.x, c.b.y, 5, *c.planner), c.expected);
@@ -184,8 +181,7 @@ TEST(PetPickTarget, BestUnlessTheSecondIsNearAndNoWalkLeaves) {
       "#p#.......\n"
       "###.......\n");
   const Crowd crowd;
-  // Entry 0 the best, 1 the second, 2 another best-kind entry, 3 one of a low
-  // threat.
+  // Entry 0 the best, 1 the second, 2 another best-kind entry, 3 one of a low threat.
   auto list = [](std::int32_t other_distance) {
     std::vector<Candidate> out(4);
     out[0] = {.distance = 10, .threat = 2, .usable = 1};
@@ -196,7 +192,7 @@ TEST(PetPickTarget, BestUnlessTheSecondIsNearAndNoWalkLeaves) {
   };
   const std::vector<SubtilePoint> points = {{9, 1}, {6, 1}, {9, 2}, {4, 1}};
   struct Case {
-    const char *name;
+    const char* name;
     NearestPair pair;
     bool walled;
     std::int32_t other_distance;
@@ -212,10 +208,10 @@ TEST(PetPickTarget, BestUnlessTheSecondIsNearAndNoWalkLeaves) {
       {"blocked: the other at 20 loses to the second", {0, 10, 1, 5}, true, 20, {1, 5}},
       {"blocked: the other beyond 48 is none", {0, 10, 1, 5}, true, 49, {1, 5}},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::vector<Candidate> candidates = list(c.other_distance);
-    const test::AsciiLevel &a = c.walled ? boxed : open;
+    const test::AsciiLevel& a = c.walled ? boxed : open;
     const SubtilePoint pet = c.walled ? boxed.at('p') : SubtilePoint{1, 1};
     const PetTargetContext context{pet, 5, candidates, points, WalkTest{&a.level, &crowd, nullptr}};
     EXPECT_EQ(pet_pick_target(c.pair, context), c.expected);

@@ -1,5 +1,4 @@
-// The missiles of pets: the missiles row of a skill, one-off shots and periodic
-// skills.
+// The missiles of pets: the missiles row of a skill, one-off shots and periodic skills.
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -24,9 +23,8 @@ constexpr std::int32_t kNumberedMissileDoFunction = 149;
 // A volley's count comes from a formula; more shots than this are not fired.
 constexpr std::int64_t kMaxVolley = 256;
 
-// The id of the skill a missiles row names by its exact name; the fallback
-// without one.
-std::int32_t row_skill(const GameData &game, const MissilesRow &row, std::int32_t fallback) {
+// The id of the skill a missiles row names by its exact name; the fallback without one.
+std::int32_t row_skill(const GameData& game, const MissilesRow& row, std::int32_t fallback) {
   if (row.skill.empty()) return fallback;
   const auto found = game.skills.name_index.find(row.skill);
   if (found == game.skills.name_index.end() || skill_row_of(game, found->second) == nullptr)
@@ -34,14 +32,14 @@ std::int32_t row_skill(const GameData &game, const MissilesRow &row, std::int32_
   return found->second;
 }
 
-const Monster *monster_at(const std::vector<Monster> &monsters, std::int32_t index) {
+const Monster* monster_at(const std::vector<Monster>& monsters, std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= monsters.size()) return nullptr;
   return &monsters[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
 
-const MissilesRow *Fight::missile_of_skill(const rules::Skill &skill, std::int32_t index) const {
+const MissilesRow* Fight::missile_of_skill(const rules::Skill& skill, std::int32_t index) const {
   if (game == nullptr) return nullptr;
   std::string name = skill.srvmissile.empty() ? skill.srvmissilea : skill.srvmissile;
   if (skill.srvdofunc == kNumberedMissileDoFunction && !name.empty() && name.back() == '1')
@@ -51,10 +49,9 @@ const MissilesRow *Fight::missile_of_skill(const rules::Skill &skill, std::int32
 
 namespace {
 
-// One pet missile from the pet toward the monster at the row's speed for the
-// level.
-Missile pet_missile(const Fight &fight, const Monster &pet, const Monster &target,
-                    const MissilesRow &row, std::int32_t level, std::uint32_t tick,
+// One pet missile from the pet toward the monster at the row's speed for the level.
+Missile pet_missile(const Fight& fight, const Monster& pet, const Monster& target,
+                    const MissilesRow& row, std::int32_t level, std::uint32_t tick,
                     std::uint32_t end_tick) {
   Missile m;
   m.row = &row;
@@ -79,9 +76,9 @@ Missile pet_missile(const Fight &fight, const Monster &pet, const Monster &targe
 
 }  // namespace
 
-void Fight::pet_cast_missile_skill(Hero::Pet &pet, std::int32_t target, std::uint32_t tick) {
+void Fight::pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
   if (game == nullptr) return;
-  const rules::Skill *skill = skill_row_of(*game, pet.missile_skill);
+  const rules::Skill* skill = skill_row_of(*game, pet.missile_skill);
   if (skill == nullptr) return;
   const std::int32_t level = pet.missile_skill_level;
   if (skill->srvdofunc == kPeriodicDoFunction) {
@@ -96,8 +93,8 @@ void Fight::pet_cast_missile_skill(Hero::Pet &pet, std::int32_t target, std::uin
     pet_missile_tick(pet, tick);
     return;
   }
-  const MissilesRow *row = skill_missile(*skill, true);
-  const Monster *aim = monster_at(monsters, target);
+  const MissilesRow* row = skill_missile(*skill, true);
+  const Monster* aim = monster_at(monsters, target);
   if (row == nullptr || aim == nullptr) return;
   std::int64_t count = 1;
   if (skill->srvdofunc == kVolleyDoFunction)
@@ -117,8 +114,8 @@ void Fight::pet_cast_missile_skill(Hero::Pet &pet, std::int32_t target, std::uin
   }
 }
 
-void Fight::pet_missile_tick(Hero::Pet &pet, std::uint32_t tick) {
-  Monster &self = pet.monster;
+void Fight::pet_missile_tick(Hero::Pet& pet, std::uint32_t tick) {
+  Monster& self = pet.monster;
   if (self.periodic_skill < 0) return;
   if (tick >= self.periodic_end_tick || !self.periodic_active) {
     self.periodic_skill = -1;
@@ -126,8 +123,8 @@ void Fight::pet_missile_tick(Hero::Pet &pet, std::uint32_t tick) {
     return;
   }
   if (tick < self.periodic_next_shot) return;
-  const rules::Skill *skill = game != nullptr ? skill_row_of(*game, self.periodic_skill) : nullptr;
-  const MissilesRow *row = skill != nullptr ? missile_row(*game, skill->srvmissilea) : nullptr;
+  const rules::Skill* skill = game != nullptr ? skill_row_of(*game, self.periodic_skill) : nullptr;
+  const MissilesRow* row = skill != nullptr ? missile_row(*game, skill->srvmissilea) : nullptr;
   if (row == nullptr) {
     self.periodic_skill = -1;
     return;
@@ -135,7 +132,7 @@ void Fight::pet_missile_tick(Hero::Pet &pet, std::uint32_t tick) {
   const std::int32_t level = pet.missile_skill_level;
   self.periodic_next_shot =
       after_frames(tick, std::max(1, calc_skill(*skill, skill->calc[2], level)));
-  const Monster *aim = monster_at(monsters, pet.target);
+  const Monster* aim = monster_at(monsters, pet.target);
   if (aim == nullptr || !aim->alive()) return;
   std::int64_t frames = calc_skill(*skill, skill->calc[0], level);
   if (frames < 1) frames = std::int64_t{level} + row->param[1] - 1;

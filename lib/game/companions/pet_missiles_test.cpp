@@ -42,7 +42,7 @@ std::unique_ptr<test::FightFixture> missile_fight() {
   spike.vel = 4;
   spike.param[1] = 6;
   f->game.missiles["spike"] = spike;
-  for (const char *name : {"bone1", "bone2", "bone3", "bone4", "bonex"}) {
+  for (const char* name : {"bone1", "bone2", "bone3", "bone4", "bonex"}) {
     MissilesRow bone;
     bone.name = name;
     f->game.missiles[name] = bone;
@@ -56,23 +56,23 @@ std::unique_ptr<test::FightFixture> missile_fight() {
   return f;
 }
 
-rules::Skill &skill(test::FightFixture &f, std::int32_t id) {
+rules::Skill& skill(test::FightFixture& f, std::int32_t id) {
   return f.game.skills.rows[static_cast<std::size_t>(id)];
 }
 
-std::int32_t target_index(test::FightFixture &f) {
+std::int32_t target_index(test::FightFixture& f) {
   return static_cast<std::int32_t>(f.marker_index.at('a'));
 }
 
 TEST(MissileOfSkill, NamesAndTheNumberedDigit) {
   auto f = missile_fight();
   struct Case {
-    const char *name;
+    const char* name;
     std::string srvmissile;
     std::string srvmissilea;
     std::int32_t dofunc;
     std::int32_t index;
-    const char *expected;  // null for none
+    const char* expected;  // null for none
   };
   const Case kCases[] = {
       {"the first column wins", "bolt", "spike", 0, 0, "bolt"},
@@ -88,12 +88,12 @@ TEST(MissileOfSkill, NamesAndTheNumberedDigit) {
       {"149 without a final 1", "bonex", "", 149, 3, "bonex"},
       {"another function keeps the digit", "bone1", "", 148, 3, "bone1"},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     rules::Skill row = test::skill_row(9, "Any", 0, c.dofunc);
     row.srvmissile = c.srvmissile;
     row.srvmissilea = c.srvmissilea;
-    const MissilesRow *got = f->fight.missile_of_skill(row, c.index);
+    const MissilesRow* got = f->fight.missile_of_skill(row, c.index);
     if (c.expected == nullptr) {
       EXPECT_EQ(got, nullptr);
     } else {
@@ -106,20 +106,20 @@ TEST(MissileOfSkill, NamesAndTheNumberedDigit) {
 
 TEST(PetCastMissileSkill, VolleyCountIsHeldTo1Through256) {
   struct Case {
-    const char *calc1;
+    const char* calc1;
     std::size_t count;
   };
-  for (const Case &c : {Case{"3", 3}, Case{"0", 1}, Case{"-4", 1}, Case{"100000", 256}}) {
+  for (const Case& c : {Case{"3", 3}, Case{"0", 1}, Case{"-4", 1}, Case{"100000", 256}}) {
     SCOPED_TRACE(c.calc1);
     auto f = missile_fight();
     skill(*f, kVolley).calc[0] = f->formula(c.calc1);
-    Fight::Hero::Pet &pet = f->hero.pets[0];
+    Fight::Hero::Pet& pet = f->hero.pets[0];
     pet.missile_skill = kVolley;
     f->fight.pet_cast_missile_skill(pet, target_index(*f), 400);
     ASSERT_EQ(f->fight.missiles.size(), c.count);
-    const Monster &target = f->monster('a');
+    const Monster& target = f->monster('a');
     for (std::size_t i = 0; i < c.count; ++i) {
-      const Missile &m = f->fight.missiles[i];
+      const Missile& m = f->fight.missiles[i];
       EXPECT_EQ(m.volley_index, static_cast<std::int32_t>(i));
       ASSERT_TRUE(m.aim_point.has_value());
       EXPECT_FLOAT_EQ(m.aim_point->x, from_subtile_fixed(target.motion.x));
@@ -137,13 +137,13 @@ TEST(PetCastMissileSkill, VolleyCountIsHeldTo1Through256) {
 
 TEST(PetCastMissileSkill, OneShotRangeAndTheSkillColumn) {
   auto f = missile_fight();
-  Fight::Hero::Pet &pet = f->hero.pets[0];
+  Fight::Hero::Pet& pet = f->hero.pets[0];
   pet.missile_skill = kSingle;
   f->game.missiles["bolt"].range = 0;
   f->game.missiles["bolt"].skill = "bolt hit";  // not the exact name
   f->fight.pet_cast_missile_skill(pet, target_index(*f), 80);
   ASSERT_EQ(f->fight.missiles.size(), 1u);
-  const Missile &m = f->fight.missiles[0];
+  const Missile& m = f->fight.missiles[0];
   EXPECT_EQ(m.end_tick, 80u + 40u);  // a range below 1 counts as 1
   EXPECT_EQ(m.skill, kSingle);
   EXPECT_EQ(m.volley_index, -1);
@@ -164,7 +164,7 @@ TEST(PetMissileTick, PeriodicSkillStartsOnceShootsAndEnds) {
   skill(*f, kPeriodic).calc[0] = f->formula("5");   // shot frames
   skill(*f, kPeriodic).calc[1] = f->formula("10");  // lifetime frames
   skill(*f, kPeriodic).calc[2] = f->formula("2");   // frames between shots
-  Fight::Hero::Pet &pet = f->hero.pets[0];
+  Fight::Hero::Pet& pet = f->hero.pets[0];
   pet.missile_skill = kPeriodic;
   const std::int32_t target = target_index(*f);
   f->fight.pet_cast_missile_skill(pet, target, 1000);
@@ -174,7 +174,7 @@ TEST(PetMissileTick, PeriodicSkillStartsOnceShootsAndEnds) {
   EXPECT_EQ(pet.monster.periodic_next_shot, 1000u + 80u);
   EXPECT_EQ(pet.target, target);
   ASSERT_EQ(f->fight.missiles.size(), 1u);
-  const Missile &first = f->fight.missiles[0];
+  const Missile& first = f->fight.missiles[0];
   EXPECT_EQ(first.end_tick, 1000u + 5u * 40u);
   EXPECT_EQ(first.shooter_pet, 77);
   EXPECT_EQ(first.skill, kPeriodic);  // the row names no skill
@@ -205,8 +205,8 @@ TEST(PetMissileTick, PeriodicSkillStartsOnceShootsAndEnds) {
 TEST(PetMissileTick, ShotFramesAreHeldTo1Through255) {
   // calc1 below 1 gives the level + Param2 - 1 (2 + 6 - 1 = 7).
   struct Case {
-    const char *calc1;
-    const char *param2_note;
+    const char* calc1;
+    const char* param2_note;
     std::int32_t param2;
     std::uint32_t frames;
   };
@@ -217,12 +217,12 @@ TEST(PetMissileTick, ShotFramesAreHeldTo1Through255) {
       {"0", "Param2 very low", -100, 1},
       {"0", "Param2 huge", 2147483647, 255},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.calc1) + " " + c.param2_note);
     auto f = missile_fight();
     f->game.missiles["spike"].param[1] = c.param2;
     skill(*f, kPeriodic).calc[0] = f->formula(c.calc1);
-    Fight::Hero::Pet &pet = f->hero.pets[0];
+    Fight::Hero::Pet& pet = f->hero.pets[0];
     pet.missile_skill = kPeriodic;
     f->fight.pet_cast_missile_skill(pet, target_index(*f), 40);
     ASSERT_EQ(f->fight.missiles.size(), 1u);
@@ -232,7 +232,7 @@ TEST(PetMissileTick, ShotFramesAreHeldTo1Through255) {
 
 TEST(PetMissileTick, WithoutAMissileRowOrWhenInactiveTheSkillIsCleared) {
   auto f = missile_fight();
-  Fight::Hero::Pet &pet = f->hero.pets[0];
+  Fight::Hero::Pet& pet = f->hero.pets[0];
   pet.missile_skill = kPeriodic;
   skill(*f, kPeriodic).srvmissilea = "missing";
   f->fight.pet_cast_missile_skill(pet, target_index(*f), 40);

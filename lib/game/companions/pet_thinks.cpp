@@ -12,27 +12,25 @@ namespace krv::game {
 
 namespace {
 
-// Counters and frames come from table values: sums run in 64 bits and are held
-// to 32.
+// Counters and frames come from table values: sums run in 64 bits and are held to 32.
 std::int32_t held(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t percent(rules::Rng &rng) { return static_cast<std::int32_t>(rng.next() % 100); }
+std::int32_t percent(rules::Rng& rng) { return static_cast<std::int32_t>(rng.next() % 100); }
 
 std::int64_t sign_of(std::int64_t v) { return (v > 0) - (v < 0); }
 
-void die(PetThinkContext &c) {
+void die(PetThinkContext& c) {
   c.decision = MinionDecision{};
   c.decision.kind = 8;
 }
 
-// The facts of the pet's target (slot 3, the nearest foe) and its second unit
-// (slot 4).
+// The facts of the pet's target (slot 3, the nearest foe) and its second unit (slot 4).
 struct Facts {
-  explicit Facts(const PetThinkIn &input) : in(input) {}
-  const PetThinkIn &in;
+  explicit Facts(const PetThinkIn& input) : in(input) {}
+  const PetThinkIn& in;
 
   bool act() const { return in.one_b != 0; }
   std::int32_t counter_seed() const { return in.one_a; }
@@ -55,24 +53,23 @@ struct Facts {
   std::int32_t gap(std::int32_t a, std::int32_t b) const { return in.edge(a, b); }
 };
 
-void set_run_bonus(PetThinkContext &c, const Facts &f) {
+void set_run_bonus(PetThinkContext& c, const Facts& f) {
   if (const std::int32_t bonus = f.run_bonus(); bonus != 0) c.request.speed_bonus = bonus;
 }
 
 // Holding pets take only what the planner offers.
-void hold_turn(PetThinkContext &c, std::int32_t wait) {
+void hold_turn(PetThinkContext& c, std::int32_t wait) {
   if (!PetThink::try_attack(c, 0, false, false, 6)) c.idle(wait);
 }
 
-// The skill entry of the shadow warrior for a skill: slots 0-2 by id, else the
-// fallback.
-const MinionSkillSlot &shadow_entry(const PetThinkIn &in, std::int32_t skill) {
+// The skill entry of the shadow warrior for a skill: slots 0-2 by id, else the fallback.
+const MinionSkillSlot& shadow_entry(const PetThinkIn& in, std::int32_t skill) {
   for (std::size_t i = 0; i < 3; ++i)
     if (in.skill_slots[i].skill == skill) return in.skill_slots[i];
   return in.skill_slots[3];
 }
 
-std::int64_t fatigue_cap(const PetThinkIn &in) {
+std::int64_t fatigue_cap(const PetThinkIn& in) {
   return std::clamp<std::int64_t>(in.aip8_hell, 1, 256);
 }
 
@@ -84,7 +81,7 @@ std::int32_t pet_run_bonus(std::int32_t walk_speed, std::int32_t run_speed) {
   return bonus >= 100 ? 100 : held(bonus);
 }
 
-void pet_think_default(PetThinkContext &c) {
+void pet_think_default(PetThinkContext& c) {
   const Facts f(c.in);
   if (!f.act()) return c.idle(10);
   c.memory[2] = f.counter_seed();
@@ -124,7 +121,7 @@ void pet_think_default(PetThinkContext &c) {
   c.idle(15);
 }
 
-void pet_think_blade_creeper(PetThinkContext &c) {
+void pet_think_blade_creeper(PetThinkContext& c) {
   const Facts f(c.in);
   if (c.in.skill1 >= 400) return die(c);
   if (c.memory[0] < 0) c.memory[0] = held(std::int64_t{c.in.skill_value} + c.in.frame);
@@ -145,7 +142,7 @@ void pet_think_blade_creeper(PetThinkContext &c) {
   c.idle(n);
 }
 
-void pet_think_cycle_of_life(PetThinkContext &c) {
+void pet_think_cycle_of_life(PetThinkContext& c) {
   const Facts f(c.in);
   if (!f.act()) return;
   if (f.gap(kMinionSlot, kHeroSlot) >= f.aip(5) && PetThink::follow(c, 3, false, 0, 6)) return;
@@ -180,7 +177,7 @@ void pet_think_cycle_of_life(PetThinkContext &c) {
   c.idle(f.aip(3));
 }
 
-void pet_think_death_sentry(PetThinkContext &c) {
+void pet_think_death_sentry(PetThinkContext& c) {
   const Facts f(c.in);
   if (PetThink::sentry_shot(c, false)) return;
   if (f.has_second()) {
@@ -198,7 +195,7 @@ void pet_think_death_sentry(PetThinkContext &c) {
   c.idle(f.aip(2));
 }
 
-void pet_think_assassin_sentry(PetThinkContext &c) {
+void pet_think_assassin_sentry(PetThinkContext& c) {
   const Facts f(c.in);
   if (PetThink::sentry_shot(c, false)) return;
   if (!f.has_second() || f.second_range() >= f.aip(4)) return c.idle(f.aip(3));
@@ -209,7 +206,7 @@ void pet_think_assassin_sentry(PetThinkContext &c) {
   c.idle(f.aip(2));
 }
 
-void pet_think_hydra(PetThinkContext &c) {
+void pet_think_hydra(PetThinkContext& c) {
   const Facts f(c.in);
   if (c.memory[0] < c.in.frame) return die(c);
   if (f.has_target() && f.target_range() < 25 && percent(c.rng) < 60)
@@ -217,7 +214,7 @@ void pet_think_hydra(PetThinkContext &c) {
   c.idle(10);
 }
 
-void pet_think_vines(PetThinkContext &c) {
+void pet_think_vines(PetThinkContext& c) {
   const Facts f(c.in);
   if (!f.act()) return c.idle(25);
   if (f.gap(kMinionSlot, kHeroSlot) >= f.aip(5) && PetThink::follow(c, 3, false, 0, 6)) return;
@@ -243,7 +240,7 @@ void pet_think_vines(PetThinkContext &c) {
   c.idle(f.aip(3));
 }
 
-void pet_think_raven(PetThinkContext &c) {
+void pet_think_raven(PetThinkContext& c) {
   const Facts f(c.in);
   if (!f.act()) return c.idle(10);
   if (c.memory[0] == -1) c.memory[0] = c.in.skill1 == -1 ? 3 : c.in.skill_value;
@@ -290,7 +287,7 @@ void pet_think_raven(PetThinkContext &c) {
   PetThink::follow(c, 1, false, 0, 0);
 }
 
-void pet_think_wolf(PetThinkContext &c) {
+void pet_think_wolf(PetThinkContext& c) {
   const Facts f(c.in);
   if (!f.act()) return c.idle(10);
   c.memory[2] = f.counter_seed();
@@ -355,7 +352,7 @@ void pet_think_wolf(PetThinkContext &c) {
   c.idle(15);
 }
 
-void pet_think_dire_wolf(PetThinkContext &c) {
+void pet_think_dire_wolf(PetThinkContext& c) {
   const Facts f(c.in);
   if (!f.act()) return c.idle(10);
   c.memory[2] = f.counter_seed();
@@ -391,8 +388,7 @@ void pet_think_dire_wolf(PetThinkContext &c) {
       return;
     }
     if (g <= 10) return c.idle(15);
-    // A step of w sub-tiles split over the axes, toward the hero from 6 on,
-    // else away.
+    // A step of w sub-tiles split over the axes, toward the hero from 6 on, else away.
     const SubtilePoint pet = c.in.point(kMinionSlot);
     const std::int64_t o = f.distance(kMinionSlot, kHeroSlot);
     const std::int64_t w = std::min<std::int64_t>(std::llabs(6 - o), 8);
@@ -422,9 +418,9 @@ void pet_think_dire_wolf(PetThinkContext &c) {
   c.idle(15);
 }
 
-bool shadow_may_use(PetThinkContext &c, std::int32_t pick) {
-  const PetThinkIn &in = c.in;
-  const MinionSkillSlot &entry = shadow_entry(in, pick);
+bool shadow_may_use(PetThinkContext& c, std::int32_t pick) {
+  const PetThinkIn& in = c.in;
+  const MinionSkillSlot& entry = shadow_entry(in, pick);
   if (entry.char_class != in.hero_class || entry.usable == 0) return false;
   if (pick == 0) return true;
   const std::int64_t cost = entry.mana_cost;
@@ -432,7 +428,7 @@ bool shadow_may_use(PetThinkContext &c, std::int32_t pick) {
   if (in.frame < c.memory[0]) return false;
   const std::int32_t floor =
       in.aip8_nightmare < 2 ? 1 : std::min<std::int32_t>(in.aip8_nightmare, 128);
-  std::int32_t &fatigue = c.memory[1];
+  std::int32_t& fatigue = c.memory[1];
   if (fatigue < floor || fatigue > 32 * fatigue_cap(in)) fatigue = floor;
   const std::int64_t b = c.rng.below(fatigue);
   if (percent(c.rng) < b) return false;
@@ -442,9 +438,9 @@ bool shadow_may_use(PetThinkContext &c, std::int32_t pick) {
   return true;
 }
 
-void pet_think_shadow_warrior(PetThinkContext &c) {
+void pet_think_shadow_warrior(PetThinkContext& c) {
   const Facts f(c.in);
-  const PetThinkIn &in = c.in;
+  const PetThinkIn& in = c.in;
   if (!f.act()) return c.idle(100);
   std::int64_t fatigue = std::int64_t{c.memory[1]} - (std::int64_t{f.aip(4)} + 1);
   if (fatigue < 0 || fatigue > 64 * fatigue_cap(in)) fatigue = 0;
@@ -469,7 +465,7 @@ void pet_think_shadow_warrior(PetThinkContext &c) {
       pick = pick == first ? second : first;
       if (!shadow_may_use(c, pick)) pick = 0;
     }
-    const MinionSkillSlot &entry = shadow_entry(in, pick);
+    const MinionSkillSlot& entry = shadow_entry(in, pick);
     if (entry.range_kind == 1 && !f.target_in_reach()) {
       PetThink::walk_to_slot(c, g);
       return;
@@ -481,8 +477,8 @@ void pet_think_shadow_warrior(PetThinkContext &c) {
   c.idle(25);
 }
 
-MinionDecision pet_think_necro(const NecroThinkIn &in, const MinionFollowIn &follow,
-                               rules::Rng &rng, const Fight &fight, MinionPlan::Walker walker,
+MinionDecision pet_think_necro(const NecroThinkIn& in, const MinionFollowIn& follow,
+                               rules::Rng& rng, const Fight& fight, MinionPlan::Walker walker,
                                std::function<bool()> catch_up) {
   MinionPlan plan(follow, rng, fight, std::move(walker), catch_up);
   const auto distance = [&](SubtilePoint to) {
