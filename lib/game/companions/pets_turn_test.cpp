@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "game/fight/fight.hpp"
@@ -10,6 +11,7 @@
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/modes.hpp"
 #include "support/fight_fixture.hpp"
+#include "support/rng_steps.hpp"
 
 namespace krv::game {
 namespace {
@@ -141,7 +143,18 @@ TEST(PetsTurn, ARequestedSummonIsMadeAtTheNextTurnAndTakesItsTurn) {
   EXPECT_EQ(made.monster.motion.updated, 1);
 }
 
-TEST(PetsTurn, TwoAreaSkillsShareOneNextHitTick) {
+// The monster's life and the generators after one pets turn with the first n of two timed
+// area skills running on an idle pet.
+struct AreaHitRecord {
+  std::int32_t life = 0;
+  rules::Rng pet_rng;
+  rules::Rng monster_rng;
+  std::uint32_t next_hit = 0;
+
+  friend bool operator==(const AreaHitRecord&, const AreaHitRecord&) = default;
+};
+
+AreaHitRecord area_hits(std::size_t n, const std::vector<std::uint32_t>& ticks) {
   test::FightSetup setup;
   for (const std::int32_t id : {5, 6}) {
     rules::Skill s = test::skill_row(id, id == 5 ? "Ring" : "Ring2", 0, 54);
@@ -154,21 +167,30 @@ TEST(PetsTurn, TwoAreaSkillsShareOneNextHitTick) {
     rules::Skill& row = f->game.skills.rows[static_cast<std::size_t>(id)];
     row.perdelay_calc = f->formula("5");
     row.prgcalc[0] = f->formula("40");
+    row.aurarangecalc = f->formula("40");
   }
-  Fight::Hero::Pet& pet = test::add_pet(*f, kPetClass, {28, 16}, 5);
+  f->hero.fighter.attack_rating = 1000;
+  const Monster& a = f->monster('a');
+  Fight::Hero::Pet& pet =
+      test::add_pet(*f, kPetClass, {(a.motion.x >> 16) - 3, a.motion.y >> 16}, 5);
   pet.idle = 1;
   pet.timed_skills = {{5, 1, 0xFFFFFFFFu, 0}, {6, 1, 0xFFFFFFFFu, 0}};
-  Monster& target = f->monster('a');
-  const std::int32_t before = target.life;
-  turn(*f, 1000);
-  EXPECT_EQ(f->hero.pets[0].next_periodic_cast, 1200u);
-  const std::int32_t after_one = target.life;
-  EXPECT_LT(after_one, before);
-  turn(*f, 1040);
-  EXPECT_EQ(target.life, after_one);
-  turn(*f, 1200);
-  EXPECT_EQ(f->hero.pets[0].next_periodic_cast, 1400u);
-  EXPECT_EQ(before - after_one, after_one - target.life);
+  pet.timed_skills.resize(n);
+  for (const std::uint32_t t : ticks) turn(*f, t);
+  return {f->monster('a').life, f->hero.pets[0].monster.rng, f->monster('a').rng,
+          f->hero.pets[0].next_periodic_cast};
+}
+
+TEST(PetsTurn, TwoAreaSkillsShareOneNextHitTick) {
+  const AreaHitRecord one = area_hits(1, {1000});
+  EXPECT_EQ(one.next_hit, 1200u);
+  EXPECT_NE(one.pet_rng, rules::Rng(5)) << "the hit rolls on the pet's generator";
+  EXPECT_EQ(area_hits(2, {1000}), one);
+  EXPECT_EQ(area_hits(2, {1000, 1040, 1160}), one);
+  const AreaHitRecord again = area_hits(2, {1000, 1200});
+  EXPECT_EQ(again.next_hit, 1400u);
+  EXPECT_EQ(again, area_hits(1, {1000, 1200}));
+  EXPECT_NE(again.pet_rng, one.pet_rng);
 }
 
 TEST(PetsTurn, APetOnAnotherLevelOnlyExpiresAndKeepsTime) {
@@ -201,6 +223,56 @@ TEST(PetsTurn, EmptyAndMissingHeroesAreQuiet) {
   EXPECT_TRUE(f->hero.pets.empty());
   f->fight.current_hero = nullptr;
   turn(*f, 140);
+}
+
+}  // namespace
+}  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+// The monster's life after one basic melee strike of a pet with the fire bonus, and the pet's
+// generator.
+std::pair<std::int32_t, rules::Rng> strike(std::uint32_t seed, std::int32_t resist,
+                                           std::int32_t low, std::int32_t high) {
+  auto f = open_fight();
+  for (MonStatsRow::Difficulty& d : f->game.mon_stats[0].difficulty) d.resist[2] = resist;
+  Monster& a = f->monster('a');
+  a.life = 1000;
+  a.stats.life = 1000;
+  Fight::Hero::Pet& pet =
+      test::add_pet(*f, kPetClass, {(a.motion.x >> 16) - 2, a.motion.y >> 16}, seed);
+  pet.monster.player_scaling = 0;
+  pet.monster.stats.a1_min = 5;
+  pet.monster.stats.a1_max = 5;
+  pet.monster.stats.a1_rating = 5000;
+  pet.target = static_cast<std::int32_t>(f->marker_index.at('a'));
+  pet.stat_48 = low;
+  pet.stat_49 = high;
+  f->fight.pet_basic_melee(pet, 1000);
+  return {f->monster('a').life, f->hero.pets[0].monster.rng};
+}
+
+TEST(PetBasicMelee, FireBonusAgainstTheTargetsResistance) {
+  std::uint32_t seed = 1;
+  while (strike(seed, 0, 0, 0).first == 1000 && seed < 200) ++seed;  // a strike that lands
+  ASSERT_LT(seed, 200u);
+  const struct {
+    std::int32_t resist;
+    std::int32_t extra;
+  } cases[] = {{100, 0}, {150, 0}, {0, 10}, {-50, 15}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.resist);
+    const auto plain = strike(seed, c.resist, 0, 0);
+    const auto fiery = strike(seed, c.resist, 10, 10);
+    EXPECT_EQ(plain.first - fiery.first, c.extra);
+    EXPECT_EQ(plain.second, fiery.second) << "a fixed bonus draws nothing";
+  }
+  // A spread bonus draws once from the pet's generator.
+  const auto spread = strike(seed, 0, 4, 9);
+  EXPECT_EQ(spread.second, test::advanced(strike(seed, 0, 0, 0).second, 1));
+  EXPECT_GE(strike(seed, 0, 0, 0).first - spread.first, 4);
+  EXPECT_LE(strike(seed, 0, 0, 0).first - spread.first, 9);
 }
 
 }  // namespace
