@@ -9,6 +9,7 @@
 
 #include "game/companions/minion_planner.hpp"
 #include "game/companions/minion_skills.hpp"
+#include "game/companions/minion_tests.hpp"
 #include "game/companions/movement_paths.hpp"
 #include "game/companions/pet_lines.hpp"
 #include "game/companions/pet_thinks.hpp"
@@ -16,6 +17,7 @@
 #include "game/companions/summon_helpers.hpp"
 #include "game/data/cof.hpp"
 #include "game/data/distances.hpp"
+#include "game/data/skill_values.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/text_table.hpp"
 #include "game/data/utilities.hpp"
@@ -578,9 +580,91 @@ void Fight::pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, con
   MinionPlanner planner(mover, follow, me.rng, *this, [&]() {
     return warp_near_hero(*game, *room_level, crowd, spawning, me.motion);
   });
+  if (ai == "ShadowWarrior") {
+    shadow_warrior_input(pet, in, nearest, tick);
+    planner.skill_hook = [this, &pet]() {
+      for (const std::int32_t id : current_hero->shadow_skills) {
+        if (id != -1) set_pet_skill(pet, id, shadow_skill_level(*this, pet, id));
+      }
+    };
+  }
   const std::int32_t think = minion_think_index(ai, me.graphics.hc_idx);
   const MinionDecision decision = minion_decision(pet, think, in, planner, tick);
   carry_out_minion_decision(pet, decision, slots, planned, path_target, band, tick, crowd);
+}
+
+void Fight::shadow_warrior_input(const Hero::Pet& pet, MinionThinkIn& in, std::int32_t nearest,
+                                 std::uint32_t tick) const {
+  if (game == nullptr || current_hero == nullptr) return;
+  const Hero& hero = *current_hero;
+  const Skills& skills = game->skills;
+  const auto valid = [&](std::int32_t id) { return skills.get(id) != nullptr ? id : -1; };
+  in.shadow_skill_a = valid(hero.shadow_skills[0]);
+  in.shadow_skill_b = valid(hero.shadow_skills[1]);
+  in.hero_class = std::clamp(hero.character.hero_class, 0, 6);
+  const auto listed = [&](std::int32_t id) -> const Hero::PetSkill* {
+    for (const Hero::PetSkill& e : pet.skills) {
+      if (e.skill == id) return &e;
+    }
+    return nullptr;
+  };
+  in.has_attack_skill = listed(0) != nullptr ? 1 : 0;
+  const MonStatsRow* row = row_of(*game, pet.monster);
+  if (row != nullptr) {
+    in.aip8_nightmare = row->difficulty[1].aip[7];
+    in.aip8_hell = row->difficulty[2].aip[7];
+  }
+  const rules::Skill* summoning = skills.get(pet.summoning_skill);
+  const rules::CalcEnv env = calc_env();
+  const std::array<std::int32_t, 3> ids = {0, in.shadow_skill_a, in.shadow_skill_b};
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    MinionSkillSlot& slot = in.skill_slots[k];
+    slot = MinionSkillSlot{};
+    slot.skill = ids[k];
+    const rules::Skill* s = skills.get(ids[k]);
+    const Hero::PetSkill* entry = s != nullptr ? listed(s->id) : nullptr;
+    if (s == nullptr || (k == 0 && entry == nullptr)) continue;
+    const std::int32_t level =
+        k == 0 ? std::max(1, entry->level) : shadow_skill_level(*this, pet, s->id);
+    slot.char_class = skill_class_index(s);
+    const Hero::Pet::RunningAura* aura = nullptr;
+    for (const Hero::Pet::RunningAura& a : pet.running_auras) {
+      if (a.skill == s->id) {
+        aura = &a;
+        break;
+      }
+    }
+    const bool timed = std::any_of(pet.timed_skills.begin(), pet.timed_skills.end(),
+                                   [&](const TimedSkill& t) { return t.skill == s->id; });
+    const bool state_held = !s->aurastate.empty() && (aura != nullptr || timed);
+    bool carries = false;
+    if (nearest >= 0 && !s->auratargetstate.empty()) {
+      for (const SkillEffect& e : monsters[static_cast<std::size_t>(nearest)].effect_list()) {
+        const rules::Skill* es = skills.get(e.skill);
+        if (es != nullptr && es->auratargetstate == s->auratargetstate && tick < e.end_tick) {
+          carries = true;
+          break;
+        }
+      }
+    }
+    const std::int32_t act_level = aura != nullptr ? aura->level : level;
+    const std::uint64_t packed = static_cast<std::uint32_t>(act_level) |
+                                 (std::uint64_t{aura != nullptr ? 1u : 0u} << 32);
+    slot.usable = pet_may_act(skill_meets_pet(s, row, summoning), s->aitype, in.nearest_in_reach,
+                              in.nearest_present, state_held, carries, s->progressive, packed)
+                      ? 1
+                      : 0;
+    // ((level - 1) x lvlmana + mana) << manashift, in unsigned 32 bits, then whole points.
+    const auto base = static_cast<std::int32_t>(
+        (static_cast<std::uint32_t>(level) - 1u) * static_cast<std::uint32_t>(s->lvlmana) +
+        static_cast<std::uint32_t>(s->mana));
+    slot.mana_cost = std::max(rules::shift_left_wrapped(base, s->manashift) >> 8, 0);
+    slot.range_kind = entry != nullptr
+                          ? entry->anim
+                          : s->range_kind(game->hand_is_bow(hero_appearance(), hero.character.hero_class));
+    slot.mode_index = entry != nullptr ? entry->monster_mode : monster_mode_of(s->monanim, 14);
+    slot.delay = rules::eval_calc(skills, s->delay, env, s->id, level, 0);
+  }
 }
 
 MinionDecision Fight::minion_decision(Hero::Pet& pet, std::int32_t think,

@@ -333,3 +333,51 @@ TEST(PetCrowding, CountsCloseLivePetsAndTheMercenary) {
 
 }  // namespace
 }  // namespace krv::game
+
+namespace krv::game {
+namespace {
+
+TEST(ShadowWarriorInput, SlotsFromTheHerosShadowSkills) {
+  MinionScene s;
+  rules::Skill cut = test::skill_row(31, "Cut", 0, 0);
+  cut.mana = 4;
+  cut.lvlmana = 2;
+  cut.manashift = 8;
+  cut.monanim = "S2";
+  cut.charclass = "ass";
+  s.f->game.skills.rows.resize(32);
+  s.f->game.skills.rows[31] = cut;
+  auto& rows = s.f->game.mon_stats[0].difficulty;
+  rows[0].aip[7] = 1;
+  rows[1].aip[7] = 22;
+  rows[2].aip[7] = 33;
+  s.f->hero.shadow_skills = {31, 77};
+  Fight::Hero::Pet& pet = *s.pet;
+  MinionThinkIn in;
+  s.f->fight.shadow_warrior_input(pet, in, -1, 1000);
+  EXPECT_EQ(in.shadow_skill_a, 31);
+  EXPECT_EQ(in.shadow_skill_b, -1);  // no such row
+  EXPECT_EQ(in.has_attack_skill, 0);
+  EXPECT_EQ(in.aip8_nightmare, 22);
+  EXPECT_EQ(in.aip8_hell, 33);
+  // Slot 0 stays unfilled without skill 0 on the minion; slot 2 names no row.
+  EXPECT_EQ(in.skill_slots[0], (MinionSkillSlot{.skill = 0}));
+  EXPECT_EQ(in.skill_slots[2], (MinionSkillSlot{.skill = -1}));
+  EXPECT_EQ(in.skill_slots[3].skill, -2);
+  const MinionSkillSlot& a = in.skill_slots[1];
+  EXPECT_EQ(a.skill, 31);
+  EXPECT_EQ(a.char_class, 6);
+  EXPECT_EQ(a.mode_index, 9);  // "S2"
+  // Level 1 without a skill-level hook: (0 x 2 + 4) << 8 >> 8.
+  EXPECT_EQ(a.mana_cost, 4);
+
+  pet.skills = {{0, 3, 1, 4}};
+  s.f->fight.shadow_warrior_input(pet, in, -1, 1000);
+  EXPECT_EQ(in.has_attack_skill, 1);
+  EXPECT_EQ(in.skill_slots[0].skill, 0);
+  EXPECT_EQ(in.skill_slots[0].range_kind, 1);
+  EXPECT_EQ(in.skill_slots[0].mode_index, 4);
+}
+
+}  // namespace
+}  // namespace krv::game

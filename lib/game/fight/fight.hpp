@@ -476,6 +476,8 @@ struct Fight {
     std::uint32_t pet_counter = 0;  // the pet id of the last pet made
     // Summons the shadow pets asked for, carried out at the next pets turn.
     std::vector<SummonRequest> summon_requests;
+    // The two hero skills its shadows use (-1 none).
+    std::array<std::int32_t, 2> shadow_skills{-1, -1};
     std::int32_t requested_skill = 0;
     std::int32_t skill = 0;  // 0: the plain attack
     std::int32_t repeats = 0;
@@ -1258,6 +1260,10 @@ struct Fight {
                                  const std::vector<std::array<float, 2>>& planned,
                                  std::int32_t path_target, std::int32_t band,
                                  std::uint32_t tick, const Crowd& crowd);
+  // The shadow warrior's part of its think input: the hero's shadow skills and the three skill
+  // slots it may choose from, seen against the nearest foe (index, -1 none).
+  void shadow_warrior_input(const Hero::Pet& pet, MinionThinkIn& in, std::int32_t nearest,
+                            std::uint32_t tick) const;
   // The decision of the minion's think (index from minion_think_index) on the call's input.
   MinionDecision minion_decision(Hero::Pet& pet, std::int32_t think, const MinionThinkIn& in,
                                  MinionPlanner& planner, std::uint32_t tick);
