@@ -64,7 +64,7 @@ void add_monster_side_rows(game::GameData& game, const FightSetup& setup) {
   game.mon_levels = setup.mon_levels;
   game.pet_types = setup.pet_types;
   game.mon_equip = setup.mon_equip;
-  game.mon_equip_first.assign(game.mon_stats.size(), -1);
+  if (!game.mon_equip.empty()) game.mon_equip_first.assign(game.mon_stats.size(), -1);
   for (std::size_t i = 0; i < game.mon_equip.size(); ++i) {
     const std::int32_t cls = game.mon_equip[i].monster;
     if (cls < 0 || static_cast<std::size_t>(cls) >= game.mon_equip_first.size()) continue;

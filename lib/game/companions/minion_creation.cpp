@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "game/companions/merc_values.hpp"
 #include "game/data/calc.hpp"
 #include "game/data/component_variants.hpp"
 #include "game/data/game_data.hpp"
@@ -75,13 +76,6 @@ bool is_any(std::int32_t v, std::initializer_list<std::int32_t> list) {
 std::string trimmed(const std::string& text) {
   const std::size_t end = text.find_last_not_of(' ');
   return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
-// The difficulty a hero plays: the first of its per-difficulty bytes that is negative.
-std::int32_t hero_difficulty(const HeroCharacter& c) {
-  for (std::size_t i = 0; i < c.difficulty_bytes.size(); ++i)
-    if (c.difficulty_bytes[i] < 0) return static_cast<std::int32_t>(i);
-  return 0;
 }
 
 // The pet type row's position in the table; -1 for none.
@@ -229,7 +223,7 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
   // 3. The pet and its monster part.
   Hero::Pet pet;
   Monster& m = pet.monster;
-  const std::int32_t hero_diff = hero_difficulty(hero.character);
+  const std::int32_t hero_diff = merc_difficulty(hero.character.difficulty_bytes);
   const auto d = static_cast<std::size_t>(std::clamp(hero_diff, 0, 2));
   m.class_id = monster_class;
   if (monster_class >= 0 && static_cast<std::size_t>(monster_class) < g.monster_looks.size()) {

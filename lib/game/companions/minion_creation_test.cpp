@@ -689,5 +689,47 @@ TEST(MakeMinion, ShadowsLearnTheirRowsSkillsAndTheMasterTheHeros) {
   EXPECT_EQ(s.last().skill_cursor, -1);
 }
 
+TEST(MakeMinion, HostileTableValuesStayDefined) {
+  std::vector<MonStatsRow> classes = {test::hostile_melee_class()};
+  MonStatsRow& row = classes[0];
+  row.id = "Raven";
+  for (auto& d : row.difficulty) {
+    d.min_hp = INT_MAX;
+    d.max_hp = INT_MAX;
+    d.ac = INT_MAX;
+    d.a1_min_d = INT_MAX;
+    d.a1_max_d = INT_MIN;
+    d.a1_th = INT_MAX;
+    d.aip[2] = INT_MAX;
+    d.resist = {INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX, INT_MAX};
+  }
+  row.damageregen = 4095;
+  for (const std::int32_t fn : {15, 31, 60, 62, 114, 115, 144}) {
+    SCOPED_TRACE(fn);
+    Summoner s(fn, 3, classes);
+    s.skill().passivestat = {111, 25, 19, 119, 31};
+    s.skill().aurastat = {16, 171, 7, 76, 39, -1};
+    for (std::size_t k = 0; k < 5; ++k) {
+      s.skill().passivecalc[k] = s.f->formula("2147483647");
+      s.skill().aurastatcalc[k] = s.f->formula("2147483647");
+    }
+    s.skill().calc[0] = s.f->formula("2147483647");
+    s.skill().calc[1] = s.f->formula("2147483647");
+    s.skill().calc[2] = s.f->formula("2147483647");
+    s.skill().param = {INT_MAX, INT_MAX, 0, 0, 0, 0, 0, 0};
+    s.skill().sumumod = INT_MAX;
+    s.f->hero.character.sheet[7] = INT64_MAX;
+    MonLvlRow lv;
+    lv.ac = {INT_MAX, INT_MAX, INT_MAX};
+    lv.th = {INT_MAX, INT_MAX, INT_MAX};
+    s.f->game.mon_levels = {lv};
+    s.make(0, INT_MAX);
+    const Monster& m = s.last().monster;
+    EXPECT_GE(m.life, 1);
+    EXPECT_LE(m.life, 0x7FFFFF);
+    EXPECT_TRUE(m.mods.empty());
+  }
+}
+
 }  // namespace
 }  // namespace krv::game

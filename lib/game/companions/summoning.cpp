@@ -2,6 +2,7 @@
 // name and the start of a summoning cast.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "game/companions/minion_creation.hpp"
