@@ -131,12 +131,13 @@ bool foe_in_blast(const Monster& monster, const Foe& foe, std::int32_t radius,
   const std::int64_t my = subtile_of_tile(from_subtile_fixed(monster.motion.y));
   const std::int64_t fx = subtile_of_tile(foe.x);
   const std::int64_t fy = subtile_of_tile(foe.y);
-  const std::int64_t dx = fx - mx;
-  const std::int64_t dy = fy - my;
-  // Sub-tiles are 32-bit, so the squares fit in 64 bits unsigned.
-  const auto d2 = static_cast<std::uint64_t>(dx * dx) + static_cast<std::uint64_t>(dy * dy);
+  // Sub-tiles are 32-bit: each square fits in 64 bits unsigned, their sum may not.
+  const auto dx = static_cast<std::uint64_t>(std::llabs(fx - mx));
+  const auto dy = static_cast<std::uint64_t>(std::llabs(fy - my));
+  const std::uint64_t x2 = dx * dx;
+  const std::uint64_t d2 = x2 + dy * dy;
   const auto r2 = static_cast<std::uint64_t>(std::int64_t{radius} * radius);
-  if (d2 > r2) return false;
+  if (d2 < x2 || d2 > r2) return false;
   return fight.own_level == nullptr ||
          !line_blocked(static_cast<std::int32_t>(mx), static_cast<std::int32_t>(my),
                        static_cast<std::int32_t>(fx), static_cast<std::int32_t>(fy), fight);

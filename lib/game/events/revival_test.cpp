@@ -175,5 +175,29 @@ TEST_F(RevivalTest, PetSlowsByRank) {
   }
 }
 
+TEST_F(RevivalTest, PetLifeStealFillsThePetFirst) {
+  rules::Skill golem = test::skill_row(12, "BloodGolem", 0, 0);
+  golem.auraevent[1] = "domeleedamage";
+  golem.auraeventfunc[1] = 23;
+  golem.param[0] = 50;
+  golem.param[1] = 50;  // 50 % at any level
+  f->game.skills.rows.resize(13);
+  f->game.skills.rows[12] = golem;
+  f->game.mon_stats[0].difficulty[0].drain = 100;
+  Fight::Hero::Pet& pet = test::add_pet(*f, 0, {3, 2}, 4);
+  pet.summoning_skill = 12;
+  pet.summoning_level = 1;
+  pet.monster.life = 50;
+  f->hero.character.sheet[6] = 1000;
+  f->hero.character.sheet[7] = 1000;
+  Monster& m = f->monster('a');
+  m.life = 20;
+  f->fight.pet_hit_monster(pet, f->marker_index['a'], test::landing(4), 1000);
+  // 4 points = 1024; half of it, 512, goes to the pet.
+  EXPECT_EQ(pet.monster.life, 52);
+  EXPECT_EQ(pet.monster.life_frac, 0);
+  EXPECT_EQ(f->hero.character.sheet[6], 1000);
+}
+
 }  // namespace
 }  // namespace krv::game
