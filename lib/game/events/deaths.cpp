@@ -11,10 +11,11 @@ namespace krv::game {
 
 // The death itself so far: the monster's life ends. Credit, experience, loot and the death's
 // events come with the death handling.
-void Fight::kill_monster(std::size_t monster, std::uint32_t /*tick*/, bool /*credit*/) {
-  if (monster >= monsters.size()) return;
+std::int32_t Fight::kill_monster(std::size_t monster, std::uint32_t /*tick*/, bool /*credit*/) {
+  if (monster >= monsters.size()) return 0;
   Monster& m = monsters[monster];
   if (m.life > 0) m.life = 0;
+  return m.stats.level;
 }
 
 }  // namespace krv::game

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -119,6 +120,19 @@ struct HeroCharacter {
   std::array<std::int32_t, 2> selected_skills{};
 
   friend bool operator==(const HeroCharacter&, const HeroCharacter&) = default;
+};
+
+// One kill: where and what died, and who made it (0: no hero).
+struct KillRecord {
+  std::int32_t monster_class = -1;
+  float x = 0.0f;  // tiles
+  float y = 0.0f;
+  std::int32_t level = 0;
+  std::int32_t super_unique = -1;
+  std::int32_t monster_id = -1;
+  std::int32_t killer = 0;
+
+  friend bool operator==(const KillRecord&, const KillRecord&) = default;
 };
 
 struct Fight {
@@ -414,6 +428,8 @@ struct Fight {
     std::uint8_t attack_without_target = 0;
     ItemSkillSlot item_skill;
     ItemSkillSlot requested_item_skill;
+    // -1 while the pending skill comes from an item, else 0.
+    std::int32_t item_skill_flag = 0;
     std::int32_t last_hit_class = 0;
     std::int32_t blocked_hit_class = 0;
     Killer killer;
@@ -908,10 +924,36 @@ struct Fight {
                                            std::int32_t to_x, std::int32_t to_y,
                                            std::int32_t max_distance,
                                            const Crowd* crowd = nullptr) const;
-  // A monster's death: credit, experience, loot and what follows.
-  void kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
+  // A monster's death: credit, experience, loot and what follows; answers the monster's level.
+  std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
   std::pair<std::int32_t, std::int32_t> party_counts() const;
+  // Deaths. The per-tick pass that turns mode changes into death and hit events.
+  void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
+  // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
+  // appended to new_missiles and answered (valid until that list grows); null without the row.
+  Missile* monster_missile_burst(const Monster& monster, std::string_view name, float dx,
+                                 float dy,
+                                 const std::shared_ptr<std::vector<std::int32_t>>& units_hit,
+                                 std::uint32_t tick, std::int32_t level);
+  // The current hero's experience from one kill, and its mercenary's.
+  void kill_line(std::int64_t experience, const Monster& monster, std::uint32_t tick);
+  void merc_level_up(const Monster& monster);
+  // Item revival: the kill's chance to mark the corpse, and the marked corpses rising.
+  void mark_reanimate(Monster& monster);
+  void revive_corpses(std::uint32_t tick, const Crowd& crowd);
+  // A pet's hit on a monster with its life steal, slowing and the damage returned to the pet.
+  void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
+                       std::uint32_t tick);
+  // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
+  void corpse_explode(const Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void boss_death(std::size_t boss, std::uint32_t tick);
+  // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
+  // skill; reason 8: usable, but the ready tick has not come.
+  std::uint64_t check_item_skill_use(std::int32_t skill, const Hero::ItemSkillSlot& record,
+                                     bool from_item, std::uint32_t ready_tick,
+                                     std::uint32_t tick);
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
 
@@ -1107,6 +1149,10 @@ struct Fight {
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.
   std::vector<std::pair<std::int32_t, std::int32_t>> owners;
+  // The configured player count and the players beyond the heroes here, and every kill.
+  std::int32_t player_count = 1;
+  std::int32_t extra_players = 0;
+  std::vector<KillRecord> kills;
 };
 
 // The hero's level in a skill by its class's skill list.

@@ -105,6 +105,7 @@ struct Missile {
   std::vector<SubtilePoint> path;
   std::optional<TileSpot> new_aim;
   std::int32_t volley_index = -1;
+  std::uint8_t pair_flag = 0;  // 0 or 1: which of a pair
   bool wander_chance = false;
   LineMotion motion;
   std::int32_t id = 0;

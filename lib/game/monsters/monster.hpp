@@ -617,6 +617,11 @@ struct Monster {
   // Killing the monster gives no experience and drops nothing (clones, revived monsters).
   bool no_experience = false;
   bool no_loot = false;
+  // Deaths: how often it rose again, the unit flags word (0xA0 once it shattered) and whether a
+  // hit landed on it this tick (the death pass clears it).
+  std::int32_t revive_count = 0;
+  std::uint16_t unit_flags = 0;
+  bool hit_this_tick = false;
 
   friend bool operator==(const Monster&, const Monster&) = default;
 };
