@@ -211,4 +211,13 @@ std::int32_t UnitGraphics::varied_mode_value(std::size_t mode_index) const {
   return static_cast<std::int32_t>(std::min<std::uint32_t>(r + v - (v >> 4), 32767));
 }
 
+bool GameData::hand_is_bow(std::span<const std::uint8_t, 16> appearance,
+                           std::int32_t class_index) const {
+  if (gfx_tokens.empty()) return false;
+  const std::vector<AppearanceCode> codes = appearance_codes(*this);
+  const std::string_view w =
+      hands_weapon_class(class_index, codes, appearance[5], appearance[6], appearance[7]);
+  return w == "bow" || w == "xbw";
+}
+
 }  // namespace krv::game

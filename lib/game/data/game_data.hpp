@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -197,6 +198,11 @@ struct GameData : PendingBuildsWait, GameTables {
   // Length in milliseconds of a sound's WAV file; 0 for an unknown index or a missing or bad file.
   // Fills the sound length cache.
   std::int32_t sound_length_ms(std::int32_t sound) const;
+
+  // Whether the two hands of the appearance hold a bow or crossbow class; false without the
+  // item graphics table.
+  bool hand_is_bow(std::span<const std::uint8_t, 16> appearance,
+                   std::int32_t class_index = 0) const;
 
   // The COF summary of a character class in a mode with its 16 component codes; cached.
   const CofInfo& char_cof(std::int32_t class_index, std::int32_t mode_index,

@@ -910,6 +910,8 @@ struct Skill {
   }
   // The skill's do function has an effect on its target.
   bool acts_on_target() const;
+  // By "range": 1 melee, 2 ranged ("both" by the bow), 0 otherwise.
+  std::int32_t range_kind(bool bow) const;
   bool deals_own_damage() const;
 };
 

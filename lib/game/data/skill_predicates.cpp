@@ -49,6 +49,13 @@ bool Skill::acts_on_target() const {
                 {3, 6, 20, 21, 27, 30, 33, 51, 52, 55, 59, 61, 63, 69, 71, 72, 74, 77});
 }
 
+std::int32_t Skill::range_kind(bool bow) const {
+  if (range == "both") return bow ? 2 : 1;
+  if (range == "h2h") return 1;
+  if (range == "rng") return 2;
+  return 0;
+}
+
 bool Skill::deals_own_damage() const {
   if (!one_of(srvstfunc, {0, 13, 28, 36}) || aurastate.empty()) return false;
   if (one_of(srvdofunc, {18, 25, 29, 47, 54, 116, 124})) return true;

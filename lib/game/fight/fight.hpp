@@ -1099,6 +1099,23 @@ struct Fight {
   void skill_area_hit(const rules::Skill& skill, std::int32_t level, float x, float y,
                       const rules::Fighter& attacker, bool counted, std::int32_t source,
                       rules::Rng& rng, std::uint32_t tick);
+  // Pet skill actions: the action frame of the skill in use, a shadow's use of the hero's skills
+  // (flags bit 0 moves, bit 1 hits), the periodic elemental pulse and the pet's skill list.
+  void pet_skill_action(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd);
+  void shadow_skill_use(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd,
+                        std::int32_t flags);
+  void pet_pulse_skill(Hero::Pet& pet, std::uint32_t tick);
+  void set_pet_skill(Hero::Pet& pet, std::int32_t skill, std::int32_t level);
+  // The summoning rules' name for set_pet_skill.
+  void pet_add_skill(Hero::Pet& pet, std::int32_t skill, std::int32_t level) {
+    set_pet_skill(pet, skill, level);
+  }
+  // The minion turns: one walk step (false only when the minion may decide now), the
+  // necromancer minion's and the general minion's turn, and how many units crowd the minion.
+  bool pet_walk_step(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd);
+  void necropet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
+  void pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
+  std::int32_t pet_crowding(const Hero::Pet& pet) const;
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
