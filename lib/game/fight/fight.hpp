@@ -1144,10 +1144,7 @@ struct Fight {
   std::vector<Missile> new_missiles;
   std::int64_t last_missile_frame = -1;  // tick / 40
   std::uint32_t last_missile_id = 0;
-  // The player count monsters are made for: the larger of min_players and extra_players plus the
-  // heroes. With no_spawn set populated rooms make no monsters.
-  std::int32_t min_players = 1;
-  std::int32_t extra_players = 0;
+  // With no_spawn set populated rooms make no monsters.
   std::uint8_t no_spawn = 0;
   // What each level's monsters remember of its regions.
   std::map<LevelKey, RoomMemory> level_memory;

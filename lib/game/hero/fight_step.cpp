@@ -14,6 +14,7 @@
 #include "game/data/text_table.hpp"
 #include "game/data/utilities.hpp"
 #include "game/fight/fight.hpp"
+#include "game/fight/loot.hpp"
 #include "game/hero/missile_flight.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/level/spawn_list.hpp"
@@ -76,13 +77,6 @@ void repoint_monster_foes(Fight& fight, std::vector<Foe>& foes, std::size_t n) {
   }
 }
 
-// The larger of the least player count and the extra count plus the heroes.
-std::int32_t player_count(const Fight& fight) {
-  return clamp32(std::max<std::int64_t>(
-      fight.min_players,
-      std::int64_t{fight.extra_players} + static_cast<std::int64_t>(fight.heroes.size())));
-}
-
 // The name an event line gives a monster: its row's text.
 std::string monster_name(const GameData& game, const Monster& m) {
   if (m.class_id < 0 || static_cast<std::size_t>(m.class_id) >= game.mon_stats.size()) return {};
@@ -116,6 +110,12 @@ void apply_pet_entry(Fight& fight, Fight::Hero::Pet& pet, Foe& entry, std::size_
 }
 
 }  // namespace
+
+std::int32_t monster_player_count(const Fight& fight) {
+  return clamp32(std::max<std::int64_t>(
+      fight.player_count,
+      std::int64_t{fight.extra_players} + static_cast<std::int64_t>(fight.heroes.size())));
+}
 
 bool Fight::near_hero(float x, float y) const {
   for (const Hero* hero : heroes) {
@@ -210,7 +210,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
     add_monster_foes(*this, foes, tick, false);
 
     // 10-11: the monsters near a hero act.
-    const std::int32_t players = player_count(*this);
+    const std::int32_t players = monster_player_count(*this);
     Spawning::LevelState* level_state = lvl != nullptr ? &spawning.state_of(*lvl) : nullptr;
     RoomMemory* memory = lvl != nullptr ? &level_memory[LevelKey::of(*lvl)] : nullptr;
     set_current_hero(*table.front().hero);

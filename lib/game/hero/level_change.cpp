@@ -14,6 +14,7 @@
 #include "game/data/skill_values.hpp"
 #include "game/data/text_table.hpp"
 #include "game/fight/fight.hpp"
+#include "game/hero/fight_step.hpp"
 #include "game/hero/missile_common.hpp"
 #include "game/monsters/line_motion.hpp"
 #include "game/monsters/monster_groups.hpp"
@@ -86,10 +87,7 @@ void Fight::populate_near(std::uint32_t /*word*/, float x, float y, bool force) 
   Level* here = level();
   if (game == nullptr || here == nullptr || rng == nullptr) return;
   const std::vector<NewSpawns> rooms = populate_rooms_near(*game, spawning, *here, x, y, force);
-  const std::int32_t players = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      std::max<std::int64_t>(min_players,
-                             std::int64_t{extra_players} + static_cast<std::int64_t>(heroes.size())),
-      0, INT32_MAX));
+  const std::int32_t players = monster_player_count(*this);
   for (const NewSpawns& room : rooms) {
     if (no_spawn != 0 || room.level == nullptr) continue;
     // add_monster only files the monster under its level.
@@ -168,7 +166,7 @@ void Fight::potion_burst(std::int32_t kind, float x, float y, std::int32_t stren
     m.vy = wy / length * speed;
     m.direction = direction_of_delta(wx, wy);
     m.start_tick = tick;
-    m.end_tick = after_frames(tick, std::max(1, row.range));
+    m.end_tick = missile_detail::after_frames(tick, std::max(1, row.range));
     m.hero_side = true;
     m.owner_hero = current_hero != nullptr ? current_hero->unit_id : 0;
     m.level = level;
