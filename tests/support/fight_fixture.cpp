@@ -194,6 +194,22 @@ game::Monster& add_mercenary(FightFixture& f, std::int32_t cls, game::SubtilePoi
   return *f.hero.mercenary;
 }
 
+game::Fight::Hero::Pet& add_pet(FightFixture& f, std::int32_t cls, game::SubtilePoint at,
+                                std::uint32_t seed) {
+  game::Fight::Hero::Pet pet;
+  pet.monster.class_id = cls;
+  pet.monster.life = 100;
+  pet.monster.stats.life = 100;
+  pet.monster.side = 2;
+  pet.monster.motion.x = game::fixed_from_subtile(at.x);
+  pet.monster.motion.y = game::fixed_from_subtile(at.y);
+  pet.monster.rng = rules::Rng(seed);
+  pet.monster.id = f.fight.next_unit_id++;
+  pet.level = f.level_slot;
+  f.hero.pets.push_back(std::move(pet));
+  return f.hero.pets.back();
+}
+
 void FightFixture::aim_with_pending(char marker, std::int32_t skill,
                                     const rules::HitResult& record) {
   hero.skill = skill;

@@ -100,6 +100,12 @@ game::CofInfo& unit_cof_entry(const game::GameData& game, const game::UnitGraphi
 game::Monster& add_mercenary(FightFixture& f, std::int32_t cls, game::SubtilePoint at,
                              std::uint32_t seed);
 
+// Gives the hero a pet of the class at the centre of the sub-tile, on the fixture's level: its
+// life and maximum life 100, on the heroes' side, in "NU", its generator {seed, 666} and the
+// fight's next unit id. The reference holds until the pet list changes.
+game::Fight::Hero::Pet& add_pet(FightFixture& f, std::int32_t cls, game::SubtilePoint at,
+                                std::uint32_t seed);
+
 // The fixture of the setup. Monsters are made in the picture's reading order from the fight's
 // generator, with stats, at difficulty 0 for one player; their ids run from 1.
 std::unique_ptr<FightFixture> make_fight(const FightSetup& setup);

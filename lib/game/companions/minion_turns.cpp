@@ -3,18 +3,21 @@
 
 namespace krv::game {
 
-bool Fight::pet_walk_step(Hero::Pet& /*pet*/, std::uint32_t /*tick*/, const Crowd& /*crowd*/) {
+bool Fight::pet_walk_step(Hero::Pet & /*pet*/, std::uint32_t /*tick*/,
+                          const Crowd & /*crowd*/) {
   return true;
 }
 
-void Fight::necropet_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, const Crowd& crowd) {
+void Fight::necropet_turn(Hero::Pet &pet, std::uint32_t tick, float /*dt*/,
+                          const Crowd &crowd) {
   pet_walk_step(pet, tick, crowd);
 }
 
-void Fight::pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, const Crowd& crowd) {
+void Fight::pet_think_turn(Hero::Pet &pet, std::uint32_t tick, float /*dt*/,
+                           const Crowd &crowd) {
   pet_walk_step(pet, tick, crowd);
 }
 
-std::int32_t Fight::pet_crowding(const Hero::Pet& /*pet*/) const { return 0; }
+std::int32_t Fight::pet_crowding(const Hero::Pet & /*pet*/) const { return 0; }
 
-}  // namespace krv::game
+} // namespace krv::game

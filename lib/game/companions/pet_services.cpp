@@ -1,5 +1,5 @@
-// Pet services the missile rules call. The pet rules fill in the summons and the stat rebuild;
-// until then a summons makes no pet and a rebuild keeps the pet as it is.
+// Pet services the missile rules call. The pet rules fill in the summons; until then a summons
+// makes no pet.
 #include "game/fight/fight.hpp"
 
 namespace krv::game {
@@ -14,7 +14,5 @@ Fight::Hero::Pet* Fight::make_minion(const rules::Skill& /*skill*/, std::int32_t
                                      std::int32_t /*slot*/) {
   return nullptr;
 }
-
-void Fight::pet_stats_rebuild(Hero::Pet& /*pet*/) {}
 
 }  // namespace krv::game

@@ -56,6 +56,20 @@ struct TimedSkill {
   friend bool operator==(const TimedSkill&, const TimedSkill&) = default;
 };
 
+// A summon a shadow pet asks for: the skill and level, the point it aims at and where the pet
+// stood (tiles), and the pet's monster level.
+struct SummonRequest {
+  std::int32_t skill = 0;
+  std::int32_t level = 0;
+  float target_x = 0.0f;
+  float target_y = 0.0f;
+  float caster_x = 0.0f;
+  float caster_y = 0.0f;
+  std::int32_t caster_level = 0;
+
+  friend bool operator==(const SummonRequest&, const SummonRequest&) = default;
+};
+
 // Who uses a skill and at what, built per use.
 struct SkillCaster {
   float x = 0.0f;  // tiles
@@ -194,7 +208,7 @@ struct Fight {
       std::array<std::int32_t, 3> kind_counters{};
       std::int32_t sequence_skill = -1;
       std::array<float, 2> think_point{};
-      const SkillSequenceFrame* sequence = nullptr;
+      std::span<const SequenceFrame> sequence;
       std::int32_t sequence_frame = 0;
       std::int32_t sequence_rate = 256;
       struct PetSkill {
@@ -211,8 +225,42 @@ struct Fight {
       std::vector<TimedSkill> timed_skills;
       SkillEffect effect;
       std::unordered_map<std::int32_t, std::int32_t> stat_map;
-      std::int32_t life_bonus = 0;
+      std::int32_t life_bonus = 0;  // the applied life bonus of stat 76
       std::uint32_t next_periodic_cast = 0;
+      // What the pets turn, the upkeep and the minion turns keep: the trap skill (-1 none), the
+      // missile variant, the fire, lightning, cold and poison bonuses added to the stat map's
+      // resistances, the walking speed bonus percent, the turn's flags, the check-line byte,
+      // the skill in use (-1 none) with its aim point, the teleport destination (both tiles),
+      // the auras the pet runs and the chosen aura (-1 none).
+      struct RunningAura {
+        std::int32_t skill = 0;
+        std::int32_t level = 0;
+
+        friend bool operator==(const RunningAura&, const RunningAura&) = default;
+      };
+      std::int32_t trap_skill = -1;
+      std::int32_t missile_variant = 0;
+      std::array<std::int32_t, 4> resistance_bonuses{};
+      std::int32_t speed_bonus = 0;
+      std::uint8_t lifetime_extension = 0;
+      std::uint8_t stay = 0;
+      std::uint8_t idle = 0;
+      std::uint8_t hero_fighter = 0;
+      std::uint8_t untargetable = 0;
+      std::uint8_t chasing = 0;
+      std::uint8_t following = 0;
+      std::uint8_t check_line = 0;
+      std::int32_t skill_in_use = -1;
+      std::array<float, 2> aim_point{};
+      std::array<float, 2> teleport_point{};
+      std::vector<RunningAura> running_auras;
+      std::int32_t chosen_aura = -1;
+
+      // The stat map's value of a stat; 0 when absent (stat_map_value of the map).
+      std::int32_t stat(std::int32_t id) const {
+        const auto it = stat_map.find(id);
+        return it == stat_map.end() ? 0 : it->second;
+      }
 
       // The vectors and the stat map move out and leave the source empty.
       Pet() = default;
@@ -422,6 +470,8 @@ struct Fight {
     std::int32_t mana_regen_percent = 0;
     std::int32_t mana_regen_base = 0;
     std::vector<Pet> pets;  // oldest first
+    // Summons the shadow pets asked for, carried out at the next pets turn.
+    std::vector<SummonRequest> summon_requests;
     std::int32_t requested_skill = 0;
     std::int32_t skill = 0;  // 0: the plain attack
     std::int32_t repeats = 0;
@@ -536,6 +586,9 @@ struct Fight {
 
   // The current level through the holder; null for none.
   Level* level() const;
+  // Stores every unit's room on the current level; a unit that changed room or level gets the
+  // next room-change stamp.
+  void update_rooms();
   // The current hero's valid skill row, or null.
   const rules::Skill* hero_skill() const;
 
@@ -634,6 +687,11 @@ struct Fight {
 
   // Removes the current hero's pets above their type's limit, oldest first.
   void limit_pets();
+  // Pet death bursts. Whether a dead pet's burst is still to come; the burst once it is due (true
+  // when it ran); the nova of 64 missiles a pet with modifier 42 goes up in.
+  bool pet_bursts_on_death(const Hero::Pet& pet) const;
+  bool pet_death_burst(Hero::Pet& pet, std::uint32_t tick);
+  void pet_nova(Hero::Pet& pet, std::uint32_t tick);
 
   // Mercenary values: item totals of a hero's mercenary, what the current hero's cry grants a
   // stat, and the mercenary's maximum life in whole points (at least 1).
@@ -861,6 +919,63 @@ struct Fight {
                          const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
                          std::int32_t slot);
   void pet_stats_rebuild(Hero::Pet& pet);
+
+  // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
+  // do-function 149 a name ending in 1 ends in 1 + index, index held to 0..3); null for none.
+  const MissilesRow* missile_of_skill(const rules::Skill& skill, std::int32_t index) const;
+  // The pet fires its missile skill at a monster (index in monsters), or starts its periodic
+  // skill when none runs.
+  void pet_cast_missile_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick);
+  // One step of the pet's periodic missile skill.
+  void pet_missile_tick(Hero::Pet& pet, std::uint32_t tick);
+  // The pet code's names for the three above.
+  const MissilesRow* pet_missile_row(const rules::Skill& skill, std::int32_t variant) const {
+    return missile_of_skill(skill, variant);
+  }
+  void pet_trap_skill(Hero::Pet& pet, std::int32_t target, std::uint32_t tick) {
+    pet_cast_missile_skill(pet, target, tick);
+  }
+  void pet_repeat_skill(Hero::Pet& pet, std::uint32_t tick) { pet_missile_tick(pet, tick); }
+  // The pets of the current hero for one tick: bursts, expiry, linked deaths, removal, summon
+  // requests, the life tick when asked, then each pet's turn of its kind.
+  void pets_turn(std::uint32_t tick, float dt, const Crowd& crowd, bool with_life_tick);
+  // Every dead pet with a link kills the other pets of that link; its own link is cleared.
+  static void kill_linked_pets(std::vector<Hero::Pet>& pets, const GameData& game,
+                               std::uint32_t tick);
+  // The action frame of a listed or necro pet's attack or skill; false when the pet's turn ends.
+  bool pet_action_frame(Hero::Pet& pet, std::uint32_t tick);
+  // The basic attack of a pet at its target: one missile of its missile skill, or a melee hit.
+  void pet_basic_missile(Hero::Pet& pet, const MissilesRow& row, std::uint32_t tick);
+  void pet_basic_melee(Hero::Pet& pet, std::uint32_t tick);
+  // The turn of a pet that is neither a necromancer minion nor a listed kind; monsters its
+  // monster update spawns go to the list.
+  void plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd,
+                      std::vector<Monster>& spawned);
+  // The larger of the configured player count and the extra players plus the heroes.
+  std::int32_t player_count() const;
+
+  // Pet upkeep. Regeneration and poison of every pet of the current hero, and of one pet.
+  void pets_life_tick(std::uint32_t tick);
+  static void pet_life_step(const GameData& game, Hero::Pet& pet, bool town, std::uint32_t tick);
+  // The entry through which monsters see and hit the pet; answers the filled foe.
+  Foe& pet_foe(Foe& foe, Hero::Pet& pet) const;
+  // What monsters queued on a pet's entry: one hit (whole damage, tick, flags word, get-hit
+  // byte, 1/256 fraction), one drain and the poison.
+  void hit_pet(Monster& pet, std::int32_t damage, std::uint32_t tick, std::int32_t flags,
+               std::int32_t get_hit, std::int32_t fraction);
+  void drain_pet_life(Hero::Pet& pet, std::int32_t divisor, std::int32_t percent,
+                      std::uint32_t tick);
+  void poison_pet(Hero::Pet& pet, const Foe& entry, std::uint32_t tick);
+  // The pet's own fighter values; answers out.
+  rules::Fighter& pet_fighter(rules::Fighter& out, const Hero::Pet& pet) const;
+  // Damage that follows the summoning skill's level, applied as differences.
+  void refresh_pet_skill_damage(Hero::Pet& pet);
+  // Carries the pets that follow to the new level; the offset is in tiles between the levels,
+  // the reference point in the old level's tiles.
+  void carry_pets(Level* from, Level* to, float offset_x, float offset_y, float ref_x,
+                  float ref_y);
+  void move_pets_to_level(Level* from, Level* to, float offset_x, float offset_y,
+                          bool respect_stay);
 
   // Hero missiles per frame and channelled skills.
   void hero_missiles_frame(std::uint32_t tick);
@@ -1116,6 +1231,10 @@ struct Fight {
   void necropet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   void pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd);
   std::int32_t pet_crowding(const Hero::Pet& pet) const;
+  // Minion skill operations: the blade creeper's missile, and the start of a sequence skill
+  // (the sequence of the skill's mode with its rate and the mode's end tick).
+  void blade_launch(Hero::Pet& pet, std::uint32_t tick);
+  void pet_skill_start(Hero::Pet& pet, std::uint32_t tick);
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
@@ -1130,10 +1249,15 @@ struct Fight {
   std::unordered_map<std::int32_t, std::int32_t> lookup;
   std::vector<Hero*> heroes;
   Hero* current_hero = nullptr;
+  // Counts the room changes update_rooms saw; each change is stamped with the new count.
+  std::uint32_t room_changes = 0;
   std::function<std::int32_t(std::int32_t skill)> base_level_hook;
   std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
   std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;
   std::int32_t difficulty = 0;
+  // The configured player count and the players beyond the heroes (player_count).
+  std::int32_t configured_players = 1;
+  std::int32_t extra_players = 0;
   std::uint8_t no_player_scaling = 0;
   std::uint8_t stay = 0;
   std::unordered_map<const Level*, std::vector<Monster>> parked_monsters;
@@ -1168,6 +1292,11 @@ struct Fight {
   std::int32_t extra_players = 0;
   std::vector<KillRecord> kills;
 };
+
+// Another unit's fighter values as a pet that fights with them uses them: its stat 25 and
+// poison stats added; answers out.
+rules::Fighter& pet_adjusted_fighter(rules::Fighter& out, const Fight::Hero::Pet& pet,
+                                     rules::Fighter other);
 
 // The hero's level in a skill by its class's skill list.
 std::int32_t class_skill_level(const GameData& game, const HeroCharacter& hero,

@@ -231,6 +231,7 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
       for (const LevelRoomIndex& k : rooms_around(*game, *lv, m.x, m.y)) {
         if (k.first == lv) rooms.push_back(k.second);
       }
+      update_rooms();
       std::vector<UnitRoomEntry> entries;
       entries.reserve(monsters.size());
       for (const Monster& mon : monsters) {

@@ -102,6 +102,23 @@ bool rooms_near(const RoomRect& a, const RoomRect& b) {
   return gx <= 5 && gy <= 5;
 }
 
+std::vector<std::int32_t> units_in_rooms(std::span<const std::int32_t> rooms,
+                                         std::span<const StampedRoomEntry> entries) {
+  std::vector<std::int32_t> out;
+  for (const std::int32_t room : rooms) {
+    const std::size_t start = out.size();
+    for (std::size_t i = entries.size(); i-- > 0;) {
+      if (entries[i].listed && entries[i].room == room) out.push_back(static_cast<std::int32_t>(i));
+    }
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
+                     [&](std::int32_t a, std::int32_t b) {
+                       return entries[static_cast<std::size_t>(a)].stamp >
+                              entries[static_cast<std::size_t>(b)].stamp;
+                     });
+  }
+  return out;
+}
+
 rules::Rng Level::next_room_seed(std::int32_t room) {
   if (room < 0 || static_cast<std::size_t>(room) >= layout.size()) return rules::Rng(1);
   const auto seed_word = [&](std::size_t i) {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "game/level/level.hpp"
@@ -36,5 +37,16 @@ std::int32_t room_index_at(const Level& level, float x, float y);
 
 // True when the gaps between the rectangles are at most 5 tiles on both axes.
 bool rooms_near(const RoomRect& a, const RoomRect& b);
+
+// A unit the room-ordered choice may pick: its room, whether it is listed, its room-change stamp.
+struct StampedRoomEntry {
+  std::int32_t room = -1;
+  bool listed = false;
+  std::uint32_t stamp = 0;
+};
+// The indexes of the listed entries standing in the rooms, room by room in list order; within a
+// room the most recent arrivals first, equal stamps from the highest index down.
+std::vector<std::int32_t> units_in_rooms(std::span<const std::int32_t> rooms,
+                                         std::span<const StampedRoomEntry> entries);
 
 }  // namespace krv::game

@@ -69,4 +69,20 @@ inline bool step_path_moves(SubtilePoint source, SubtilePoint target, std::int32
   return has_path(source, target, max_steps, test);
 }
 
+// The same walks under the names the minion thinks use; the walk test carries the minion's level,
+// shape and crowd.
+inline bool shape_blocked(const WalkTest& shape, std::int32_t x, std::int32_t y) {
+  return walk_blocked(shape, x, y);
+}
+// Here last_free is the target itself when the line is free.
+inline bool straight_line_free(SubtilePoint from, SubtilePoint to, const WalkTest& shape,
+                               SubtilePoint& last_free) {
+  last_free = to;
+  return walk_line_free(from, to, shape, last_free);
+}
+inline SubtilePath minion_line_path(SubtilePoint from, SubtilePoint to, std::int32_t max_steps,
+                                    std::int32_t reach, const WalkTest& shape) {
+  return direct_walk_path(from, to, max_steps, reach, shape);
+}
+
 }  // namespace krv::game

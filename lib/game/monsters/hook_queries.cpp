@@ -60,12 +60,7 @@ std::vector<std::int32_t> nearby_units(const ThinkContext& ctx, const UnitPredic
     if (room_level == ctx.level) rooms.push_back(room);
   }
 
-  struct Entry {
-    std::int32_t room = -1;
-    bool passes = false;
-    std::uint32_t sequence = 0;
-  };
-  std::vector<Entry> entries(ctx.monsters.size());
+  std::vector<StampedRoomEntry> entries(ctx.monsters.size());
   for (std::size_t i = 0; i < ctx.monsters.size(); ++i) {
     const Monster& m = ctx.monsters[i];
     // A monster kept for another level stands in that level's coordinates.
@@ -73,20 +68,7 @@ std::vector<std::int32_t> nearby_units(const ThinkContext& ctx, const UnitPredic
     const TileSpot p = spot_from_fixed(m.motion.x, m.motion.y);
     entries[i] = {room_index_at(*ctx.level, p.x, p.y), pass(i, m), m.motion.room_sequence};
   }
-
-  std::vector<std::int32_t> out;
-  for (const std::int32_t room : rooms) {
-    const std::size_t start = out.size();
-    for (std::size_t i = entries.size(); i-- > 0;) {
-      if (entries[i].passes && entries[i].room == room) out.push_back(static_cast<std::int32_t>(i));
-    }
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-                     [&](std::int32_t a, std::int32_t b) {
-                       return entries[static_cast<std::size_t>(a)].sequence >
-                              entries[static_cast<std::size_t>(b)].sequence;
-                     });
-  }
-  return out;
+  return units_in_rooms(rooms, entries);
 }
 
 std::int32_t think_pick_free_kin(const ThinkContext& ctx, std::int32_t r) {

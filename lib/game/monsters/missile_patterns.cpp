@@ -179,13 +179,11 @@ SpreadOffset seeded_spread(std::uint32_t& seed, std::int32_t n) {
 
 std::vector<std::int32_t> units_in_rooms(std::span<const std::int32_t> rooms,
                                          std::span<const UnitRoomEntry> entries) {
-  std::vector<std::int32_t> out;
-  for (const std::int32_t room : rooms) {
-    for (std::size_t i = entries.size(); i-- > 0;) {
-      if (entries[i].hittable && entries[i].room == room) out.push_back(static_cast<std::int32_t>(i));
-    }
-  }
-  return out;
+  // With every stamp equal the stamp order is the plain highest-index-first scan.
+  std::vector<StampedRoomEntry> stamped;
+  stamped.reserve(entries.size());
+  for (const UnitRoomEntry& e : entries) stamped.push_back({e.room, e.hittable, 0});
+  return units_in_rooms(rooms, std::span<const StampedRoomEntry>(stamped));
 }
 
 bool last_collide_only(const MissilesRow& row) {

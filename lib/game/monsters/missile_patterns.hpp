@@ -10,6 +10,7 @@
 #include "game/data/records.hpp"
 #include "game/data/rng.hpp"
 #include "game/level/level.hpp"
+#include "game/level/room_queries.hpp"
 
 namespace krv::game {
 

@@ -121,6 +121,10 @@ struct Motion {
   std::int32_t path_retries = 0;
   // Set by the fight step each time the unit enters a room; larger means more recent.
   std::uint32_t room_sequence = 0;
+  // The room and level the fight last saw the unit in, and the stamp of its first room.
+  std::int32_t room = -1;
+  const Level* room_level = nullptr;
+  std::uint32_t first_room_sequence = 0;
 
   friend bool operator==(const Motion&, const Motion&) = default;
 };
@@ -229,6 +233,8 @@ struct Monster {
   void set_life(std::int32_t amount);
   // Any of the three busy flags is set.
   bool busy() const { return busy_flags[0] || busy_flags[1] || busy_flags[2]; }
+  // The pet code's name for busy(): a sequence, charge or leap runs.
+  bool is_busy() const { return busy(); }
   // Alive, selectable and on its own: not riding, leaping, attached or hidden.
   bool is_active() const {
     return life > 0 && !removed && selectable && !riding && !leaping && !attached && !hidden_flag;
@@ -257,6 +263,8 @@ struct Monster {
   std::uint32_t revive_check_tick = 0;
   bool untouchable = false;
   bool death_processed = false;
+  // Set once a pet's death burst has run.
+  std::uint8_t burst_done = 0;
   std::array<std::int64_t, 2> step_values{};
   std::int16_t think_value = 0;
   bool elem_attack_set = false;
@@ -283,6 +291,9 @@ struct Monster {
   std::int32_t life_frac = 0;      // the 1/256 part missing from the current life
   std::int32_t group_id = -1;
   bool group_flag = false;
+  // The index in the batch of monsters spawned with it whose unit id becomes its group id once
+  // the batch joins the fight; -1 none.
+  std::int32_t batch_index = -1;
   // Group and AI-hook state: the group's leader (an index in the monster span; its own index for
   // a leader, -1 none), whether a minion gave up following it, the latch that lets a Fallen cry
   // out once while a comrade lies dying, the flee-sound request the monster sounds play and clear,
@@ -366,6 +377,8 @@ struct Monster {
   std::int32_t dot_source = 0;
   bool state_flag = false;
   std::uint32_t regen_pause_until = 0;
+  // The tick a pet's regeneration runs again from; 0 while it does not regenerate.
+  std::uint32_t regen_resume_tick = 0;
   // The source id of the last hit's attacker, that hit's flag word, and the chill's cold-death
   // roll (the monster shatters when it dies chilled).
   std::int32_t last_attacker = -1;
@@ -378,6 +391,11 @@ struct Monster {
   std::int32_t aura_skill = 0;
   std::int32_t aura_level = 0;
   std::uint32_t next_aura_pulse = 0;  // the tick the aura's damage pulses next
+  // A pet's periodic missile skill: its row (-1 none), end tick, next shot tick and active flag.
+  std::int32_t periodic_skill = -1;
+  std::uint32_t periodic_end_tick = 0;
+  std::uint32_t periodic_next_shot = 0;
+  bool periodic_active = false;
   std::vector<rules::RunningOverlay> overlays;  // newest first
   std::uint8_t overlay_flag = 0;
   std::vector<std::int32_t> skill_slots;

@@ -161,23 +161,14 @@ TargetSlots TargetContext::evaluate_target_candidates(std::int32_t side) const {
   for (const auto& [room_level, room] : rooms_around(game, level, at.x, at.y)) {
     if (room_level == &level) rooms.push_back(room);
   }
-  std::vector<std::int32_t> foe_rooms(foes.size());
+  std::vector<StampedRoomEntry> entries(foes.size());
   for (std::size_t i = 0; i < foes.size(); ++i) {
-    foe_rooms[i] = room_index_at(level, foes[i].x, foes[i].y);
+    entries[i] = {room_index_at(level, foes[i].x, foes[i].y), true,
+                  foes[i].monster != nullptr ? foes[i].monster->motion.room_sequence : 0u};
   }
   std::vector<std::size_t> order;
-  for (const std::int32_t room : rooms) {
-    const std::size_t start = order.size();
-    for (std::size_t i = foes.size(); i-- > 0;) {
-      if (foe_rooms[i] == room) order.push_back(i);
-    }
-    std::stable_sort(
-        order.begin() + static_cast<std::ptrdiff_t>(start), order.end(),
-        [&](std::size_t a, std::size_t b) {
-          const auto sa = foes[a].monster != nullptr ? foes[a].monster->motion.room_sequence : 0u;
-          const auto sb = foes[b].monster != nullptr ? foes[b].monster->motion.room_sequence : 0u;
-          return sa > sb;
-        });
+  for (const std::int32_t i : units_in_rooms(rooms, entries)) {
+    order.push_back(static_cast<std::size_t>(i));
   }
   TargetSlot high;
   TargetSlot low;
