@@ -62,6 +62,19 @@ void add_monster_classes(game::GameData& game, const std::vector<game::MonStatsR
   }
 }
 
+void add_monster_side_rows(game::GameData& game, const FightSetup& setup) {
+  game.mon_levels = setup.mon_levels;
+  game.pet_types = setup.pet_types;
+  game.mon_equip = setup.mon_equip;
+  game.mon_equip_first.assign(game.mon_stats.size(), -1);
+  for (std::size_t i = 0; i < game.mon_equip.size(); ++i) {
+    const std::int32_t cls = game.mon_equip[i].monster;
+    if (cls < 0 || static_cast<std::size_t>(cls) >= game.mon_equip_first.size()) continue;
+    auto& first = game.mon_equip_first[static_cast<std::size_t>(cls)];
+    if (first < 0) first = static_cast<std::int32_t>(i);
+  }
+}
+
 void add_hero_cofs(game::GameData& game, std::int32_t hero_class,
                    const std::map<std::int32_t, game::CofInfo>& cofs) {
   const auto k = static_cast<std::uint8_t>(std::clamp(hero_class, 0, 6));
@@ -239,6 +252,7 @@ std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {
   add_skill_rows(f->game, setup.skills);
   add_presentation_rows(f->game, setup);
   add_monster_classes(f->game, setup.monster_classes);
+  add_monster_side_rows(f->game, setup);
   add_hero_cofs(f->game, setup.hero_class, setup.hero_cofs);
 
   f->hero.character.hero_class = setup.hero_class;

@@ -58,6 +58,11 @@ struct FightSetup {
       {'a', {0, game::MonsterRank::kNormal}},
       {'b', {0, game::MonsterRank::kChampion}},
       {'c', {1, game::MonsterRank::kNormal}}};
+  // MonEquip rows (monster = class index; each class's first row becomes its start row), the
+  // MonLvl rows by level and the PetType rows in table order.
+  std::vector<game::MonEquipRow> mon_equip;
+  std::vector<game::MonLvlRow> mon_levels;
+  std::vector<game::PetTypeRow> pet_types;
   std::vector<std::pair<std::string, game::StateRow>> states;  // in row order
   std::map<std::string, std::int32_t> sounds;                  // sound ids by name
   std::vector<game::SoundRow> sound_rows;                      // by sound id

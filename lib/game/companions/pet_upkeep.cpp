@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "game/companions/pet_ticks.hpp"
+#include "game/companions/pet_time.hpp"
+#include "game/companions/summon_helpers.hpp"
 #include "game/data/calc.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/skill_values.hpp"
@@ -211,7 +212,7 @@ void Fight::hit_pet(Monster& pet, std::int32_t damage, std::uint32_t tick, std::
   if (game == nullptr) return;
   if ((damage <= 0 && fraction <= 0 && !pet.no_life) || pet.mode == "DT") return;
   damage_monster(*game, pet, damage, tick, fraction, flags, get_hit != 0, 0, true);
-  if (pet_alive(pet) && pet.stats.regen > 0) pet.regen_resume_tick = pet_tick_after(tick, 1);
+  if (pet_alive(pet) && pet.stats.regen > 0) pet.regen_resume_tick = tick_after_frames(tick, 1);
 }
 
 void Fight::drain_pet_life(Hero::Pet& pet, std::int32_t divisor, std::int32_t percent,
@@ -230,7 +231,7 @@ void Fight::drain_pet_life(Hero::Pet& pet, std::int32_t divisor, std::int32_t pe
 void Fight::poison_pet(Hero::Pet& pet, const Foe& entry, std::uint32_t tick) {
   Monster& m = pet.monster;
   if (!pet_alive(m) || entry.poison_amount <= 0 || entry.poison_frames <= 0) return;
-  m.regen_resume_tick = pet_tick_after(tick, 1);
+  m.regen_resume_tick = tick_after_frames(tick, 1);
   m.add_poison(entry.poison_amount, entry.poison_frames, tick);
 }
 
@@ -310,8 +311,12 @@ void Fight::refresh_pet_skill_damage(Hero::Pet& pet) {
   pet.skill_attack_rating = rating;
 }
 
-void Fight::carry_pets(Level* from, Level* to, float offset_x, float offset_y, float /*ref_x*/,
-                       float /*ref_y*/) {
+void Fight::carry_pets(Level* from, Level* to, float offset_x, float offset_y, float ref_x,
+                       float ref_y) {
+  if (current_hero == nullptr) return;
+  const PetFollowPlace place{game, ref_x, ref_y, from};
+  std::erase_if(current_hero->pets,
+                [&](const Hero::Pet& pet) { return pet_left_behind(place, pet); });
   move_pets_to_level(from, to, offset_x, offset_y, true);
 }
 

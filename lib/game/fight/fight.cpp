@@ -33,9 +33,6 @@ void HeroCharacter::set_skill_level_byte(std::size_t position, std::uint8_t leve
   sheet[kSkillLevelSlot + position / 8] = static_cast<std::int64_t>(word);
 }
 
-Fight::Hero::Pet::Pet(Pet&& other) noexcept = default;
-Fight::Hero::Pet& Fight::Hero::Pet::operator=(Pet&& other) noexcept = default;
-
 std::uint64_t Fight::Hero::source_key() const {
   return (kHeroKind << 32) | static_cast<std::uint32_t>(unit_id);
 }

@@ -208,7 +208,7 @@ struct Fight {
       std::array<std::int32_t, 3> kind_counters{};
       std::int32_t sequence_skill = -1;
       std::array<float, 2> think_point{};
-      std::span<const SequenceFrame> sequence;
+      std::span<const SequenceFrame> sequence;  // empty: none
       std::int32_t sequence_frame = 0;
       std::int32_t sequence_rate = 256;
       struct PetSkill {
@@ -470,6 +470,7 @@ struct Fight {
     std::int32_t mana_regen_percent = 0;
     std::int32_t mana_regen_base = 0;
     std::vector<Pet> pets;  // oldest first
+    std::uint32_t pet_counter = 0;  // the pet id of the last pet made
     // Summons the shadow pets asked for, carried out at the next pets turn.
     std::vector<SummonRequest> summon_requests;
     std::int32_t requested_skill = 0;
@@ -727,6 +728,14 @@ struct Fight {
   // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
   // for none.
   std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
+  // Whether a skill of the start function may use the corpse.
+  bool corpse_fits_skill(std::int32_t start_kind, const Monster& corpse) const;
+  // The ground item of the loot's list a golem is made from near (x, y) tiles; -1 for none.
+  std::int32_t nearest_golem_item(float x, float y) const;
+  // Starts the current hero's cast of a summoning skill at (x, y) tiles; false when it may not.
+  bool hero_cast_summon(std::int32_t skill, float x, float y, std::uint32_t tick);
+  // The first "sumskill" row that launches a missile or has do-function 95; -1 for none.
+  std::int32_t summon_missile_skill(const rules::Skill& skill) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
   // One tick of the whole fight; with fighting off only the pets (the monsters hidden from them)
@@ -915,9 +924,11 @@ struct Fight {
   // Pets that missiles make, feed or follow.
   void summon_walking_to(const rules::Skill& skill, std::int32_t level, float x, float y,
                          float to_x, float to_y, std::int32_t monster_level, std::uint32_t tick);
-  Hero::Pet* make_minion(const rules::Skill& skill, std::int32_t monster_class, std::int32_t level,
-                         const rules::CalcEnv& env, float x, float y, std::uint32_t tick,
-                         std::int32_t slot);
+  // Makes one minion of the current hero at (x, y) tiles and answers its unit id; corpse is the
+  // monster index of the corpse a revive copies, or -1.
+  std::int32_t make_minion(const rules::Skill& skill, std::int32_t monster_class,
+                           std::int32_t level, const rules::CalcEnv& env, float x, float y,
+                           std::uint32_t tick, std::int32_t corpse);
   void pet_stats_rebuild(Hero::Pet& pet);
 
   // Pet missiles. The missiles row of a skill ("srvmissile", else "srvmissilea"; for
@@ -942,8 +953,12 @@ struct Fight {
   // Every dead pet with a link kills the other pets of that link; its own link is cleared.
   static void kill_linked_pets(std::vector<Hero::Pet>& pets, const GameData& game,
                                std::uint32_t tick);
+  // The steps of one pet's turn after the common ones, by its index in the current hero's pets
+  // (its turn may add pets); monsters it spawns go to the list.
+  void pet_turn_steps(std::size_t index, std::uint32_t tick, float dt, const Crowd& crowd,
+                      std::vector<Monster>& spawned);
   // The action frame of a listed or necro pet's attack or skill; false when the pet's turn ends.
-  bool pet_action_frame(Hero::Pet& pet, std::uint32_t tick);
+  bool pet_action_frame(std::size_t index, std::uint32_t tick, const Crowd& crowd);
   // The basic attack of a pet at its target: one missile of its missile skill, or a melee hit.
   void pet_basic_missile(Hero::Pet& pet, const MissilesRow& row, std::uint32_t tick);
   void pet_basic_melee(Hero::Pet& pet, std::uint32_t tick);
@@ -951,8 +966,6 @@ struct Fight {
   // monster update spawns go to the list.
   void plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd,
                       std::vector<Monster>& spawned);
-  // The larger of the configured player count and the extra players plus the heroes.
-  std::int32_t player_count() const;
 
   // Pet upkeep. Regeneration and poison of every pet of the current hero, and of one pet.
   void pets_life_tick(std::uint32_t tick);
@@ -1255,9 +1268,6 @@ struct Fight {
   std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
   std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;
   std::int32_t difficulty = 0;
-  // The configured player count and the players beyond the heroes (player_count).
-  std::int32_t configured_players = 1;
-  std::int32_t extra_players = 0;
   std::uint8_t no_player_scaling = 0;
   std::uint8_t stay = 0;
   std::unordered_map<const Level*, std::vector<Monster>> parked_monsters;
@@ -1287,9 +1297,10 @@ struct Fight {
   std::vector<std::int32_t> further;
   // Which hero owns a unit: {unit id, hero id} pairs.
   std::vector<std::pair<std::int32_t, std::int32_t>> owners;
-  // The configured player count and the players beyond the heroes here, and every kill.
-  std::int32_t player_count = 1;
-  std::int32_t extra_players = 0;
+  // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
+  std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
+  std::optional<Item> golem_item;
+  // Every kill.
   std::vector<KillRecord> kills;
 };
 

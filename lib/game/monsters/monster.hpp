@@ -346,6 +346,8 @@ struct Monster {
   std::uint32_t last_action_tick = 0;
   bool action_done = false;
   bool has_target = false;
+  // Set once a pet that cannot step aside or wander has decided to stop doing either.
+  bool alert = false;
   bool region_a = false;
   bool region_b = false;
   std::int32_t region = -2;
