@@ -128,4 +128,7 @@ struct PetFollowPlace {
 // neither warps nor follows within range; false without a summoning skill row or pet type.
 bool pet_left_behind(const PetFollowPlace& place, const Fight::Hero::Pet& pet);
 
+// Empties the minion's path and clears its walking flags.
+void stop_pet_walk(Fight::Hero::Pet& pet);
+
 }  // namespace krv::game

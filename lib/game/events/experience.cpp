@@ -7,6 +7,7 @@
 
 #include "game/data/skill_values.hpp"
 #include "game/monsters/fight_helpers.hpp"
+#include "game/monsters/internal/fight_math.hpp"
 
 namespace krv::game {
 namespace {
@@ -67,7 +68,7 @@ std::int64_t kill_experience(std::int32_t base, std::int32_t earner, std::int32_
   std::int64_t x = rules::mul_shift(level_gap_experience(base, earner, target), ratio, ratio_shift);
   // A bonus below -100 would take the gain below 0, which the unsigned experience would read as
   // a gain near 2^32.
-  if (bonus_percent != 0) x += rules::mul_div_wide(x, bonus_percent, 100);
+  if (bonus_percent != 0) x = rules::internal::add_sat(x, rules::mul_div_wide(x, bonus_percent, 100));
   return std::clamp<std::int64_t>(x, 0, kExperienceMax);
 }
 

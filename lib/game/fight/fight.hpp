@@ -577,6 +577,11 @@ struct Fight {
     TimedSkill mercenary_timed_skill{-1, 0, 0, 0};
     MercTurn mercenary_turn;
     std::optional<Item> cursor;
+    // What kill credit reads: the name in the kill lines, the party (negative: none) and the
+    // experience bonus percent.
+    std::string name;
+    std::int32_t party_id = -1;
+    std::int32_t experience_bonus_percent = 0;
   };
 
   struct SpecialMonster {
@@ -1055,7 +1060,7 @@ struct Fight {
   // A monster's death: credit, experience, loot and what follows; answers the monster's level.
   std::int32_t kill_monster(std::size_t monster, std::uint32_t tick, bool credit);
   // {player count, living heroes of the current hero's party}.
-  std::pair<std::int32_t, std::int32_t> party_counts() const;
+  std::pair<std::int32_t, std::int32_t> party_counts();
   // Deaths. The per-tick pass that turns mode changes into death and hit events.
   void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
   // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
@@ -1074,7 +1079,7 @@ struct Fight {
   void pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::HitResult& hit,
                        std::uint32_t tick);
   // What follows a death: the fire and suicide explosions on the foes, and a boss's last event.
-  void corpse_explode(const Monster& monster, std::span<Foe> foes, std::uint32_t tick);
+  void corpse_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void suicide_explode(Monster& monster, std::span<Foe> foes, std::uint32_t tick);
   void boss_death(std::size_t boss, std::uint32_t tick);
   // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |

@@ -10,6 +10,7 @@
 #include "game/data/game_data.hpp"
 #include "game/data/skill_bonuses.hpp"
 #include "game/fight/calc_env.hpp"
+#include "game/fight/equipment_sheet.hpp"
 #include "game/fight/fight.hpp"
 #include "game/fight/hero_death.hpp"
 #include "game/items/equipment.hpp"
@@ -83,6 +84,8 @@ struct NamedAura {
   std::int32_t monster_level = 0;
 };
 
+}  // namespace
+
 void store_totals(HeroCharacter& c, const EquipmentTotals& t) {
   const std::array<std::int64_t, 33> values = {
       t.experience,
@@ -122,6 +125,8 @@ void store_totals(HeroCharacter& c, const EquipmentTotals& t) {
   std::copy(values.begin(), values.end(), c.sheet.begin() + 41);
   std::fill(c.sheet.begin() + 41 + values.size(), c.sheet.end(), 0);
 }
+
+namespace {
 
 }  // namespace
 

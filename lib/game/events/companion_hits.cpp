@@ -1,4 +1,5 @@
-// Monster deaths and kill credit.
+// Hits the hero's side deals: the damage a monster returns and the splash around it, and the
+// mercenary's hit.
 #include <algorithm>
 #include <limits>
 
@@ -6,19 +7,6 @@
 #include "game/fight/fight.hpp"
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/rules_helpers.hpp"
-
-namespace krv::game {
-
-// The death itself so far: the monster's life ends. Credit, experience, loot and the death's
-// events come with the death handling.
-std::int32_t Fight::kill_monster(std::size_t monster, std::uint32_t /*tick*/, bool /*credit*/) {
-  if (monster >= monsters.size()) return 0;
-  Monster& m = monsters[monster];
-  if (m.life > 0) m.life = 0;
-  return m.stats.level;
-}
-
-}  // namespace krv::game
 
 namespace krv::game {
 
