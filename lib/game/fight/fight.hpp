@@ -984,6 +984,9 @@ struct Fight {
   void drain_pet_life(Hero::Pet& pet, std::int32_t divisor, std::int32_t percent,
                       std::uint32_t tick);
   void poison_pet(Hero::Pet& pet, const Foe& entry, std::uint32_t tick);
+  // The minion's slowing on each living monster that hit it in melee, when its summoning skill
+  // answers melee damage so.
+  void pet_melee_events(Hero::Pet& pet, Foe& entry, std::uint32_t tick);
   // The pet's own fighter values; answers out.
   rules::Fighter& pet_fighter(rules::Fighter& out, const Hero::Pet& pet) const;
   // Damage that follows the summoning skill's level, applied as differences.
@@ -1305,6 +1308,9 @@ struct Fight {
   // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
   std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
   std::optional<Item> golem_item;
+  // The configured player count and the players beyond the heroes here.
+  std::int32_t player_count = 1;
+  std::int32_t extra_players = 0;
   // Every kill.
   std::vector<KillRecord> kills;
 };

@@ -199,7 +199,13 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
     for (HeroRecord& r : table) {
       set_current_hero(*r.hero);
       r.first_pet = foes.size();
-      for (Hero::Pet& pet : r.hero->pets) foes.push_back(pet_foe(pet));
+      for (Hero::Pet& pet : r.hero->pets) {
+        Foe entry;
+        pet_foe(entry, pet);
+        // The step's own mark of a companion entry: later passes walk the entries by it.
+        entry.pet = true;
+        foes.push_back(std::move(entry));
+      }
       r.pet_count = foes.size() - r.first_pet;
       const bool mark = act3_quest_mark();
       for (std::size_t j = r.first_pet; j < foes.size(); ++j) foes[j].act3_quest_mark = mark;
