@@ -127,6 +127,17 @@ bool Fight::near_hero(float x, float y) const {
   return false;
 }
 
+void grant_find_bonus(Fight& fight, Fight::Hero& hero, const Foe& entry, std::uint32_t tick) {
+  if (entry.find_bonus == 0) return;
+  hero.find_bonus = entry.find_bonus;
+  hero.find_bonus_end = tick + kFindBonusMs;
+  // The loot always looks at the current hero's bonus.
+  if (&hero == fight.current_hero && fight.loot != nullptr) {
+    fight.loot->timed_magic_find = hero.find_bonus;
+    fight.loot->timed_magic_find_end = hero.find_bonus_end;
+  }
+}
+
 void add_monster_foes(Fight& fight, std::vector<Foe>& foes, std::uint32_t tick,
                       bool with_missiles) {
   bool wanted = with_missiles && std::any_of(fight.missiles.begin(), fight.missiles.end(),
@@ -239,16 +250,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
 
     // 12-13.
     apply_monster_foe_hits(*this, n, foes, tick);
-    for (const HeroRecord& r : table) {
-      const std::int32_t bonus = foes[r.hero_index].find_bonus;
-      if (bonus == 0) continue;
-      r.hero->find_bonus = bonus;
-      r.hero->find_bonus_end = tick + kFindBonusMs;
-      if (r.hero == current_hero && loot != nullptr) {
-        loot->timed_magic_find = bonus;
-        loot->timed_magic_find_end = r.hero->find_bonus_end;
-      }
-    }
+    for (const HeroRecord& r : table) grant_find_bonus(*this, *r.hero, foes[r.hero_index], tick);
 
     // 14: what impregnated monsters leave behind.
     for (std::size_t i = 0; lvl != nullptr && i < monsters.size(); ++i) {

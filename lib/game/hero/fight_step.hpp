@@ -10,6 +10,10 @@
 
 namespace krv::game {
 
+// A find bonus a monster's think left on the hero's entry lasts 69,120,000 ms; 0 leaves the
+// hero's bonus as it is.
+void grant_find_bonus(Fight& fight, Fight::Hero& hero, const Foe& entry, std::uint32_t tick);
+
 // Appends one entry per monster, in monster order, when some monster fights monsters (a side or
 // forced-target word not 0) or, with_missiles, when a monster's live missile may hit monsters.
 void add_monster_foes(Fight& fight, std::vector<Foe>& foes, std::uint32_t tick,

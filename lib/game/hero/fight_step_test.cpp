@@ -4,10 +4,12 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "game/fight/loot.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/make_monster.hpp"
 #include "game/monsters/sound_queue.hpp"
@@ -299,6 +301,75 @@ TEST(FightStep, TheHeroCurrentAtTheStartIsCurrentAtTheEnd) {
   EXPECT_EQ(f->fight.current_hero, &second);
   f->fight.step(false, 80, 0.04f, crowd);
   EXPECT_EQ(f->fight.current_hero, &second);
+}
+
+TEST(FightStep, FindBonusFromAHeroEntryLastsItsSpan) {
+  auto f = open_fight();
+  Loot loot;
+  f->fight.loot = &loot;
+  Fight::Hero other;
+  other.find_bonus = 3;
+  other.find_bonus_end = 50;
+  Foe entry;
+  grant_find_bonus(f->fight, other, entry, 1000);  // value 0: untouched
+  EXPECT_EQ(other.find_bonus, 3);
+  EXPECT_EQ(other.find_bonus_end, 50u);
+  entry.find_bonus = 5;
+  grant_find_bonus(f->fight, other, entry, 1000);
+  EXPECT_EQ(other.find_bonus, 5);
+  EXPECT_EQ(other.find_bonus_end, 69'121'000u);
+  EXPECT_EQ(loot.timed_magic_find, 0);  // not the current hero
+  grant_find_bonus(f->fight, f->hero, entry, 0xFFFFFFF0u);
+  EXPECT_EQ(f->hero.find_bonus_end, 0xFFFFFFF0u + 69'120'000u);  // wraps as ticks do
+  EXPECT_EQ(loot.timed_magic_find, 5);
+  EXPECT_EQ(loot.timed_magic_find_end, f->hero.find_bonus_end);
+  // Selecting a hero points the loot at its bonus.
+  f->fight.set_current_hero(other);
+  EXPECT_EQ(loot.timed_magic_find_end, 69'121'000u);
+}
+
+// A monster beside the hero, and a pet whose turn asks the hero's skill level.
+void add_monster_and_asking_pet(test::FightFixture& f) {
+  std::optional<Monster> m =
+      make_monster(f.game, 0, 1.0f, 0.3f, f.rng, 0, true, 1, 2, std::nullopt, nullptr);
+  ASSERT_TRUE(m);
+  m->id = f.fight.next_unit_id++;
+  f.fight.monsters.push_back(std::move(*m));
+  Fight::Hero::Pet pet;
+  pet.monster.id = f.fight.next_unit_id++;
+  pet.monster.life = 10;
+  pet.monster.motion = f.hero.motion;
+  pet.level = f.fight.level();
+  pet.summoning_skill = 0;
+  pet.skill_damage_given = true;
+  f.hero.pets.push_back(std::move(pet));
+}
+
+TEST(FightStep, WithoutFightingThePetsActWithTheMonstersHidden) {
+  auto f = open_fight();
+  Crowd crowd;
+  add_monster_and_asking_pet(*f);
+  const std::vector<Monster> monsters = f->fight.monsters;
+  std::vector<std::size_t> seen;
+  f->fight.skill_level_hook = [&](std::int32_t) {
+    seen.push_back(f->fight.monsters.size());
+    return 1;
+  };
+  f->fight.step(false, 40, 0.04f, crowd);
+  ASSERT_FALSE(seen.empty());
+  for (const std::size_t n : seen) EXPECT_EQ(n, 0u);
+  EXPECT_EQ(f->fight.monsters, monsters);
+
+  // A turn that throws still gives the monsters back.
+  seen.clear();
+  f->fight.skill_level_hook = [&](std::int32_t) -> std::int32_t {
+    seen.push_back(f->fight.monsters.size());
+    throw std::runtime_error("hook");
+  };
+  EXPECT_THROW(f->fight.step(false, 80, 0.04f, crowd), std::runtime_error);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0], 0u);
+  EXPECT_EQ(f->fight.monsters, monsters);
 }
 
 Fight::Hero::Pet pet_with_id(std::int32_t id) {
