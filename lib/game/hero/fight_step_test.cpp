@@ -14,6 +14,7 @@
 #include "game/monsters/make_monster.hpp"
 #include "game/monsters/sound_queue.hpp"
 #include "support/fight_fixture.hpp"
+#include "support/log_capture.hpp"
 #include "support/rng_steps.hpp"
 
 namespace krv::game {
@@ -256,6 +257,44 @@ TEST(FightStep, ImpregnationWithoutAFreeSpotSpawnsNothingAndDrawsNothing) {
   EXPECT_FALSE(f->fight.monsters.back().impregnated);
   EXPECT_EQ(f->fight.spawning.rng, own);
   EXPECT_EQ(f->fight.next_unit_id, next_id);
+}
+
+TEST(FightStep, ImpregnationWithASpotSpawnsOnOneOwnDraw) {
+  auto f = open_fight();
+  Crowd crowd;
+  rules::Skill impregnate = test::skill_row(9, "Impregnate", 0, 0);
+  impregnate.summon = "warden";
+  f->game.skills.rows.resize(10);
+  f->game.skills.rows[9] = impregnate;
+  f->game.skills.name_index["Impregnate"] = 9;
+  Spawning::LevelState& state = f->fight.spawning.state_of(f->level.level);
+  state.populated = {true};
+  state.room_rngs = {rules::Rng(9)};
+  Monster dead;
+  dead.class_id = 0;
+  dead.id = 50;
+  dead.life = 0;
+  dead.mode = "DD";
+  dead.impregnated = true;
+  dead.difficulty = 1;
+  dead.motion.x = fixed_from_subtile(10);
+  dead.motion.y = fixed_from_subtile(1);
+  f->fight.monsters.push_back(dead);
+  f->fight.next_unit_id = 60;
+  const rules::Rng own = f->fight.spawning.rng;
+  test::StreamCapture out(1);
+  f->fight.step(true, 40, 0.04f, crowd);
+  const std::string printed = out.finish();
+  EXPECT_EQ(f->fight.spawning.rng, test::advanced(own, 1));
+  ASSERT_EQ(f->fight.monsters.size(), 2u);
+  EXPECT_FALSE(f->fight.monsters[0].impregnated);
+  const Monster& worm = f->fight.monsters[1];
+  EXPECT_EQ(worm.id, 60);
+  EXPECT_EQ(f->fight.next_unit_id, 61);
+  EXPECT_EQ(worm.class_id, 1);
+  EXPECT_EQ(worm.difficulty, 1);
+  EXPECT_EQ(worm.mode, "NU");
+  EXPECT_NE(printed.find("a painworm comes out of Grunt"), std::string::npos) << printed;
 }
 
 TEST(FightStep, FightFlagFalseOnlyAgesTimersAndLetsCompanionsAct) {
