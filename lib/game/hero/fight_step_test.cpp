@@ -539,6 +539,51 @@ std::uint64_t digest_after(std::uint32_t seed, std::int32_t ticks) {
   return fight_digest(f->fight);
 }
 
+// One hero without a mercenary and with two pets (four hero-side entries), or two heroes with
+// their pets, among hostile monsters; the state the ticks leave is pinned whole.
+std::unique_ptr<test::FightFixture> party_fight(bool two_heroes, Fight::Hero& second) {
+  auto f = test::make_running_fight(5, true);
+  f->hero.mercenary.reset();
+  f->hero.mercenary_row = nullptr;
+  Fight::Hero::Pet extra = f->hero.pets.front();
+  extra.monster.id = f->fight.next_unit_id++;
+  extra.monster.rng = rules::Rng(31);
+  f->hero.pets.push_back(extra);
+  if (two_heroes) {
+    second.unit_id = 2;
+    second.rng = rules::Rng(41);
+    second.motion = f->hero.motion;
+    second.motion.x = fixed_from_subtile(14);
+    second.character.sheet = f->hero.character.sheet;
+    Fight::Hero::Pet own = f->hero.pets.front();
+    own.monster.id = f->fight.next_unit_id++;
+    own.monster.rng = rules::Rng(43);
+    second.pets.push_back(own);
+    f->fight.heroes.push_back(&second);
+  }
+  return f;
+}
+
+TEST(FightStepOrder, OneHeroTwoPetsAndTwoHeroesLeaveTheirPinnedState) {
+  struct Case {
+    bool two_heroes;
+    std::uint64_t after_one;
+    std::uint64_t after_thirty;
+  };
+  for (const Case c : {Case{false, 0, 0}, Case{true, 0, 0}}) {
+    Fight::Hero second;
+    auto f = party_fight(c.two_heroes, second);
+    std::uint32_t tick = 1000;
+    test::run_fight_ticks(*f, tick, 1);
+    const std::uint64_t one = fight_digest(f->fight);
+    test::run_fight_ticks(*f, tick, 29);
+    const std::uint64_t thirty = fight_digest(f->fight);
+    EXPECT_EQ(one, c.after_one) << c.two_heroes << std::hex << " 0x" << one;
+    EXPECT_EQ(thirty, c.after_thirty) << c.two_heroes << std::hex << " 0x" << thirty;
+    EXPECT_EQ(f->fight.current_hero, &f->hero);
+  }
+}
+
 TEST(FightDigest, TwoRunsFromOneSeedAgree) {
   const std::uint64_t first = digest_after(7, kDigestTicks);
   EXPECT_EQ(digest_after(7, kDigestTicks), first);
