@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/companions/pet_time.hpp"
 #include "game/data/distances.hpp"
 #include "game/data/game_data.hpp"
 #include "game/monsters/line_tests.hpp"
@@ -12,11 +13,6 @@
 
 namespace krv::game {
 namespace {
-
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 const rules::Skill* skill_of(const GameData& game, std::int32_t id) { return game.skills.get(id); }
 
@@ -32,10 +28,13 @@ bool in_minion_melee_reach(const GameData& game, const Monster& monster, Subtile
                            const MonStatsRow& minion_row) {
   const MonStatsRow* row = class_row(game, monster.class_id);
   const std::int32_t size = row != nullptr ? row->size_x : 1;
-  const std::int64_t dx = std::int64_t{sub_tile_of(from_subtile_fixed(monster.motion.x))} - minion.x;
-  const std::int64_t dy = std::int64_t{sub_tile_of(from_subtile_fixed(monster.motion.y))} - minion.y;
+  const std::int64_t mx = sub_tile_of(from_subtile_fixed(monster.motion.x));
+  const std::int64_t my = sub_tile_of(from_subtile_fixed(monster.motion.y));
+  const std::int64_t dx = mx - minion.x;
+  const std::int64_t dy = my - minion.y;
   const std::int32_t d =
-      rules::unit_distance(saturate(dx), saturate(dy), std::max(minion_row.size_x, 1), size);
+      rules::unit_distance(saturate_int32(dx), saturate_int32(dy), std::max(minion_row.size_x, 1),
+                           size);
   return std::int64_t{d} <= std::int64_t{minion_row.melee_rng} + 1;
 }
 
@@ -92,8 +91,8 @@ bool line_clear(SubtilePoint a, std::int32_t size_a, SubtilePoint b, std::int32_
 
 std::int32_t scaled_value(std::int32_t value, std::int32_t reference, std::int32_t crowding) {
   // Table values: every step in 64 bits, the result held to 32 bits.
-  const std::int64_t a = saturate(std::int64_t{value} * reference / 256);
-  return saturate(a * (std::int64_t{crowding} + 100) / 100);
+  const std::int64_t a = saturate_int32(std::int64_t{value} * reference / 256);
+  return saturate_int32(a * (std::int64_t{crowding} + 100) / 100);
 }
 
 std::int32_t random_below_value(rules::Rng& rng, std::int32_t n) {
@@ -105,7 +104,7 @@ bool count_if_listed(const ListedStep& record, std::int32_t value,
                      std::span<const std::int32_t> list, std::int32_t& counter) {
   if (!record.first || value <= 0 || !record.second) return false;
   if (std::find(list.begin(), list.end(), value) == list.end()) return false;
-  counter = saturate(std::int64_t{counter} + record.step);
+  counter = saturate_int32(std::int64_t{counter} + record.step);
   return record.step > 2;
 }
 

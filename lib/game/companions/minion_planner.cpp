@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "game/companions/movement_paths.hpp"
+#include "game/companions/pet_lines.hpp"
 #include "game/companions/pet_time.hpp"
 #include "game/data/distances.hpp"
 #include "game/data/text_table.hpp"
@@ -24,9 +25,8 @@ namespace {
 constexpr std::int32_t kNoDistance = std::numeric_limits<std::int32_t>::max();
 
 std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::int64_t sign_of(std::int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
@@ -38,25 +38,21 @@ std::int64_t magnitude(std::int32_t a, std::int32_t b) {
 
 // The point `distance` away from (px, py) on each axis, seen from the minion at
 // (mx, my).
-SubtilePoint away_from(std::int32_t mx, std::int32_t my, std::int32_t px,
-                       std::int32_t py, std::int32_t distance) {
-  return {
-      saturate(mx + std::int64_t{distance} * sign_of(std::int64_t{mx} - px)),
-      saturate(my + std::int64_t{distance} * sign_of(std::int64_t{my} - py))};
+SubtilePoint away_from(std::int32_t mx, std::int32_t my, std::int32_t px, std::int32_t py,
+                       std::int32_t distance) {
+  return {saturate(mx + std::int64_t{distance} * sign_of(std::int64_t{mx} - px)),
+          saturate(my + std::int64_t{distance} * sign_of(std::int64_t{my} - py))};
 }
 
 // The wander draws: d1, below(radius) when radius > 0, s1, s2.
-SubtilePoint wander_point(rules::Rng &rng, std::int32_t x, std::int32_t y,
-                          std::int32_t radius) {
+SubtilePoint wander_point(rules::Rng &rng, std::int32_t x, std::int32_t y, std::int32_t radius) {
   const std::uint32_t d1 = rng.next();
-  const std::int32_t r =
-      radius > 0 ? static_cast<std::int32_t>(rng.below(radius)) : 0;
+  const std::int32_t r = radius > 0 ? static_cast<std::int32_t>(rng.below(radius)) : 0;
   const std::uint32_t s1 = rng.next();
   const std::uint32_t s2 = rng.next();
   const std::int64_t dx = (d1 & 1) != 0 ? radius : r;
   const std::int64_t dy = (d1 & 1) != 0 ? r : radius;
-  return {saturate((s1 & 1) != 0 ? x - dx : x + dx),
-          saturate((s2 & 1) != 0 ? y - dy : y + dy)};
+  return {saturate((s1 & 1) != 0 ? x - dx : x + dx), saturate((s2 & 1) != 0 ? y - dy : y + dy)};
 }
 
 // The point halfway, the sum taken in 32 unsigned bits.
@@ -71,9 +67,8 @@ std::int32_t half(std::int32_t a, std::int32_t b) {
 
 // The template with the walk's own values; the template goes back to its start
 // values.
-MinionWalkRequest take_request(MinionWalkRequest &request, std::int32_t x,
-                               std::int32_t y, std::int32_t gait,
-                               std::int32_t target_kind) {
+MinionWalkRequest take_request(MinionWalkRequest &request, std::int32_t x, std::int32_t y,
+                               std::int32_t gait, std::int32_t target_kind) {
   MinionWalkRequest r = request;
   r.x = x;
   r.y = y;
@@ -120,52 +115,39 @@ MinionDecision die_decision() {
 constexpr std::int32_t kOffsets[8][2] = {{0, 1},  {-1, 1}, {-1, 0}, {-1, -1},
                                          {0, -1}, {1, -1}, {1, 0},  {1, 1}};
 
-bool out_of_play(const Monster &m) {
-  return m.riding || m.leaping || m.attached || m.hidden_flag;
-}
+bool out_of_play(const Monster &m) { return m.riding || m.leaping || m.attached || m.hidden_flag; }
 
-} // namespace
+}  // namespace
 
 std::int32_t MinionThinkIn::gap(std::int32_t j, std::int32_t k) const {
-  if (j < 1 || j > 5 || k < 1 || k > 5)
-    return 0;
+  if (j < 1 || j > 5 || k < 1 || k > 5) return 0;
   return gap_rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(k - 1)];
 }
 
 std::int32_t MinionThinkIn::edge(std::int32_t j, std::int32_t k) const {
-  if (j < 1 || j > 5 || k < 1 || k > 5)
-    return 0;
-  return edge_rows[static_cast<std::size_t>(j)]
-                  [static_cast<std::size_t>(k - 1)];
+  if (j < 1 || j > 5 || k < 1 || k > 5) return 0;
+  return edge_rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(k - 1)];
 }
 
 SubtilePoint MinionThinkIn::point(std::int32_t j) const {
-  if (j < 0 || j > 5)
-    return {};
+  if (j < 0 || j > 5) return {};
   return points[static_cast<std::size_t>(j)];
 }
 
 bool MinionMover::walk_to(const MinionWalkRequest &request) {
   const Level *level = fight.level();
-  if (level == nullptr)
-    return false;
+  if (level == nullptr) return false;
   if (request.target_kind == 2) {
-    if (fight.current_hero == nullptr)
-      return false;
+    if (fight.current_hero == nullptr) return false;
     const auto at = unit_position(fight.current_hero->motion);
     return plan_walk(*level, motion, at[0], at[1], 1, &crowd);
   }
   if (request.target_kind != 0) {
-    if (request.target_kind < 0 || request.target_kind > 5)
-      return false;
-    const std::int32_t index =
-        slots[static_cast<std::size_t>(request.target_kind)];
-    if (index < 0 || static_cast<std::size_t>(index) >= fight.monsters.size())
-      return false;
-    const auto at =
-        unit_position(fight.monsters[static_cast<std::size_t>(index)].motion);
-    if (!plan_walk(*level, motion, at[0], at[1], 1, &crowd))
-      return false;
+    if (request.target_kind < 0 || request.target_kind > 5) return false;
+    const std::int32_t index = slots[static_cast<std::size_t>(request.target_kind)];
+    if (index < 0 || static_cast<std::size_t>(index) >= fight.monsters.size()) return false;
+    const auto at = unit_position(fight.monsters[static_cast<std::size_t>(index)].motion);
+    if (!plan_walk(*level, motion, at[0], at[1], 1, &crowd)) return false;
     path_target = index;
     return true;
   }
@@ -180,21 +162,18 @@ bool MinionMover::walk_to(const MinionWalkRequest &request) {
   return !path.empty();
 }
 
-std::int32_t region_between(const Fight &fight, std::int32_t ax,
-                            std::int32_t ay, std::int32_t bx, std::int32_t by) {
+std::int32_t region_between(const Fight &fight, std::int32_t ax, std::int32_t ay, std::int32_t bx,
+                            std::int32_t by) {
   const Level *level = fight.level();
-  if (level == nullptr || fight.game == nullptr)
-    return 0;
+  if (level == nullptr || fight.game == nullptr) return 0;
   const auto a = subtile_centre({ax, ay});
   const auto b = subtile_centre({bx, by});
   return region_at(*fight.game, *level, a[0], a[1], b[0], b[1]);
 }
 
-bool MinionPlan::walk(std::int32_t x, std::int32_t y, std::int32_t gait,
-                      std::int32_t target_kind) {
+bool MinionPlan::walk(std::int32_t x, std::int32_t y, std::int32_t gait, std::int32_t target_kind) {
   const MinionWalkRequest r = take_request(request, x, y, gait, target_kind);
-  if (!walker || !walker(r))
-    return false;
+  if (!walker || !walker(r)) return false;
   decision = walk_decision(r, target_kind != 0 ? 5 : 0);
   return true;
 }
@@ -204,20 +183,16 @@ bool MinionPlan::wander(std::int32_t x, std::int32_t y, std::int32_t radius) {
   return walk(p.x, p.y, 2, 0);
 }
 
-bool MinionPlan::step_from(std::int32_t x, std::int32_t y,
-                           std::int32_t distance) {
-  if (distance > 5)
-    request.path_b = std::min(distance, 77);
-  const SubtilePoint p =
-      away_from(follow_in.minion_x, follow_in.minion_y, x, y, distance);
+bool MinionPlan::step_from(std::int32_t x, std::int32_t y, std::int32_t distance) {
+  if (distance > 5) request.path_b = std::min(distance, 77);
+  const SubtilePoint p = away_from(follow_in.minion_x, follow_in.minion_y, x, y, distance);
   return walk(p.x, p.y, 2, 0);
 }
 
 std::int32_t MinionPlan::gap_to_hero() const {
   const MinionFollowIn &f = follow_in;
   return rules::gap_distance(std::int64_t{f.hero_x} - f.minion_x,
-                             std::int64_t{f.hero_y} - f.minion_y,
-                             f.minion_size);
+                             std::int64_t{f.hero_y} - f.minion_y, f.minion_size);
 }
 
 bool MinionPlan::idle_ending() {
@@ -231,32 +206,24 @@ bool MinionPlan::follow_rule(std::int32_t engaged, bool force, bool no_idle,
                              std::int32_t distance) {
   const MinionFollowIn &f = follow_in;
   const std::int32_t gap = gap_to_hero();
-  distance = saturate(
-      std::min<std::int64_t>(std::int64_t{distance} + f.live_minions / 2, 36));
+  distance = saturate(std::min<std::int64_t>(std::int64_t{distance} + f.live_minions / 2, 36));
   if (gap <= 1 && f.hero_motion == 1 && !force) {
     request.path_a = 7;
-    if (wander(f.hero_x, f.hero_y, distance))
-      return true;
-    if (step_from(f.hero_x, f.hero_y, distance))
-      return true;
+    if (wander(f.hero_x, f.hero_y, distance)) return true;
+    if (step_from(f.hero_x, f.hero_y, distance)) return true;
     request.path_b = 40;
     return walk(f.walk_target_x, f.walk_target_y, 2, 0);
   }
   if (engaged == 0 || f.in_town != 0) {
-    std::int32_t base =
-        f.hero_motion == 2 || f.hero_motion == 3 || f.hero_motion == 6 ? 0 : 2;
-    if (f.walk_target_x != f.hero_fx && f.walk_target_y != f.hero_fy)
-      base = 0;
-    const bool same =
-        region_between(world, f.hero_x, f.hero_y, f.hero_x, f.hero_y) ==
-        region_between(world, f.minion_x, f.minion_y, f.minion_x, f.minion_y);
+    std::int32_t base = f.hero_motion == 2 || f.hero_motion == 3 || f.hero_motion == 6 ? 0 : 2;
+    if (f.walk_target_x != f.hero_fx && f.walk_target_y != f.hero_fy) base = 0;
+    const bool same = region_between(world, f.hero_x, f.hero_y, f.hero_x, f.hero_y) ==
+                      region_between(world, f.minion_x, f.minion_y, f.minion_x, f.minion_y);
     std::int32_t type = gap >= 51 ? 3 : (distance >= gap && same ? base : 1);
-    if (rules::approx_distance_between(f.minion_x, f.minion_y, f.gather_x,
-                                       f.gather_y) < 28 &&
+    if (rules::approx_distance_between(f.minion_x, f.minion_y, f.gather_x, f.gather_y) < 28 &&
         ((type == 1 && gap < 30) || type == 2))
       type = 4;
-    if (no_idle && type == 2)
-      return false;
+    if (no_idle && type == 2) return false;
     return move_rule(type, false, 0, distance);
   }
   if (gap > 80 && (!warp || warp())) {
@@ -266,140 +233,112 @@ bool MinionPlan::follow_rule(std::int32_t engaged, bool force, bool no_idle,
   return false;
 }
 
-bool MinionPlan::move_rule(std::int32_t type, bool run, std::int32_t speed,
-                           std::int32_t distance) {
+bool MinionPlan::move_rule(std::int32_t type, bool run, std::int32_t speed, std::int32_t distance) {
   const MinionFollowIn &f = follow_in;
   const std::int32_t gait = run && f.decrepified == 0 ? 15 : 2;
   switch (type) {
-  case 0: {
-    const std::int32_t dir = rules::direction_to(
-        f.hero_x, f.hero_y, f.walk_target_x, f.walk_target_y);
-    const std::int32_t start = ((dir + 4) >> 3) & 7;
-    const std::int32_t own =
-        region_between(world, f.hero_x, f.hero_y, f.hero_x, f.hero_y);
-    for (std::int32_t i = 0; i < 8; ++i) {
-      const auto &o = kOffsets[(start + i) & 7];
-      const std::int32_t cx =
-          saturate(f.walk_target_x + std::int64_t{8} * o[0]);
-      const std::int32_t cy =
-          saturate(f.walk_target_y + std::int64_t{8} * o[1]);
-      if (region_between(world, f.hero_x, f.hero_y, cx, cy) != own)
-        continue;
-      if (speed != 0)
-        request.speed_bonus = speed;
-      request.path_b = 40;
-      if (walk(cx, cy, gait, 0))
-        return true;
-      if (walk(unsigned_half(f.minion_x, cx), unsigned_half(f.minion_y, cy),
-               gait, 0))
-        return true;
-    }
-    if (wander(f.minion_x, f.minion_y, 4))
-      return true;
-    const std::int32_t mx = half(f.minion_x, f.hero_x);
-    const std::int32_t my = half(f.minion_y, f.hero_y);
-    if (run && walk(mx, my, 15, 0))
-      return true;
-    if (walk(mx, my, 2, 0))
-      return true;
-    return walk(f.hero_x, f.hero_y, 2, 0);
-  }
-  case 1: {
-    if (f.hero_motion == 2) {
-      request.path_b = 77;
-      if (walk(f.walk_target_x, f.walk_target_y, 2, 0))
-        return true;
-      if (walk(unsigned_half(f.minion_x, f.walk_target_x),
-               unsigned_half(f.minion_y, f.walk_target_y), 2, 0))
-        return true;
-    }
-    const std::int32_t bonus =
-        speed != 0 ? speed : static_cast<std::int32_t>(rng.next() % 40 + 40);
-    // The trail's index comes from the driver; keep it inside the ring.
-    std::int32_t index = ((f.trail_index % 20) + 20) % 20;
-    bool first = true;
-    for (std::int32_t step = 0; step < 20; ++step) {
-      index = index == 0 ? 19 : index - 1;
-      const SubtilePoint e = f.trail[static_cast<std::size_t>(index)];
-      if (e.x == 0 || e.y == 0)
-        continue;
-      if (rules::approx_distance_between(e.x, e.y, f.minion_x, f.minion_y) <= 5)
-        continue;
-      request.speed_bonus = bonus;
-      request.path_b = 77;
-      if (walk(e.x, e.y, gait, 0))
-        return true;
-      request.speed_bonus = bonus;
-      request.path_b = 77;
-      request.path_a = 15;
-      if (walk(e.x, e.y, gait, 0))
-        return true;
-      if (first) {
-        first = false;
-        request.speed_bonus = bonus;
-        request.path_b = 77;
-        request.path_a = 1;
-        if (walk(e.x, e.y, gait, 0))
+    case 0: {
+      const std::int32_t dir =
+          rules::direction_to(f.hero_x, f.hero_y, f.walk_target_x, f.walk_target_y);
+      const std::int32_t start = ((dir + 4) >> 3) & 7;
+      const std::int32_t own = region_between(world, f.hero_x, f.hero_y, f.hero_x, f.hero_y);
+      for (std::int32_t i = 0; i < 8; ++i) {
+        const auto &o = kOffsets[(start + i) & 7];
+        const std::int32_t cx = saturate(f.walk_target_x + std::int64_t{8} * o[0]);
+        const std::int32_t cy = saturate(f.walk_target_y + std::int64_t{8} * o[1]);
+        if (region_between(world, f.hero_x, f.hero_y, cx, cy) != own) continue;
+        if (speed != 0) request.speed_bonus = speed;
+        request.path_b = 40;
+        if (walk(cx, cy, gait, 0)) return true;
+        if (walk(unsigned_half(f.minion_x, cx), unsigned_half(f.minion_y, cy), gait, 0))
           return true;
       }
+      if (wander(f.minion_x, f.minion_y, 4)) return true;
+      const std::int32_t mx = half(f.minion_x, f.hero_x);
+      const std::int32_t my = half(f.minion_y, f.hero_y);
+      if (run && walk(mx, my, 15, 0)) return true;
+      if (walk(mx, my, 2, 0)) return true;
+      return walk(f.hero_x, f.hero_y, 2, 0);
     }
-    request.speed_bonus = 15;
-    return wander(f.minion_x, f.minion_y, std::max(gap_to_hero() / 4, 4));
-  }
-  case 2: {
-    const std::uint32_t t = rng.next();
-    if (t % 100 <= 9) {
-      const std::uint32_t v = rng.next();
-      if (wander(f.minion_x, f.minion_y, static_cast<std::int32_t>(v % 3 + 3)))
-        return true;
-      request.path_b = 40;
-      if (walk(f.walk_target_x, f.walk_target_y, 2, 0))
-        return true;
+    case 1: {
+      if (f.hero_motion == 2) {
+        request.path_b = 77;
+        if (walk(f.walk_target_x, f.walk_target_y, 2, 0)) return true;
+        if (walk(unsigned_half(f.minion_x, f.walk_target_x),
+                 unsigned_half(f.minion_y, f.walk_target_y), 2, 0))
+          return true;
+      }
+      const std::int32_t bonus =
+          speed != 0 ? speed : static_cast<std::int32_t>(rng.next() % 40 + 40);
+      // The trail's index comes from the driver; keep it inside the ring.
+      std::int32_t index = ((f.trail_index % 20) + 20) % 20;
+      bool first = true;
+      for (std::int32_t step = 0; step < 20; ++step) {
+        index = index == 0 ? 19 : index - 1;
+        const SubtilePoint e = f.trail[static_cast<std::size_t>(index)];
+        if (e.x == 0 || e.y == 0) continue;
+        if (rules::approx_distance_between(e.x, e.y, f.minion_x, f.minion_y) <= 5) continue;
+        request.speed_bonus = bonus;
+        request.path_b = 77;
+        if (walk(e.x, e.y, gait, 0)) return true;
+        request.speed_bonus = bonus;
+        request.path_b = 77;
+        request.path_a = 15;
+        if (walk(e.x, e.y, gait, 0)) return true;
+        if (first) {
+          first = false;
+          request.speed_bonus = bonus;
+          request.path_b = 77;
+          request.path_a = 1;
+          if (walk(e.x, e.y, gait, 0)) return true;
+        }
+      }
+      request.speed_bonus = 15;
+      return wander(f.minion_x, f.minion_y, std::max(gap_to_hero() / 4, 4));
     }
-    return idle_ending();
-  }
-  case 3:
-    if (warp && !warp())
-      return false;
-    stop();
-    return true;
-  case 4:
-    if (f.crowding < 1)
+    case 2: {
+      const std::uint32_t t = rng.next();
+      if (t % 100 <= 9) {
+        const std::uint32_t v = rng.next();
+        if (wander(f.minion_x, f.minion_y, static_cast<std::int32_t>(v % 3 + 3))) return true;
+        request.path_b = 40;
+        if (walk(f.walk_target_x, f.walk_target_y, 2, 0)) return true;
+      }
       return idle_ending();
-    if (step_from(f.hero_x, f.hero_y, distance))
+    }
+    case 3:
+      if (warp && !warp()) return false;
+      stop();
       return true;
-    if (wander(f.minion_x, f.minion_y, distance))
-      return true;
-    return idle_ending();
-  case 5:
-    request.path_a = 7;
-    if (wander(f.hero_x, f.hero_y, distance))
-      return true;
-    if (step_from(f.hero_x, f.hero_y, distance))
-      return true;
-    request.path_b = 40;
-    return walk(f.walk_target_x, f.walk_target_y, 2, 0);
-  default:
-    return idle_ending();
+    case 4:
+      if (f.crowding < 1) return idle_ending();
+      if (step_from(f.hero_x, f.hero_y, distance)) return true;
+      if (wander(f.minion_x, f.minion_y, distance)) return true;
+      return idle_ending();
+    case 5:
+      request.path_a = 7;
+      if (wander(f.hero_x, f.hero_y, distance)) return true;
+      if (step_from(f.hero_x, f.hero_y, distance)) return true;
+      request.path_b = 40;
+      return walk(f.walk_target_x, f.walk_target_y, 2, 0);
+    default:
+      return idle_ending();
   }
 }
 
 MinionPlan MinionPlanner::plan() {
   return MinionPlan(
-      follow_in, rng, world,
-      [this](const MinionWalkRequest &r) { return mover.walk_to(r); }, warp);
+      follow_in, rng, world, [this](const MinionWalkRequest &r) { return mover.walk_to(r); }, warp);
 }
 
-bool MinionPlanner::follow(std::int32_t engaged, bool force, bool no_idle,
-                           std::int32_t distance) {
+bool MinionPlanner::follow(std::int32_t engaged, bool force, bool no_idle, std::int32_t distance) {
   MinionPlan p = plan();
   const bool decided = p.follow_rule(engaged, force, no_idle, distance);
   decision = p.decision;
   return decided;
 }
 
-bool MinionPlanner::move(std::int32_t type, bool run, std::int32_t speed,
-                         std::int32_t distance) {
+bool MinionPlanner::move(std::int32_t type, bool run, std::int32_t speed, std::int32_t distance) {
   MinionPlan p = plan();
   const bool decided = p.move_rule(type, run, speed, distance);
   decision = p.decision;
@@ -409,44 +348,36 @@ bool MinionPlanner::move(std::int32_t type, bool run, std::int32_t speed,
 bool MinionThink::walk(std::int32_t x, std::int32_t y, std::int32_t gait,
                        std::int32_t target_kind) {
   const MinionWalkRequest r = take_request(request, x, y, gait, target_kind);
-  if (!planner.mover.walk_to(r))
-    return false;
+  if (!planner.mover.walk_to(r)) return false;
   decision = walk_decision(r, gait == 4 ? 4 : (target_kind != 0 ? 5 : 0));
   return true;
 }
 
-bool MinionThink::follow(std::int32_t engaged, bool force, bool no_idle,
-                         std::int32_t distance) {
-  if (!planner.follow(engaged, force, no_idle, distance))
-    return false;
+bool MinionThink::follow(std::int32_t engaged, bool force, bool no_idle, std::int32_t distance) {
+  if (!planner.follow(engaged, force, no_idle, distance)) return false;
   decision = planner.decision;
   return true;
 }
 
-bool MinionThink::move(std::int32_t type, bool run, std::int32_t speed,
-                       std::int32_t distance) {
-  if (!planner.move(type, run, speed, distance))
-    return false;
+bool MinionThink::move(std::int32_t type, bool run, std::int32_t speed, std::int32_t distance) {
+  if (!planner.move(type, run, speed, distance)) return false;
   decision = planner.decision;
   return true;
 }
 
 bool MinionThink::step_from_point(std::int32_t slot, std::int32_t distance) {
-  if (distance > 5)
-    request.path_b = std::min(distance, 77);
+  if (distance > 5) request.path_b = std::min(distance, 77);
   const SubtilePoint m = in.point(kMinionSlot);
   const SubtilePoint p = in.point(slot);
   const SubtilePoint to = away_from(m.x, m.y, p.x, p.y, distance);
   return walk(to.x, to.y, 2, 0);
 }
 
-bool MinionThink::keep_distance(std::int32_t slot, std::int32_t step,
-                                std::int32_t wanted) {
+bool MinionThink::keep_distance(std::int32_t slot, std::int32_t step, std::int32_t wanted) {
   const std::int64_t g = in.gap(kMinionSlot, slot);
   const SubtilePoint m = in.point(kMinionSlot);
   const SubtilePoint p = in.point(slot);
-  const std::int64_t want =
-      std::min<std::int64_t>(step, std::llabs(wanted - g));
+  const std::int64_t want = std::min<std::int64_t>(step, std::llabs(wanted - g));
   const std::int64_t ax = magnitude(m.x, p.x);
   const std::int64_t ay = magnitude(m.y, p.y);
   const std::int64_t most = std::max(ax + ay, want);
@@ -471,8 +402,7 @@ bool MinionThink::keep_distance(std::int32_t slot, std::int32_t step,
 
 bool MinionThink::approach_fraction(std::int32_t slot, std::int32_t n) {
   const std::int64_t e = in.edge(kMinionSlot, slot);
-  if (e == 0)
-    return false;
+  if (e == 0) return false;
   const SubtilePoint m = in.point(kMinionSlot);
   const SubtilePoint p = in.point(slot);
   const std::int64_t tx = p.x + std::int64_t{n} * (std::int64_t{m.x} - p.x) / e;
@@ -482,19 +412,15 @@ bool MinionThink::approach_fraction(std::int32_t slot, std::int32_t n) {
 
 bool MinionThink::chase(std::int32_t slot) {
   const bool weak = in.decrepified != 0;
-  if (weak)
-    request = MinionWalkRequest{};
+  if (weak) request = MinionWalkRequest{};
   return walk(0, 0, weak ? 2 : 15, slot);
 }
 
 bool MinionThink::chase_or_wander(std::int32_t slot, std::int32_t flags) {
-  if (walk(0, 0, 2, slot))
-    return true;
+  if (walk(0, 0, 2, slot)) return true;
   const std::uint8_t line = (flags & 1) != 0 ? 1 : 0;
-  if (line != 0)
-    decision.check_line = 1;
-  if ((flags & 2) == 0)
-    return false;
+  if (line != 0) decision.check_line = 1;
+  if ((flags & 2) == 0) return false;
   const std::uint32_t t = rng.next();
   if (t % 100 < 70) {
     wander(kMinionSlot, 4);
@@ -512,9 +438,8 @@ bool MinionThink::wander(std::int32_t slot, std::int32_t radius) {
   return walk(p.x, p.y, 2, 0);
 }
 
-void MinionThink::use_skill(std::int32_t mode_index, std::int32_t skill,
-                            std::int32_t slot, std::int32_t aim_x,
-                            std::int32_t aim_y) {
+void MinionThink::use_skill(std::int32_t mode_index, std::int32_t skill, std::int32_t slot,
+                            std::int32_t aim_x, std::int32_t aim_y) {
   decision = MinionDecision{};
   decision.kind = 6;
   decision.target_slot = slot;
@@ -532,9 +457,7 @@ void MinionThink::use_skill_a1(std::int32_t skill, std::int32_t slot) {
   decision.mode_index = 14;
 }
 
-void MinionThink::idle(std::int32_t frames) {
-  decision = idle_decision(frames);
-}
+void MinionThink::idle(std::int32_t frames) { decision = idle_decision(frames); }
 
 bool MinionThink::sentry_charge(bool use) {
   std::int32_t &count = memory[1];
@@ -547,8 +470,7 @@ bool MinionThink::sentry_charge(bool use) {
       count = in.skill_value;
     }
     if (count > 0) {
-      if (use)
-        --count;
+      if (use) --count;
       return false;
     }
   }
@@ -556,54 +478,54 @@ bool MinionThink::sentry_charge(bool use) {
   return true;
 }
 
-std::pair<std::int32_t, std::int32_t> sentry_target(Fight &fight,
-                                                    const Fight::Hero::Pet &pet,
-                                                    std::int32_t size,
-                                                    const Crowd &crowd) {
-  (void)crowd;
+std::pair<std::int32_t, std::int32_t> sentry_target(Fight &fight, const Fight::Hero::Pet &pet,
+                                                    std::int32_t size, const Crowd &crowd) {
   const Level *level = fight.level();
-  if (level == nullptr || fight.game == nullptr)
-    return {-1, kNoDistance};
+  if (level == nullptr || fight.game == nullptr) return {-1, kNoDistance};
   const Motion &motion = pet.monster.motion;
   const std::int32_t mx = motion.x >> 16;
   const std::int32_t my = motion.y >> 16;
   const bool in_town = rules::is_town_level(level->id);
   const auto at = unit_position(motion);
   std::vector<rules::Candidate> list;
+  std::vector<SubtilePoint> points;
   std::vector<std::int32_t> index_of;
-  for (const LevelRoomIndex &entry :
-       rooms_around(*fight.game, *level, at[0], at[1])) {
-    if (entry.first != level)
-      continue;
+  for (const LevelRoomIndex &entry : rooms_around(*fight.game, *level, at[0], at[1])) {
+    if (entry.first != level) continue;
     for (std::size_t i = fight.monsters.size(); i-- > 0;) {
       const Monster &m = fight.monsters[i];
       const auto mp = unit_position(m.motion);
-      if (room_index_at(*level, mp[0], mp[1]) != entry.second)
-        continue;
+      if (room_index_at(*level, mp[0], mp[1]) != entry.second) continue;
       const MonStatsRow *row = class_row(*fight.game, m.class_id);
       const std::int32_t radius = row != nullptr ? row->size_x : 0;
-      const std::int32_t sx = m.motion.x >> 16;
-      const std::int32_t sy = m.motion.y >> 16;
+      const SubtilePoint p{m.motion.x >> 16, m.motion.y >> 16};
       rules::Candidate c;
-      c.distance = rules::gap_distance(std::int64_t{sx} - mx,
-                                       std::int64_t{sy} - my, radius);
+      c.distance = rules::gap_distance(std::int64_t{p.x} - mx, std::int64_t{p.y} - my, radius);
       c.threat = row != nullptr ? row->threat : 0;
-      const bool usable = m.life > 0 && !m.removed && m.killable &&
-                          !out_of_play(m) && !in_town && m.side != 2;
+      const bool usable =
+          m.life > 0 && !m.removed && m.killable && !out_of_play(m) && !in_town && m.side != 2;
       c.usable = usable ? 1 : 0;
-      (void)size;
-      c.line_blocked = 0;
+      c.line_blocked =
+          usable && c.distance < 49 && minion_line_blocked(p.x, p.y, radius, mx, my, size, fight)
+              ? 1
+              : 0;
       list.push_back(c);
+      points.push_back(p);
       index_of.push_back(static_cast<std::int32_t>(i));
     }
   }
-  const rules::NearestPair pair = rules::nearest_candidates(list);
-  const std::int32_t pick =
-      pair.far_index >= 0 ? pair.far_index : pair.near_index;
-  if (pick < 0)
+  PetTargetContext context;
+  context.pet = {mx, my};
+  context.path_value = pet.monster.path_limit;
+  context.candidates = list;
+  context.points = points;
+  context.planner.level = level;
+  context.planner.crowd = &crowd;
+  context.planner.unit = &motion;
+  const PetTargetPick pick = sentry_pick(rules::nearest_candidates(list), context);
+  if (pick.index < 0 || static_cast<std::size_t>(pick.index) >= index_of.size())
     return {-1, kNoDistance};
-  return {index_of[static_cast<std::size_t>(pick)],
-          list[static_cast<std::size_t>(pick)].distance};
+  return {index_of[static_cast<std::size_t>(pick.index)], pick.value};
 }
 
-} // namespace krv::game
+}  // namespace krv::game

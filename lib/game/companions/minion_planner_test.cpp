@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/companions/minion_test_scene.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/rules_helpers.hpp"
 #include "support/fight_fixture.hpp"
@@ -18,6 +19,8 @@ namespace krv::game {
 namespace {
 
 using test::advanced;
+using test::MinionScene;
+using test::MoverScene;
 
 TEST(MinionThinkRecords, DefaultsAsGiven) {
   const MinionThinkIn in;
@@ -71,57 +74,13 @@ TEST(MinionThinkRecords, TableReadsStayInside) {
   EXPECT_EQ(in.gap(1, 2), 7);
   EXPECT_EQ(in.edge(5, 5), 9);
   EXPECT_EQ(in.point(5), (SubtilePoint{3, 4}));
-  for (const std::int32_t bad :
-       {-1, 0, 6, std::numeric_limits<std::int32_t>::min()}) {
+  for (const std::int32_t bad : {-1, 0, 6, std::numeric_limits<std::int32_t>::min()}) {
     EXPECT_EQ(in.gap(bad, 1), 0);
     EXPECT_EQ(in.edge(1, bad), 0);
   }
   EXPECT_EQ(in.point(-3), SubtilePoint{});
   EXPECT_EQ(in.point(6), SubtilePoint{});
 }
-
-// An open map in sub-tiles with the hero in the middle and a monster beside it;
-// the plan's walks go to a stub that records them and answers as told.
-struct Scene {
-  Scene() {
-    test::FightSetup setup;
-    std::string row(80, '.');
-    std::string picture;
-    for (int y = 0; y < 80; ++y)
-      picture += row + "\n";
-    picture[40 * 81 + 40] = 'h';
-    picture[40 * 81 + 50] = 'a';
-    setup.picture = picture;
-    f = test::make_fight(setup);
-    follow.hero_x = 40;
-    follow.hero_y = 40;
-    follow.hero_fx = 40;
-    follow.hero_fy = 40;
-    follow.walk_target_x = 40;
-    follow.walk_target_y = 40;
-    follow.minion_x = 40;
-    follow.minion_y = 20;
-    follow.minion_size = 1;
-    follow.hero_motion = 1;
-    follow.gather_x = 1000;
-    follow.gather_y = 1000;
-  }
-
-  MinionPlan plan(rules::Rng &rng, std::function<bool()> warp = {}) {
-    return MinionPlan(
-        follow, rng, f->fight,
-        [this](const MinionWalkRequest &r) {
-          walks.push_back(r);
-          return answer ? answer(r) : true;
-        },
-        std::move(warp));
-  }
-
-  std::unique_ptr<test::FightFixture> f;
-  MinionFollowIn follow;
-  std::vector<MinionWalkRequest> walks;
-  std::function<bool(const MinionWalkRequest &)> answer;
-};
 
 MinionDecision walked(const MinionWalkRequest &r, std::int32_t kind) {
   MinionDecision d;
@@ -151,11 +110,9 @@ MinionDecision stop_decision() {
 }
 
 // The wander point a fresh copy of the generator draws.
-SubtilePoint wander_of(rules::Rng rng, std::int32_t x, std::int32_t y,
-                       std::int32_t radius) {
+SubtilePoint wander_of(rules::Rng rng, std::int32_t x, std::int32_t y, std::int32_t radius) {
   const std::uint32_t d1 = rng.next();
-  const std::int32_t r =
-      radius > 0 ? static_cast<std::int32_t>(rng.below(radius)) : 0;
+  const std::int32_t r = radius > 0 ? static_cast<std::int32_t>(rng.below(radius)) : 0;
   const std::uint32_t s1 = rng.next();
   const std::uint32_t s2 = rng.next();
   const std::int32_t dx = (d1 & 1) != 0 ? radius : r;
@@ -170,9 +127,8 @@ TEST(MinionPlan, WanderDrawsFourTimesAndThreeAtRadiusZero) {
   };
   for (const Case c : {Case{5, 4}, Case{1, 4}, Case{0, 3}, Case{-2, 3}}) {
     for (std::uint32_t seed : {1u, 2u, 77u}) {
-      SCOPED_TRACE(testing::Message()
-                   << "radius " << c.radius << " seed " << seed);
-      Scene s;
+      SCOPED_TRACE(testing::Message() << "radius " << c.radius << " seed " << seed);
+      MinionScene s;
       rules::Rng rng(seed);
       const rules::Rng before = rng;
       MinionPlan p = s.plan(rng);
@@ -204,16 +160,15 @@ TEST(MinionPlan, StepFromSetsTheBudgetAboveFive) {
                          {40, 20 - std::numeric_limits<std::int32_t>::max()}}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.distance);
-    Scene s;
+    MinionScene s;
     rules::Rng rng(3);
     MinionPlan p = s.plan(rng);
     ASSERT_TRUE(p.step_from(40, 40, c.distance));
     ASSERT_EQ(s.walks.size(), 1u);
-    EXPECT_EQ(s.walks[0],
-              (MinionWalkRequest{c.to.x, c.to.y, 2, 0, 0, c.path_b, 0}));
+    EXPECT_EQ(s.walks[0], (MinionWalkRequest{c.to.x, c.to.y, 2, 0, 0, c.path_b, 0}));
   }
   // A table distance past the int32 range saturates instead of wrapping.
-  Scene s;
+  MinionScene s;
   rules::Rng rng(3);
   MinionPlan p = s.plan(rng);
   ASSERT_TRUE(p.step_from(40, 10, std::numeric_limits<std::int32_t>::max()));
@@ -223,7 +178,7 @@ TEST(MinionPlan, StepFromSetsTheBudgetAboveFive) {
 TEST(MinionPlan, WarpsFromGapFiftyOne) {
   for (const std::int32_t gap : {50, 51}) {
     SCOPED_TRACE(gap);
-    Scene s;
+    MinionScene s;
     // Minion size 1: the gap is the distance less 1 on each axis.
     s.follow.minion_y = 40 - gap - 1;
     s.follow.trail[0] = {40, 30};
@@ -243,8 +198,7 @@ TEST(MinionPlan, WarpsFromGapFiftyOne) {
       EXPECT_TRUE(s.walks.empty());
     } else {
       // Type 1: the speed is drawn, then the trail's last entry is walked to.
-      const std::int32_t speed =
-          static_cast<std::int32_t>(advanced(before, 1).low % 40 + 40);
+      const std::int32_t speed = static_cast<std::int32_t>(advanced(before, 1).low % 40 + 40);
       EXPECT_EQ(rng, advanced(before, 1));
       ASSERT_EQ(s.walks.size(), 1u);
       EXPECT_EQ(s.walks[0], (MinionWalkRequest{40, 30, 2, 0, speed, 77, 0}));
@@ -263,7 +217,7 @@ TEST(MinionPlan, StandingHeroNextToTheMinionIsCircled) {
   const Case cases[] = {{3, 10, 8}, {34, 10, 36}, {36, 0, 36}, {0, 1, 0}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.distance << " with " << c.live);
-    Scene s;
+    MinionScene s;
     s.follow.minion_y = 39;
     s.follow.live_minions = c.live;
     rules::Rng rng(5);
@@ -278,7 +232,7 @@ TEST(MinionPlan, StandingHeroNextToTheMinionIsCircled) {
 }
 
 TEST(MinionPlan, StandingHeroFallsBackToStepThenWalkTarget) {
-  Scene s;
+  MinionScene s;
   s.follow.minion_y = 39;
   s.follow.walk_target_x = 44;
   s.follow.walk_target_y = 41;
@@ -306,7 +260,7 @@ TEST(MinionPlan, EngagedOutsideTownsDecidesOnlyBeyondGapEighty) {
                         {60, true, true, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.gap << (c.town ? " town" : ""));
-    Scene s;
+    MinionScene s;
     s.follow.minion_y = 40 - c.gap - 1;
     s.follow.in_town = c.town ? 1 : 0;
     rules::Rng rng(4);
@@ -321,7 +275,7 @@ TEST(MinionPlan, EngagedOutsideTownsDecidesOnlyBeyondGapEighty) {
 TEST(MinionPlan, GatheringPointTurnsFollowIntoSpreadingOut) {
   // Gap 20 with the gathering point at the minion: type 1 becomes 4, which
   // without crowding idles.
-  Scene s;
+  MinionScene s;
   s.follow.minion_y = 19;
   s.follow.gather_x = 40;
   s.follow.gather_y = 19;
@@ -340,7 +294,7 @@ TEST(MinionPlan, GatheringPointTurnsFollowIntoSpreadingOut) {
 }
 
 TEST(MinionPlan, SpreadingOutStepsFromTheHeroWhenCrowded) {
-  Scene s;
+  MinionScene s;
   s.follow.crowding = 2;
   rules::Rng rng(8);
   MinionPlan p = s.plan(rng);
@@ -350,10 +304,10 @@ TEST(MinionPlan, SpreadingOutStepsFromTheHeroWhenCrowded) {
 }
 
 TEST(MinionPlan, EmptyTrailEndsInAWanderAroundTheMinion) {
-  Scene s;
-  s.follow.minion_y = 20; // gap 19: radius max(19 / 4, 4) = 4
+  MinionScene s;
+  s.follow.minion_y = 20;  // gap 19: radius max(19 / 4, 4) = 4
   s.follow.trail[3] = {0, 25};
-  s.follow.trail[4] = {41, 21}; // within 5 of the minion
+  s.follow.trail[4] = {41, 21};  // within 5 of the minion
   s.follow.trail_index = 7;
   rules::Rng rng(12);
   const rules::Rng before = rng;
@@ -366,17 +320,17 @@ TEST(MinionPlan, EmptyTrailEndsInAWanderAroundTheMinion) {
 }
 
 TEST(MinionPlan, TrailIsWalkedBackwardsWithThreeTriesForTheFirstEntry) {
-  Scene s;
+  MinionScene s;
   s.follow.trail[0] = {40, 30};
   s.follow.trail[19] = {40, 32};
-  s.follow.trail_index = 0; // the first entry taken is 19
+  s.follow.trail_index = 0;  // the first entry taken is 19
   s.answer = [](const MinionWalkRequest &) { return false; };
   rules::Rng rng(12);
   MinionPlan p = s.plan(rng);
   EXPECT_FALSE(p.move_rule(1, true, 55, 0));
   ASSERT_EQ(s.walks.size(), 6u);
   EXPECT_EQ(rng, advanced(rules::Rng(12),
-                          4)); // the given speed: only the wander draws
+                          4));  // the given speed: only the wander draws
   EXPECT_EQ(s.walks[0], (MinionWalkRequest{40, 32, 15, 0, 55, 77, 0}));
   EXPECT_EQ(s.walks[1], (MinionWalkRequest{40, 32, 15, 15, 55, 77, 0}));
   EXPECT_EQ(s.walks[2], (MinionWalkRequest{40, 32, 15, 1, 55, 77, 0}));
@@ -389,9 +343,9 @@ TEST(MinionPlan, TrailIsWalkedBackwardsWithThreeTriesForTheFirstEntry) {
 TEST(MinionPlan, LoiterDrawsTheSecondWordOnlyOnItsTenPercent) {
   for (const bool wander : {false, true}) {
     SCOPED_TRACE(wander);
-    const std::uint32_t seed = test::first_seed(
-        [&](rules::Rng &r) { return (r.next() % 100 <= 9) == wander; });
-    Scene s;
+    const std::uint32_t seed =
+        test::first_seed([&](rules::Rng &r) { return (r.next() % 100 <= 9) == wander; });
+    MinionScene s;
     rules::Rng rng(seed);
     const rules::Rng before = rng;
     MinionPlan p = s.plan(rng);
@@ -401,8 +355,7 @@ TEST(MinionPlan, LoiterDrawsTheSecondWordOnlyOnItsTenPercent) {
       EXPECT_EQ(p.decision, idle_of(15));
       EXPECT_TRUE(s.walks.empty());
     } else {
-      const std::int32_t radius =
-          static_cast<std::int32_t>(advanced(before, 2).low % 3 + 3);
+      const std::int32_t radius = static_cast<std::int32_t>(advanced(before, 2).low % 3 + 3);
       EXPECT_EQ(rng, advanced(before, 2 + 4));
       const SubtilePoint want = wander_of(advanced(before, 2), 40, 20, radius);
       ASSERT_EQ(s.walks.size(), 1u);
@@ -412,7 +365,7 @@ TEST(MinionPlan, LoiterDrawsTheSecondWordOnlyOnItsTenPercent) {
 }
 
 TEST(MinionPlan, FailingWarpHookLeavesTheDecision) {
-  Scene s;
+  MinionScene s;
   rules::Rng rng(2);
   MinionPlan p = s.plan(rng, [] { return false; });
   p.decision.frames = 99;
@@ -425,10 +378,10 @@ TEST(MinionPlan, FailingWarpHookLeavesTheDecision) {
 }
 
 TEST(MinionPlan, KeepUpTriesTheCandidateThenItsMidpointWithTheTemplateReset) {
-  Scene s;
+  MinionScene s;
   s.follow.hero_motion = 2;
   s.follow.walk_target_x = 40;
-  s.follow.walk_target_y = 60; // straight down from the hero
+  s.follow.walk_target_y = 60;  // straight down from the hero
   int calls = 0;
   s.answer = [&](const MinionWalkRequest &) { return ++calls == 2; };
   rules::Rng rng(2);
@@ -436,20 +389,18 @@ TEST(MinionPlan, KeepUpTriesTheCandidateThenItsMidpointWithTheTemplateReset) {
   MinionPlan p = s.plan(rng);
   ASSERT_TRUE(p.move_rule(0, true, 30, 0));
   ASSERT_EQ(s.walks.size(), 2u);
-  const std::int32_t start =
-      ((rules::direction_to(40, 40, 40, 60) + 4) >> 3) & 7;
-  static constexpr std::int32_t kOff[8][2] = {
-      {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}, {1, 1}};
+  const std::int32_t start = ((rules::direction_to(40, 40, 40, 60) + 4) >> 3) & 7;
+  static constexpr std::int32_t kOff[8][2] = {{0, 1},  {-1, 1}, {-1, 0}, {-1, -1},
+                                              {0, -1}, {1, -1}, {1, 0},  {1, 1}};
   const SubtilePoint cand{40 + 8 * kOff[start][0], 60 + 8 * kOff[start][1]};
   EXPECT_EQ(s.walks[0], (MinionWalkRequest{cand.x, cand.y, 15, 0, 30, 40, 0}));
-  EXPECT_EQ(s.walks[1], (MinionWalkRequest{(40 + cand.x) / 2, (20 + cand.y) / 2,
-                                           15, 0, 0, 0, 0}));
+  EXPECT_EQ(s.walks[1], (MinionWalkRequest{(40 + cand.x) / 2, (20 + cand.y) / 2, 15, 0, 0, 0, 0}));
   EXPECT_EQ(p.decision, walked(s.walks[1], 0));
   EXPECT_EQ(rng, before);
 }
 
 TEST(MinionPlan, HoverAndUnknownTypes) {
-  Scene s;
+  MinionScene s;
   rules::Rng rng(2);
   MinionPlan p = s.plan(rng);
   EXPECT_TRUE(p.move_rule(9, false, 0, 0));
@@ -463,41 +414,6 @@ TEST(MinionPlan, HoverAndUnknownTypes) {
   EXPECT_EQ(s.walks[0].path_a, 7);
   EXPECT_EQ(s.walks[2], (MinionWalkRequest{40, 40, 2, 0, 0, 40, 0}));
 }
-
-// The same scene with a real mover: the think-level operations walk on the open
-// map.
-struct MoverScene : Scene {
-  MoverScene()
-      : pet(&test::add_pet(*f, 0, {40, 20}, 31)), mover{f->fight,
-                                                        pet->monster.motion,
-                                                        crowd,
-                                                        slots,
-                                                        path_target,
-                                                        path,
-                                                        40,
-                                                        20},
-        planner(mover, follow, pet->monster.rng, f->fight, {}) {
-    slots = {-1, -1, -1, static_cast<std::int32_t>(f->marker_index.at('a')),
-             -1, -1};
-    in.points[1] = {40, 20};
-    in.points[2] = {40, 40};
-    in.points[3] = {50, 40};
-  }
-
-  MinionThink think() {
-    return MinionThink(in, pet->monster.rng, memory, planner);
-  }
-
-  Fight::Hero::Pet *pet;
-  Crowd crowd;
-  std::array<std::int32_t, 6> slots{};
-  std::int32_t path_target = -1;
-  std::vector<std::array<float, 2>> path;
-  MinionMover mover;
-  MinionPlanner planner;
-  MinionThinkIn in;
-  std::array<std::int32_t, 3> memory{};
-};
 
 TEST(MinionThink, WalkKinds) {
   struct Case {
@@ -516,16 +432,13 @@ TEST(MinionThink, WalkKinds) {
     MoverScene s;
     MinionThink t = s.think();
     t.request.speed_bonus = 20;
-    ASSERT_TRUE(t.walk(c.target == 0 ? 45 : 0, c.target == 0 ? 25 : 0, c.gait,
-                       c.target));
+    ASSERT_TRUE(t.walk(c.target == 0 ? 45 : 0, c.target == 0 ? 25 : 0, c.gait, c.target));
     EXPECT_EQ(t.decision.kind, c.kind);
     EXPECT_EQ(t.decision.target_slot, c.target);
     EXPECT_EQ(t.decision.speed_bonus, 20);
     EXPECT_EQ(t.request, MinionWalkRequest{});
     EXPECT_EQ(s.path_target,
-              c.path_target < 0
-                  ? -1
-                  : static_cast<std::int32_t>(s.f->marker_index.at('a')));
+              c.path_target < 0 ? -1 : static_cast<std::int32_t>(s.f->marker_index.at('a')));
     if (c.target == 0) {
       EXPECT_FALSE(s.path.empty());
     }
@@ -535,9 +448,9 @@ TEST(MinionThink, WalkKinds) {
 TEST(MinionThink, WalksThatFindNothingLeaveTheDecision) {
   MoverScene s;
   MinionThink t = s.think();
-  EXPECT_FALSE(t.walk(0, 0, 2, 4));  // an empty slot
-  EXPECT_FALSE(t.walk(0, 0, 2, 9));  // no such slot
-  EXPECT_FALSE(t.walk(0, 0, 2, -1)); // no such slot
+  EXPECT_FALSE(t.walk(0, 0, 2, 4));   // an empty slot
+  EXPECT_FALSE(t.walk(0, 0, 2, 9));   // no such slot
+  EXPECT_FALSE(t.walk(0, 0, 2, -1));  // no such slot
   EXPECT_FALSE(t.walk(500, 500, 2, 0));
   EXPECT_EQ(t.decision, MinionDecision{});
 }
@@ -564,14 +477,12 @@ TEST(MinionThink, ChaseOrWanderDrawsOnlyWhenAllowed) {
     int draws;
     std::uint8_t check_line;
   };
-  for (const Case c :
-       {Case{0, 0, 0}, Case{1, 0, 1}, Case{2, 1, 0}, Case{3, 1, 1}}) {
+  for (const Case c : {Case{0, 0, 0}, Case{1, 0, 1}, Case{2, 1, 0}, Case{3, 1, 1}}) {
     SCOPED_TRACE(c.flags);
     MoverScene s;
     MinionThink t = s.think();
     const rules::Rng before = t.rng;
-    const bool got =
-        t.chase_or_wander(4, c.flags); // slot 4 is empty: the walk fails
+    const bool got = t.chase_or_wander(4, c.flags);  // slot 4 is empty: the walk fails
     EXPECT_EQ(t.decision.check_line, c.check_line);
     if (c.draws == 0) {
       EXPECT_FALSE(got);
@@ -627,7 +538,7 @@ TEST(MinionThink, ApproachFractionAndStepFromPoint) {
   MoverScene s;
   s.in.points[4] = {30, 20};
   MinionThink t = s.think();
-  EXPECT_FALSE(t.approach_fraction(4, 4)); // edge distance 0
+  EXPECT_FALSE(t.approach_fraction(4, 4));  // edge distance 0
   s.in.edge_rows[1][3] = 10;
   ASSERT_TRUE(t.approach_fraction(4, 4));
   EXPECT_EQ((SubtilePoint{t.decision.x, t.decision.y}), (SubtilePoint{34, 20}));
@@ -664,8 +575,7 @@ TEST(MinionThink, SkillAndIdleDecisions) {
 
 TEST(MinionPlanner, FollowCopiesIntoTheThinkOnlyWhenDecided) {
   MoverScene s;
-  s.follow.minion_y =
-      40 - 60; // gap 59: engaged outside a town makes no decision
+  s.follow.minion_y = 40 - 60;  // gap 59: engaged outside a town makes no decision
   MinionThink t = s.think();
   t.decision.frames = 5;
   EXPECT_FALSE(t.follow(3, false, false, 6));
@@ -682,7 +592,7 @@ TEST(MinionPlanner, RulesRepeatExactlyOverSeeds) {
 #else
   constexpr std::uint32_t kSeedStep = 1;
 #endif
-  Scene s;
+  MinionScene s;
   s.answer = [](const MinionWalkRequest &r) { return ((r.x ^ r.y) & 3) == 0; };
   for (std::uint32_t seed = 0; seed < 1000; seed += kSeedStep) {
     rules::Rng pick(seed);
@@ -690,8 +600,7 @@ TEST(MinionPlanner, RulesRepeatExactlyOverSeeds) {
     s.follow.minion_y = static_cast<std::int32_t>(pick.below(80));
     s.follow.hero_motion = static_cast<std::int32_t>(pick.below(7));
     s.follow.walk_target_x = 30 + static_cast<std::int32_t>(pick.below(20));
-    s.follow.trail[pick.below(20)] = {static_cast<std::int32_t>(pick.below(80)),
-                                      30};
+    s.follow.trail[pick.below(20)] = {static_cast<std::int32_t>(pick.below(80)), 30};
     s.follow.live_minions = static_cast<std::int32_t>(pick.below(12));
     s.follow.crowding = static_cast<std::int32_t>(pick.below(2));
     const std::int32_t type = static_cast<std::int32_t>(pick.below(7));
@@ -702,8 +611,7 @@ TEST(MinionPlanner, RulesRepeatExactlyOverSeeds) {
       MinionPlan p = s.plan(rng);
       const bool followed = (seed & 1) != 0;
       if (followed)
-        p.follow_rule(static_cast<std::int32_t>(seed % 3), (seed & 2) != 0,
-                      (seed & 4) != 0, 6);
+        p.follow_rule(static_cast<std::int32_t>(seed % 3), (seed & 2) != 0, (seed & 4) != 0, 6);
       else
         p.move_rule(type, (seed & 2) != 0, 0, 6);
       if (round == 0) {
@@ -717,5 +625,5 @@ TEST(MinionPlanner, RulesRepeatExactlyOverSeeds) {
   }
 }
 
-} // namespace
-} // namespace krv::game
+}  // namespace
+}  // namespace krv::game

@@ -22,7 +22,6 @@ bool skill_meets_pet(const rules::Skill *row, const MonStatsRow *minion_row,
 
 // The level a shadow uses a hero skill at: max(1, third think value / 3 + hero
 // level / 2).
-std::int32_t shadow_skill_level(const Fight &fight, const Fight::Hero::Pet &pet,
-                                std::int32_t id);
+std::int32_t shadow_skill_level(const Fight &fight, const Fight::Hero::Pet &pet, std::int32_t id);
 
-} // namespace krv::game
+}  // namespace krv::game

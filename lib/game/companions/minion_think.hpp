@@ -17,9 +17,8 @@ class MinionPlanner;
 
 // One monster of the foe list built per minion call.
 struct MinionCandidate {
-  std::int32_t distance =
-      0;                 // gap from the minion, the monster's SizeX as radius
-  std::int32_t side = 0; // 2: the hero's allies
+  std::int32_t distance = 0;  // gap from the minion, the monster's SizeX as radius
+  std::int32_t side = 0;      // 2: the hero's allies
   std::int32_t threat = 0;
   std::uint8_t reserved = 0;
   std::uint8_t one = 1;
@@ -28,22 +27,20 @@ struct MinionCandidate {
   std::uint8_t blocked = 0;
   std::uint8_t spare = 0;
 
-  friend bool operator==(const MinionCandidate &,
-                         const MinionCandidate &) = default;
+  friend bool operator==(const MinionCandidate &, const MinionCandidate &) = default;
 };
 
 // A skill the shadow warrior may pick, with what its choice reads.
 struct MinionSkillSlot {
   std::int32_t skill = 0;
-  std::int32_t char_class = 7; // 0-6 by "charclass", 7 none
+  std::int32_t char_class = 7;  // 0-6 by "charclass", 7 none
   std::uint8_t usable = 0;
-  std::int32_t mana_cost = 0; // whole points
+  std::int32_t mana_cost = 0;  // whole points
   std::int32_t range_kind = 0;
   std::int32_t mode_index = 0;
   std::int32_t delay = 0;
 
-  friend bool operator==(const MinionSkillSlot &,
-                         const MinionSkillSlot &) = default;
+  friend bool operator==(const MinionSkillSlot &, const MinionSkillSlot &) = default;
 };
 
 // Point slots of the think input: 1 the minion, 2 the hero, 3 the nearest foe,
@@ -62,7 +59,7 @@ struct MinionThinkIn {
   std::int32_t one_b = 0;
   std::int32_t hero_motion = 1;
   std::uint8_t in_town = 0;
-  std::int32_t frame = 0; // tick / 40
+  std::int32_t frame = 0;  // tick / 40
   std::array<SubtilePoint, 6> points{};
   // Rows 1-5: the gap from point j (its size as radius) to points 1-5; row 0
   // unused.
@@ -81,13 +78,13 @@ struct MinionThinkIn {
   std::int32_t nearest_distance_b = 0;
   std::uint8_t nearest_walk_line = 0;
   std::uint8_t target_walk_line = 0;
-  std::array<std::uint8_t, 3> point_in_reach{}; // points 3, 4, 5
+  std::array<std::uint8_t, 3> point_in_reach{};  // points 3, 4, 5
   std::array<std::uint8_t, 3> point_gone{};
   std::uint8_t target_poisoned = 0;
   std::uint8_t decrepified = 0;
   std::uint8_t fenris_rage = 0;
   std::int32_t target_poison_resist = 0;
-  std::int32_t hero_life = 0; // 1/256
+  std::int32_t hero_life = 0;  // 1/256
   std::int32_t hero_mana = 0;
   std::int32_t hero_max_life = 0;
   std::int32_t hero_max_mana = 0;
@@ -112,9 +109,8 @@ struct MinionThinkIn {
   std::uint8_t has_attack_skill = 0;
   std::int32_t aip8_nightmare = 0;
   std::int32_t aip8_hell = 0;
-  std::array<MinionSkillSlot, 4> skill_slots{
-      MinionSkillSlot{}, MinionSkillSlot{}, MinionSkillSlot{},
-      MinionSkillSlot{.skill = -2}};
+  std::array<MinionSkillSlot, 4> skill_slots{MinionSkillSlot{}, MinionSkillSlot{},
+                                             MinionSkillSlot{}, MinionSkillSlot{.skill = -2}};
 
   // The gap and the edge distance from point j to point k (both 1-5); 0
   // outside.
@@ -126,15 +122,15 @@ struct MinionThinkIn {
 
 // What the planner reads about the hero it follows.
 struct MinionFollowIn {
-  std::int32_t minion_x = 0; // sub-tiles
+  std::int32_t minion_x = 0;  // sub-tiles
   std::int32_t minion_y = 0;
   std::int32_t minion_size = 0;
   std::int32_t hero_x = 0;
   std::int32_t hero_y = 0;
   std::int32_t hero_motion = 0;
-  std::int32_t hero_fx = 0; // float position x 5, floored
+  std::int32_t hero_fx = 0;  // float position x 5, floored
   std::int32_t hero_fy = 0;
-  std::int32_t walk_target_x = 0; // walk target x 5, floored
+  std::int32_t walk_target_x = 0;  // walk target x 5, floored
   std::int32_t walk_target_y = 0;
   std::array<SubtilePoint, 20> trail{};
   std::int32_t trail_index = 0;
@@ -153,21 +149,20 @@ struct MinionDecision {
   std::int32_t kind = 1;
   std::int32_t x = 0;
   std::int32_t y = 0;
-  std::int32_t gait = 2; // 15 runs
+  std::int32_t gait = 2;  // 15 runs
   std::int32_t path_a = 0;
   std::int32_t speed_bonus = 0;
   std::int32_t path_b = 0;
-  std::int32_t follow_hero = 0; // 2: follow the hero's position
+  std::int32_t follow_hero = 0;  // 2: follow the hero's position
   std::int32_t frames = 0;
   std::uint8_t check_line = 0;
-  std::int32_t target_slot = 0; // 1-5, 0 none
+  std::int32_t target_slot = 0;  // 1-5, 0 none
   std::int32_t skill = -1;
   std::int32_t mode_index = 0;
   std::int32_t target_x = 0;
   std::int32_t target_y = 0;
 
-  friend bool operator==(const MinionDecision &,
-                         const MinionDecision &) = default;
+  friend bool operator==(const MinionDecision &, const MinionDecision &) = default;
 };
 
 // One walk a minion asks for: the point, gait (15 runs), the two path-search
@@ -182,8 +177,7 @@ struct MinionWalkRequest {
   std::int32_t path_b = 0;
   std::int32_t target_kind = 0;
 
-  friend bool operator==(const MinionWalkRequest &,
-                         const MinionWalkRequest &) = default;
+  friend bool operator==(const MinionWalkRequest &, const MinionWalkRequest &) = default;
 };
 
 // How the planner moves the minion; every member refers into one minion call.
@@ -191,10 +185,10 @@ struct MinionMover {
   Fight &fight;
   Motion &motion;
   const Crowd &crowd;
-  std::array<std::int32_t, 6> &slots; // monster index per target slot, -1 none
-  std::int32_t &path_target; // monster a planned path leads to, -1 none
+  std::array<std::int32_t, 6> &slots;  // monster index per target slot, -1 none
+  std::int32_t &path_target;           // monster a planned path leads to, -1 none
   std::vector<std::array<float, 2>> &path;
-  std::int32_t x = 0; // the minion's sub-tile
+  std::int32_t x = 0;  // the minion's sub-tile
   std::int32_t y = 0;
 
   // Plans the request's walk; true when a path exists.
@@ -204,21 +198,18 @@ struct MinionMover {
 // The object a per-type minion think runs on: its input, the minion's generator
 // and think memory, the planner, its own decision and walk request template.
 class MinionThink {
-public:
+ public:
   MinionThink(const MinionThinkIn &input, rules::Rng &generator,
               std::array<std::int32_t, 3> &think_memory, MinionPlanner &owner)
       : in(input), rng(generator), memory(think_memory), planner(owner) {}
 
   // Walks with the template (then reset); gait 4 makes an attack on the slot.
   // True on a path.
-  bool walk(std::int32_t x, std::int32_t y, std::int32_t gait,
-            std::int32_t target_kind);
+  bool walk(std::int32_t x, std::int32_t y, std::int32_t gait, std::int32_t target_kind);
   // The planner's follow and move rules; their decision is copied when they
   // decide.
-  bool follow(std::int32_t engaged, bool force, bool no_idle,
-              std::int32_t distance);
-  bool move(std::int32_t type, bool run, std::int32_t speed,
-            std::int32_t distance);
+  bool follow(std::int32_t engaged, bool force, bool no_idle, std::int32_t distance);
+  bool move(std::int32_t type, bool run, std::int32_t speed, std::int32_t distance);
   // A walk away from the slot's point by the distance on each axis.
   bool step_from_point(std::int32_t slot, std::int32_t distance);
   // A walk that brings the gap to the slot's point toward `wanted`, at most
@@ -234,8 +225,8 @@ public:
   bool chase_or_wander(std::int32_t slot, std::int32_t flags);
   // A walk to a drawn point round the slot's point.
   bool wander(std::int32_t slot, std::int32_t radius);
-  void use_skill(std::int32_t mode_index, std::int32_t skill, std::int32_t slot,
-                 std::int32_t aim_x, std::int32_t aim_y);
+  void use_skill(std::int32_t mode_index, std::int32_t skill, std::int32_t slot, std::int32_t aim_x,
+                 std::int32_t aim_y);
   void use_skill_a1(std::int32_t skill, std::int32_t slot);
   void idle(std::int32_t frames);
   void set_frames(std::int32_t frames) { decision.frames = frames; }
@@ -256,4 +247,4 @@ using PetThinkIn = MinionThinkIn;
 using PetDecision = MinionDecision;
 using PetThinkContext = MinionThink;
 
-} // namespace krv::game
+}  // namespace krv::game

@@ -12,6 +12,7 @@
 #include "game/fight/fight.hpp"
 #include "game/companions/companion_probes.hpp"
 #include "game/companions/merc_values.hpp"
+#include "game/companions/pet_time.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/line_motion.hpp"
@@ -43,11 +44,6 @@ bool is_fire_golem(const GameData& game, const Monster& m) {
          row->base_id == find_monstats_row(game.mon_stats_ids, "firegolem");
 }
 
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 std::int32_t size_of(const GameData& game, const Monster& m) {
   const MonStatsRow* row = class_row(game, m.class_id);
   return row != nullptr ? row->size_x : 1;
@@ -57,7 +53,8 @@ std::int32_t size_of(const GameData& game, const Monster& m) {
 
 bool Fight::pet_bursts_on_death(const Hero::Pet& pet) const {
   const Monster& m = pet.monster;
-  if (!(m.life < 1 || m.removed) || m.mode != "DT" || m.burst_done != 0 || m.class_id < 0) {
+  if (game == nullptr || !(m.life < 1 || m.removed) || m.mode != "DT" || m.burst_done != 0 ||
+      m.class_id < 0) {
     return false;
   }
   return is_fire_golem(*game, m) || has_mod(m, kBlowUpMod) || has_mod(m, kNovaMod);
@@ -89,16 +86,19 @@ bool Fight::pet_death_burst(Hero::Pet& pet, std::uint32_t tick) {
     radius = kGolemRadius;
   } else {
     const MonStatsRow* row = class_row(*game, m.class_id);
-    const MonStatsRow::Difficulty normal = row != nullptr ? row->difficulty[0] : MonStatsRow::Difficulty{};
+    const MonStatsRow::Difficulty normal =
+        row != nullptr ? row->difficulty[0] : MonStatsRow::Difficulty{};
     const std::int64_t lo = normal.elements[0].min_d;
     const std::int64_t span = std::int64_t{normal.elements[0].max_d} - lo;
     std::int64_t r = 0;
-    if (span >= 1) r = m.rng.below(static_cast<std::uint32_t>(std::min<std::int64_t>(span, 0xFFFFFFFF)));
-    fire = saturate((lo + r) * 256);
+    if (span >= 1) {
+      r = m.rng.below(static_cast<std::int32_t>(
+          std::min<std::int64_t>(span, std::numeric_limits<std::int32_t>::max())));
+    }
+    fire = saturate_int32((lo + r) * 256);
     const std::size_t d = static_cast<std::size_t>(std::clamp(m.difficulty, 0, 2));
     const std::int64_t aip3 = row != nullptr ? row->difficulty[d].aip[2] : 0;
-    radius = std::clamp<std::int64_t>(aip3 * m.stats.level, std::numeric_limits<std::int32_t>::min(),
-                                      std::numeric_limits<std::int32_t>::max());
+    radius = saturate_int32(aip3 * m.stats.level);
   }
 
   const float px = from_subtile_fixed(m.motion.x);
@@ -110,7 +110,9 @@ bool Fight::pet_death_burst(Hero::Pet& pet, std::uint32_t tick) {
   const std::int32_t own_room = room_index_at(*lv, px, py);
   bool room_alone = false;
   if (own_room >= 0) {
-    if (const std::optional<LayoutRoom> state = room_state_of(*lv, static_cast<std::uint64_t>(own_room))) {
+    const std::optional<LayoutRoom> state =
+        room_state_of(*lv, static_cast<std::uint64_t>(own_room));
+    if (state) {
       const std::int64_t left = std::int64_t{state->x} * 5;
       const std::int64_t top = std::int64_t{state->y} * 5;
       const std::int64_t right = (std::int64_t{state->x} + state->width) * 5;
@@ -161,7 +163,7 @@ bool Fight::pet_death_burst(Hero::Pet& pet, std::uint32_t tick) {
     const std::int32_t fire_after = rules::reduce_by_percent(fire, def.resist[2]);
     rules::HitResult hit;
     hit.hit = 1;
-    hit.total_damage = saturate(std::int64_t{fire_after >> 8} + (phys_after >> 8));
+    hit.total_damage = saturate_int32(std::int64_t{fire_after >> 8} + (phys_after >> 8));
     hit.fraction = (fire_after & 255) + (phys_after & 255);
     hit.physical_256 = phys_after;
     hit.physical_raw = shown;
@@ -202,7 +204,8 @@ void Fight::pet_nova(Hero::Pet& pet, std::uint32_t tick) {
           ? 0
           : static_cast<std::int32_t>(std::int64_t{std::max(m.life, 0)} * 100 / max_life);
   const std::int32_t level = death_nova_level(hero_skill_level(kNovaSkill), percent);
-  const float v = static_cast<float>(velocity_at_level(row.vel, row.vel_lev, 0, -1)) * 5.0f / 4096.0f;
+  const float v =
+      static_cast<float>(velocity_at_level(row.vel, row.vel_lev, 0, -1)) * 5.0f / 4096.0f;
   const float px = from_subtile_fixed(m.motion.x);
   const float py = from_subtile_fixed(m.motion.y);
   const auto hits = std::make_shared<std::vector<std::int32_t>>();

@@ -19,11 +19,11 @@ using rules::NearestPair;
 
 struct LineCase {
   const char *name;
-  const char *picture; // 'p' one unit, 't' the other
+  const char *picture;  // 'p' one unit, 't' the other
   std::int32_t p_size;
   std::int32_t t_size;
-  bool shot_mask;   // expected with 0x805
-  bool target_mask; // expected with 4
+  bool shot_mask;    // expected with 0x805
+  bool target_mask;  // expected with 4
 };
 
 TEST(PetLineBlocked, MapsForBothMasks) {
@@ -32,14 +32,10 @@ TEST(PetLineBlocked, MapsForBothMasks) {
       {"wall between", "p....#....t\n", 1, 1, true, true},
       {"low wall stops shots only", "p....o....t\n", 1, 1, true, false},
       {"door stops shots only", "p....D....t\n", 1, 1, true, false},
-      {"units nearer than their sizes are never blocked", "p#.t\n", 2, 2, false,
-       false},
-      {"the start is pulled in by the first size", "p#.......t\n", 2, 0, false,
-       false},
-      {"no size: the wall beside the start counts", "p#.......t\n", 0, 0, true,
-       true},
-      {"the end is pulled in by the second size", "p.......#t\n", 0, 2, false,
-       false},
+      {"units nearer than their sizes are never blocked", "p#.t\n", 2, 2, false, false},
+      {"the start is pulled in by the first size", "p#.......t\n", 2, 0, false, false},
+      {"no size: the wall beside the start counts", "p#.......t\n", 0, 0, true, true},
+      {"the end is pulled in by the second size", "p.......#t\n", 0, 2, false, false},
       {"a size of 3 counts as 2", "p.#......t\n", 3, 0, true, true},
       // Equal axis differences pull both ends on both axes: (2, 0) is skipped.
       {"diagonal pulls both axes",
@@ -94,29 +90,23 @@ TEST(PetLineBlocked, MapsForBothMasks) {
     const test::AsciiLevel a = test::ascii_level(c.picture);
     const SubtilePoint p = a.at('p');
     const SubtilePoint t = a.at('t');
-    EXPECT_EQ(pet_line_blocked(p.x, p.y, c.p_size, t.x, t.y, c.t_size, a.level,
-                               kShotLineMask),
+    EXPECT_EQ(pet_line_blocked(p.x, p.y, c.p_size, t.x, t.y, c.t_size, a.level, kShotLineMask),
               c.shot_mask);
-    EXPECT_EQ(pet_line_blocked(p.x, p.y, c.p_size, t.x, t.y, c.t_size, a.level,
-                               kTargetLineMask),
+    EXPECT_EQ(pet_line_blocked(p.x, p.y, c.p_size, t.x, t.y, c.t_size, a.level, kTargetLineMask),
               c.target_mask);
   }
 }
 
 // An open field 11 rows high with the pet at (0, 5), the target d sub-tiles
 // east and a wall column at x `column` whose only hole is at row `hole`.
-std::string probe_picture(std::int32_t d, std::int32_t column,
-                          std::int32_t hole) {
+std::string probe_picture(std::int32_t d, std::int32_t column, std::int32_t hole) {
   std::string picture;
   for (std::int32_t y = 0; y < 11; ++y) {
     for (std::int32_t x = 0; x <= d; ++x) {
       char c = '.';
-      if (x == 0 && y == 5)
-        c = 'p';
-      if (x == d && y == 5)
-        c = 't';
-      if (x == column && y != hole)
-        c = '#';
+      if (x == 0 && y == 5) c = 'p';
+      if (x == d && y == 5) c = 't';
+      if (x == column && y != hole) c = '#';
       picture += c;
     }
     picture += '\n';
@@ -137,13 +127,13 @@ TEST(PetReachProbe, SidePointsAtFifteenAndThirtySubtiles) {
     bool expected;
   };
   const Case kCases[] = {
-      {15, 7, 5, true},  // the target itself
-      {15, 7, 7, true},  // (15, 9)
-      {15, 7, 3, true},  // (15, 1)
-      {15, 7, 6, false}, // where a probe 3 beside would pass
-      {15, 7, 4, false},  {30, 22, 5, true}, {30, 22, 7, true}, // (30, 8)
-      {30, 22, 3, true},                                        // (30, 2)
-      {30, 22, 8, false}, // where a probe 4 beside would pass
+      {15, 7, 5, true},   // the target itself
+      {15, 7, 7, true},   // (15, 9)
+      {15, 7, 3, true},   // (15, 1)
+      {15, 7, 6, false},  // where a probe 3 beside would pass
+      {15, 7, 4, false},  {30, 22, 5, true}, {30, 22, 7, true},  // (30, 8)
+      {30, 22, 3, true},                                         // (30, 2)
+      {30, 22, 8, false},  // where a probe 4 beside would pass
       {30, 22, 2, false},
   };
   for (const Case &c : kCases) {
@@ -158,9 +148,10 @@ TEST(PetReachProbe, SidePointsAtFifteenAndThirtySubtiles) {
 
 TEST(PetPathLeaves, DistanceLimitEqualPointsAndAWalledStart) {
   const test::AsciiLevel open = test::floor_level(30, 2);
-  const test::AsciiLevel boxed = test::ascii_level("###.......\n"
-                                                   "#p#.......\n"
-                                                   "###......t\n");
+  const test::AsciiLevel boxed = test::ascii_level(
+      "###.......\n"
+      "#p#.......\n"
+      "###......t\n");
   const Crowd crowd;
   const WalkTest on_open{&open.level, &crowd, nullptr};
   const WalkTest on_boxed{&boxed.level, &crowd, nullptr};
@@ -175,28 +166,23 @@ TEST(PetPathLeaves, DistanceLimitEqualPointsAndAWalledStart) {
   };
   const Case kCases[] = {
       {"a step toward a point 100 away", {2, 2}, {102, 2}, &on_open, true},
-      {"101 away on one axis: no walk is planned",
-       {2, 2},
-       {103, 2},
-       &on_open,
-       false},
+      {"101 away on one axis: no walk is planned", {2, 2}, {103, 2}, &on_open, false},
       {"equal points", {5, 5}, {5, 5}, &on_open, false},
       {"no free step from a walled start", bp, bt, &on_boxed, false},
   };
   for (const Case &c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(pet_path_leaves(c.a.x, c.a.y, c.b.x, c.b.y, 5, *c.planner),
-              c.expected);
-    EXPECT_EQ(line_path_moves(c.a.x, c.a.y, c.b.x, c.b.y, 5, *c.planner),
-              c.expected);
+    EXPECT_EQ(pet_path_leaves(c.a.x, c.a.y, c.b.x, c.b.y, 5, *c.planner), c.expected);
+    EXPECT_EQ(line_path_moves(c.a.x, c.a.y, c.b.x, c.b.y, 5, *c.planner), c.expected);
   }
 }
 
 TEST(PetPickTarget, BestUnlessTheSecondIsNearAndNoWalkLeaves) {
   const test::AsciiLevel open = test::floor_level(8, 8);
-  const test::AsciiLevel boxed = test::ascii_level("###.......\n"
-                                                   "#p#.......\n"
-                                                   "###.......\n");
+  const test::AsciiLevel boxed = test::ascii_level(
+      "###.......\n"
+      "#p#.......\n"
+      "###.......\n");
   const Crowd crowd;
   // Entry 0 the best, 1 the second, 2 another best-kind entry, 3 one of a low
   // threat.
@@ -217,25 +203,13 @@ TEST(PetPickTarget, BestUnlessTheSecondIsNearAndNoWalkLeaves) {
     PetTargetPick expected;
   };
   const Case kCases[] = {
-      {"no best: the second",
-       {-1, kNoCandidateDistance, 1, 5},
-       true,
-       12,
-       {1, 5}},
+      {"no best: the second", {-1, kNoCandidateDistance, 1, 5}, true, 12, {1, 5}},
       {"neither", {}, true, 12, {-1, kNoCandidateDistance}},
-      {"no second: the best",
-       {0, 10, -1, kNoCandidateDistance},
-       true,
-       12,
-       {0, 10}},
+      {"no second: the best", {0, 10, -1, kNoCandidateDistance}, true, 12, {0, 10}},
       {"second at 6 is not near", {0, 10, 1, 6}, true, 12, {0, 10}},
       {"a walk leaves toward the best", {0, 10, 1, 5}, false, 12, {0, 10}},
       {"blocked: the other below 20", {0, 10, 1, 5}, true, 19, {2, 19}},
-      {"blocked: the other at 20 loses to the second",
-       {0, 10, 1, 5},
-       true,
-       20,
-       {1, 5}},
+      {"blocked: the other at 20 loses to the second", {0, 10, 1, 5}, true, 20, {1, 5}},
       {"blocked: the other beyond 48 is none", {0, 10, 1, 5}, true, 49, {1, 5}},
   };
   for (const Case &c : kCases) {
@@ -243,12 +217,11 @@ TEST(PetPickTarget, BestUnlessTheSecondIsNearAndNoWalkLeaves) {
     const std::vector<Candidate> candidates = list(c.other_distance);
     const test::AsciiLevel &a = c.walled ? boxed : open;
     const SubtilePoint pet = c.walled ? boxed.at('p') : SubtilePoint{1, 1};
-    const PetTargetContext context{pet, 5, candidates, points,
-                                   WalkTest{&a.level, &crowd, nullptr}};
+    const PetTargetContext context{pet, 5, candidates, points, WalkTest{&a.level, &crowd, nullptr}};
     EXPECT_EQ(pet_pick_target(c.pair, context), c.expected);
     EXPECT_EQ(sentry_pick(c.pair, context), c.expected);
   }
 }
 
-} // namespace
-} // namespace krv::game
+}  // namespace
+}  // namespace krv::game

@@ -50,7 +50,7 @@ std::unique_ptr<test::FightFixture> missile_fight() {
   Fight::Hero::Pet pet;
   pet.monster = f->monster('a');
   pet.monster.id = 77;
-  pet.monster.motion.x -= 0x30000; // three sub-tiles west of the target
+  pet.monster.motion.x -= 0x30000;  // three sub-tiles west of the target
   pet.missile_skill_level = 2;
   f->hero.pets.push_back(pet);
   return f;
@@ -72,7 +72,7 @@ TEST(MissileOfSkill, NamesAndTheNumberedDigit) {
     std::string srvmissilea;
     std::int32_t dofunc;
     std::int32_t index;
-    const char *expected; // null for none
+    const char *expected;  // null for none
   };
   const Case kCases[] = {
       {"the first column wins", "bolt", "spike", 0, 0, "bolt"},
@@ -109,8 +109,7 @@ TEST(PetCastMissileSkill, VolleyCountIsHeldTo1Through256) {
     const char *calc1;
     std::size_t count;
   };
-  for (const Case &c :
-       {Case{"3", 3}, Case{"0", 1}, Case{"-4", 1}, Case{"100000", 256}}) {
+  for (const Case &c : {Case{"3", 3}, Case{"0", 1}, Case{"-4", 1}, Case{"100000", 256}}) {
     SCOPED_TRACE(c.calc1);
     auto f = missile_fight();
     skill(*f, kVolley).calc[0] = f->formula(c.calc1);
@@ -129,8 +128,8 @@ TEST(PetCastMissileSkill, VolleyCountIsHeldTo1Through256) {
       EXPECT_EQ(m.level, 2);
       EXPECT_TRUE(m.hero_side);
       EXPECT_EQ(m.owner_hero, f->hero.unit_id);
-      EXPECT_EQ(m.skill, kNamed); // the row names its own skill
-      EXPECT_GT(m.vx, 0.0f);      // toward the target, east
+      EXPECT_EQ(m.skill, kNamed);  // the row names its own skill
+      EXPECT_GT(m.vx, 0.0f);       // toward the target, east
       EXPECT_FLOAT_EQ(m.vy, 0.0f);
     }
   }
@@ -141,11 +140,11 @@ TEST(PetCastMissileSkill, OneShotRangeAndTheSkillColumn) {
   Fight::Hero::Pet &pet = f->hero.pets[0];
   pet.missile_skill = kSingle;
   f->game.missiles["bolt"].range = 0;
-  f->game.missiles["bolt"].skill = "bolt hit"; // not the exact name
+  f->game.missiles["bolt"].skill = "bolt hit";  // not the exact name
   f->fight.pet_cast_missile_skill(pet, target_index(*f), 80);
   ASSERT_EQ(f->fight.missiles.size(), 1u);
   const Missile &m = f->fight.missiles[0];
-  EXPECT_EQ(m.end_tick, 80u + 40u); // a range below 1 counts as 1
+  EXPECT_EQ(m.end_tick, 80u + 40u);  // a range below 1 counts as 1
   EXPECT_EQ(m.skill, kSingle);
   EXPECT_EQ(m.volley_index, -1);
   EXPECT_FALSE(m.aim_point.has_value());
@@ -162,9 +161,9 @@ TEST(PetCastMissileSkill, OneShotRangeAndTheSkillColumn) {
 
 TEST(PetMissileTick, PeriodicSkillStartsOnceShootsAndEnds) {
   auto f = missile_fight();
-  skill(*f, kPeriodic).calc[0] = f->formula("5");  // shot frames
-  skill(*f, kPeriodic).calc[1] = f->formula("10"); // lifetime frames
-  skill(*f, kPeriodic).calc[2] = f->formula("2");  // frames between shots
+  skill(*f, kPeriodic).calc[0] = f->formula("5");   // shot frames
+  skill(*f, kPeriodic).calc[1] = f->formula("10");  // lifetime frames
+  skill(*f, kPeriodic).calc[2] = f->formula("2");   // frames between shots
   Fight::Hero::Pet &pet = f->hero.pets[0];
   pet.missile_skill = kPeriodic;
   const std::int32_t target = target_index(*f);
@@ -178,14 +177,14 @@ TEST(PetMissileTick, PeriodicSkillStartsOnceShootsAndEnds) {
   const Missile &first = f->fight.missiles[0];
   EXPECT_EQ(first.end_tick, 1000u + 5u * 40u);
   EXPECT_EQ(first.shooter_pet, 77);
-  EXPECT_EQ(first.skill, kPeriodic); // the row names no skill
+  EXPECT_EQ(first.skill, kPeriodic);  // the row names no skill
   EXPECT_EQ(first.level, 2);
 
   // A running skill is not restarted: no shot, the same timing.
   f->fight.pet_cast_missile_skill(pet, -1, 1040);
   EXPECT_EQ(pet.monster.periodic_end_tick, 1400u);
   EXPECT_EQ(pet.target, target);
-  f->fight.pet_repeat_skill(pet, 1040); // not yet due
+  f->fight.pet_repeat_skill(pet, 1040);  // not yet due
   EXPECT_EQ(f->fight.missiles.size(), 1u);
   f->fight.pet_missile_tick(pet, 1080);
   EXPECT_EQ(f->fight.missiles.size(), 2u);
@@ -250,5 +249,5 @@ TEST(PetMissileTick, WithoutAMissileRowOrWhenInactiveTheSkillIsCleared) {
   EXPECT_TRUE(f->fight.missiles.empty());
 }
 
-} // namespace
-} // namespace krv::game
+}  // namespace
+}  // namespace krv::game

@@ -87,12 +87,12 @@ void Fight::pets_turn(std::uint32_t tick, float dt, const Crowd& crowd, bool wit
   if (game == nullptr || current_hero == nullptr) return;
   Hero& hero = *current_hero;
 
-  // GAP-BURSTS
+  for (Hero::Pet& pet : hero.pets) pet_death_burst(pet, tick);
   for (Hero::Pet& pet : hero.pets) expire_pet(*game, pet, tick);
   kill_linked_pets(hero.pets, *game, tick);
   std::erase_if(hero.pets, [&](const Hero::Pet& pet) {
     const Monster& m = pet.monster;
-    return pet_dead(m) && m.mode == "DT" && m.mode_end_tick <= tick;
+    return pet_dead(m) && m.mode == "DT" && m.mode_end_tick <= tick && !pet_bursts_on_death(pet);
   });
 
   // Requests made during this turn wait for the next one.

@@ -62,16 +62,6 @@ std::int32_t row_delay(const MonStatsRow& row, const Monster& m) {
   return row.difficulty[static_cast<std::size_t>(std::clamp(m.difficulty, 0, 2))].aidel;
 }
 
-// The larger of the configured player count and the players beyond the heroes plus the heroes.
-std::int32_t fight_player_count(const Fight& fight) {
-  const std::int64_t with_heroes =
-      std::int64_t{fight.extra_players} + static_cast<std::int64_t>(fight.heroes.size());
-  return static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(std::max<std::int64_t>(fight.player_count, with_heroes),
-                               std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()));
-}
-
 // Plans a walk to the centre of the sub-tile; true when a path was found.
 bool walk_to_subtile(const Level& level, Monster& m, SubtilePoint to, const Crowd& crowd) {
   return plan_walk(level, m.motion, (static_cast<float>(to.x) + 0.5f) / 5.0f,
@@ -79,6 +69,14 @@ bool walk_to_subtile(const Level& level, Monster& m, SubtilePoint to, const Crow
 }
 
 }  // namespace
+
+std::int32_t Fight::player_count() const {
+  const std::int64_t with_heroes =
+      std::int64_t{extra_players} + static_cast<std::int64_t>(heroes.size());
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      std::max<std::int64_t>(configured_players, with_heroes),
+      std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
 
 void Fight::plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd,
                            std::vector<Monster>& spawned) {
@@ -166,7 +164,7 @@ void Fight::plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const C
   }
 
   if (row->velocity > 0) {
-    // GAP-ROOMS
+    update_rooms();
     std::vector<Foe> foes;
     foes.reserve(std::max<std::size_t>(monsters.size(), 1));
     for (Monster& other : monsters) foes.push_back(monster_foe(other, tick));
@@ -182,7 +180,7 @@ void Fight::plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const C
     m.damage_bonus = std::max(pet.stat(25), -90);
     if (rng != nullptr) {
       monster_update(*game, *here, m, foes, *rng, tick, dt, crowd, missiles, monsters, &spawned,
-                     nullptr, nullptr, &spawning.state_of(*here), fight_player_count(*this),
+                     nullptr, nullptr, &spawning.state_of(*here), player_count(),
                      &spawning);
     }
     pet.target = monsters.empty() ? -1 : m.target_foe;
@@ -198,7 +196,7 @@ void Fight::plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const C
   }
 
   if (pet.target < 0) {
-    // GAP-ROOMS
+    update_rooms();
     std::vector<Foe> candidates;
     candidates.reserve(monsters.size());
     for (Monster& other : monsters) {

@@ -123,6 +123,11 @@ std::string utf16_to_utf8(std::u16string_view text) {
   return out;
 }
 
+std::string_view monster_mode_token(std::int32_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= kModes.size()) return {};
+  return kModes[static_cast<std::size_t>(index)];
+}
+
 std::int32_t monster_mode_of(std::string_view code, std::int32_t fallback) {
   for (std::size_t i = 0; i < kModes.size(); ++i) {
     if (kModes[i] == code) return static_cast<std::int32_t>(i);

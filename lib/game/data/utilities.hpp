@@ -46,6 +46,8 @@ std::string utf16_to_utf8(std::u16string_view text);
 
 // Position of the code in the mode list ("DT", "NU", ...), or the fallback.
 std::int32_t monster_mode_of(std::string_view code, std::int32_t fallback);
+// The code at a position of that list; empty outside 0 to 15.
+std::string_view monster_mode_token(std::int32_t index);
 
 // "hth" for a monster look without composite death in mode "DT" or "DD", else its weapon class.
 std::string_view cof_weapon_class(const UnitGraphics& look, std::string_view mode);

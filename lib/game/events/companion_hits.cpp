@@ -4,16 +4,18 @@
 #include <limits>
 
 #include "game/data/game_data.hpp"
+#include "game/events/deaths.hpp"
 #include "game/fight/fight.hpp"
 #include "game/monsters/damage_reduction.hpp"
+#include "game/monsters/internal/fight_math.hpp"
 #include "game/monsters/rules_helpers.hpp"
 
 namespace krv::game {
 
 namespace {
 
-// Stat 78 of the monster's property sums: what it returns to whoever hits it, in whole points.
-constexpr std::size_t kReturnedDamageSlot = 5;
+using rules::internal::clamp32;
+
 // Who the splash may touch.
 constexpr std::int32_t kBlastTargets = 0x8583;
 
@@ -68,38 +70,41 @@ void Fight::blast_around_monster(const rules::Skill& skill, std::size_t monster,
   }
 }
 
+std::int32_t returned_damage(std::int32_t v, std::int64_t percent, std::int64_t flat) {
+  const std::int32_t taken = rules::reduce_flat_then_percent(
+      clamp32(std::int64_t{v} * 256), clamp32(percent), clamp32(flat * 256));
+  return std::max(taken, 0);
+}
+
 void Fight::reflect_to_hero(std::size_t monster, const rules::HitResult& hit) {
   if (current_hero == nullptr || monster >= monsters.size() || !hit.hit) return;
   const std::int32_t returned = monsters[monster].property_totals[kReturnedDamageSlot];
   if (returned <= 0) return;
   Hero& h = *current_hero;
-  const std::int32_t amount = static_cast<std::int32_t>(std::min<std::int64_t>(
-      std::int64_t{returned} * 256, std::numeric_limits<std::int32_t>::max()));
-  const std::int64_t flat = std::clamp<std::int64_t>(
-      std::int64_t{h.fighter.flat_damage_reduction} * 256,
-      std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-  const std::int32_t taken = rules::reduce_flat_then_percent(
-      amount, h.fighter.damage_reduction_percent, static_cast<std::int32_t>(flat));
+  const std::int32_t taken = returned_damage(returned, h.fighter.damage_reduction_percent,
+                                             h.fighter.flat_damage_reduction);
   h.pending_self_damage = static_cast<std::int64_t>(
-      static_cast<std::uint64_t>(h.pending_self_damage) +
-      static_cast<std::uint64_t>(std::max(taken, 0)));
+      static_cast<std::uint64_t>(h.pending_self_damage) + static_cast<std::uint64_t>(taken));
 }
 
-}  // namespace krv::game
-
-namespace krv::game {
-
-// The mercenary's hit so far: a roll of its fighter values against the monster and the damage;
-// the experience it earns comes with the death rules.
 void Fight::merc_hit_monster(std::size_t monster, const rules::DamageSpec& damage,
                              std::uint32_t tick) {
-  if (current_hero == nullptr || !current_hero->mercenary || monster >= monsters.size()) return;
-  Monster& merc = *current_hero->mercenary;
+  if (current_hero == nullptr || monster >= monsters.size()) return;
+  Hero& h = *current_hero;
+  const rules::Fighter merc = merc_fighter();
   const rules::DefenseValues stats = monster_stats_for_hit(monster);
+  rules::Rng fallback;
+  rules::Rng& roll = h.mercenary ? h.mercenary->rng : (rng != nullptr ? *rng : fallback);
   const rules::HitResult hit = rules::fighter_attack_result(
-      merc_fighter(), stats, current_hero->hireling_values.stats.level, merc.rng, damage, nullptr,
-      &monsters[monster].rng);
+      merc, stats, h.hireling_values.stats.level, roll, damage, nullptr, &monsters[monster].rng);
+  credit_mercenary = 1;
   hit_monster(monster, hit, true, tick, merc_source());
+  credit_mercenary = 0;
+  const std::int32_t returned = monsters[monster].property_totals[kReturnedDamageSlot];
+  if (!hit.hit || returned <= 0) return;
+  const std::int32_t taken =
+      returned_damage(returned, merc.damage_reduction_percent, merc.flat_damage_reduction) >> 8;
+  h.pending_merc_damage = clamp32(std::int64_t{h.pending_merc_damage} + taken);
 }
 
 }  // namespace krv::game

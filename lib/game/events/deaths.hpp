@@ -63,6 +63,14 @@ LeechPools leech_life_mana(bool use_drain, std::uint8_t drain, bool allowed, std
                            std::int32_t split_percent, bool split, LeechPools pools,
                            std::int32_t first_cap, std::int32_t second_cap);
 
+// The slot of stat 78 in a monster's property totals: the whole points it returns to whoever
+// hits it.
+inline constexpr std::size_t kReturnedDamageSlot = 5;
+
+// What a monster returning v whole points to its attacker deals after the attacker's percent and
+// flat reductions, in 1/256 points; never below 0 (v x 256 and flat x 256 held to 32 bits).
+std::int32_t returned_damage(std::int32_t v, std::int64_t percent, std::int64_t flat);
+
 // tick + frames x 40, held at 0xFFFFFFFF for frame counts a table may make too large.
 std::uint32_t saturated_tick(std::uint32_t tick, std::int64_t frames);
 

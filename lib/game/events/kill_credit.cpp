@@ -50,8 +50,7 @@ void restore_current(Fight& fight, Fight::Hero* before) {
 }  // namespace
 
 std::pair<std::int32_t, std::int32_t> Fight::party_counts() {
-  const std::int64_t here = static_cast<std::int64_t>(heroes.size()) + extra_players;
-  const std::int32_t players = clamp32(std::max<std::int64_t>(player_count, here));
+  const std::int32_t players = player_count();
   if (heroes.size() == 1) return {players, 1};
   Hero* const before = current_hero;
   std::int32_t living = 0;

@@ -45,6 +45,11 @@ struct SoundQueue;
 struct CofInfo;
 struct MercItemTotals;
 struct Crowd;
+struct MinionFollowIn;
+struct MinionDecision;
+struct NecroNearest;
+struct MinionThinkIn;
+class MinionPlanner;
 
 // A skill running on a unit until a tick.
 struct TimedSkill {
@@ -971,6 +976,8 @@ struct Fight {
   // monster update spawns go to the list.
   void plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const Crowd& crowd,
                       std::vector<Monster>& spawned);
+  // The larger of the configured player count and the extra players plus the heroes.
+  std::int32_t player_count() const;
 
   // Pet upkeep. Regeneration and poison of every pet of the current hero, and of one pet.
   void pets_life_tick(std::uint32_t tick);
@@ -1256,6 +1263,29 @@ struct Fight {
   // (the sequence of the skill's mode with its rate and the mode's end tick).
   void blade_launch(Hero::Pet& pet, std::uint32_t tick);
   void pet_skill_start(Hero::Pet& pet, std::uint32_t tick);
+  // The minion's view of its hero, and whether a decrepify curse holds it at the tick.
+  MinionFollowIn minion_follow_in(const Hero::Pet& pet, bool in_town, std::uint32_t tick) const;
+  bool pet_decrepified(const Hero::Pet& pet, std::uint32_t tick) const;
+  // The necromancer minion's decision from its view of the hero and the nearest monster (index,
+  // -1 none), planning into the path buffer, and how that decision is carried out.
+  MinionDecision necro_decision(Hero::Pet& pet, const MinionFollowIn& in,
+                                const NecroNearest& nearest_view, std::int32_t nearest,
+                                std::vector<std::array<float, 2>>& planned, const Crowd& crowd,
+                                std::uint32_t tick);
+  void carry_out_necro_decision(Hero::Pet& pet, const MinionDecision& decision,
+                                std::int32_t nearest,
+                                const std::vector<std::array<float, 2>>& planned,
+                                std::int32_t band, std::uint32_t tick);
+  // How a general minion's decision is carried out over the call's target slots (monster
+  // indexes, -1 none), the path it planned and the monster that path leads to.
+  void carry_out_minion_decision(Hero::Pet& pet, const MinionDecision& decision,
+                                 const std::array<std::int32_t, 6>& slots,
+                                 const std::vector<std::array<float, 2>>& planned,
+                                 std::int32_t path_target, std::int32_t band,
+                                 std::uint32_t tick, const Crowd& crowd);
+  // The decision of the minion's think (index from minion_think_index) on the call's input.
+  MinionDecision minion_decision(Hero::Pet& pet, std::int32_t think, const MinionThinkIn& in,
+                                 MinionPlanner& planner, std::uint32_t tick);
 
   const GameData* game = nullptr;
   // The slot that holds the current level; a null slot or a null level: none.
@@ -1276,6 +1306,9 @@ struct Fight {
   std::function<std::int32_t(std::int32_t skill)> skill_level_hook;
   std::function<std::int32_t(const Hero& hero, std::int32_t skill)> any_hero_level_hook;
   std::int32_t difficulty = 0;
+  // The configured player count and the players beyond the heroes (player_count).
+  std::int32_t configured_players = 1;
+  std::int32_t extra_players = 0;
   std::uint8_t no_player_scaling = 0;
   std::uint8_t stay = 0;
   std::unordered_map<const Level*, std::vector<Monster>> parked_monsters;
@@ -1308,10 +1341,7 @@ struct Fight {
   // The revived minions: {unit id, hero id} pairs; and the item the next golem is made from.
   std::vector<std::pair<std::int32_t, std::int32_t>> revived_units;
   std::optional<Item> golem_item;
-  // The configured player count and the players beyond the heroes here.
-  std::int32_t player_count = 1;
-  std::int32_t extra_players = 0;
-  // Every kill.
+  // Every kill, in order.
   std::vector<KillRecord> kills;
 };
 

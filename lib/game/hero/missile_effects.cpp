@@ -131,9 +131,9 @@ void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
       spec.use_fixed_physical = 1;
       spec.recorded_rolls = &shared->elements;
     }
-    const bool element_in_spec = record.element_type >= 0 && record.element_type <= 4 &&
+    const bool element_carried = record.element_type >= 0 && record.element_type <= 4 &&
                                  record.extra1 == 0 && record.extra2 == 0;
-    if (element_in_spec) {
+    if (element_carried) {
       spec.element_part = {record.element_type, record.element_min, record.element_max,
                            record.element_length};
     }
@@ -151,16 +151,17 @@ void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
     hit = rules::fighter_attack_result(attacker, defender, attacker_level, main, spec, &damage,
                                        &monsters[i].rng);
     landed = hit.hit != 0;
-    if (landed && !element_in_spec) {
-      // The physical pair went into the spec; what is left of the record is an element part the
-      // spec could not carry (a stun, or one with undead and demon bonuses).
+    if (landed && !element_carried) {
+      // The physical pair is already in the damage description; what is left of the record is
+      // an element part it could not carry (a stun, or one with undead and demon bonuses).
       rules::SkillDamage rest = record;
       rest.min = 0;
       rest.max = 0;
       const rules::DefenseValues bypassed =
           rules::drop_resistances_by_kind(defender, attacker.bypass_flags);
       std::array<std::int32_t, 2> rolls = {-1, -1};
-      const bool shared_slot = shared != nullptr && rest.element_type >= 0 && rest.element_type <= 4;
+      const bool shared_slot =
+          shared != nullptr && rest.element_type >= 0 && rest.element_type <= 4;
       if (shared_slot) rolls[1] = shared->elements[static_cast<std::size_t>(rest.element_type)];
       hit = rules::roll_hit_damage(rest, bypassed, hero_resist_reductions(), damage, hit, &rolls);
       if (shared_slot) shared->elements[static_cast<std::size_t>(rest.element_type)] = rolls[1];
