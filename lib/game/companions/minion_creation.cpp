@@ -15,12 +15,12 @@
 #include "game/data/monster_equipment.hpp"
 #include "game/data/skill_bonuses.hpp"
 #include "game/data/skill_values.hpp"
+#include "game/data/utilities.hpp"
 #include "game/fight/fight.hpp"
 #include "game/items/create_item.hpp"
 #include "game/items/equipment_stats.hpp"
 #include "game/items/properties.hpp"
 #include "game/level/spawn_list.hpp"
-#include "game/monsters/mode_helpers.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/monsters/monster_stats.hpp"
 #include "game/monsters/player_scaling.hpp"
@@ -149,10 +149,6 @@ std::vector<SkillAtLevel> shadow_master_skills(
     out.push_back({s, shadow_skill_level(base, counters[2])});
   }
   return out;
-}
-
-std::int32_t monster_mode_index(std::string_view token) {
-  return static_mode_token(token).empty() ? kNoModeIndex : mode_index(token);
 }
 
 bool four_three_flag_test(std::int32_t a, std::int32_t b, std::int32_t flags1,
@@ -411,12 +407,10 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
     std::int64_t sum = 0;
     for (const rules::PassiveStat& p : rules::passive_skill_stats(g.skills, env))
       if (p.stat == 349) sum += p.value;
-    if (sum != 0) {
-      if (stat_map_value(pet.stat_map, 142) <= 0) add_stat(pet.stat_map, 39, sum);
-      if (stat_map_value(pet.stat_map, 144) <= 0) add_stat(pet.stat_map, 41, sum);
-      if (stat_map_value(pet.stat_map, 148) <= 0) add_stat(pet.stat_map, 43, sum);
-      add_stat(pet.stat_map, 45, sum);
-    }
+    for (const rules::StatPair& p :
+         missing_stat_pairs(clamp32(sum), stat_map_value(pet.stat_map, 142),
+                            stat_map_value(pet.stat_map, 144), stat_map_value(pet.stat_map, 148)))
+      add_stat(pet.stat_map, p.stat, p.value);
   }
 
   // 11. Life in 1/256, in 64 bits and capped as monster creation caps it.
@@ -574,7 +568,7 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
       if (own == nullptr || row->skill_level[k] <= 0) continue;
       pet_add_skill(pet, own->id, rules::add_difficulty_step(row->skill_level[k], hero_diff));
       for (Hero::PetSkill& ps : pet.skills)
-        if (ps.skill == own->id) ps.monster_mode = monster_mode_index(row->skill_mode[k]);
+        if (ps.skill == own->id) ps.monster_mode = monster_mode_of(row->skill_mode[k], kNoModeIndex);
     }
     if (row->id == "ShadowMaster") {
       pet.kind_counters = {0, 0, level >= 0 ? level : 1};

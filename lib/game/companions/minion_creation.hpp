@@ -32,9 +32,6 @@ std::vector<SkillAtLevel> shadow_master_skills(
     std::span<const std::int32_t> class_skills, const std::function<bool(std::int32_t)>& may_learn,
     const std::function<std::int32_t(std::int32_t)>& base_level);
 
-// The monster mode index of a two-letter token; 14 for a token outside the list.
-std::int32_t monster_mode_index(std::string_view token);
-
 // a is 4, b is 3, flags1 has 0x2, flags2 has 0x10 and flag is false.
 bool four_three_flag_test(std::int32_t a, std::int32_t b, std::int32_t flags1,
                           std::int32_t flags2, bool flag);

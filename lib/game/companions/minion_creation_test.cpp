@@ -141,10 +141,6 @@ TEST(ShadowMasterSkills, PlainAttackFirstThenLearnableClassSkills) {
   EXPECT_EQ(counters[2], 1);
   EXPECT_EQ(stat_map_value({{3, 4}}, 3), 4);
   EXPECT_EQ(stat_map_value({{3, 4}}, 5), 0);
-  EXPECT_EQ(monster_mode_index("S2"), 9);
-  EXPECT_EQ(monster_mode_index("RN"), 15);
-  EXPECT_EQ(monster_mode_index("zz"), 14);
-  EXPECT_EQ(monster_mode_index(""), 14);
 }
 
 // A fight whose hero has a summoning skill of the do-function, summoning "grunt" (class 0); the
@@ -454,6 +450,243 @@ TEST(MakeMinion, KindCountersByRowId) {
   EXPECT_EQ(s.last().kind_counters, (std::array<std::int32_t, 3>{kTick / 40, 1, 0}));
   s.make(5, 1);
   EXPECT_EQ(s.last().kind_counters, (std::array<std::int32_t, 3>{-1, 1, 0}));
+}
+
+TEST(MakeMinion, ElementalPassivesSkipWhatThePetResists) {
+  // The hero's passive skill 11 gives stat 349 = 10; the summoning skill gives stat 142 = 25.
+  test::FightSetup setup;
+  rules::Skill summon = test::skill_row(kSummon, "Summon", 0, 31);
+  summon.summon = "grunt";
+  summon.passivestat[0] = 142;
+  rules::Skill passive = test::skill_row(11, "Element", 0, 0);
+  passive.passivestat[0] = 349;
+  setup.skills = {summon, passive};
+  setup.skill_levels = std::map<std::int32_t, std::int32_t>{{kSummon, 1}, {11, 1}};
+  Summoner s(setup);
+  s.skill().passivecalc[0] = s.f->formula("25");
+  s.skill(11).passivecalc[0] = s.f->formula("10");
+  s.make(0, 1);
+  const Pet& p = s.last();
+  EXPECT_EQ(stat_map_value(p.stat_map, 142), 25);
+  EXPECT_EQ(stat_map_value(p.stat_map, 39), 0);
+  EXPECT_EQ(p.fire_resistance, 0);
+  EXPECT_EQ(p.lightning_resistance, 10);
+  EXPECT_EQ(p.cold_resistance, 10);
+  EXPECT_EQ(p.poison_resistance, 10);
+
+  // Another do-function takes no elemental passives.
+  s.skill().srvdofunc = 16;
+  s.make(0, 1);
+  EXPECT_EQ(s.last().lightning_resistance, 0);
+}
+
+TEST(MakeMinion, StatMapBonusesOnDamageRatingAndDefence) {
+  test::FightSetup setup;
+  rules::Skill summon = test::skill_row(kSummon, "Summon", 0, 16);
+  summon.summon = "grunt";
+  summon.passivestat = {111, 25, 19, 119, 31};
+  summon.aurastat = {16, 171, 67, 49, 48, -1};
+  setup.skills = {summon};
+  setup.skill_levels = std::map<std::int32_t, std::int32_t>{{kSummon, 1}};
+  Summoner s(setup);
+  const char* passive[] = {"2", "50", "10", "100", "5"};
+  const char* aura[] = {"20", "30", "15", "3", "7"};
+  for (std::size_t k = 0; k < 5; ++k) {
+    s.skill().passivecalc[k] = s.f->formula(passive[k]);
+    s.skill().aurastatcalc[k] = s.f->formula(aura[k]);
+  }
+  s.make(0, 1);
+  const Pet& p = s.last();
+  const MonsterStats& st = p.monster.stats;
+  // 3 to 5 raised by 2, then by half.
+  EXPECT_EQ(p.base_damage, (std::array<std::int32_t, 2>{5, 7}));
+  EXPECT_EQ(st.a1_min, 7);
+  EXPECT_EQ(st.a1_max, 10);
+  EXPECT_EQ(p.damage_percent, 50);
+  // Rating 40 + 10, doubled.
+  EXPECT_EQ(p.base_attack_rating, 50);
+  EXPECT_EQ(st.a1_rating, 100);
+  EXPECT_EQ(p.attack_rating_percent, 100);
+  // Defence 10 + 5, raised by 50 percent.
+  EXPECT_EQ(st.defense, 22);
+  EXPECT_EQ(p.walk_speed_bonus, 15);
+  EXPECT_EQ(p.stat_48, 7);
+  EXPECT_EQ(p.stat_49, 7);
+}
+
+// Rows with looks for the pins: class 0 "grunt" lists two options for components 0 and 3 and
+// wears a short sword from its MonEquip row; 363 and 364 are the skeletons.
+test::FightSetup pin_setup(std::int32_t fn, std::uint32_t seed) {
+  test::FightSetup setup;
+  setup.picture = "..........\n..........\n....h.....\n..........\n..........\n";
+  std::vector<MonStatsRow> rows(365, test::ally_class());
+  rows[0] = test::hostile_melee_class();
+  rows[0].difficulty[0].max_hp = 40;
+  for (const std::size_t j : {std::size_t{0}, std::size_t{3}}) {
+    rows[0].component_choices[j] = {"lit", "med"};
+    rows[0].component_choice_count[j] = 2;
+  }
+  rows[363].id = "skeleton";
+  rows[363].component_choices[1] = {"a", "b", "c"};
+  rows[363].component_choice_count[1] = 3;
+  setup.monster_classes = rows;
+  MonEquipRow equip;
+  equip.monster = 0;
+  equip.oninit = true;
+  equip.item = {"ssd ", "    ", "    "};
+  equip.loc = {4, 0, 0};
+  setup.mon_equip = {equip};
+  rules::Skill summon = test::skill_row(kSummon, "Summon", 0, fn);
+  summon.summon = "grunt";
+  summon.max_dam = 0;
+  setup.skills = {summon, test::skill_row(11, "Skeleton Mastery", 0, 0)};
+  setup.skill_levels = std::map<std::int32_t, std::int32_t>{{kSummon, 4}, {11, 2}};
+  setup.fight_seed = seed;
+  setup.hero_seed = seed + 100;
+  return setup;
+}
+
+TEST(MakeMinion, GeneratorPinsByDoFunction) {
+  const struct {
+    std::int32_t fn, cls;
+    int play_draws, hero_draws, pet_draws;
+    bool revive;
+  } cases[] = {
+      // One play draw seeds the pet {draw, 666}; the short sword takes two more. The pet's own
+      // generator rolls the two components, the life and the equipment pick.
+      {15, 0, 3, 0, 4, false},
+      // The skeleton's look rolls the shield from the hero's generator (skill level 4); its row
+      // has one component and no equipment.
+      {31, 363, 1, 1, 2, false},
+      // A revive copies the corpse's generator, rolls its life and the pick from it and seeds
+      // the sword from the play generator.
+      {58, 0, 2, 0, 2, true},
+      {60, 0, 3, 0, 4, false},
+      {62, 0, 3, 0, 4, false},
+      {144, 0, 3, 0, 4, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fn);
+    Summoner s(pin_setup(c.fn, 21));
+    s.skill().calc[1] = s.f->formula("2");
+    std::int32_t corpse = -1;
+    const rules::Rng corpse_rng(77, 5);
+    if (c.revive) {
+      Monster dead;
+      dead.class_id = 0;
+      dead.stats.level = 3;
+      dead.rng = corpse_rng;
+      dead.variant = 2;
+      dead.life = 0;
+      dead.mode = "DD";
+      s.f->fight.monsters.push_back(dead);
+      corpse = static_cast<std::int32_t>(s.f->fight.monsters.size() - 1);
+    }
+    const rules::Rng play = s.f->rng;
+    const rules::Rng hero = s.f->hero.rng;
+    s.make(c.cls, 4, corpse);
+    EXPECT_EQ(s.f->rng, test::advanced(play, c.play_draws));
+    EXPECT_EQ(s.f->hero.rng, test::advanced(hero, c.hero_draws));
+    const Pet& p = s.last();
+    rules::Rng first = play;
+    const rules::Rng start = c.revive ? corpse_rng : rules::Rng(first.next(), 666);
+    EXPECT_EQ(p.monster.rng, test::advanced(start, c.pet_draws));
+    EXPECT_EQ(p.look, c.revive ? 2 : 0);
+    EXPECT_EQ(p.revived, c.revive);
+  }
+}
+
+// Skills of the own-skill tests: 12 "Fire" with a missile, 13 "Ward" an aura, 14 "Raise" that
+// summons, 15 "HydraMissile".
+test::FightSetup own_skill_setup(std::int32_t fn) {
+  test::FightSetup setup;
+  rules::Skill summon = test::skill_row(kSummon, "Summon", 0, fn);
+  summon.summon = "grunt";
+  summon.sumskill = {"Fire", "Ward", "", "", ""};
+  rules::Skill fire = test::skill_row(12, "Fire", 0, 0);
+  fire.srvmissile = "firebolt";
+  rules::Skill ward = test::skill_row(13, "Ward", 0, 0);
+  ward.aura = true;
+  rules::Skill raise = test::skill_row(14, "Raise", 0, 16);
+  raise.summon = "grunt";
+  setup.skills = {summon, fire, ward, raise, test::skill_row(15, "HydraMissile", 0, 0)};
+  setup.skill_levels = std::map<std::int32_t, std::int32_t>{{kSummon, 1}, {13, 6}};
+  std::vector<MonStatsRow> rows = {test::hostile_melee_class(), test::ally_class()};
+  rows[0].skill[0] = "Fire";
+  rows[0].skill_level[0] = 3;
+  rows[0].skill_mode[0] = "S2";
+  rows[0].skill[1] = "Ward";  // level 0: not learnt
+  setup.monster_classes = rows;
+  return setup;
+}
+
+Summoner own_skill_summoner(std::int32_t fn) {
+  Summoner s(own_skill_setup(fn));
+  s.f->game.missiles["firebolt"] = MissilesRow{};
+  s.skill().sumsk_calc[0] = s.f->formula("3");
+  s.skill().sumsk_calc[1] = s.f->formula("2");
+  return s;
+}
+
+TEST(MakeMinion, OwnAuraAndEventSkills) {
+  Summoner s = own_skill_summoner(16);
+  s.make(0, 4);
+  EXPECT_EQ(s.last().event_skill, 12);
+  EXPECT_EQ(s.last().event_skill_level, 3);
+  EXPECT_EQ(s.last().aura_skill, 13);
+  EXPECT_EQ(s.last().aura_level, 2);
+  EXPECT_EQ(s.last().missile_skill, -1);
+
+  // A missile summon keeps its event skill empty and shoots its first missile skill instead.
+  s.skill().srvdofunc = 45;
+  s.skill().sumskill = {"Ward", "Fire", "", "", ""};
+  s.skill().sumsk_calc[1] = s.f->formula("0");
+  s.skill().param[0] = 5;
+  s.make(0, 4);
+  EXPECT_EQ(s.last().event_skill, -1);
+  EXPECT_EQ(s.last().missile_skill, 12);
+  EXPECT_EQ(s.last().missile_skill_level, 1);
+  EXPECT_EQ(s.last().shot_count, 5);
+  EXPECT_EQ(s.f->fight.summon_missile_skill(s.skill()), 12);
+  EXPECT_TRUE(s.f->fight.skill_summons(s.skill()));
+  s.skill().sumskill = {"Ward", "Raise", "", "", ""};
+  EXPECT_EQ(s.f->fight.summon_missile_skill(s.skill()), -1);
+  EXPECT_FALSE(s.f->fight.skill_summons(s.skill()));
+
+  // The heads take "HydraMissile" at the summoning level.
+  s.skill().srvdofunc = 144;
+  s.make(0, 4);
+  EXPECT_EQ(s.last().event_skill, 15);
+  EXPECT_EQ(s.last().event_skill_level, 4);
+}
+
+TEST(MakeMinion, ShadowsLearnTheirRowsSkillsAndTheMasterTheHeros) {
+  Summoner s = own_skill_summoner(49);
+  s.skill().sumskill = {"", "", "", "", ""};
+  s.f->game.skills.class_skill_ids[0] = {13, 14};
+  s.f->game.mon_stats[0].id = "ShadowMaster";
+  s.make(0, 4);
+  const Pet& m = s.last();
+  EXPECT_TRUE(m.shadow);
+  EXPECT_EQ(m.monster.stats.level, 20);
+  EXPECT_EQ(m.skill_cursor, 0);
+  EXPECT_EQ(m.kind_counters, (std::array<std::int32_t, 3>{0, 0, 4}));
+  // The row's skill at its level with its mode, the plain attack, then the class skill it may
+  // learn ("Raise" summons the shadow's own row) at base 6 / 2 + 4 / 2.
+  ASSERT_EQ(m.skills.size(), 3u);
+  EXPECT_EQ(m.skills[0].skill, 12);
+  EXPECT_EQ(m.skills[0].level, 3);
+  EXPECT_EQ(m.skills[0].monster_mode, 9);
+  EXPECT_EQ(m.skills[1].skill, 0);
+  EXPECT_EQ(m.skills[1].level, 1);
+  EXPECT_EQ(m.skills[2].skill, 13);
+  EXPECT_EQ(m.skills[2].level, 5);
+
+  s.f->game.mon_stats[0].id = "ShadowWarrior";
+  s.make(0, -3);
+  EXPECT_EQ(s.last().kind_counters, (std::array<std::int32_t, 3>{0, 0, 1}));
+  EXPECT_EQ(s.last().skills.size(), 1u);
+  EXPECT_EQ(s.last().skill_cursor, -1);
 }
 
 }  // namespace

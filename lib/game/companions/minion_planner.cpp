@@ -45,7 +45,7 @@ SubtilePoint away_from(std::int32_t mx, std::int32_t my, std::int32_t px, std::i
 }
 
 // The wander draws: d1, below(radius) when radius > 0, s1, s2.
-SubtilePoint wander_point(rules::Rng &rng, std::int32_t x, std::int32_t y, std::int32_t radius) {
+SubtilePoint wander_point(rules::Rng& rng, std::int32_t x, std::int32_t y, std::int32_t radius) {
   const std::uint32_t d1 = rng.next();
   const std::int32_t r = radius > 0 ? static_cast<std::int32_t>(rng.below(radius)) : 0;
   const std::uint32_t s1 = rng.next();
@@ -67,7 +67,7 @@ std::int32_t half(std::int32_t a, std::int32_t b) {
 
 // The template with the walk's own values; the template goes back to its start
 // values.
-MinionWalkRequest take_request(MinionWalkRequest &request, std::int32_t x, std::int32_t y,
+MinionWalkRequest take_request(MinionWalkRequest& request, std::int32_t x, std::int32_t y,
                                std::int32_t gait, std::int32_t target_kind) {
   MinionWalkRequest r = request;
   r.x = x;
@@ -76,20 +76,6 @@ MinionWalkRequest take_request(MinionWalkRequest &request, std::int32_t x, std::
   r.target_kind = target_kind;
   request = MinionWalkRequest{};
   return r;
-}
-
-MinionDecision walk_decision(const MinionWalkRequest &r, std::int32_t kind) {
-  MinionDecision d;
-  d.kind = kind;
-  d.x = r.x;
-  d.y = r.y;
-  d.gait = r.gait;
-  d.path_a = r.path_a;
-  d.speed_bonus = r.speed_bonus;
-  d.path_b = r.path_b;
-  d.follow_hero = r.target_kind;
-  d.target_slot = r.target_kind;
-  return d;
 }
 
 MinionDecision idle_decision(std::int32_t frames) {
@@ -115,9 +101,23 @@ MinionDecision die_decision() {
 constexpr std::int32_t kOffsets[8][2] = {{0, 1},  {-1, 1}, {-1, 0}, {-1, -1},
                                          {0, -1}, {1, -1}, {1, 0},  {1, 1}};
 
-bool out_of_play(const Monster &m) { return m.riding || m.leaping || m.attached || m.hidden_flag; }
+bool out_of_play(const Monster& m) { return m.riding || m.leaping || m.attached || m.hidden_flag; }
 
 }  // namespace
+
+MinionDecision walk_decision(const MinionWalkRequest& r, std::int32_t kind) {
+  MinionDecision d;
+  d.kind = kind;
+  d.x = r.x;
+  d.y = r.y;
+  d.gait = r.gait;
+  d.path_a = r.path_a;
+  d.speed_bonus = r.speed_bonus;
+  d.path_b = r.path_b;
+  d.follow_hero = r.target_kind;
+  d.target_slot = r.target_kind;
+  return d;
+}
 
 std::int32_t MinionThinkIn::gap(std::int32_t j, std::int32_t k) const {
   if (j < 1 || j > 5 || k < 1 || k > 5) return 0;
@@ -134,8 +134,8 @@ SubtilePoint MinionThinkIn::point(std::int32_t j) const {
   return points[static_cast<std::size_t>(j)];
 }
 
-bool MinionMover::walk_to(const MinionWalkRequest &request) {
-  const Level *level = fight.level();
+bool MinionMover::walk_to(const MinionWalkRequest& request) {
+  const Level* level = fight.level();
   if (level == nullptr) return false;
   if (request.target_kind == 2) {
     if (fight.current_hero == nullptr) return false;
@@ -162,9 +162,9 @@ bool MinionMover::walk_to(const MinionWalkRequest &request) {
   return !path.empty();
 }
 
-std::int32_t region_between(const Fight &fight, std::int32_t ax, std::int32_t ay, std::int32_t bx,
+std::int32_t region_between(const Fight& fight, std::int32_t ax, std::int32_t ay, std::int32_t bx,
                             std::int32_t by) {
-  const Level *level = fight.level();
+  const Level* level = fight.level();
   if (level == nullptr || fight.game == nullptr) return 0;
   const auto a = subtile_centre({ax, ay});
   const auto b = subtile_centre({bx, by});
@@ -190,7 +190,7 @@ bool MinionPlan::step_from(std::int32_t x, std::int32_t y, std::int32_t distance
 }
 
 std::int32_t MinionPlan::gap_to_hero() const {
-  const MinionFollowIn &f = follow_in;
+  const MinionFollowIn& f = follow_in;
   return rules::gap_distance(std::int64_t{f.hero_x} - f.minion_x,
                              std::int64_t{f.hero_y} - f.minion_y, f.minion_size);
 }
@@ -204,7 +204,7 @@ void MinionPlan::stop() { decision = stop_decision(); }
 
 bool MinionPlan::follow_rule(std::int32_t engaged, bool force, bool no_idle,
                              std::int32_t distance) {
-  const MinionFollowIn &f = follow_in;
+  const MinionFollowIn& f = follow_in;
   const std::int32_t gap = gap_to_hero();
   distance = saturate(std::min<std::int64_t>(std::int64_t{distance} + f.live_minions / 2, 36));
   if (gap <= 1 && f.hero_motion == 1 && !force) {
@@ -234,7 +234,7 @@ bool MinionPlan::follow_rule(std::int32_t engaged, bool force, bool no_idle,
 }
 
 bool MinionPlan::move_rule(std::int32_t type, bool run, std::int32_t speed, std::int32_t distance) {
-  const MinionFollowIn &f = follow_in;
+  const MinionFollowIn& f = follow_in;
   const std::int32_t gait = run && f.decrepified == 0 ? 15 : 2;
   switch (type) {
     case 0: {
@@ -243,7 +243,7 @@ bool MinionPlan::move_rule(std::int32_t type, bool run, std::int32_t speed, std:
       const std::int32_t start = ((dir + 4) >> 3) & 7;
       const std::int32_t own = region_between(world, f.hero_x, f.hero_y, f.hero_x, f.hero_y);
       for (std::int32_t i = 0; i < 8; ++i) {
-        const auto &o = kOffsets[(start + i) & 7];
+        const auto& o = kOffsets[(start + i) & 7];
         const std::int32_t cx = saturate(f.walk_target_x + std::int64_t{8} * o[0]);
         const std::int32_t cy = saturate(f.walk_target_y + std::int64_t{8} * o[1]);
         if (region_between(world, f.hero_x, f.hero_y, cx, cy) != own) continue;
@@ -328,7 +328,7 @@ bool MinionPlan::move_rule(std::int32_t type, bool run, std::int32_t speed, std:
 
 MinionPlan MinionPlanner::plan() {
   return MinionPlan(
-      follow_in, rng, world, [this](const MinionWalkRequest &r) { return mover.walk_to(r); }, warp);
+      follow_in, rng, world, [this](const MinionWalkRequest& r) { return mover.walk_to(r); }, warp);
 }
 
 bool MinionPlanner::follow(std::int32_t engaged, bool force, bool no_idle, std::int32_t distance) {
@@ -460,7 +460,7 @@ void MinionThink::use_skill_a1(std::int32_t skill, std::int32_t slot) {
 void MinionThink::idle(std::int32_t frames) { decision = idle_decision(frames); }
 
 bool MinionThink::sentry_charge(bool use) {
-  std::int32_t &count = memory[1];
+  std::int32_t& count = memory[1];
   if (in.in_town == 0) {
     if (count < 0) {
       if (in.skill1 > 399) {
@@ -478,11 +478,11 @@ bool MinionThink::sentry_charge(bool use) {
   return true;
 }
 
-std::pair<std::int32_t, std::int32_t> sentry_target(Fight &fight, const Fight::Hero::Pet &pet,
-                                                    std::int32_t size, const Crowd &crowd) {
-  const Level *level = fight.level();
+std::pair<std::int32_t, std::int32_t> sentry_target(Fight& fight, const Fight::Hero::Pet& pet,
+                                                    std::int32_t size, const Crowd& crowd) {
+  const Level* level = fight.level();
   if (level == nullptr || fight.game == nullptr) return {-1, kNoDistance};
-  const Motion &motion = pet.monster.motion;
+  const Motion& motion = pet.monster.motion;
   const std::int32_t mx = motion.x >> 16;
   const std::int32_t my = motion.y >> 16;
   const bool in_town = rules::is_town_level(level->id);
@@ -490,13 +490,13 @@ std::pair<std::int32_t, std::int32_t> sentry_target(Fight &fight, const Fight::H
   std::vector<rules::Candidate> list;
   std::vector<SubtilePoint> points;
   std::vector<std::int32_t> index_of;
-  for (const LevelRoomIndex &entry : rooms_around(*fight.game, *level, at[0], at[1])) {
+  for (const LevelRoomIndex& entry : rooms_around(*fight.game, *level, at[0], at[1])) {
     if (entry.first != level) continue;
     for (std::size_t i = fight.monsters.size(); i-- > 0;) {
-      const Monster &m = fight.monsters[i];
+      const Monster& m = fight.monsters[i];
       const auto mp = unit_position(m.motion);
       if (room_index_at(*level, mp[0], mp[1]) != entry.second) continue;
-      const MonStatsRow *row = class_row(*fight.game, m.class_id);
+      const MonStatsRow* row = class_row(*fight.game, m.class_id);
       const std::int32_t radius = row != nullptr ? row->size_x : 0;
       const SubtilePoint p{m.motion.x >> 16, m.motion.y >> 16};
       rules::Candidate c;

@@ -10,18 +10,22 @@
 
 namespace krv::game {
 
+// The decision of a walk that found a path: the request's values, its target kind as the
+// follow and target slot values.
+MinionDecision walk_decision(const MinionWalkRequest& request, std::int32_t kind);
+
 // The region label of b seen from a, both sub-tiles taken at their tile
 // centres.
-std::int32_t region_between(const Fight &fight, std::int32_t ax, std::int32_t ay, std::int32_t bx,
+std::int32_t region_between(const Fight& fight, std::int32_t ax, std::int32_t ay, std::int32_t bx,
                             std::int32_t by);
 
 // The working object of one planner operation over a mover. The necromancer
 // minion's walk goes through the same rules over its own walk callable.
 class MinionPlan {
  public:
-  using Walker = std::function<bool(const MinionWalkRequest &)>;
+  using Walker = std::function<bool(const MinionWalkRequest&)>;
 
-  MinionPlan(const MinionFollowIn &follow, rules::Rng &generator, const Fight &fight,
+  MinionPlan(const MinionFollowIn& follow, rules::Rng& generator, const Fight& fight,
              Walker walk_hook, std::function<bool()> warp_hook)
       : follow_in(follow),
         rng(generator),
@@ -43,9 +47,9 @@ class MinionPlan {
 
   MinionDecision decision;
   MinionWalkRequest request;
-  const MinionFollowIn &follow_in;
-  rules::Rng &rng;
-  const Fight &world;
+  const MinionFollowIn& follow_in;
+  rules::Rng& rng;
+  const Fight& world;
   Walker walker;
   std::function<bool()> warp;  // empty: no hook
 
@@ -58,8 +62,8 @@ class MinionPlan {
 // The planner a minion call makes for its thinks.
 class MinionPlanner {
  public:
-  MinionPlanner(MinionMover &walks, const MinionFollowIn &follow, rules::Rng &generator,
-                Fight &fight, std::function<bool()> warp_hook,
+  MinionPlanner(MinionMover& walks, const MinionFollowIn& follow, rules::Rng& generator,
+                Fight& fight, std::function<bool()> warp_hook,
                 std::function<void()> skill_use_hook = {})
       : mover(walks),
         follow_in(follow),
@@ -77,10 +81,10 @@ class MinionPlanner {
     if (skill_hook) skill_hook();
   }
 
-  MinionMover &mover;
-  const MinionFollowIn &follow_in;
-  rules::Rng &rng;
-  Fight &world;
+  MinionMover& mover;
+  const MinionFollowIn& follow_in;
+  rules::Rng& rng;
+  Fight& world;
   std::function<bool()> warp;  // empty: no hook
   MinionDecision decision;
   std::function<void()> skill_hook;
@@ -90,7 +94,7 @@ class MinionPlanner {
 };
 
 // The sentry's target: monster index (-1 none) and its distance (max int none).
-std::pair<std::int32_t, std::int32_t> sentry_target(Fight &fight, const Fight::Hero::Pet &pet,
-                                                    std::int32_t size, const Crowd &crowd);
+std::pair<std::int32_t, std::int32_t> sentry_target(Fight& fight, const Fight::Hero::Pet& pet,
+                                                    std::int32_t size, const Crowd& crowd);
 
 }  // namespace krv::game

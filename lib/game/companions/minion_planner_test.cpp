@@ -12,6 +12,7 @@
 #include "game/companions/minion_test_scene.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/rules_helpers.hpp"
+#include "support/ascii_level.hpp"
 #include "support/fight_fixture.hpp"
 #include "support/rng_steps.hpp"
 
@@ -28,7 +29,7 @@ TEST(MinionThinkRecords, DefaultsAsGiven) {
   const MinionWalkRequest r;
   const MinionCandidate c;
   struct Case {
-    const char *name;
+    const char* name;
     std::int64_t got;
     std::int64_t want;
   };
@@ -60,7 +61,7 @@ TEST(MinionThinkRecords, DefaultsAsGiven) {
       {"candidate one", c.one, 1},
       {"candidate reserved", c.reserved, 0},
   };
-  for (const Case &c2 : cases) {
+  for (const Case& c2 : cases) {
     SCOPED_TRACE(c2.name);
     EXPECT_EQ(c2.got, c2.want);
   }
@@ -82,7 +83,7 @@ TEST(MinionThinkRecords, TableReadsStayInside) {
   EXPECT_EQ(in.point(6), SubtilePoint{});
 }
 
-MinionDecision walked(const MinionWalkRequest &r, std::int32_t kind) {
+MinionDecision walked(const MinionWalkRequest& r, std::int32_t kind) {
   MinionDecision d;
   d.kind = kind;
   d.x = r.x;
@@ -158,7 +159,7 @@ TEST(MinionPlan, StepFromSetsTheBudgetAboveFive) {
                         {std::numeric_limits<std::int32_t>::max(),
                          77,
                          {40, 20 - std::numeric_limits<std::int32_t>::max()}}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.distance);
     MinionScene s;
     rules::Rng rng(3);
@@ -215,7 +216,7 @@ TEST(MinionPlan, StandingHeroNextToTheMinionIsCircled) {
     std::int32_t radius;
   };
   const Case cases[] = {{3, 10, 8}, {34, 10, 36}, {36, 0, 36}, {0, 1, 0}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.distance << " with " << c.live);
     MinionScene s;
     s.follow.minion_y = 39;
@@ -236,7 +237,7 @@ TEST(MinionPlan, StandingHeroFallsBackToStepThenWalkTarget) {
   s.follow.minion_y = 39;
   s.follow.walk_target_x = 44;
   s.follow.walk_target_y = 41;
-  s.answer = [](const MinionWalkRequest &) { return false; };
+  s.answer = [](const MinionWalkRequest&) { return false; };
   rules::Rng rng(5);
   MinionPlan p = s.plan(rng);
   EXPECT_FALSE(p.follow_rule(0, false, false, 6));
@@ -258,7 +259,7 @@ TEST(MinionPlan, EngagedOutsideTownsDecidesOnlyBeyondGapEighty) {
                         {81, false, true, true},
                         {81, false, false, false},
                         {60, true, true, true}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.gap << (c.town ? " town" : ""));
     MinionScene s;
     s.follow.minion_y = 40 - c.gap - 1;
@@ -324,7 +325,7 @@ TEST(MinionPlan, TrailIsWalkedBackwardsWithThreeTriesForTheFirstEntry) {
   s.follow.trail[0] = {40, 30};
   s.follow.trail[19] = {40, 32};
   s.follow.trail_index = 0;  // the first entry taken is 19
-  s.answer = [](const MinionWalkRequest &) { return false; };
+  s.answer = [](const MinionWalkRequest&) { return false; };
   rules::Rng rng(12);
   MinionPlan p = s.plan(rng);
   EXPECT_FALSE(p.move_rule(1, true, 55, 0));
@@ -344,7 +345,7 @@ TEST(MinionPlan, LoiterDrawsTheSecondWordOnlyOnItsTenPercent) {
   for (const bool wander : {false, true}) {
     SCOPED_TRACE(wander);
     const std::uint32_t seed =
-        test::first_seed([&](rules::Rng &r) { return (r.next() % 100 <= 9) == wander; });
+        test::first_seed([&](rules::Rng& r) { return (r.next() % 100 <= 9) == wander; });
     MinionScene s;
     rules::Rng rng(seed);
     const rules::Rng before = rng;
@@ -383,7 +384,7 @@ TEST(MinionPlan, KeepUpTriesTheCandidateThenItsMidpointWithTheTemplateReset) {
   s.follow.walk_target_x = 40;
   s.follow.walk_target_y = 60;  // straight down from the hero
   int calls = 0;
-  s.answer = [&](const MinionWalkRequest &) { return ++calls == 2; };
+  s.answer = [&](const MinionWalkRequest&) { return ++calls == 2; };
   rules::Rng rng(2);
   const rules::Rng before = rng;
   MinionPlan p = s.plan(rng);
@@ -407,7 +408,7 @@ TEST(MinionPlan, HoverAndUnknownTypes) {
   EXPECT_EQ(p.decision, idle_of(15));
   EXPECT_TRUE(p.move_rule(-1, false, 0, 0));
   EXPECT_TRUE(s.walks.empty());
-  s.answer = [](const MinionWalkRequest &r) { return r.path_b == 40; };
+  s.answer = [](const MinionWalkRequest& r) { return r.path_b == 40; };
   MinionPlan q = s.plan(rng);
   EXPECT_TRUE(q.move_rule(5, false, 0, 6));
   ASSERT_EQ(s.walks.size(), 3u);
@@ -417,7 +418,7 @@ TEST(MinionPlan, HoverAndUnknownTypes) {
 
 TEST(MinionThink, WalkKinds) {
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t gait;
     std::int32_t target;
     std::int32_t kind;
@@ -427,7 +428,7 @@ TEST(MinionThink, WalkKinds) {
                         {"attack at a point", 4, 0, 4, -1},
                         {"chase a slot", 15, 3, 5, 0},
                         {"attack a slot", 4, 3, 4, 0}};
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MoverScene s;
     MinionThink t = s.think();
@@ -502,7 +503,7 @@ TEST(MinionThink, ChaseOrWanderDrawsOnlyWhenAllowed) {
 
 TEST(MinionThink, KeepDistanceMovesAlongTheLine) {
   struct Case {
-    const char *name;
+    const char* name;
     SubtilePoint point;
     std::int32_t gap;
     std::int32_t step;
@@ -523,7 +524,7 @@ TEST(MinionThink, KeepDistanceMovesAlongTheLine) {
        30,
        {22, 20}},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MoverScene s;
     s.in.points[4] = c.point;
@@ -586,6 +587,69 @@ TEST(MinionPlanner, FollowCopiesIntoTheThinkOnlyWhenDecided) {
   EXPECT_EQ(s.planner.decision, stop_decision());
 }
 
+// The minion at (40, 20) with monster 'd' (index 0) and 'a' (index 1) moved to one distance on
+// either side of it, in one room over the whole map.
+struct SentryScene : MoverScene {
+  SentryScene() : MoverScene(80, {{'d', {20, 10}}}) {
+    test::add_room(f->level.level, 0, 0, 16, 16);
+    place('a', {40, 30});
+    place('d', {40, 10});
+  }
+  void place(char marker, SubtilePoint p) {
+    Monster& m = f->monster(marker);
+    m.motion.x = fixed_from_subtile(p.x);
+    m.motion.y = fixed_from_subtile(p.y);
+  }
+  std::pair<std::int32_t, std::int32_t> target() { return sentry_target(f->fight, *pet, 1, crowd); }
+  std::int32_t index(char marker) const {
+    return static_cast<std::int32_t>(f->marker_index.at(marker));
+  }
+};
+
+TEST(SentryTarget, ScansTheRoomFromTheLastMonster) {
+  SentryScene s;
+  ASSERT_LT(s.index('d'), s.index('a'));
+  const auto [index, distance] = s.target();
+  EXPECT_EQ(index, s.index('a'));  // listed first, so it wins the tie
+  const std::int32_t size_x = s.f->game.mon_stats[0].size_x;
+  EXPECT_EQ(distance, rules::gap_distance(0, 10, size_x));
+}
+
+TEST(SentryTarget, SkipsWhatItMayNotTarget) {
+  constexpr std::int32_t kNone = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* name;
+    std::function<void(SentryScene&)> change;
+    char want;  // 0: none
+  };
+  const Case cases[] = {
+      {"a dead monster", [](SentryScene& s) { s.f->monster('a').life = 0; }, 'd'},
+      {"a dying monster", [](SentryScene& s) { s.f->monster('a').removed = true; }, 'd'},
+      {"an ally", [](SentryScene& s) { s.f->monster('a').side = 2; }, 'd'},
+      {"not killable", [](SentryScene& s) { s.f->monster('a').killable = false; }, 'd'},
+      {"hidden", [](SentryScene& s) { s.f->monster('a').hidden_flag = true; }, 'd'},
+      {"beyond 48",
+       [](SentryScene& s) {
+         s.place('a', {40, 75});
+       },
+       'd'},
+      {"in a town", [](SentryScene& s) { s.f->level.level.id = 1; }, 0},
+      {"outside every room", [](SentryScene& s) { s.f->level.level.layout[0].x = 100; }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SentryScene s;
+    c.change(s);
+    const auto [index, distance] = s.target();
+    if (c.want == 0) {
+      EXPECT_EQ(index, -1);
+      EXPECT_EQ(distance, kNone);
+    } else {
+      EXPECT_EQ(index, s.index(c.want));
+    }
+  }
+}
+
 TEST(MinionPlanner, RulesRepeatExactlyOverSeeds) {
 #ifdef __SANITIZE_ADDRESS__
   constexpr std::uint32_t kSeedStep = 10;
@@ -593,7 +657,7 @@ TEST(MinionPlanner, RulesRepeatExactlyOverSeeds) {
   constexpr std::uint32_t kSeedStep = 1;
 #endif
   MinionScene s;
-  s.answer = [](const MinionWalkRequest &r) { return ((r.x ^ r.y) & 3) == 0; };
+  s.answer = [](const MinionWalkRequest& r) { return ((r.x ^ r.y) & 3) == 0; };
   for (std::uint32_t seed = 0; seed < 1000; seed += kSeedStep) {
     rules::Rng pick(seed);
     s.follow.minion_x = 30 + static_cast<std::int32_t>(pick.below(20));

@@ -266,5 +266,38 @@ TEST(PetSkillStart, OtherSkillsOnlyClearTheSequence) {
   }
 }
 
+TEST(BladeLaunch, OneMissileOfTheFirstSkillAtTheMinionsTileCentre) {
+  struct Case {
+    const char* name;
+    const char* skill;
+    const char* missile;
+    bool launches;
+  };
+  const Case cases[] = {{"launches", "Creep", "blade", true},
+                        {"no first skill row", "Nothing", "blade", false},
+                        {"no missile row", "Creep", "other", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MoverScene s;
+    rules::Skill row =
+        test::skill_row(static_cast<std::int32_t>(s.f->game.skills.rows.size()), "Creep", 0, 0);
+    row.srvmissilea = "blade";
+    s.f->game.skills.name_index["Creep"] = row.id;
+    s.f->game.skills.rows.push_back(row);
+    s.f->game.missiles[c.missile] = MissilesRow{};
+    s.f->game.mon_stats[0].skill[0] = c.skill;
+    s.pet->summoning_level = 0;
+    s.f->fight.new_missiles.clear();
+    s.f->fight.blade_launch(*s.pet, 400);
+    ASSERT_EQ(s.f->fight.new_missiles.size(), c.launches ? 1u : 0u);
+    if (!c.launches) continue;
+    const Missile& m = s.f->fight.new_missiles.front();
+    EXPECT_FLOAT_EQ(m.x, 40.5f / 5.0f);
+    EXPECT_FLOAT_EQ(m.y, 20.5f / 5.0f);
+    EXPECT_EQ(m.owner_hero, s.pet->monster.id);
+    EXPECT_EQ(m.level, 1);
+  }
+}
+
 }  // namespace
 }  // namespace krv::game

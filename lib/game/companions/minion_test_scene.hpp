@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/companions/minion_planner.hpp"
@@ -28,14 +29,22 @@ using game::MinionWalkRequest;
 // An open map in sub-tiles with the hero in the middle and a monster beside it;
 // the plan's walks go to a stub that records them and answers as told.
 struct MinionScene {
-  MinionScene() {
+  // The map is `width` sub-tiles wide and 80 high; more markers may be drawn ('d': a champion of
+  // class 0).
+  explicit MinionScene(std::int32_t width = 80,
+                       const std::vector<std::pair<char, game::SubtilePoint>>& markers = {}) {
     FightSetup setup;
-    std::string row(80, '.');
+    const std::string row(static_cast<std::size_t>(width), '.');
     std::string picture;
     for (int y = 0; y < 80; ++y) picture += row + "\n";
-    picture[40 * 81 + 40] = 'h';
-    picture[40 * 81 + 50] = 'a';
+    const auto put = [&](char c, game::SubtilePoint p) {
+      picture[static_cast<std::size_t>(p.y * (width + 1) + p.x)] = c;
+    };
+    put('h', {40, 40});
+    put('a', {50, 40});
+    for (const auto& [c, p] : markers) put(c, p);
     setup.picture = picture;
+    setup.marker_monsters['d'] = {0, game::MonsterRank::kChampion};
     f = make_fight(setup);
     follow.hero_x = 40;
     follow.hero_y = 40;
@@ -51,10 +60,10 @@ struct MinionScene {
     follow.gather_y = 1000;
   }
 
-  MinionPlan plan(rules::Rng &rng, std::function<bool()> warp = {}) {
+  MinionPlan plan(rules::Rng& rng, std::function<bool()> warp = {}) {
     return MinionPlan(
         follow, rng, f->fight,
-        [this](const MinionWalkRequest &r) {
+        [this](const MinionWalkRequest& r) {
           walks.push_back(r);
           return answer ? answer(r) : true;
         },
@@ -64,14 +73,16 @@ struct MinionScene {
   std::unique_ptr<FightFixture> f;
   MinionFollowIn follow;
   std::vector<MinionWalkRequest> walks;
-  std::function<bool(const MinionWalkRequest &)> answer;
+  std::function<bool(const MinionWalkRequest&)> answer;
 };
 
 // The same scene with a real mover: the think-level operations walk on the open
 // map.
 struct MoverScene : MinionScene {
-  MoverScene()
-      : pet(&add_pet(*f, 0, {40, 20}, 31)),
+  explicit MoverScene(std::int32_t width = 80,
+                      const std::vector<std::pair<char, game::SubtilePoint>>& markers = {})
+      : MinionScene(width, markers),
+        pet(&add_pet(*f, 0, {40, 20}, 31)),
         mover{f->fight, pet->monster.motion, crowd, slots, path_target, path, 40, 20},
         planner(mover, follow, pet->monster.rng, f->fight, {}) {
     slots = {-1, -1, -1, static_cast<std::int32_t>(f->marker_index.at('a')), -1, -1};
@@ -82,7 +93,7 @@ struct MoverScene : MinionScene {
 
   MinionThink think() { return MinionThink(in, pet->monster.rng, memory, planner); }
 
-  Fight::Hero::Pet *pet;
+  Fight::Hero::Pet* pet;
   Crowd crowd;
   std::array<std::int32_t, 6> slots{};
   std::int32_t path_target = -1;

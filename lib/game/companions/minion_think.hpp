@@ -27,7 +27,7 @@ struct MinionCandidate {
   std::uint8_t blocked = 0;
   std::uint8_t spare = 0;
 
-  friend bool operator==(const MinionCandidate &, const MinionCandidate &) = default;
+  friend bool operator==(const MinionCandidate&, const MinionCandidate&) = default;
 };
 
 // A skill the shadow warrior may pick, with what its choice reads.
@@ -40,7 +40,7 @@ struct MinionSkillSlot {
   std::int32_t mode_index = 0;
   std::int32_t delay = 0;
 
-  friend bool operator==(const MinionSkillSlot &, const MinionSkillSlot &) = default;
+  friend bool operator==(const MinionSkillSlot&, const MinionSkillSlot&) = default;
 };
 
 // Point slots of the think input: 1 the minion, 2 the hero, 3 the nearest foe,
@@ -162,7 +162,7 @@ struct MinionDecision {
   std::int32_t target_x = 0;
   std::int32_t target_y = 0;
 
-  friend bool operator==(const MinionDecision &, const MinionDecision &) = default;
+  friend bool operator==(const MinionDecision&, const MinionDecision&) = default;
 };
 
 // One walk a minion asks for: the point, gait (15 runs), the two path-search
@@ -177,30 +177,30 @@ struct MinionWalkRequest {
   std::int32_t path_b = 0;
   std::int32_t target_kind = 0;
 
-  friend bool operator==(const MinionWalkRequest &, const MinionWalkRequest &) = default;
+  friend bool operator==(const MinionWalkRequest&, const MinionWalkRequest&) = default;
 };
 
 // How the planner moves the minion; every member refers into one minion call.
 struct MinionMover {
-  Fight &fight;
-  Motion &motion;
-  const Crowd &crowd;
-  std::array<std::int32_t, 6> &slots;  // monster index per target slot, -1 none
-  std::int32_t &path_target;           // monster a planned path leads to, -1 none
-  std::vector<std::array<float, 2>> &path;
+  Fight& fight;
+  Motion& motion;
+  const Crowd& crowd;
+  std::array<std::int32_t, 6>& slots;  // monster index per target slot, -1 none
+  std::int32_t& path_target;           // monster a planned path leads to, -1 none
+  std::vector<std::array<float, 2>>& path;
   std::int32_t x = 0;  // the minion's sub-tile
   std::int32_t y = 0;
 
   // Plans the request's walk; true when a path exists.
-  bool walk_to(const MinionWalkRequest &request);
+  bool walk_to(const MinionWalkRequest& request);
 };
 
 // The object a per-type minion think runs on: its input, the minion's generator
 // and think memory, the planner, its own decision and walk request template.
 class MinionThink {
  public:
-  MinionThink(const MinionThinkIn &input, rules::Rng &generator,
-              std::array<std::int32_t, 3> &think_memory, MinionPlanner &owner)
+  MinionThink(const MinionThinkIn& input, rules::Rng& generator,
+              std::array<std::int32_t, 3>& think_memory, MinionPlanner& owner)
       : in(input), rng(generator), memory(think_memory), planner(owner) {}
 
   // Walks with the template (then reset); gait 4 makes an attack on the slot.
@@ -234,10 +234,10 @@ class MinionThink {
   // and dies.
   bool sentry_charge(bool use);
 
-  const MinionThinkIn &in;
-  rules::Rng &rng;
-  std::array<std::int32_t, 3> &memory;
-  MinionPlanner &planner;
+  const MinionThinkIn& in;
+  rules::Rng& rng;
+  std::array<std::int32_t, 3>& memory;
+  MinionPlanner& planner;
   MinionDecision decision;
   MinionWalkRequest request;
 };

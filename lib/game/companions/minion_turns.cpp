@@ -8,8 +8,10 @@
 #include <tuple>
 
 #include "game/companions/minion_planner.hpp"
+#include "game/companions/minion_skills.hpp"
 #include "game/companions/movement_paths.hpp"
 #include "game/companions/pet_lines.hpp"
+#include "game/companions/pet_thinks.hpp"
 #include "game/companions/pet_time.hpp"
 #include "game/companions/summon_helpers.hpp"
 #include "game/data/cof.hpp"
@@ -491,6 +493,39 @@ void Fight::pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, con
           subtile_of(monsters[static_cast<std::size_t>(index)].motion);
     }
   }
+  in.class_number = me.graphics.hc_idx;
+  std::array<std::int32_t, 6> sizes = {0, size, 2, 0, 0, 0};
+  for (std::int32_t j = kNearestSlot; j <= kCorpseSlot; ++j) {
+    const std::int32_t index = slots[static_cast<std::size_t>(j)];
+    if (index < 0) continue;
+    const Monster& m = monsters[static_cast<std::size_t>(index)];
+    sizes[static_cast<std::size_t>(j)] = size_of(*game, m);
+    in.point_in_reach[static_cast<std::size_t>(j - kNearestSlot)] =
+        in_melee_reach(*game, me, m) ? 1 : 0;
+    in.point_gone[static_cast<std::size_t>(j - kNearestSlot)] =
+        m.life <= 0 || m.mode == "DT" ? 1 : 0;
+  }
+  for (std::size_t j = 1; j < 6; ++j) {
+    for (std::size_t k = 1; k < 6; ++k) {
+      const std::int64_t dx = std::int64_t{in.points[k].x} - in.points[j].x;
+      const std::int64_t dy = std::int64_t{in.points[k].y} - in.points[j].y;
+      in.gap_rows[j][k - 1] = rules::gap_distance(dx, dy, sizes[j]);
+      const std::int64_t cut = sizes[j] / 2 + sizes[k] / 2;
+      const std::int64_t ax = std::max<std::int64_t>((dx < 0 ? -dx : dx) - cut, 0);
+      const std::int64_t ay = std::max<std::int64_t>((dy < 0 ? -dy : dy) - cut, 0);
+      in.edge_rows[j][k - 1] =
+          saturate_int32((2 * std::max(ax, ay) + std::min(ax, ay)) / 2);
+    }
+  }
+  const auto& sheet = current_hero->character.sheet;
+  in.hero_life = saturate_int32(sheet[6]);
+  in.hero_max_life = saturate_int32(sheet[7]);
+  in.hero_mana = saturate_int32(sheet[8]);
+  in.hero_max_mana = saturate_int32(sheet[9]);
+  for (const TimedSkill& ts : pet.timed_skills) {
+    const rules::Skill* s = game->skills.get(ts.skill);
+    if (s != nullptr && s->aurastate == "fenris_rage" && tick < ts.end_tick) in.fenris_rage = 1;
+  }
   in.nearest_present = nearest >= 0 ? 1 : 0;
   in.nearest_distance = nearest >= 0 ? pick.distance : 0;
   in.target_present = target >= 0 ? 1 : 0;
@@ -508,6 +543,8 @@ void Fight::pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, con
     const SubtilePoint p = subtile_of(t.motion);
     in.target_walk_line = clear_walk_line(at.x, at.y, size, p.x, p.y, *this) ? 1 : 0;
     in.target_poisoned = tick < t.poison_end ? 1 : 0;
+    in.target_poison_resist =
+        monster_stats(static_cast<std::size_t>(target), true, 0).element_resist(rules::kPoison);
   }
   in.nearest_present_b = in.nearest_present;
   in.nearest_in_reach_b = in.nearest_in_reach;
@@ -546,10 +583,64 @@ void Fight::pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, con
   carry_out_minion_decision(pet, decision, slots, planned, path_target, band, tick, crowd);
 }
 
-MinionDecision Fight::minion_decision(Hero::Pet& /*pet*/, std::int32_t /*think*/,
-                                      const MinionThinkIn& /*in*/, MinionPlanner& planner,
-                                      std::uint32_t /*tick*/) {
-  return planner.decision;
+MinionDecision Fight::minion_decision(Hero::Pet& pet, std::int32_t think,
+                                      const MinionThinkIn& in, MinionPlanner& planner,
+                                      std::uint32_t tick) {
+  MinionThink c(in, pet.monster.rng, pet.kind_counters, planner);
+  switch (static_cast<MinionThinkKind>(think)) {
+    // The shadow master decides through its own picture of the fight; until that think is
+    // here it keeps the planner's default decision.
+    case MinionThinkKind::shadow_master: return planner.decision;
+    case MinionThinkKind::shadow_warrior: think_shadow_warrior(c); break;
+    case MinionThinkKind::hydra: think_hydra(c); break;
+    case MinionThinkKind::assassin_sentry: think_assassin_sentry(c); break;
+    case MinionThinkKind::death_sentry: think_death_sentry(c); break;
+    case MinionThinkKind::raven: think_raven(c); break;
+    case MinionThinkKind::druid_wolf_420: think_druid_wolf_420(c); break;
+    case MinionThinkKind::druid_wolf: think_druid_wolf(c); break;
+    case MinionThinkKind::totem: think_totem(c); break;
+    case MinionThinkKind::vines: think_vines(c); break;
+    case MinionThinkKind::cycle_of_life: think_cycle_of_life(c); break;
+    case MinionThinkKind::blade_creeper: {
+      const std::int32_t before = pet.kind_counters[2];
+      think_blade_creeper(c);
+      if (before == 0 && pet.kind_counters[2] != 0) blade_launch(pet, tick);
+      break;
+    }
+    case MinionThinkKind::minion: think_minion(c); break;
+  }
+  return c.decision;
+}
+
+MinionDecision Fight::necro_decision(Hero::Pet& pet, const MinionFollowIn& in,
+                                     const NecroNearest& nearest_view, std::int32_t nearest,
+                                     std::vector<std::array<float, 2>>& planned,
+                                     const Crowd& crowd, std::uint32_t /*tick*/) {
+  NecroThinkIn think;
+  think.pet = {in.minion_x, in.minion_y};
+  think.hero = {in.hero_x, in.hero_y};
+  think.pet_size = in.minion_size;
+  think.has_target = nearest_view.present != 0;
+  think.target = {nearest_view.x, nearest_view.y};
+  think.target_range = nearest_view.distance;
+  think.flag_a = nearest_view.in_reach != 0;
+  think.flag_b = nearest_view.spare != 0;
+  think.flag_c = nearest_view.line_clear != 0;
+  const MonStatsRow* row = game != nullptr ? row_of(*game, pet.monster) : nullptr;
+  think.walk_speed = row != nullptr ? row->velocity : 0;
+  think.run_speed = row != nullptr ? row->run : 0;
+  std::array<std::int32_t, 6> slots = {-1, -1, -1, nearest, -1, -1};
+  std::int32_t path_target = -1;
+  const SubtilePoint at = subtile_of(pet.monster.motion);
+  MinionMover mover{*this, pet.monster.motion, crowd, slots, path_target, planned, at.x, at.y};
+  Level* here = level();
+  return necro_decide(
+      think, in, pet.monster.rng, *this,
+      [&mover](const MinionWalkRequest& request) { return mover.walk_to(request); },
+      [&]() {
+        return game != nullptr && here != nullptr &&
+               warp_near_hero(*game, *here, crowd, spawning, pet.monster.motion);
+      });
 }
 
 void Fight::carry_out_minion_decision(Hero::Pet& pet, const MinionDecision& decision,

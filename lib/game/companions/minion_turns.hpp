@@ -1,4 +1,4 @@
-// The pieces of the minion turns that both the necromancer minion's and the general turn use.
+// What the necromancer minion's turn and the general minion turn share.
 #pragma once
 
 #include <array>

@@ -14,6 +14,13 @@
 namespace krv::game {
 namespace {
 
+// The hero and one monster; minions stand beside them.
+constexpr const char* kPicture =
+    "..........\n"
+    ".h........\n"
+    "..a.......\n"
+    "..........\n";
+
 MinionCandidate candidate(std::int32_t distance, std::int32_t threat = 0, std::int32_t side = 0) {
   MinionCandidate c;
   c.distance = distance;
@@ -54,11 +61,7 @@ TEST(NearestMinionFoe, ReachSideTownTiesAndThreat) {
 
 TEST(MinionCandidate, DistanceSideTownAndLines) {
   test::FightSetup setup;
-  setup.picture =
-      "..........\n"
-      ".h........\n"
-      "..a.......\n"
-      "..........\n";
+  setup.picture = kPicture;
   auto f = test::make_fight(setup);
   const Monster& a = f->monster('a');
   const SubtilePoint at{a.motion.x >> 16, (a.motion.y >> 16) - 10};
@@ -121,11 +124,7 @@ struct MinionScene {
 
   explicit MinionScene(std::int32_t aidel = 3) {
     test::FightSetup setup;
-    setup.picture =
-        "..........\n"
-        ".h........\n"
-        "..a.......\n"
-        "..........\n";
+    setup.picture = kPicture;
     setup.skills = {test::skill_row(30, "Blow", 0, 0)};
     f = test::make_fight(setup);
     for (auto& d : f->game.mon_stats[0].difficulty) d.aidel = aidel;
@@ -179,7 +178,9 @@ TEST(CarryOutMinionDecision, EachKind) {
     s.f->fight.carry_out_minion_decision(pet, d, slots, planned, c.path_target, 0, tick,
                                          s.crowd);
     EXPECT_EQ(pet.monster.mode, c.want.mode);
-    if (c.want.next != 0) EXPECT_EQ(pet.monster.next_action_tick, c.want.next);
+    if (c.want.next != 0) {
+      EXPECT_EQ(pet.monster.next_action_tick, c.want.next);
+    }
     EXPECT_EQ(pet.monster.motion.moving, c.want.moving);
     EXPECT_EQ(pet.monster.motion.tile_points.size(), c.want.path);
     EXPECT_EQ(pet.target, c.want.target);
@@ -189,8 +190,12 @@ TEST(CarryOutMinionDecision, EachKind) {
       EXPECT_EQ(pet.monster.speed_bonus, d.speed_bonus);
       EXPECT_EQ(pet.chasing, 0);
     }
-    if (d.kind == 5) EXPECT_EQ(pet.chasing, 1);
-    if (d.kind == 8) EXPECT_EQ(pet.monster.life, 0);
+    if (d.kind == 5) {
+      EXPECT_EQ(pet.chasing, 1);
+    }
+    if (d.kind == 8) {
+      EXPECT_EQ(pet.monster.life, 0);
+    }
   }
 }
 

@@ -683,6 +683,104 @@ TEST(ShadowMayUse, ChecksInOrder) {
   EXPECT_EQ(out.memory[1], expected ? 128 + 10 * 100 / 320 : 128);
 }
 
+TEST(PetThinkRules, RowsHandedToThePlannerMatchItsOwnCall) {
+  // Each row against the planner operation it names, run alone on the same rig and seed.
+  ThinkRig rig;
+  rig.f->fight.monsters.push_back(rig.f->fight.monsters.empty() ? Monster{}
+                                                                : rig.f->fight.monsters[0]);
+  Monster& foe = rig.f->fight.monsters.back();
+  foe.motion.x = 26 * 65536 + 32768;
+  foe.motion.y = 20 * 65536 + 32768;
+  foe.life = 10;
+  rig.slots[kNearestSlot] = static_cast<std::int32_t>(rig.f->fight.monsters.size() - 1);
+  rig.slots[kTargetSlot] = rig.slots[kNearestSlot];
+  const auto target = [](PetThinkIn& in) {
+    in.nearest_present = 1;
+    in.nearest_walk_line = 1;
+    in.nearest_distance = 6;
+    in.points[kNearestSlot] = {26, 20};
+    in.points[kTargetSlot] = {26, 20};
+    in.velocity = 4;
+    in.run = 6;
+  };
+  struct Case {
+    const char* name;
+    Rule rule;
+    std::function<void(PetThinkIn&)> set;
+    std::function<void(PetThinkContext&)> planner;
+  };
+  const std::vector<Case> cases = {
+      {"default beyond 28 keeps up running", pet_think_default,
+       [](PetThinkIn& in) { in.gap_rows[kMinionSlot][kHeroSlot - 1] = 30; },
+       [](PetThinkContext& c) { c.move(0, false, 100, 0); }},
+      {"default chases out of reach with the run bonus and step limit 40", pet_think_default,
+       [&](PetThinkIn& in) {
+         target(in);
+         in.aip[1] = 100;
+       },
+       [](PetThinkContext& c) {
+         c.rng.next();
+         c.request.speed_bonus = 50;
+         c.request.path_b = 40;
+         c.walk(0, 0, 2, kNearestSlot);
+       }},
+      {"raven beyond 28 keeps up at its run bonus", pet_think_raven,
+       [&](PetThinkIn& in) {
+         target(in);
+         in.gap_rows[kMinionSlot][kHeroSlot - 1] = 30;
+       },
+       [](PetThinkContext& c) { c.move(0, false, 50, 0); }},
+      {"wolf beyond aip5 runs after the hero", pet_think_wolf,
+       [](PetThinkIn& in) {
+         in.edge_rows[kHeroSlot][kMinionSlot - 1] = 61;
+         in.skill2 = -1;
+       },
+       [](PetThinkContext& c) { c.move(0, true, 100, 0); }},
+      {"wolf fighting out of reach runs at its target", pet_think_wolf,
+       [&](PetThinkIn& in) {
+         target(in);
+         in.skill1 = -1;
+         in.aip[1] = 0;
+       },
+       [](PetThinkContext& c) {
+         c.follow(kNearestSlot, false, true, 6);
+         c.request.speed_bonus = 50;
+         c.chase(kNearestSlot);
+       }},
+      {"vines in town take what the planner offers", pet_think_vines,
+       [](PetThinkIn& in) { in.in_town = 1; },
+       [](PetThinkContext& c) {
+         if (!c.follow(0, false, false, 6)) c.idle(50);
+       }},
+      {"vines step away from a busy second", pet_think_vines,
+       [&](PetThinkIn& in) {
+         target(in);
+         in.target_present = 1;
+         in.target_distance = 6;
+         in.target_poisoned = 1;
+       },
+       [](PetThinkContext& c) {
+         c.follow(kTargetSlot, false, false, 6);
+         c.step_from_point(kTargetSlot, 20);
+       }},
+      {"cycle of life far from its hero warps", pet_think_cycle_of_life,
+       [](PetThinkIn& in) { in.edge_rows[kMinionSlot][kHeroSlot - 1] = 60; },
+       [](PetThinkContext& c) { c.move(3, false, 0, 6); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PetThinkIn in = acting_input();
+    c.set(in);
+    for (std::uint32_t seed : {3u, 8u}) {
+      // Attacks left for the raven.
+      const ThinkRig::Out by_rule = rig.run(c.rule, in, seed, {5, 0, 0});
+      const ThinkRig::Out by_planner = rig.run(c.planner, in, seed, {5, 0, 0});
+      EXPECT_EQ(by_rule.decision, by_planner.decision);
+      EXPECT_EQ(by_rule.rng, by_planner.rng);
+    }
+  }
+}
+
 #ifdef __SANITIZE_ADDRESS__
 constexpr std::uint32_t kSeedStep = 10;
 #else

@@ -141,7 +141,18 @@ TEST(PetsTurn, ARequestedSummonIsMadeAtTheNextTurnAndTakesItsTurn) {
   EXPECT_EQ(made.monster.motion.updated, 1);
 }
 
-TEST(PetsTurn, TwoAreaSkillsShareOneNextHitTick) {
+// The monster's life and the generators after one pets turn with the first n of two timed
+// area skills running on an idle pet.
+struct AreaHitRecord {
+  std::int32_t life = 0;
+  rules::Rng pet_rng;
+  rules::Rng monster_rng;
+  std::uint32_t next_hit = 0;
+
+  friend bool operator==(const AreaHitRecord&, const AreaHitRecord&) = default;
+};
+
+AreaHitRecord area_hits(std::size_t n, const std::vector<std::uint32_t>& ticks) {
   test::FightSetup setup;
   for (const std::int32_t id : {5, 6}) {
     rules::Skill s = test::skill_row(id, id == 5 ? "Ring" : "Ring2", 0, 54);
@@ -154,21 +165,30 @@ TEST(PetsTurn, TwoAreaSkillsShareOneNextHitTick) {
     rules::Skill& row = f->game.skills.rows[static_cast<std::size_t>(id)];
     row.perdelay_calc = f->formula("5");
     row.prgcalc[0] = f->formula("40");
+    row.aurarangecalc = f->formula("40");
   }
-  Fight::Hero::Pet& pet = test::add_pet(*f, kPetClass, {28, 16}, 5);
+  f->hero.fighter.attack_rating = 1000;
+  const Monster& a = f->monster('a');
+  Fight::Hero::Pet& pet =
+      test::add_pet(*f, kPetClass, {(a.motion.x >> 16) - 3, a.motion.y >> 16}, 5);
   pet.idle = 1;
   pet.timed_skills = {{5, 1, 0xFFFFFFFFu, 0}, {6, 1, 0xFFFFFFFFu, 0}};
-  Monster& target = f->monster('a');
-  const std::int32_t before = target.life;
-  turn(*f, 1000);
-  EXPECT_EQ(f->hero.pets[0].next_periodic_cast, 1200u);
-  const std::int32_t after_one = target.life;
-  EXPECT_LT(after_one, before);
-  turn(*f, 1040);
-  EXPECT_EQ(target.life, after_one);
-  turn(*f, 1200);
-  EXPECT_EQ(f->hero.pets[0].next_periodic_cast, 1400u);
-  EXPECT_EQ(before - after_one, after_one - target.life);
+  pet.timed_skills.resize(n);
+  for (const std::uint32_t t : ticks) turn(*f, t);
+  return {f->monster('a').life, f->hero.pets[0].monster.rng, f->monster('a').rng,
+          f->hero.pets[0].next_periodic_cast};
+}
+
+TEST(PetsTurn, TwoAreaSkillsShareOneNextHitTick) {
+  const AreaHitRecord one = area_hits(1, {1000});
+  EXPECT_EQ(one.next_hit, 1200u);
+  EXPECT_NE(one.pet_rng, rules::Rng(5)) << "the hit rolls on the pet's generator";
+  EXPECT_EQ(area_hits(2, {1000}), one);
+  EXPECT_EQ(area_hits(2, {1000, 1040, 1160}), one);
+  const AreaHitRecord again = area_hits(2, {1000, 1200});
+  EXPECT_EQ(again.next_hit, 1400u);
+  EXPECT_EQ(again, area_hits(1, {1000, 1200}));
+  EXPECT_NE(again.pet_rng, one.pet_rng);
 }
 
 TEST(PetsTurn, APetOnAnotherLevelOnlyExpiresAndKeepsTime) {

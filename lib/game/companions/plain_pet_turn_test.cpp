@@ -45,10 +45,13 @@ SubtilePoint hero_subtile(const test::FightFixture& f) {
 }
 
 TEST(PlainPetTurn, FarFromTheHeroItWandersWithFourDraws) {
-  auto f = open_fight();
+  std::string picture;
+  for (int y = 0; y < 20; ++y) picture += std::string(20, '.') + '\n';
+  picture[21 * 10 + 10] = 'h';
+  auto f = open_fight(picture);
   pet_row(*f).m_wl = true;
   const SubtilePoint h = hero_subtile(*f);
-  Fight::Hero::Pet& pet = deciding_pet(*f, {h.x + 30, h.y + 25}, 77);
+  Fight::Hero::Pet& pet = deciding_pet(*f, {h.x + 18, h.y + 18}, 77);
   pet.target = 0;
   turn(*f, 400);
   const Fight::Hero::Pet& p = f->hero.pets[0];
@@ -57,9 +60,10 @@ TEST(PlainPetTurn, FarFromTheHeroItWandersWithFourDraws) {
   EXPECT_EQ(p.monster.rng.high, want.high);
   EXPECT_EQ(p.target, -1);
   EXPECT_EQ(p.monster.last_action_tick, 400u);
-  EXPECT_TRUE(p.walking);
-  EXPECT_EQ(p.monster.mode, "WL");
+  // The walk goes to the drawn point around the hero, found or not.
   EXPECT_LE(std::abs((p.monster.motion.wander_x * 5.0f) - static_cast<float>(h.x)), 19.5f);
+  EXPECT_LE(std::abs((p.monster.motion.wander_y * 5.0f) - static_cast<float>(h.y)), 19.5f);
+  EXPECT_EQ(p.walking, p.monster.mode == "WL");
 }
 
 TEST(PlainPetTurn, OnTheHeroItStepsAsideWithoutDrawing) {

@@ -9,10 +9,12 @@
 #include "game/companions/minion_creation.hpp"
 #include "game/data/game_data.hpp"
 #include "game/fight/fight.hpp"
+#include "game/fight/loot.hpp"
 #include "game/level/collision.hpp"
 #include "game/monsters/rules_helpers.hpp"
 #include "support/ascii_level.hpp"
 #include "support/fight_fixture.hpp"
+#include "support/item_fixture.hpp"
 #include "support/rng_steps.hpp"
 
 namespace krv::game {
@@ -192,7 +194,7 @@ SubtilePoint pet_subtile(const Pet& p) {
   return {p.monster.motion.x >> 16, p.monster.motion.y >> 16};
 }
 
-TEST(Summon, RingOfTwelveSharesTheFirstUnitIdAndFacesOutward) {
+TEST(Summon, RingOfTwelveSharesTheFirstUnitIdAndFacesTheCentre) {
   SummonScene s(62);
   s.f->fight.next_unit_id = 30;
   s.summon();
@@ -208,7 +210,7 @@ TEST(Summon, RingOfTwelveSharesTheFirstUnitIdAndFacesOutward) {
     EXPECT_EQ(at, (SubtilePoint{c.x + offsets[i][0], c.y + offsets[i][1]}));
     EXPECT_EQ(p.monster.group_id, 30);
     EXPECT_TRUE(p.timed);
-    const auto dir = static_cast<std::uint8_t>(rules::direction_to(c.x, c.y, at.x, at.y));
+    const auto dir = static_cast<std::uint8_t>(rules::direction_to(at.x, at.y, c.x, c.y));
     EXPECT_EQ(p.monster.motion.facing, dir);
     EXPECT_EQ(p.monster.motion.wanted_facing, dir);
     EXPECT_EQ(p.monster.motion.direction, anim_direction(dir, 16));
@@ -337,6 +339,41 @@ TEST(HeroCastSummon, RefusesWhatCannotBeCastElseStartsMode10) {
   s.skill().target_corpse = true;
   EXPECT_FALSE(s.f->fight.hero_cast_summon(kSummon, centre(c.x), centre(c.y), kTick));
   EXPECT_EQ(s.f->hero.mode, -1);
+}
+
+TEST(Summon, GolemTakesTheNearestGroundItem) {
+  SummonScene s(57);
+  Loot loot;
+  loot.ground_level = s.f->level_slot;
+  s.f->fight.loot = &loot;
+  const SubtilePoint c = s.point();
+  const auto ground = [&](const std::string& code, float dx) {
+    GroundItem g;
+    g.item = test::backpack_item(code, 0, 0, 1);
+    g.x = centre(c.x) + dx;
+    g.y = centre(c.y);
+    loot.ground_items.push_back(g);
+  };
+  ground("xyz", 0.0f);   // no base item: never a golem
+  ground("qui", 1.0f);   // exactly 1 tile away: too far
+  ground("ssd", 0.85f);  // the nearest within 1 tile
+  ground("qui", -0.86f);  // a little farther
+  EXPECT_EQ(s.f->fight.nearest_golem_item(centre(c.x), centre(c.y)), 2);
+  s.summon();
+  ASSERT_EQ(s.pets().size(), 1u);
+  ASSERT_EQ(loot.ground_items.size(), 3u);
+  EXPECT_EQ(loot.ground_items[2].item.code, "qui");
+  EXPECT_FALSE(s.f->fight.golem_item.has_value());
+  EXPECT_EQ(pet_subtile(s.pets()[0]), (SubtilePoint{c.x + 4, c.y}));
+
+  // An item on the point's own sub-tile wins at once; another level's list gives none.
+  ground("qui", 0.05f);
+  EXPECT_EQ(s.f->fight.nearest_golem_item(centre(c.x), centre(c.y)), 3);
+  const Level other;
+  loot.ground_level = &other;
+  EXPECT_EQ(s.f->fight.nearest_golem_item(centre(c.x), centre(c.y)), -1);
+  s.summon();
+  EXPECT_EQ(s.pets().size(), 1u);
 }
 
 // Two fights from one seed summon the same pets with the same draws.
