@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "common/log/log.hpp"
 #include "game/data/game_data.hpp"
 #include "game/events/deaths.hpp"
 #include "game/fight/fight.hpp"
@@ -344,6 +347,127 @@ TEST(MonsterDeaths, GroupDiesWithItsMember) {
   EXPECT_EQ(ms[2].mode, "DT");
   EXPECT_LE(ms[2].life, 0);
 }
+
+// What a run leaves that the next one must repeat: monsters, missiles and generator words.
+struct DeathRun {
+  std::vector<Monster> monsters;
+  std::vector<std::tuple<std::string, float, float, float, float, std::int32_t, std::uint32_t,
+                         std::uint32_t, std::optional<rules::Rng>, std::optional<TileSpot>,
+                         std::uint8_t, std::int32_t>>
+      missiles;
+  rules::Rng fight_rng;
+  rules::Rng play_rng;
+  std::size_t kills = 0;
+};
+
+DeathRun death_run(std::uint32_t seed) {
+  test::FightSetup setup;
+  setup.fight_seed = seed;
+  setup.picture = "....................\n.h..................\n"
+                  "..a.................\n....................\n";
+  // Classes of the built-in modifiers 10, 15, 20, 22, 33, 34 and 35, and a plain one.
+  const std::int32_t bases[] = {96, 340, 91, 540, 461, 436, 501, 0};
+  setup.monster_classes.clear();
+  for (const std::int32_t base : bases) {
+    MonStatsRow row = test::hostile_melee_class();
+    row.base_id = base;
+    row.corpse_sel = true;
+    for (auto& d : row.difficulty) {
+      d.aip[0] = 1;
+      d.aip[3] = 4;
+      d.aip[7] = 60;
+    }
+    setup.monster_classes.push_back(row);
+  }
+  auto f = test::make_fight(setup);
+  for (const char* name : {"buglightning", "lightunique", "corpsepoisoncloud", "coldunique",
+                           "monglacialspike", "icebreaksmall", "icebreakmedium", "icebreaksmoke",
+                           "monstercorpseexplode", "suicidefireexplode", "suicidecorpseexplode"}) {
+    f->game.missiles[name] = stationary(name);
+    f->game.missiles[name].vel = 3;
+  }
+  f->game.missiles["icebreaksmoke"].vel = 0;
+  const Monster first = f->monster('a');
+  auto& ms = f->fight.monsters;
+  ms.clear();
+  for (std::int32_t i = 0; i < 20; ++i) {
+    Monster m = first;
+    m.class_id = i % 8;
+    m.id = 100 + i;
+    m.group_id = i % 8 == 1 ? 100 + (i + 8) % 20 : -1;
+    m.motion.x = fixed_from_subtile(1 + i % 10);
+    m.motion.y = fixed_from_subtile(i < 10 ? 2 : 3);
+    m.motion.shape.shape_size = static_cast<std::uint8_t>(i % 4);
+    if (i % 3 == 0) {
+      m.rank = MonsterRank::kUnique;
+      m.mods = {9, 17, 18, 22, 33, 34, 35, 10, 15, 20};
+    }
+    ms.push_back(m);
+  }
+  std::vector<Foe> foes(2);
+  foes[0].x = subtile_centre(1);
+  foes[0].y = subtile_centre(1);
+  foes[1].x = subtile_centre(6);
+  foes[1].y = subtile_centre(3);
+  rules::Rng script(seed, 777);
+  for (std::uint32_t t = 0; t < 200; ++t) {
+    const std::uint32_t tick = 1000 + t * 40;
+    for (Monster& m : ms) {
+      const std::uint32_t r = script.next() % 40;
+      if (!m.alive()) continue;
+      if (r == 0) set_mode(f->game, m, "GH", tick);
+      if (r == 1) kill(*f, m, tick);
+      if (r == 2) m.hit_this_tick = true;
+      if (r == 3 && m.death_ticks[3] == 0) m.death_ticks[3] = tick + 80;
+      if (r == 4) m.chilled_until = tick + 200;
+    }
+    f->fight.monster_deaths(foes, tick);
+    for (Missile& mi : f->fight.new_missiles) f->fight.missiles.push_back(std::move(mi));
+    f->fight.new_missiles.clear();
+  }
+  DeathRun run;
+  run.monsters = ms;
+  for (const Missile& mi : f->fight.missiles) {
+    run.missiles.emplace_back(mi.row != nullptr ? mi.row->name : "", mi.x, mi.y, mi.vx, mi.vy,
+                              mi.direction, mi.start_tick, mi.end_tick, mi.own_rng, mi.aim_point,
+                              mi.pair_flag, mi.level);
+  }
+  run.fight_rng = f->rng;
+  run.play_rng = f->fight.spawning.rng;
+  run.kills = f->fight.kills.size();
+  return run;
+}
+
+// Seeds first, first + step, ... below 1000, each run twice.
+void check_seeds(std::uint32_t first, std::uint32_t step) {
+  std::size_t missiles = 0;
+  std::size_t kills = 0;
+  const bool info = log_enabled(kLogInfo);
+  set_log_level(kLogWarning);  // thousands of death lines
+  for (std::uint32_t seed = first; seed < 1000; seed += step) {
+    const DeathRun a = death_run(seed);
+    const DeathRun b = death_run(seed);
+    ASSERT_EQ(a.monsters, b.monsters) << "seed " << seed;
+    ASSERT_EQ(a.missiles, b.missiles) << "seed " << seed;
+    ASSERT_EQ(a.fight_rng, b.fight_rng) << "seed " << seed;
+    ASSERT_EQ(a.play_rng, b.play_rng) << "seed " << seed;
+    missiles += a.missiles.size();
+    kills += a.kills;
+  }
+  set_log_level(info ? kLogInfo : kLogWarning);
+  // The script reaches the effects at all.
+  EXPECT_GT(missiles, 1000u / step);
+  EXPECT_GT(kills, 0u);
+}
+
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::uint32_t kSeedStep = 20;  // the sanitizer build runs ten times slower
+#else
+constexpr std::uint32_t kSeedStep = 2;
+#endif
+
+TEST(MonsterDeaths, SeededPassesRepeatEvenSeeds) { check_seeds(0, kSeedStep); }
+TEST(MonsterDeaths, SeededPassesRepeatOddSeeds) { check_seeds(kSeedStep / 2, kSeedStep); }
 
 }  // namespace
 }  // namespace krv::game

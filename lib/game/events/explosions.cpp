@@ -78,23 +78,6 @@ void add_picture(Fight& fight, std::string_view name, const Monster& monster, st
 
 std::int64_t subtile(std::int32_t fixed) { return std::int64_t{fixed} >> 16; }
 
-// Room by room in the rooms' order; within a room the latest to enter first, equal stamps from
-// the highest index down. Entries of room -1 are not candidates.
-std::vector<std::size_t> victims_in_rooms(
-    std::span<const std::int32_t> rooms,
-    std::span<const std::pair<std::int32_t, std::uint32_t>> placed) {
-  std::vector<std::size_t> out;
-  for (const std::int32_t room : rooms) {
-    if (room < 0) continue;
-    const std::size_t start = out.size();
-    for (std::size_t j = placed.size(); j-- > 0;) {
-      if (placed[j].first == room) out.push_back(j);
-    }
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
-                     [&](std::size_t a, std::size_t b) { return placed[a].second > placed[b].second; });
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -251,11 +234,11 @@ void Fight::boss_death(std::size_t index, std::uint32_t tick) {
         if (around.first == here) rooms.push_back(around.second);
       }
     }
-    // Each candidate's room from where it stands, and its room-entry stamp.
+    update_rooms();
     const std::int64_t spared = class_of_number(*game, 333);
-    std::vector<std::pair<std::int32_t, std::uint32_t>> placed(monsters.size(), {-1, 0});
-    for (std::size_t j = 0; j < monsters.size(); ++j) {
-      const Monster& m = monsters[j];
+    std::vector<StampedRoomEntry> entries;
+    entries.reserve(monsters.size());
+    for (const Monster& m : monsters) {
       const MonStatsRow* row = class_row(*game, m.class_id);
       const std::int64_t dx = subtile(m.motion.x) - bx;
       const std::int64_t dy = subtile(m.motion.y) - by;
@@ -263,14 +246,12 @@ void Fight::boss_death(std::size_t index, std::uint32_t tick) {
                           dx * dx + dy * dy <= radius * radius &&
                           (!effect.undead_only ||
                            (row != nullptr && (row->undead || row->l_undead)));
-      if (!listed) continue;
-      placed[j] = {room_index_at(*here, from_subtile_fixed(m.motion.x),
-                                 from_subtile_fixed(m.motion.y)),
-                   m.motion.room_sequence};
+      entries.push_back({m.motion.room, listed, m.motion.room_sequence});
     }
     const std::uint32_t first = effect.min_frames;
     const std::int64_t span = effect.max_frames - effect.min_frames;
-    for (const std::size_t victim : victims_in_rooms(rooms, placed)) {
+    for (const std::int32_t picked : units_in_rooms(rooms, entries)) {
+      const auto victim = static_cast<std::size_t>(picked);
       std::int64_t r = 0;
       if (span > 0) {
         const std::uint32_t draw = monsters[index].rng.next();

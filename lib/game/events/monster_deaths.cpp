@@ -204,7 +204,7 @@ void cold_nova(Fight& fight, const Monster& monster, std::uint32_t tick) {
   }
 }
 
-// The ice pieces of a shattering monster: the size missile, then the smoke.
+// The ice shards of a shattering monster: the size missile, then the smoke.
 void shatter_missiles(Fight& fight, const Monster& monster, std::uint32_t tick) {
   const std::size_t size = monster.motion.shape.shape_size;
   const std::size_t picks[] = {size, kSmoke};
