@@ -111,12 +111,6 @@ void apply_pet_entry(Fight& fight, Fight::Hero::Pet& pet, Foe& entry, std::size_
 
 }  // namespace
 
-std::int32_t monster_player_count(const Fight& fight) {
-  return clamp32(std::max<std::int64_t>(
-      fight.player_count,
-      std::int64_t{fight.extra_players} + static_cast<std::int64_t>(fight.heroes.size())));
-}
-
 bool Fight::near_hero(float x, float y) const {
   for (const Hero* hero : heroes) {
     if (hero == nullptr) continue;
@@ -227,7 +221,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
     add_monster_foes(*this, foes, tick, false);
 
     // 10-11: the monsters near a hero act.
-    const std::int32_t players = monster_player_count(*this);
+    const std::int32_t players = player_count();
     Spawning::LevelState* level_state = lvl != nullptr ? &spawning.state_of(*lvl) : nullptr;
     RoomMemory* memory = lvl != nullptr ? &level_memory[LevelKey::of(*lvl)] : nullptr;
     set_current_hero(*table.front().hero);

@@ -28,10 +28,6 @@ void apply_monster_foe_hits(Fight& fight, std::size_t n, std::vector<Foe>& foes,
 // unit id; an entry whose pet is gone loses its generator and its alive flag.
 void relink_pet_foes(std::span<Foe> foes, std::vector<Fight::Hero::Pet>& pets);
 
-// The player count monsters are made for: the larger of the fight's player count and its extra
-// players plus its heroes.
-std::int32_t monster_player_count(const Fight& fight);
-
 // A 64-bit FNV-1a digest of what a tick changes: the generators, the ids, every monster, hero,
 // mercenary, pet and missile, and the sound queue, in list order.
 std::uint64_t fight_digest(const Fight& fight);

@@ -233,43 +233,13 @@ TEST(FightStep, MissileIdsComeInListOrderThenForTheAddedOnes) {
   EXPECT_EQ(missile_sounds, expected);
 }
 
-TEST(FightStep, ImpregnationWithoutAFreeSpotSpawnsNothingAndDrawsNothing) {
-  auto f = open_fight();
-  Crowd crowd;
+// The skill that names what an impregnated corpse leaves, and such a corpse of a Grunt.
+void add_impregnated_corpse(test::FightFixture& f, const char* summon) {
   rules::Skill impregnate = test::skill_row(9, "Impregnate", 0, 0);
-  impregnate.summon = "grunt";
-  f->game.skills.rows.resize(10);
-  f->game.skills.rows[9] = impregnate;
-  f->game.skills.name_index["Impregnate"] = 9;
-  Monster dead;
-  dead.class_id = 0;
-  dead.id = 50;
-  dead.life = 0;
-  dead.mode = "DD";
-  dead.impregnated = true;
-  dead.motion.x = fixed_from_subtile(10);
-  dead.motion.y = fixed_from_subtile(1);
-  f->fight.monsters.push_back(dead);
-  const rules::Rng own = f->fight.spawning.rng;
-  const std::int32_t next_id = f->fight.next_unit_id;
-  // The room has no generator in the level's state: no spot.
-  f->fight.step(true, 40, 0.04f, crowd);
-  EXPECT_FALSE(f->fight.monsters.back().impregnated);
-  EXPECT_EQ(f->fight.spawning.rng, own);
-  EXPECT_EQ(f->fight.next_unit_id, next_id);
-}
-
-TEST(FightStep, ImpregnationWithASpotSpawnsOnOneOwnDraw) {
-  auto f = open_fight();
-  Crowd crowd;
-  rules::Skill impregnate = test::skill_row(9, "Impregnate", 0, 0);
-  impregnate.summon = "warden";
-  f->game.skills.rows.resize(10);
-  f->game.skills.rows[9] = impregnate;
-  f->game.skills.name_index["Impregnate"] = 9;
-  Spawning::LevelState& state = f->fight.spawning.state_of(f->level.level);
-  state.populated = {true};
-  state.room_rngs = {rules::Rng(9)};
+  impregnate.summon = summon;
+  f.game.skills.rows.resize(10);
+  f.game.skills.rows[9] = impregnate;
+  f.game.skills.name_index["Impregnate"] = 9;
   Monster dead;
   dead.class_id = 0;
   dead.id = 50;
@@ -279,7 +249,30 @@ TEST(FightStep, ImpregnationWithASpotSpawnsOnOneOwnDraw) {
   dead.difficulty = 1;
   dead.motion.x = fixed_from_subtile(10);
   dead.motion.y = fixed_from_subtile(1);
-  f->fight.monsters.push_back(dead);
+  f.fight.monsters.push_back(dead);
+}
+
+TEST(FightStep, ImpregnationWithoutAFreeSpotSpawnsNothingAndDrawsNothing) {
+  auto f = open_fight();
+  Crowd crowd;
+  add_impregnated_corpse(*f, "grunt");
+  const rules::Rng own = f->fight.spawning.rng;
+  const std::int32_t next_id = f->fight.next_unit_id;
+  // The room has no generator in the level's state: no spot.
+  f->fight.step(true, 40, 0.04f, crowd);
+  EXPECT_FALSE(f->fight.monsters.back().impregnated);
+  EXPECT_EQ(f->fight.spawning.rng, own);
+  EXPECT_EQ(f->fight.next_unit_id, next_id);
+  EXPECT_EQ(f->fight.monsters.size(), 1u);
+}
+
+TEST(FightStep, ImpregnationWithASpotSpawnsOnOneOwnDraw) {
+  auto f = open_fight();
+  Crowd crowd;
+  add_impregnated_corpse(*f, "warden");
+  Spawning::LevelState& state = f->fight.spawning.state_of(f->level.level);
+  state.populated = {true};
+  state.room_rngs = {rules::Rng(9)};
   f->fight.next_unit_id = 60;
   const rules::Rng own = f->fight.spawning.rng;
   test::StreamCapture out(1);
@@ -570,7 +563,8 @@ TEST(FightStepOrder, OneHeroTwoPetsAndTwoHeroesLeaveTheirPinnedState) {
     std::uint64_t after_one;
     std::uint64_t after_thirty;
   };
-  for (const Case c : {Case{false, 0, 0}, Case{true, 0, 0}}) {
+  for (const Case c : {Case{false, 0x15a2a47920e2e0cfull, 0xb376ff6f86e3f177ull},
+                       Case{true, 0xf95de7679d91efc7ull, 0x1a3a34bdb8693f03ull}}) {
     Fight::Hero second;
     auto f = party_fight(c.two_heroes, second);
     std::uint32_t tick = 1000;
@@ -591,7 +585,8 @@ TEST(FightDigest, TwoRunsFromOneSeedAgree) {
 }
 
 TEST(FightDigest, PinnedAfterAThousandTicks) {
-  EXPECT_EQ(digest_after(7, kPinnedTicks), 0u) << std::hex << digest_after(7, kPinnedTicks);
+  // The value follows every rule the ticks run: it moves when any of them changes.
+  EXPECT_EQ(digest_after(7, kPinnedTicks), 0xc143fa5f1467e7e6ull);
 }
 
 }  // namespace

@@ -14,7 +14,6 @@
 #include "game/data/skill_values.hpp"
 #include "game/data/text_table.hpp"
 #include "game/fight/fight.hpp"
-#include "game/hero/fight_step.hpp"
 #include "game/hero/missile_common.hpp"
 #include "game/monsters/line_motion.hpp"
 #include "game/monsters/monster_groups.hpp"
@@ -87,7 +86,7 @@ void Fight::populate_near(std::uint32_t /*word*/, float x, float y, bool force) 
   Level* here = level();
   if (game == nullptr || here == nullptr || rng == nullptr) return;
   const std::vector<NewSpawns> rooms = populate_rooms_near(*game, spawning, *here, x, y, force);
-  const std::int32_t players = monster_player_count(*this);
+  const std::int32_t players = player_count();
   for (const NewSpawns& room : rooms) {
     if (no_spawn != 0 || room.level == nullptr) continue;
     // add_monster only files the monster under its level.
