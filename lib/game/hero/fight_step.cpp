@@ -149,9 +149,10 @@ void add_monster_foes(Fight& fight, std::vector<Foe>& foes, std::uint32_t tick,
 void apply_monster_foe_hits(Fight& fight, std::size_t n, std::vector<Foe>& foes,
                             std::uint32_t tick) {
   for (std::size_t j = n; j < foes.size(); ++j) {
+    const Monster* before = fight.monsters.data();
     fight.apply_foe_hits_to_monster(j - n, foes[j], tick, false);
     // A death may add monsters and move the vector the entries point into.
-    repoint_monster_foes(fight, foes, n);
+    if (fight.monsters.data() != before) repoint_monster_foes(fight, foes, n);
   }
 }
 
@@ -164,10 +165,11 @@ void relink_pet_foes(std::span<Foe> foes, std::vector<Fight::Hero::Pet>& pets) {
     if (found == pets.end()) {
       entry.rng = nullptr;
       entry.alive = false;
-      if (entry.monster != nullptr) entry.monster = nullptr;
+      entry.monster = nullptr;
       continue;
     }
     entry.rng = &found->monster.rng;
+    // An entry that names its pet follows it to where the pet vector put it.
     if (entry.monster != nullptr) entry.monster = &found->monster;
   }
 }
@@ -178,7 +180,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
   if (fighting && (heroes.empty() || heroes.front() == nullptr)) return;
   Hero* const first_current = current_hero;
 
-  // 1-3: timers and the town rule.
+  // Timers, and the town rule for the current hero's periodic skills.
   if (tick >= current_hero->curse.end_tick) current_hero->curse = SkillEffect{-1, 0, 0, -1};
   expire_hero_timers(tick, *current_hero);
   for (Hero* h : heroes) {
@@ -190,7 +192,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
 
   if (fighting && game != nullptr) {
     Level* const lvl = level();
-    // 5-7: rooms, then the hero side of the target list.
+    // Rooms, then the hero side of the target list: heroes and mercenaries, then every pet.
     update_rooms();
     std::vector<HeroRecord> table;
     std::vector<Foe> foes;
@@ -215,12 +217,12 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       const bool mark = act3_quest_mark();
       for (std::size_t j = r.first_pet; j < foes.size(); ++j) foes[j].act3_quest_mark = mark;
     }
-    // 8-9.
+    // Monster auras; the hero side ends here.
     monster_auras(foes, tick);
     const std::size_t n = foes.size();
     add_monster_foes(*this, foes, tick, false);
 
-    // 10-11: the monsters near a hero act.
+    // The monsters near a hero act.
     const std::int32_t players = player_count();
     Spawning::LevelState* level_state = lvl != nullptr ? &spawning.state_of(*lvl) : nullptr;
     RoomMemory* memory = lvl != nullptr ? &level_memory[LevelKey::of(*lvl)] : nullptr;
@@ -242,11 +244,11 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       }
     }
 
-    // 12-13.
+    // Hits on monster entries, and find bonuses left on hero entries.
     apply_monster_foe_hits(*this, n, foes, tick);
     for (const HeroRecord& r : table) grant_find_bonus(*this, *r.hero, foes[r.hero_index], tick);
 
-    // 14: what impregnated monsters leave behind.
+    // What impregnated monsters leave behind.
     for (std::size_t i = 0; lvl != nullptr && i < monsters.size(); ++i) {
       Monster& dead = monsters[i];
       if (!((dead.life < 1 || dead.removed) && dead.impregnated)) continue;
@@ -286,7 +288,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       new_monsters.push_back(std::move(*made));
     }
 
-    // 15-18.
+    // The tick's new monsters join, deaths and life changes, and this tick's aura marks restart.
     foes.resize(n);
     std::vector<std::int32_t> added_ids;
     for (Monster& m : new_monsters) {
@@ -304,7 +306,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       m.resist_reductions = {};
     }
 
-    // 19: the per-hero pass.
+    // Each hero's own pass: curse, states, armours, areas, auras, pets and channelling.
     std::vector<std::uint64_t> hit_counts(n, 0);
     std::vector<std::uint64_t> blow_counts(n, 0);
     for (HeroRecord& r : table) {
@@ -361,7 +363,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       hero_channel_skill(tick);
     }
 
-    // 20-21: the heroes' missiles, then the sounds and a picture of every missile.
+    // The heroes' missiles, then the sounds and a picture of every missile.
     hero_missiles_frame(tick);
     std::vector<MissileShot> shots;
     shots.reserve(missiles.size());
@@ -391,7 +393,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       shots.push_back({static_cast<std::uint32_t>(m.id), m.end_tick, m.x, m.y, row.hit_sound});
     }
 
-    // 22-25: the missiles fly and the hits they and the monsters made are settled.
+    // The missiles fly and the hits they and the monsters made are settled.
     add_monster_foes(*this, foes, tick, true);
     if (lvl != nullptr && rng != nullptr) update_missiles(*lvl, missiles, foes, *rng, tick, *this);
     if (lvl != nullptr) apply_missile_skill_effects(*game, *lvl, missiles, monsters, tick);
@@ -410,7 +412,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
     apply_monster_foe_hits(*this, n, foes, tick);
     foes.resize(n);
 
-    // 26-29.
+    // Chilling armour, hit sounds of vanished missiles, and the added missiles join with ids.
     for (const HeroRecord& r : table) {
       set_current_hero(*r.hero);
       hero_chilling_armor(foes[r.hero_index], tick);
@@ -435,7 +437,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       if (m.launch_sound > 0) queue_sound(sound_queue, tick, m.launch_sound, m.x, m.y, 0, source);
     }
 
-    // 30: monster sounds.
+    // Monster sounds.
     for (Monster& m : monsters) {
       if (near_hero(from_subtile_fixed(m.motion.x), from_subtile_fixed(m.motion.y))) {
         monster_sounds(m, tick);
@@ -445,7 +447,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       }
     }
 
-    // 31: the hits the hero side took.
+    // The hits the hero side took.
     for (const HeroRecord& r : table) {
       Hero& h = *r.hero;
       set_current_hero(h);
@@ -461,14 +463,14 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       }
       pets_life_tick(tick);
     }
-    // 32-33.
+    // The working lists go before the corpses rise.
     new_monsters.clear();
     foes.clear();
     table.clear();
     revive_corpses(tick, crowd);
   }
 
-  // 34: pets and mercenaries.
+  // Pets and mercenaries.
   for (Hero* h : heroes) {
     if (h == nullptr) continue;
     set_current_hero(*h);
@@ -484,7 +486,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
     }
     if (h->mercenary && h->mercenary_row != nullptr) merc_turn(tick, dt, crowd, !fighting);
   }
-  // 35.
+  // The hero current at the start is current again.
   set_current_hero(*first_current);
 }
 
