@@ -1,5 +1,6 @@
 // Fighter updates per second for a hero with ten items, three timed skills, two friendly and two
-// monster auras, against the same hero bare; prints the ratio of the two times.
+// monster auras, against the same hero bare; and whole fight ticks with and without ten monsters.
+// Prints the ratio of each pair's times.
 #include <benchmark/benchmark.h>
 #include <fmt/core.h>
 
@@ -111,12 +112,32 @@ void run_updates(benchmark::State& state, bool equipped) {
 void equipped_hero(benchmark::State& state) { run_updates(state, true); }
 void bare_hero(benchmark::State& state) { run_updates(state, false); }
 
+// Whole ticks (the fighter update and the step) of a hero with its mercenary and a pet, with and
+// without ten monsters round them.
+void run_ticks(benchmark::State& state, bool with_monsters) {
+  auto f = krv::test::make_running_fight(11, with_monsters);
+  std::uint32_t tick = 1000;
+  std::int64_t done = 0;
+  for (auto _ : state) {
+    krv::test::run_fight_ticks(*f, tick, 1);
+    f->sound_queue.events.clear();
+    ++done;
+  }
+  state.counters["ticks/s"] =
+      benchmark::Counter(static_cast<double>(done), benchmark::Counter::kIsRate);
+}
+
+void fight_ticks(benchmark::State& state) { run_ticks(state, true); }
+void empty_ticks(benchmark::State& state) { run_ticks(state, false); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   krv::set_log_level(krv::kLogError);
   benchmark::RegisterBenchmark("equipped_hero", equipped_hero)->MinTime(1.0);
   benchmark::RegisterBenchmark("bare_hero", bare_hero)->MinTime(1.0);
+  benchmark::RegisterBenchmark("fight_ticks", fight_ticks)->MinTime(1.0);
+  benchmark::RegisterBenchmark("empty_ticks", empty_ticks)->MinTime(1.0);
   benchmark::Initialize(&argc, argv);
   krv::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -124,6 +145,10 @@ int main(int argc, char** argv) {
   if (t.count("equipped_hero") != 0 && t.count("bare_hero") != 0 && t.at("bare_hero") > 0.0) {
     fmt::print("equipped / bare fighter update time ratio: {:.2f}\n",
                t.at("equipped_hero") / t.at("bare_hero"));
+  }
+  if (t.count("fight_ticks") != 0 && t.count("empty_ticks") != 0 && t.at("empty_ticks") > 0.0) {
+    fmt::print("ten monsters / none tick time ratio: {:.2f}\n",
+               t.at("fight_ticks") / t.at("empty_ticks"));
   }
   benchmark::Shutdown();
   return 0;

@@ -1,10 +1,12 @@
 #include "support/fight_fixture.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "game/data/cof.hpp"
 #include "game/monsters/attack_resolution.hpp"
+#include "game/monsters/crowd.hpp"
 #include "game/monsters/make_monster.hpp"
 #include "game/monsters/promote.hpp"
 #include "support/item_fixture.hpp"
@@ -276,6 +278,66 @@ std::unique_ptr<FightFixture> make_fight(const FightSetup& setup) {
   }
   add_marker_monsters(*f, setup);
   return f;
+}
+
+std::unique_ptr<FightFixture> make_running_fight(std::uint32_t seed, bool with_monsters) {
+  FightSetup setup;
+  setup.picture =
+      "########################\n"
+      "#......................#\n"
+      "#......................#\n"
+      "#..........h...........#\n"
+      "#......................#\n"
+      "#......................#\n"
+      "########################\n";
+  setup.fight_seed = seed;
+  setup.hero_seed = seed + 1;
+  setup.skill_levels = std::map<std::int32_t, std::int32_t>{};
+  auto f = make_fight(setup);
+  f->fight.spawning.rng = rules::Rng(seed + 2, rules::Rng::kSeedHigh);
+  f->fight.sound_rng = rules::Rng(seed + 3);
+  f->fight.own_level = &f->level.level;
+  add_room(f->level.level, 0, 0, 5, 2);
+  f->hero.character.sheet[6] = 200 * 256;
+  f->hero.character.sheet[7] = 200 * 256;
+  add_mercenary(*f, 1, {12, 2}, seed + 4);
+  game::Fight::Hero::Pet pet;
+  if (std::optional<game::Monster> m =
+          game::make_monster(f->game, 1, tile_of_subtile(10), tile_of_subtile(4), f->rng,
+                             kFixtureDifficulty, true, kFixturePlayers, setup.level_id,
+                             std::nullopt, nullptr)) {
+    pet.monster = std::move(*m);
+  }
+  pet.monster.id = f->fight.next_unit_id++;
+  pet.monster.motion.x = game::fixed_from_subtile(10);
+  pet.monster.motion.y = game::fixed_from_subtile(4);
+  pet.level = &f->level.level;
+  f->hero.pets.push_back(std::move(pet));
+  if (!with_monsters) return f;
+  for (std::int32_t i = 0; i < 10; ++i) {
+    const std::int32_t sx = 2 + 2 * i;
+    const std::int32_t sy = i % 2 == 0 ? 1 : 5;
+    std::optional<game::Monster> m =
+        game::make_monster(f->game, 0, tile_of_subtile(sx), tile_of_subtile(sy), f->rng,
+                           kFixtureDifficulty, true, kFixturePlayers, setup.level_id,
+                           std::nullopt, nullptr);
+    if (!m) continue;
+    m->motion.x = game::fixed_from_subtile(sx);
+    m->motion.y = game::fixed_from_subtile(sy);
+    m->id = f->fight.next_unit_id++;
+    f->fight.monsters.push_back(std::move(*m));
+  }
+  return f;
+}
+
+void run_fight_ticks(FightFixture& f, std::uint32_t& tick, std::int32_t count) {
+  // No units in the crowd: its pointers could not follow a monster vector that grows mid-tick.
+  const game::Crowd crowd;
+  for (std::int32_t i = 0; i < count; ++i) {
+    f.fight.update_fighters(tick);
+    f.fight.step(true, tick, 0.04f, crowd);
+    tick += 40;
+  }
 }
 
 }  // namespace krv::test

@@ -115,4 +115,11 @@ game::Fight::Hero::Pet& add_pet(FightFixture& f, std::int32_t cls, game::Subtile
 // generator, with stats, at difficulty 0 for one player; their ids run from 1.
 std::unique_ptr<FightFixture> make_fight(const FightSetup& setup);
 
+// A fight that runs tick by tick: a hero on an open map with a mercenary and one pet, and with
+// monsters ten hostile melee monsters round it; every generator comes from the seed.
+std::unique_ptr<FightFixture> make_running_fight(std::uint32_t seed, bool with_monsters);
+// Ticks of the running fight from the tick on (40 ms apart): the fighter update, then the step;
+// the tick is left at the next one.
+void run_fight_ticks(FightFixture& f, std::uint32_t& tick, std::int32_t count);
+
 }  // namespace krv::test

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -30,6 +31,7 @@
 #include "game/items/item.hpp"
 #include "game/level/spawning.hpp"
 #include "game/monsters/fight_helpers.hpp"
+#include "game/monsters/foe_choice.hpp"
 #include "game/monsters/fighter.hpp"
 #include "game/monsters/missile.hpp"
 #include "game/monsters/slot_damage.hpp"
@@ -529,6 +531,15 @@ struct Fight {
     StatSlot thawing;
     std::vector<PotionEffect> potions;
     ShrineSlot shrine;
+    // The find bonus a monster's think grants, until its end tick.
+    std::int32_t find_bonus = 0;
+    std::uint32_t find_bonus_end = 0;
+    // Skill links: a skill of the source unit tied to a target unit (sound-source references).
+    struct SkillLink {
+      std::uint64_t source = 0;
+      std::uint64_t target = 0;
+    };
+    std::vector<SkillLink> skill_links;
     TimedRate mercenary_healing;
     TimedRate mercenary_poison_slot;
     StatSlot mercenary_antidote;
@@ -739,6 +750,17 @@ struct Fight {
   std::int32_t summon_missile_skill(const rules::Skill& skill) const;
   // Some hero stands less than 30 tiles away on both axes from (x, y) tiles.
   bool near_hero(float x, float y) const;
+  // One tick of the whole fight; with fighting off only the pets (the monsters hidden from them)
+  // and the mercenaries act.
+  void step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd);
+  // Between ticks: moving to another level (change_level drops the missiles and the hero's
+  // targets, move_to_level keeps both parked), populating the rooms near a point, and the
+  // missiles of a thrown potion or a fire-ball fan.
+  void change_level(Level* level);
+  void move_to_level(Level* level);
+  void populate_near(std::uint32_t word, float x, float y, bool force);
+  void potion_burst(std::int32_t kind, float x, float y, std::int32_t strength,
+                    std::uint32_t tick);
 
   // Rebuilds the current hero's derived combat values for the tick.
   void update_fighters(std::uint32_t tick);
@@ -971,6 +993,9 @@ struct Fight {
   void drain_pet_life(Hero::Pet& pet, std::int32_t divisor, std::int32_t percent,
                       std::uint32_t tick);
   void poison_pet(Hero::Pet& pet, const Foe& entry, std::uint32_t tick);
+  // The minion's slowing on each living monster that hit it in melee, when its summoning skill
+  // answers melee damage so.
+  void pet_melee_events(Hero::Pet& pet, Foe& entry, std::uint32_t tick);
   // The pet's own fighter values; answers out.
   rules::Fighter& pet_fighter(rules::Fighter& out, const Hero::Pet& pet) const;
   // Damage that follows the summoning skill's level, applied as differences.
@@ -1299,6 +1324,11 @@ struct Fight {
   // Missiles launched this tick; the fight step moves them to the live list.
   std::vector<Missile> new_missiles;
   std::int64_t last_missile_frame = -1;  // tick / 40
+  std::uint32_t last_missile_id = 0;
+  // With no_spawn set populated rooms make no monsters.
+  std::uint8_t no_spawn = 0;
+  // What each level's monsters remember of its regions.
+  std::map<LevelKey, RoomMemory> level_memory;
   // Who shoots during one shot: the mercenary, a pet (unit id); and who gets the kill credit.
   std::uint8_t shooter_mercenary = 0;
   std::int32_t shooter_pet = -1;

@@ -79,6 +79,8 @@ void Fight::set_current_hero(Hero& hero) {
   if (loot != nullptr) {
     loot->hero = &hero;
     loot->hero_position = &hero.motion;
+    loot->timed_magic_find = hero.find_bonus;
+    loot->timed_magic_find_end = hero.find_bonus_end;
   }
 }
 

@@ -481,6 +481,10 @@ struct Monster {
   std::int32_t lifetime_end_frame = 0;  // the frame a summoned minion leaves at; 0 for none
   std::int32_t help_value = -1;
   bool impregnated = false;
+  // Set by the fight step each tick: inside some hero's aura, and what the hero side's curses,
+  // states and auras take off the six resistances (damage, magic, fire, lightning, cold, poison).
+  bool in_hero_aura = false;
+  std::array<std::int32_t, 6> resist_reductions{};
   std::int32_t seq_event = 0;
   bool seq_event_done = false;
   std::string_view seq_mode;
