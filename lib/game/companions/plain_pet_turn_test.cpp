@@ -153,9 +153,31 @@ TEST(PlainPetTurn, AStandingKindStrikesOnlyWhatComesWithinSixTiles) {
 
 // Three pets of three kinds and ten monsters for 50 ticks: the pets, the monsters and every
 // generator after the run.
+struct UnitRecord {
+  std::int32_t id = 0;
+  std::int32_t life = 0;
+  std::int32_t life_frac = 0;
+  std::string mode;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  rules::Rng rng;
+  std::uint32_t next_action = 0;
+  std::uint32_t mode_end = 0;
+  std::int32_t chosen_foe = 0;
+
+  friend bool operator==(const UnitRecord&, const UnitRecord&) = default;
+};
+
+// The record of a unit without what points into its fight's tables.
+UnitRecord unit_record(const Monster& m) {
+  return {m.id,          m.life,           m.life_frac,     std::string(m.mode),
+          m.motion.x,    m.motion.y,       m.rng,           m.next_action_tick,
+          m.mode_end_tick, m.target_foe};
+}
+
 struct RunRecord {
-  std::vector<Monster> pets;
-  std::vector<Monster> monsters;
+  std::vector<UnitRecord> pets;
+  std::vector<UnitRecord> monsters;
   std::vector<std::int32_t> targets;
   rules::Rng fight_rng;
   rules::Rng hero_rng;
@@ -197,10 +219,10 @@ RunRecord run_three_kinds(std::uint32_t seed) {
   for (std::uint32_t t = 0; t < 50; ++t) f->fight.pets_turn(400 + t * 40, 0.04f, crowd, true);
   RunRecord r;
   for (const Fight::Hero::Pet& p : f->hero.pets) {
-    r.pets.push_back(p.monster);
+    r.pets.push_back(unit_record(p.monster));
     r.targets.push_back(p.target);
   }
-  r.monsters = f->fight.monsters;
+  for (const Monster& m : f->fight.monsters) r.monsters.push_back(unit_record(m));
   r.fight_rng = f->rng;
   r.hero_rng = f->hero.rng;
   return r;
@@ -216,7 +238,14 @@ TEST(PetsTurn, SeedSweepsRunTheSameTwice) {
     SCOPED_TRACE(seed);
     const RunRecord first = run_three_kinds(seed);
     ASSERT_EQ(first.pets.size(), 3u);
-    ASSERT_TRUE(first == run_three_kinds(seed));
+    const RunRecord second = run_three_kinds(seed);
+    for (std::size_t k = 0; k < 3; ++k) EXPECT_TRUE(first.pets[k] == second.pets[k]) << k;
+    EXPECT_EQ(first.targets, second.targets);
+    ASSERT_EQ(first.monsters.size(), second.monsters.size());
+    for (std::size_t k = 0; k < first.monsters.size(); ++k)
+      EXPECT_TRUE(first.monsters[k] == second.monsters[k]) << "monster " << k;
+    EXPECT_EQ(first.fight_rng, second.fight_rng);
+    ASSERT_EQ(first.hero_rng, second.hero_rng);
   }
 }
 
