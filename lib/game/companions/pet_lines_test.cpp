@@ -95,6 +95,23 @@ TEST(PetLineBlocked, MapsForBothMasks) {
   }
 }
 
+TEST(PetLineBlocked, TheMinionNamesOnTheFightsLevel) {
+  test::FightSetup s;
+  s.picture = "..........\n.h..o.....\n....o.....\np...o...t.\n";
+  auto f = test::make_fight(s);
+  const SubtilePoint p = f->level.at('p');
+  const SubtilePoint t = f->level.at('t');
+  // The low wall stops shots and walks (0x805) but not the target-choice mask.
+  EXPECT_TRUE(walk_line_blocked(p.x, p.y, 1, t.x, t.y, 1, f->fight));
+  EXPECT_FALSE(minion_line_blocked(p.x, p.y, 1, t.x, t.y, 1, f->fight));
+  EXPECT_FALSE(clear_walk_line(p.x, p.y, 1, t.x, t.y, f->fight));
+  EXPECT_TRUE(clear_walk_line(p.x, p.y - 3, 1, t.x, t.y - 3, f->fight));  // the open top row
+  // Without a level every line is blocked and no shot is clear.
+  const Fight none;
+  EXPECT_TRUE(minion_line_blocked(0, 0, 1, 9, 0, 1, none));
+  EXPECT_FALSE(clear_walk_line(0, 0, 1, 9, 0, none));
+}
+
 // An open field 11 rows high with the pet at (0, 5), the target d sub-tiles east and a wall column
 // at x `column` whose only hole is at row `hole`.
 std::string probe_picture(std::int32_t d, std::int32_t column, std::int32_t hole) {
