@@ -14,6 +14,7 @@
 #include "game/companions/pet_lines.hpp"
 #include "game/companions/pet_thinks.hpp"
 #include "game/companions/pet_time.hpp"
+#include "game/companions/shadow_master.hpp"
 #include "game/companions/summon_helpers.hpp"
 #include "game/data/cof.hpp"
 #include "game/data/distances.hpp"
@@ -589,7 +590,15 @@ void Fight::pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, con
     };
   }
   const std::int32_t think = minion_think_index(ai, me.graphics.hc_idx);
-  const MinionDecision decision = minion_decision(pet, think, in, planner, tick);
+  MinionDecision decision;
+  if (static_cast<MinionThinkKind>(think) == MinionThinkKind::shadow_master) {
+    // The shadow master decides from its own picture of the fight.
+    ShadowMasterCall call{at.x, at.y, size, *this,   pet,     row,    band,    nearest,
+                          in,   tick, in_town, slots, planner, mover, MinionDecision{}};
+    decision = think_shadow_master(call);
+  } else {
+    decision = minion_decision(pet, think, in, planner, tick);
+  }
   carry_out_minion_decision(pet, decision, slots, planned, path_target, band, tick, crowd);
 }
 
@@ -672,8 +681,8 @@ MinionDecision Fight::minion_decision(Hero::Pet& pet, std::int32_t think,
                                       std::uint32_t tick) {
   MinionThink c(in, pet.monster.rng, pet.kind_counters, planner);
   switch (static_cast<MinionThinkKind>(think)) {
-    // The shadow master decides through its own picture of the fight; until that think is
-    // here it keeps the planner's default decision.
+    // The general minion turn gives the shadow master its picture of the fight; without it the
+    // planner's default decision stands.
     case MinionThinkKind::shadow_master: return planner.decision;
     case MinionThinkKind::shadow_warrior: think_shadow_warrior(c); break;
     case MinionThinkKind::hydra: think_hydra(c); break;
