@@ -345,6 +345,25 @@ ShadowCallbacks shadow_callbacks(ShadowMasterCall& call,
   return c;
 }
 
+bool shadow_skill_call(const ShadowWorld& world, const ShadowCallbacks& callbacks,
+                       std::int32_t skill, bool flag, std::int32_t entity) {
+  if (entity == 0 || (world.hero_entity >= 0 && entity == world.hero_entity)) return false;
+  const auto listed =
+      std::find_if(world.skills.begin(), world.skills.end(),
+                   [skill](const Fight::Hero::PetSkill& s) { return s.skill == skill; });
+  if (listed == world.skills.end()) return false;
+  if (entity >= 0) {
+    const auto e = static_cast<std::size_t>(entity);
+    if (e >= world.entities.size() || world.entities[e].alive == 0 || world.in_town != 0) {
+      return false;
+    }
+  }
+  if (listed->anim != 1 || flag) {
+    return callbacks.use_skill && callbacks.use_skill(listed->monster_mode, skill, entity);
+  }
+  return callbacks.chase && callbacks.chase(entity);
+}
+
 MinionDecision& think_shadow_master(ShadowMasterCall& call) {
   std::vector<std::int32_t> entity_monsters;
   const ShadowWorld world = shadow_world(call, entity_monsters);

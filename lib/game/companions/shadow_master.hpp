@@ -138,6 +138,11 @@ ShadowWorld shadow_world(ShadowMasterCall& call, std::vector<std::int32_t>& enti
 // The callbacks over the call's decision, slots, planner and mover.
 ShadowCallbacks shadow_callbacks(ShadowMasterCall& call,
                                  const std::vector<std::int32_t>& entity_monsters);
+// Uses a skill of the picture's list on an entity (negative: none) through the callbacks: never
+// on the minion itself or the hero, nor on a dead entity or in a town; a melee skill (range
+// kind 1) chases the entity instead unless the flag asks for the skill itself.
+bool shadow_skill_call(const ShadowWorld& world, const ShadowCallbacks& callbacks,
+                       std::int32_t skill, bool flag, std::int32_t entity);
 // Builds the picture and lets the decider choose; the decision lives in the call.
 MinionDecision& think_shadow_master(ShadowMasterCall& call);
 

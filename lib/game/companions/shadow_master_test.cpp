@@ -5,6 +5,7 @@
 
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/companions/minion_test_scene.hpp"
@@ -357,6 +358,53 @@ TEST(SquaredDistance, WrapsAtThirtyTwoBits) {
   a.x = std::numeric_limits<std::int32_t>::max();
   b.x = std::numeric_limits<std::int32_t>::min();
   EXPECT_EQ(squared_distance_to(a, b), 1);
+}
+
+TEST(ShadowSkillCall, RefusesOrCallsInTheGivenOrder) {
+  ShadowWorld world;
+  world.entities.resize(4);
+  world.entities[2].alive = 1;
+  world.entities[3].alive = 0;
+  world.hero_entity = 1;
+  world.skills = {{7, 1, 1, 5}, {9, 1, 2, 11}};  // 7 melee (range kind 1), 9 ranged
+  std::vector<std::string> calls;
+  ShadowCallbacks callbacks;
+  callbacks.use_skill = [&](std::int32_t mode, std::int32_t skill, std::int32_t entity) {
+    calls.push_back("skill " + std::to_string(mode) + " " + std::to_string(skill) + " " +
+                    std::to_string(entity));
+    return true;
+  };
+  callbacks.chase = [&](std::int32_t entity) {
+    calls.push_back("chase " + std::to_string(entity));
+    return false;
+  };
+  struct Case {
+    std::int32_t skill;
+    bool flag;
+    std::int32_t entity;
+    bool in_town;
+    bool result;
+    const char* call;
+  };
+  const Case cases[] = {
+      {9, false, 0, false, false, ""},                // the minion itself
+      {9, false, 1, false, false, ""},                // the hero
+      {8, false, 2, false, false, ""},                // not listed
+      {9, false, 3, false, false, ""},                // dead
+      {9, false, 2, true, false, ""},                 // in a town
+      {9, false, 2, false, true, "skill 11 9 2"},     // ranged: the skill
+      {7, false, 2, false, false, "chase 2"},         // melee: chase
+      {7, true, 2, false, true, "skill 5 7 2"},       // melee, asked for the skill
+      {9, false, -1, true, true, "skill 11 9 -1"},    // no entity: no alive or town test
+  };
+  for (const Case& c : cases) {
+    calls.clear();
+    world.in_town = c.in_town ? 1 : 0;
+    EXPECT_EQ(shadow_skill_call(world, callbacks, c.skill, c.flag, c.entity), c.result)
+        << c.skill << " " << c.entity;
+    EXPECT_EQ(calls.empty() ? std::string() : calls.front(), c.call) << c.skill << " " << c.entity;
+    EXPECT_LE(calls.size(), 1u);
+  }
 }
 
 }  // namespace
