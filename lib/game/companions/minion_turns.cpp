@@ -254,6 +254,8 @@ MinionFollowIn Fight::minion_follow_in(const Hero::Pet& pet, bool in_town,
   in.walk_target_y = floor5(hero.move.target_y);
   in.trail = hero.mercenary_turn.trail;
   in.trail_index = hero.mercenary_turn.trail_index;
+  in.gather_x = hero.gathering_point.x;
+  in.gather_y = hero.gathering_point.y;
   for (const Hero::Pet& other : hero.pets) {
     if (other.monster.life >= 1 && other.monster.mode != "DT") ++in.live_minions;
   }

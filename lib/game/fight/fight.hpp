@@ -480,6 +480,8 @@ struct Fight {
     std::vector<SummonRequest> summon_requests;
     // The two hero skills its shadows use (-1 none).
     std::array<std::int32_t, 2> shadow_skills{-1, -1};
+    // The point (sub-tiles) the driver gathers the minions at; they stop following near it.
+    SubtilePoint gathering_point{};
     std::int32_t requested_skill = 0;
     std::int32_t skill = 0;  // 0: the plain attack
     std::int32_t repeats = 0;
