@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "game/companions/merc_values.hpp"
+#include "game/companions/pet_time.hpp"
 #include "game/data/calc.hpp"
 #include "game/data/component_variants.hpp"
 #include "game/data/game_data.hpp"
@@ -41,11 +42,6 @@ constexpr std::int32_t kFirstBodySlot = 1;
 constexpr std::int32_t kLastBodySlot = 10;
 constexpr std::int32_t kLastUniqueMod = 42;
 constexpr std::uint32_t kReviveRiseMs = 600;
-
-std::int32_t clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 // Game values that may wrap do so in unsigned arithmetic.
 std::int32_t add_wrapped(std::int32_t a, std::int64_t b) {
@@ -114,7 +110,7 @@ std::int32_t minion_level(std::int32_t hero_level, std::int32_t fixed_level,
                           std::int32_t skill_level) {
   if (fixed_level > 0) return fixed_level;
   const std::int64_t raised = std::int64_t{skill_level} + std::int64_t{3} * hero_level / 4;
-  return clamp32(std::min<std::int64_t>(hero_level, std::max<std::int64_t>(1, raised)));
+  return saturate_int32(std::min<std::int64_t>(hero_level, std::max<std::int64_t>(1, raised)));
 }
 
 std::int32_t shadow_skill_level(std::int32_t base_level, std::int32_t summon_level) {
@@ -209,7 +205,7 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
   }
 
   // 2. The level the kind fixes.
-  const std::int32_t hero_level = clamp32(hero.character.sheet[12]);
+  const std::int32_t hero_level = saturate_int32(hero.character.sheet[12]);
   std::int32_t fixed_level = 0;
   bool has_fixed_level = false;
   if (is_any(fn, {15, 16, 31, 44, 45, 56, 57})) {
@@ -402,7 +398,7 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
     for (const rules::PassiveStat& p : rules::passive_skill_stats(g.skills, env))
       if (p.stat == 349) sum += p.value;
     for (const rules::StatPair& p :
-         missing_stat_pairs(clamp32(sum), stat_map_value(pet.stat_map, 142),
+         missing_stat_pairs(saturate_int32(sum), stat_map_value(pet.stat_map, 142),
                             stat_map_value(pet.stat_map, 144), stat_map_value(pet.stat_map, 148)))
       add_stat(pet.stat_map, p.stat, p.value);
   }
@@ -546,7 +542,7 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
       pet.kind_counters[0] = static_cast<std::int32_t>(pet.expires / kFrameMs);
     } else if (row->id == "Raven") {
       const std::uint32_t draw = m.rng.next();
-      pet.kind_counters = {-1, clamp32(std::int64_t{row->difficulty[d].aip[2]} + 1),
+      pet.kind_counters = {-1, saturate_int32(std::int64_t{row->difficulty[d].aip[2]} + 1),
                            static_cast<std::int32_t>(draw & 1u)};
     } else if (row->id == "AssassinSentry" || row->id == "DeathSentry") {
       pet.kind_counters = {static_cast<std::int32_t>(tick / kFrameMs), pet.shot_count, 0};

@@ -7,8 +7,8 @@
 
 #include "game/companions/movement_paths.hpp"
 #include "game/companions/pet_lines.hpp"
-#include "game/companions/pet_time.hpp"
 #include "game/data/distances.hpp"
+#include "game/companions/pet_time.hpp"
 #include "game/data/text_table.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/monsters/crowd.hpp"
@@ -24,11 +24,6 @@ namespace {
 
 constexpr std::int32_t kNoDistance = std::numeric_limits<std::int32_t>::max();
 
-std::int32_t saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 std::int64_t sign_of(std::int64_t v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
 std::int64_t magnitude(std::int32_t a, std::int32_t b) {
@@ -40,8 +35,8 @@ std::int64_t magnitude(std::int32_t a, std::int32_t b) {
 // (mx, my).
 SubtilePoint away_from(std::int32_t mx, std::int32_t my, std::int32_t px, std::int32_t py,
                        std::int32_t distance) {
-  return {saturate(mx + std::int64_t{distance} * sign_of(std::int64_t{mx} - px)),
-          saturate(my + std::int64_t{distance} * sign_of(std::int64_t{my} - py))};
+  return {saturate_int32(mx + std::int64_t{distance} * sign_of(std::int64_t{mx} - px)),
+          saturate_int32(my + std::int64_t{distance} * sign_of(std::int64_t{my} - py))};
 }
 
 // The wander draws: d1, below(radius) when radius > 0, s1, s2.
@@ -52,7 +47,7 @@ SubtilePoint wander_point(rules::Rng& rng, std::int32_t x, std::int32_t y, std::
   const std::uint32_t s2 = rng.next();
   const std::int64_t dx = (d1 & 1) != 0 ? radius : r;
   const std::int64_t dy = (d1 & 1) != 0 ? r : radius;
-  return {saturate((s1 & 1) != 0 ? x - dx : x + dx), saturate((s2 & 1) != 0 ? y - dy : y + dy)};
+  return {saturate_int32((s1 & 1) != 0 ? x - dx : x + dx), saturate_int32((s2 & 1) != 0 ? y - dy : y + dy)};
 }
 
 // The point halfway, the sum taken in 32 unsigned bits.
@@ -206,7 +201,7 @@ bool MinionPlan::follow_rule(std::int32_t engaged, bool force, bool no_idle,
                              std::int32_t distance) {
   const MinionFollowIn& f = follow_in;
   const std::int32_t gap = gap_to_hero();
-  distance = saturate(std::min<std::int64_t>(std::int64_t{distance} + f.live_minions / 2, 36));
+  distance = saturate_int32(std::min<std::int64_t>(std::int64_t{distance} + f.live_minions / 2, 36));
   if (gap <= 1 && f.hero_motion == 1 && !force) {
     request.path_a = 7;
     if (wander(f.hero_x, f.hero_y, distance)) return true;
@@ -244,8 +239,8 @@ bool MinionPlan::move_rule(std::int32_t type, bool run, std::int32_t speed, std:
       const std::int32_t own = region_between(world, f.hero_x, f.hero_y, f.hero_x, f.hero_y);
       for (std::int32_t i = 0; i < 8; ++i) {
         const auto& o = kOffsets[(start + i) & 7];
-        const std::int32_t cx = saturate(f.walk_target_x + std::int64_t{8} * o[0]);
-        const std::int32_t cy = saturate(f.walk_target_y + std::int64_t{8} * o[1]);
+        const std::int32_t cx = saturate_int32(f.walk_target_x + std::int64_t{8} * o[0]);
+        const std::int32_t cy = saturate_int32(f.walk_target_y + std::int64_t{8} * o[1]);
         if (region_between(world, f.hero_x, f.hero_y, cx, cy) != own) continue;
         if (speed != 0) request.speed_bonus = speed;
         request.path_b = 40;
@@ -397,7 +392,7 @@ bool MinionThink::keep_distance(std::int32_t slot, std::int32_t step, std::int32
   const std::int64_t away = g < wanted ? 1 : -1;
   const std::int64_t tx = m.x + away * sign_of(std::int64_t{m.x} - p.x) * sx;
   const std::int64_t ty = m.y + away * sign_of(std::int64_t{m.y} - p.y) * sy;
-  return walk(saturate(tx), saturate(ty), 2, 0);
+  return walk(saturate_int32(tx), saturate_int32(ty), 2, 0);
 }
 
 bool MinionThink::approach_fraction(std::int32_t slot, std::int32_t n) {
@@ -407,7 +402,7 @@ bool MinionThink::approach_fraction(std::int32_t slot, std::int32_t n) {
   const SubtilePoint p = in.point(slot);
   const std::int64_t tx = p.x + std::int64_t{n} * (std::int64_t{m.x} - p.x) / e;
   const std::int64_t ty = p.y + std::int64_t{n} * (std::int64_t{m.y} - p.y) / e;
-  return walk(saturate(tx), saturate(ty), 2, 0);
+  return walk(saturate_int32(tx), saturate_int32(ty), 2, 0);
 }
 
 bool MinionThink::chase(std::int32_t slot) {

@@ -6,17 +6,12 @@
 #include <limits>
 #include <utility>
 
+#include "game/companions/pet_time.hpp"
 #include "game/data/distances.hpp"
 
 namespace krv::game {
 
 namespace {
-
-// Counters and frames come from table values: sums run in 64 bits and are held to 32.
-std::int32_t held(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 std::int32_t percent(rules::Rng& rng) { return static_cast<std::int32_t>(rng.next() % 100); }
 
@@ -78,7 +73,7 @@ std::int64_t fatigue_cap(const PetThinkIn& in) {
 std::int32_t pet_run_bonus(std::int32_t walk_speed, std::int32_t run_speed) {
   if (walk_speed <= 0) return 100;
   const std::int64_t bonus = std::int64_t{run_speed} * 100 / walk_speed - 100;
-  return bonus >= 100 ? 100 : held(bonus);
+  return bonus >= 100 ? 100 : saturate_int32(bonus);
 }
 
 void pet_think_default(PetThinkContext& c) {
@@ -124,7 +119,7 @@ void pet_think_default(PetThinkContext& c) {
 void pet_think_blade_creeper(PetThinkContext& c) {
   const Facts f(c.in);
   if (c.in.skill1 >= 400) return die(c);
-  if (c.memory[0] < 0) c.memory[0] = held(std::int64_t{c.in.skill_value} + c.in.frame);
+  if (c.memory[0] < 0) c.memory[0] = saturate_int32(std::int64_t{c.in.skill_value} + c.in.frame);
   if (c.memory[0] < c.in.frame) return die(c);
   if (c.memory[2] == 0) c.memory[2] = 1;
   std::int32_t n = 3;
@@ -259,8 +254,8 @@ void pet_think_raven(PetThinkContext& c) {
     if (r < f.aip(4) && f.target_range() < f.aip(5)) {
       if (f.target_in_reach()) {
         PetThink::walk_to(c, 0, 0, 4, kTargetSlot);
-        c.memory[0] = held(std::int64_t{c.memory[0]} - 1);
-        c.memory[1] = held(std::int64_t{c.in.frame} + std::int64_t{f.aip(3)} * 10);
+        c.memory[0] = saturate_int32(std::int64_t{c.memory[0]} - 1);
+        c.memory[1] = saturate_int32(std::int64_t{c.in.frame} + std::int64_t{f.aip(3)} * 10);
       } else {
         PetThink::walk_or_wander(c, kTargetSlot, 0);
       }
@@ -282,7 +277,7 @@ void pet_think_raven(PetThinkContext& c) {
     const SubtilePoint pet = c.in.point(kMinionSlot);
     const std::int64_t x = hero.x + step * (std::int64_t{pet.x} - hero.x) / e;
     const std::int64_t y = hero.y + step * (std::int64_t{pet.y} - hero.y) / e;
-    if (PetThink::walk_to(c, held(x), held(y), 2, 0)) return;
+    if (PetThink::walk_to(c, saturate_int32(x), saturate_int32(y), 2, 0)) return;
   }
   PetThink::follow(c, 1, false, 0, 0);
 }
@@ -408,7 +403,7 @@ void pet_think_dire_wolf(PetThinkContext& c) {
     const std::int64_t turn = o < 6 ? 1 : -1;
     const std::int64_t s = sign_of(std::int64_t{pet.x} - hero.x) * turn;
     const std::int64_t t = sign_of(std::int64_t{pet.y} - hero.y) * turn;
-    PetThink::walk_to(c, held(pet.x + ax * s), held(pet.y + ay * t), 2, 0);
+    PetThink::walk_to(c, saturate_int32(pet.x + ax * s), saturate_int32(pet.y + ay * t), 2, 0);
     return;
   }
   if (percent(c.rng) < f.aip(2)) {
@@ -434,7 +429,7 @@ bool shadow_may_use(PetThinkContext& c, std::int32_t pick) {
   if (percent(c.rng) < b) return false;
   // A third counter of -100 would divide by zero: that use adds no fatigue.
   const std::int64_t level = c.memory[2];
-  if (level + 100 != 0) fatigue = held(fatigue + cost * (320 - level) / (level + 100));
+  if (level + 100 != 0) fatigue = saturate_int32(fatigue + cost * (320 - level) / (level + 100));
   return true;
 }
 
@@ -471,7 +466,7 @@ void pet_think_shadow_warrior(PetThinkContext& c) {
       return;
     }
     c.use_skill(entry.mode_index, pick, g, 0, 0);
-    c.memory[0] = held(std::int64_t{in.frame} + entry.delay / 3 + 18);
+    c.memory[0] = saturate_int32(std::int64_t{in.frame} + entry.delay / 3 + 18);
     return;
   }
   c.idle(25);

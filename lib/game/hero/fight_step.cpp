@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/log/log.hpp"
+#include "game/companions/pet_time.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/text_table.hpp"
 #include "game/data/utilities.hpp"
@@ -33,11 +34,6 @@ namespace {
 
 constexpr std::uint32_t kFindBonusMs = 69'120'000u;
 constexpr std::uint64_t kMissileKind = 3;  // unit reference kind index of a missile
-
-std::int32_t clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
 
 std::uint64_t missile_source(std::uint32_t id) {
   return id == 0 ? 0 : unit_ref(static_cast<std::int32_t>(kMissileKind), id);
@@ -333,7 +329,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
         const rules::DefenseValues effective = monster_stats(i, m.side != 2, 0);
         for (std::size_t k = 0; k < 6; ++k) {
           const std::int32_t cut =
-              clamp32(std::int64_t{effective.resist[k]} - std::int64_t{base[k]});
+              saturate_int32(std::int64_t{effective.resist[k]} - std::int64_t{base[k]});
           m.resist_reductions[k] = std::min(m.resist_reductions[k], cut);
         }
       }
