@@ -95,6 +95,9 @@ std::vector<NpcMotion> make_npc_motions(const Level& level) {
     npc.motion.x = to_subtile_fixed(unit.x);
     npc.motion.y = to_subtile_fixed(unit.y);
     npc.motion.shape = unit.shape;
+    // A bare record's direction 0 and facing 0 disagree, and the first turn would take the
+    // direction back and drop a facing wanted in the same tick.
+    npc.motion.set_direction(0);
     npc.motion.rng = rules::Rng{0, rules::Rng::kSeedHigh};
     npc.attack_target = -1;
     out.push_back(std::move(npc));

@@ -1,5 +1,6 @@
 // The town NPC tick on an open map: the first tick only starts an NPC, hero facing draws, a
-// fighter's strike reported once, a failed walk deciding again, the next-tick wait.
+// fighter's strike reported once, a failed walk deciding again, the next-tick wait, the first
+// facing toward a near hero.
 #include "game/thinks/town_npcs.hpp"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include "game/level/room_queries.hpp"
 #include "support/ascii_level.hpp"
 #include "support/monster_fixture.hpp"
+#include "support/rng_steps.hpp"
 
 namespace krv::game {
 namespace {
@@ -15,14 +17,15 @@ namespace {
 constexpr std::uint32_t kTick = 2000;
 
 struct Town {
-  explicit Town(std::int32_t kind) : level(test::floor_level(12, 12)) {
+  explicit Town(std::int32_t kind, std::uint32_t room_seed = 99)
+      : level(test::floor_level(12, 12)) {
     UnitGraphics npc;
     npc.x = 6.5f;
     npc.y = 6.5f;
     npc.npc_kind = kind;
     npc.speed = 3.0f;
     level.level.units.push_back(npc);
-    test::add_room(level.level, 0, 0, 12, 12, 0, 99);
+    test::add_room(level.level, 0, 0, 12, 12, 0, room_seed);
     motions = make_npc_motions(level.level);
   }
   UnitGraphics& unit() { return level.level.units[0]; }
@@ -91,6 +94,48 @@ TEST(TownNpcTick, HeroFacingDrawsOnlyWhileIdleAndNear) {
   Town f(4);
   f.tick(kTick, TileSpot{6.9f, 6.5f});
   EXPECT_FALSE(f.npc().seeded);
+}
+
+// A room seed word whose first NPC generator (the room's first child) draws below 10, or not.
+std::uint32_t room_seed_for_face_draw(bool faces) {
+  return test::first_seed([faces](rules::Rng& room) {
+    rules::Rng npc = room.child();
+    return (npc.next() % 100 < 10) == faces;
+  });
+}
+
+TEST(TownNpcTick, ARoamerThatDrawsFaceTurnsTowardTheHeroOnItsFirstTick) {
+  // The NPC stands on sub-tile (32, 32) with direction 0, that is facing 8 of 64; the face draw
+  // asks for the hero's direction and the same tick turns one step toward it.
+  struct Case {
+    const char* name;
+    std::int32_t dx;  // hero's sub-tile less the NPC's
+    std::int32_t dy;
+    bool faces;
+    std::uint8_t want_wanted;
+    std::uint8_t want_facing;
+    std::int32_t want_direction;
+  };
+  const Case kCases[] = {
+      {"east: four back", 2, 0, true, 56, 4, 8},
+      {"south-east: one back", 2, 2, true, 0, 7, 0},
+      {"west: four on", -2, 0, true, 23, 12, 9},
+      {"north: eight back", 0, -2, true, 40, 0, 4},
+      {"draw of 10 or more: keeps its start", 2, 0, false, 8, 8, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Town t(4, room_seed_for_face_draw(c.faces));
+    t.unit().faces_heroes = true;
+    EXPECT_EQ(t.npc().motion.direction, 0);
+    EXPECT_EQ(t.npc().motion.facing, 8);
+    const auto tile = [](std::int32_t s) { return (static_cast<float>(s) + 0.5f) / 5.0f; };
+    t.tick(kTick, TileSpot{tile(32 + c.dx), tile(32 + c.dy)});
+    ASSERT_TRUE(t.npc().seeded);
+    EXPECT_EQ(t.npc().motion.wanted_facing, c.want_wanted);
+    EXPECT_EQ(t.npc().motion.facing, c.want_facing);
+    EXPECT_EQ(t.npc().motion.direction, c.want_direction);
+  }
 }
 
 TEST(TownNpcTick, AFightersStrikeIsReportedOnce) {
