@@ -258,6 +258,8 @@ rules::Fighter& Fight::pet_fighter(rules::Fighter& out, const Hero::Pet& pet) co
 rules::Fighter& pet_adjusted_fighter(rules::Fighter& out, const Fight::Hero::Pet& pet,
                                      rules::Fighter other) {
   out = other;
+  // Only the damage percent keeps its floor; the total takes stat 25 as it comes.
+  out.total_damage_percent = clamp32(add_sat(other.total_damage_percent, pet.stat(25)));
   out.damage_percent =
       clamp32(std::max<std::int64_t>(add_sat(other.damage_percent, pet.stat(25)), -90));
   const std::int32_t length = pet.stat(101);

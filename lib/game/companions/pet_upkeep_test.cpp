@@ -216,6 +216,38 @@ TEST(PetAdjustedFighter, DamagePercentFloorAndPoison) {
   EXPECT_EQ(out.element_damage[3].max, 120 * (50 * 220 / 256) / 100);
 }
 
+TEST(PetAdjustedFighter, TotalDamagePercentTakesStat25WithoutTheFloor) {
+  EXPECT_EQ(rules::Fighter{}.total_damage_percent, 0);
+  struct Case {
+    const char* name;
+    std::int32_t stat25;
+    std::int32_t percent;
+    std::int32_t total;
+    std::int32_t want_percent;
+    std::int32_t want_total;
+  };
+  const Case kCases[] = {
+      {"far below the floor", -200, 50, 30, -90, -170},
+      {"just below the floor", -91, 0, 0, -90, -91},
+      {"sum already under the floor", -50, -60, -60, -90, -110},
+      {"above the floor: both plain sums", 20, 10, 5, 30, 25},
+      {"total apart from the percent", -40, 100, -70, 60, -110},
+      {"saturates instead of wrapping", INT32_MIN, 0, -1, -90, INT32_MIN},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Fight::Hero::Pet pet;
+    pet.stat_map[25] = c.stat25;
+    rules::Fighter other;
+    other.damage_percent = c.percent;
+    other.total_damage_percent = c.total;
+    rules::Fighter out;
+    pet_adjusted_fighter(out, pet, other);
+    EXPECT_EQ(out.damage_percent, c.want_percent);
+    EXPECT_EQ(out.total_damage_percent, c.want_total);
+  }
+}
+
 TEST(PetFighter, SkillDamageReplacesTheAttackAndAddsItsPercent) {
   auto f = test::make_fight({});
   struct Case {

@@ -28,6 +28,8 @@ struct Fighter {
   std::int32_t min_damage_256 = 256;
   std::int32_t max_damage_256 = 512;
   std::int32_t damage_percent = 0;
+  // The damage percent without its -90 floor, as a pet adds its own to another unit's.
+  std::int32_t total_damage_percent = 0;
   std::int32_t base_min_damage = 0;
   std::int32_t base_max_damage = 0;
   std::int32_t throw_min_damage = 0;
