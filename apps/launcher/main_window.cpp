@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/install/archives.hpp"
 #include "common/install/detect.hpp"
 #include "common/install/examine.hpp"
 #include "common/install/wine.hpp"
@@ -174,12 +175,25 @@ double contrast_ratio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-StatusState status_state(bool found, bool usable, bool patch_missing, bool launchable) {
+StatusState status_state(bool found, bool usable, bool archives_missing, bool patch_missing, bool launchable) {
   if (!found) return StatusState::NoData;
   if (!usable) return StatusState::Unusable;
+  if (archives_missing) return StatusState::ArchivesMissing;
   if (patch_missing) return StatusState::PatchMissing;
   if (!launchable) return StatusState::NoGameProgram;
   return StatusState::Ready;
+}
+
+QStringList missing_archives(const install::Install& found) {
+  QStringList names;
+  for (std::string_view name : install::missing_required_archives(found.folder)) {
+    names.push_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  }
+  return names;
+}
+
+QString missing_archives_text(const QStringList& names) {
+  return tr("Missing: %1").arg(names.join(QStringLiteral(", ")));
 }
 
 QColor status_colour(bool warning, const QColor& background) {
@@ -630,21 +644,30 @@ void MainWindow::refreshInstallList() {
     if (!listed) installs.push_back(*current);
   }
   installList->clear();
+  const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
   for (const install::Install& i : installs) {
+    const bool is_current = current && same_folder(i.folder, current->folder);
+    const bool is_usable = install::is_usable_install(i);
     const QString verdict = shown_verdict(i);
+    const QStringList lacking = is_usable ? missing_archives(i) : QStringList();
     auto* item = new QListWidgetItem(text_of(install::edition_label(i)) + QStringLiteral("  —  ") + path_text(i.folder),
                                      installList);
-    // The row may be cut in the middle; its tooltip starts with the whole path.
+    // The row may be cut in the middle; its tooltip starts with the whole path. The chosen
+    // install's row says what the status line says of it.
     QString tip = path_text(i.folder) + QStringLiteral("\n");
-    if (!verdict.isEmpty()) tip += verdict + QStringLiteral("\n");
+    const bool answered = is_current && is_usable && patch_exists;
+    if (!verdict.isEmpty() && !answered) tip += verdict + QStringLiteral("\n");
+    if (answered) tip += tr("Patch layer: %1").arg(patchPath) + QStringLiteral("\n");
+    if (!lacking.isEmpty()) tip += missing_archives_text(lacking) + QStringLiteral("\n");
     item->setToolTip(tip + text_of(i.source));
-    const bool is_current = current && same_folder(i.folder, current->folder);
     if (is_current) {
       item->setIcon(check_mark_icon(installList->palette().color(QPalette::HighlightedText)));
       installList->setCurrentItem(item);
     }
-    if (install::is_usable_install(i)) {
-      if (!verdict.isEmpty() && !is_current) item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    if (is_usable) {
+      if ((!verdict.isEmpty() || !lacking.isEmpty()) && !is_current) {
+        item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      }
     } else {
       item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
     }
@@ -725,6 +748,7 @@ void MainWindow::usePatchFile(const QString& path) {
   }
   patchPath = path;
   writeDataConfig();
+  refreshInstallList();
   updateStatus();
 }
 
@@ -733,13 +757,15 @@ void MainWindow::updateStatus() {
   const bool is_usable = usable(found);
   const QString verdict = found ? shown_verdict(*found) : QString();
   const bool needs_patch = is_usable && !verdict.isEmpty();
+  // Usable as far as the install's kind goes, yet krv cannot load the game without these.
+  const QStringList lacking = is_usable ? missing_archives(*found) : QStringList();
 
   const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
   const QString program = find_game_program(launcherDir());
-  const bool can_launch = is_usable && !program.isEmpty();
+  const bool can_launch = is_usable && lacking.isEmpty() && !program.isEmpty();
   // A patch layer the install needs, or one named for it, that is not there.
   const bool patch_missing = (needs_patch || !patchPath.isEmpty()) && !patch_exists;
-  const StatusState state = status_state(found.has_value(), is_usable, patch_missing, can_launch);
+  const StatusState state = status_state(found.has_value(), is_usable, !lacking.isEmpty(), patch_missing, can_launch);
   // The mark says what the colour says: a tick only where nothing is left to do.
   const QString mark = state == StatusState::Ready ? tr("✓ ") : tr("⚠ ");
 
@@ -749,6 +775,12 @@ void MainWindow::updateStatus() {
     if (source.startsWith(QLatin1String("detected:"))) text += tr("  (found: %1)").arg(source.mid(9));
     // A verdict asking for the patch is answered once a patch layer that exists is chosen.
     if (!verdict.isEmpty() && !(needs_patch && patch_exists)) text += QStringLiteral("\n") + verdict;
+    if (!lacking.isEmpty()) {
+      text += QStringLiteral("\n") + missing_archives_text(lacking) + QStringLiteral("\n") +
+              (lacking.size() == 1 ? tr("krv cannot load the game without it. Click Install to copy it from the discs.")
+                                   : tr("krv cannot load the game without them. Click Install to copy them from the "
+                                        "discs."));
+    }
   } else if (dataPath.isEmpty()) {
     text = tr("⚠ No game data chosen. Pick an install, Search more places, or click Install.");
   } else {
@@ -759,14 +791,16 @@ void MainWindow::updateStatus() {
             (patch_exists ? tr("Patch layer: %1").arg(patchPath) : tr("⚠ Patch layer missing: %1").arg(patchPath));
   }
   QString launch_tip;
-  if (is_usable) {
-    launch_tip = program.isEmpty() ? tr("krv not found beside the launcher.") : tr("Launch %1").arg(program);
-  } else {
+  if (!is_usable) {
     launch_tip = tr("Install the game first.");
+  } else if (!lacking.isEmpty()) {
+    launch_tip = tr("krv cannot load the game without %1.").arg(lacking.join(QStringLiteral(", ")));
+  } else {
+    launch_tip = program.isEmpty() ? tr("krv not found beside the launcher.") : tr("Launch %1").arg(program);
   }
   // A disabled button shows no tooltip on touch screens or to keyboard users, so a usable install
-  // that cannot start says why in the status too.
-  if (is_usable && !can_launch) text += QStringLiteral("\n") + launch_tip;
+  // that cannot start says why in the status too (missing archives are said above).
+  if (is_usable && lacking.isEmpty() && !can_launch) text += QStringLiteral("\n") + launch_tip;
 
   statusLabel->setText(text);
   setStatusColour(state);

@@ -68,8 +68,13 @@ struct LauncherHooks {
 };
 
 // What the status line reports; its mark and colour follow from this alone.
-enum class StatusState { Searching, NoData, Unusable, PatchMissing, NoGameProgram, Ready };
-StatusState status_state(bool found, bool usable, bool patch_missing, bool launchable);
+enum class StatusState { Searching, NoData, Unusable, ArchivesMissing, PatchMissing, NoGameProgram, Ready };
+StatusState status_state(bool found, bool usable, bool archives_missing, bool patch_missing, bool launchable);
+
+// The required archives the install's folder lacks, as the status and Verify name them.
+QStringList missing_archives(const install::Install& install);
+// "Missing: " and the names: the same words in the status line and in Verify's box.
+QString missing_archives_text(const QStringList& names);
 
 // What a verification found, handed from its job to the result box.
 struct VerifyOutcome {

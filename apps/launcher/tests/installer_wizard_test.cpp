@@ -346,8 +346,10 @@ TEST_F(RunInstaller, FinishTakesTheDestinationAsTheDataFolder) {
   EXPECT_EQ(window->source, "installed");
   EXPECT_TRUE(window->patchPath.isEmpty());
   EXPECT_EQ(read_file(user_.config()), "data = " + dest.string() + "\n");
+  // The discs gave no k7char.mpq: the game cannot load, and the status says that first.
   EXPECT_EQ(window->statusLabel->text(),
-            "⚠ Korvan II: Ashmire\nversion unknown, no patch_k7.mpq: add ASHPatch_114d.exe\nkrv not found beside the launcher.");
+            "⚠ Korvan II: Ashmire\nversion unknown, no patch_k7.mpq: add ASHPatch_114d.exe\nMissing: k7char.mpq\n"
+            "krv cannot load the game without it. Click Install to copy it from the discs.");
 }
 
 TEST_F(RunInstaller, CancelChangesNothing) {

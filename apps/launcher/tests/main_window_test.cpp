@@ -429,6 +429,7 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
   make_install(games() / "ready");
   make_install(games() / "needs", k114dWithoutPatch);
   make_install(games() / "base", ClassicFolder{krv::test::kGameVersion114d, false});
+  make_install(games() / "no-char", ClassicFolder{krv::test::kGameVersion114d, true, true, false});
   fs::create_directories(games() / "empty");
   const fs::path patch = write_file(games() / "ASHPatch_114d.mpq", "MPQ\x1A");
   struct Case {
@@ -447,6 +448,12 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
        "⚠ No game data at this path. Click Install to set it up."},
       {"without the expansion", games() / "base", true, {}, StatusState::Unusable,
        "⚠ Korvan II 1.14d\nThe folder lacks the expansion's k7exp.mpq; krv needs Korvan II: Ashmire."},
+      {"without k7char.mpq", games() / "no-char", true, {}, StatusState::ArchivesMissing,
+       "⚠ Korvan II: Ashmire 1.14d\nMissing: k7char.mpq\nkrv cannot load the game without it. Click Install to copy "
+       "it from the discs."},
+      {"without k7char.mpq and krv", games() / "no-char", false, {}, StatusState::ArchivesMissing,
+       "⚠ Korvan II: Ashmire 1.14d\nMissing: k7char.mpq\nkrv cannot load the game without it. Click Install to copy "
+       "it from the discs."},
       {"needs the patch", games() / "needs", true, {}, StatusState::PatchMissing,
        "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe"},
       {"needs the patch, its layer gone", games() / "needs", true, qpath(games() / "gone.mpq"), StatusState::PatchMissing,
