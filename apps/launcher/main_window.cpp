@@ -40,6 +40,7 @@
 #include "game_program.hpp"
 #include "checked_file.hpp"
 #include "installer_wizard.hpp"
+#include "known_folders.hpp"
 #include "program_check.hpp"
 #include "steam_shortcuts.hpp"
 
@@ -312,10 +313,10 @@ void use_selected_install(MainWindow* window) {
 }
 
 void choose_data_folder(MainWindow* window) {
-  QFileDialog dialog(window, tr("Game data directory"), window->dataPath);
+  QFileDialog dialog(window, tr("Game data directory"), window->dialogStart({window->dataPath}));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (window->runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   window->useFolder(dialog.selectedFiles().front());
 }
 
@@ -526,6 +527,12 @@ void MainWindow::warn(const QString& title, const QString& text) {
 
 int MainWindow::runBox(QMessageBox& box) { return hooks.runBox ? hooks.runBox(box) : box.exec(); }
 
+int MainWindow::runFileDialog(QFileDialog& dialog) {
+  return hooks.runFileDialog ? hooks.runFileDialog(dialog) : dialog.exec();
+}
+
+QString MainWindow::dialogStart(const QStringList& folders) const { return existing_folder_or(folders, homeDir()); }
+
 QString MainWindow::homeDir() const { return hooks.home.isEmpty() ? QDir::homePath() : hooks.home; }
 
 QString MainWindow::launcherDir() const {
@@ -728,8 +735,14 @@ bool MainWindow::writeDataConfig() {
 }
 
 void MainWindow::choosePatchInstaller() {
-  const QString path = QFileDialog::getOpenFileName(this, tr("ASHPatch_114d.exe"), QDir::homePath(),
-                                                    tr("Patch installer (*.exe *.mpq)"));
+  // Where a downloaded installer is: the folder of this run's download, else the user's download
+  // folder.
+  const QString downloaded = downloadedPatch.isEmpty() ? QString() : QFileInfo(downloadedPatch).absolutePath();
+  QFileDialog dialog(this, tr("ASHPatch_114d.exe"), dialogStart({downloaded, downloads_folder(), dataPath}));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(tr("Patch installer (*.exe *.mpq)"));
+  if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
   if (path.isEmpty()) return;
   usePatchFile(path);
 }

@@ -20,6 +20,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QIcon;
 class QLabel;
 class QLineEdit;
@@ -55,6 +56,8 @@ struct LauncherHooks {
   std::function<void(QWidget* parent, const QString& title, const QString& text)> warn;
   // Runs a built message box and gives the button pressed (default: its exec()).
   std::function<int(QMessageBox& box)> runBox;
+  // Runs a built file dialog and gives its result (default: its exec()).
+  std::function<int(QFileDialog& dialog)> runFileDialog;
   // The user's home folder, where Steam's accounts are looked for (default: the real one).
   QString home;
   // Called on the verification's thread before each archive (tests hold a check there).
@@ -128,6 +131,9 @@ class MainWindow : public QWidget {
   void warn(const QString& title, const QString& text);
   // Shows the box through the hooks; the button pressed.
   int runBox(QMessageBox& box);
+  int runFileDialog(QFileDialog& dialog);
+  // The first of the folders that exists, else the home folder.
+  QString dialogStart(const QStringList& folders) const;
   QString homeDir() const;
   QString launcherDir() const;
 
@@ -155,6 +161,8 @@ class MainWindow : public QWidget {
   QLineEdit* crashNotesEdit = nullptr;
   QPushButton* updateButton = nullptr;
   QString releaseUrl;
+  // The patch installer saved by the last download of this run; empty before one.
+  QString downloadedPatch;
   bool launchAfterSearch = false;
   // Set when the window goes away; a search still running then posts nothing.
   std::shared_ptr<std::atomic<bool>> searchStop = std::make_shared<std::atomic<bool>>(false);

@@ -194,6 +194,7 @@ void download_finished(MainWindow* window, Download& download, const QString& sh
     window->runBox(box);
     return;
   }
+  window->downloadedPatch = download.path;
   // The box names only a button the window shows at this moment.
   QString next;
   if (!window->fixPatchButton->isHidden()) {

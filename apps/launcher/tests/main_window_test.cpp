@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,7 +24,9 @@
 #include "common/install/examine.hpp"
 #include "game_program.hpp"
 #include "launcher_fixture.hpp"
+#include "known_folders.hpp"
 #include "support/install_fixtures.hpp"
+#include "support/installer_writer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -74,6 +78,12 @@ class MainWindowTest : public ::testing::Test {
     hooks.warn = [this](QWidget*, const QString& title, const QString& text) {
       warnings_.push_back({title.toStdString(), text.toStdString()});
     };
+    hooks.runFileDialog = [this](QFileDialog& dialog) {
+      dialogs_.push_back({dialog.windowTitle().toStdString(), dialog.directory().absolutePath().toStdString()});
+      if (pick_.isEmpty()) return int(QDialog::Rejected);
+      dialog.selectFile(pick_);
+      return int(QDialog::Accepted);
+    };
     auto window = std::make_unique<MainWindow>(hooks);
     window->show();
     EXPECT_TRUE(wait_until([&] { return window->statusLabel->text() != "Looking for Korvan II..."; }));
@@ -87,8 +97,19 @@ class MainWindowTest : public ::testing::Test {
   }
   std::string config() const { return fs::exists(user_.config()) ? read_file(user_.config()) : "<none>"; }
 
+  // Points the desktop's download folder at the folder (which need not exist).
+  void set_download_folder(const fs::path& folder) const {
+    write_file(user_.root() / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + folder.string() + "\"\n");
+  }
+
   IsolatedUser user_;
   std::vector<Warning> warnings_;
+  struct Dialog {
+    std::string caption;
+    std::string folder;  // where it started
+  };
+  std::vector<Dialog> dialogs_;
+  QString pick_;  // what the file dialog picks; empty: the user cancels
 };
 
 TEST_F(MainWindowTest, TakesTheOne114dInstallAndWritesKrvCfg) {
@@ -632,6 +653,120 @@ TEST_F(MainWindowTest, LongPrefixRowsStayApartAndMarked) {
   save_screenshot(*window, "main-window-long-prefix-rows");
   window->installList->setCurrentRow(1);
   save_screenshot(*window, "main-window-long-prefix-rows-other-selected");
+}
+
+// Each file dialog of the window starts where its file is likely to be, and never in the folder
+// the launcher happens to be run from.
+TEST_F(MainWindowTest, FileDialogsStartInTheDataFolderOrHome) {
+  make_install(games() / "a");
+  const fs::path downloads = user_.root() / "downloads";
+  const fs::path elsewhere = user_.root() / "elsewhere";
+  fs::create_directories(elsewhere);
+  const std::string home = QDir::homePath().toStdString();
+  struct Case {
+    const char* name;
+    QString data;           // the data folder
+    bool downloads_exists;  // the desktop's download folder
+    bool search;            // "Search more places..."; else the patch dialog
+    std::string start;
+  };
+  const Case kCases[] = {
+      {"search, no data folder", {}, true, true, home},
+      {"search, the data folder gone", qpath(games() / "gone"), true, true, home},
+      {"search, a relative data folder", "games/a", true, true, home},
+      {"search, the data folder", qpath(games() / "a"), true, true, (games() / "a").string()},
+      {"patch, the download folder", qpath(games() / "a"), true, false, downloads.string()},
+      {"patch, no download folder", qpath(games() / "a"), false, false, (games() / "a").string()},
+      {"patch, neither", {}, false, false, home},
+  };
+  set_download_folder(downloads);
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(qpath(elsewhere)));
+  auto window = open_window({});
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.downloads_exists) {
+      fs::create_directories(downloads);
+    } else {
+      fs::remove_all(downloads);
+    }
+    window->dataPath = c.data;
+    dialogs_.clear();
+    if (c.search) {
+      krv::launcher::choose_data_folder(window.get());
+    } else {
+      window->choosePatchInstaller();
+    }
+    ASSERT_EQ(dialogs_.size(), 1u);
+    EXPECT_EQ(dialogs_[0].caption, c.search ? "Game data directory" : "ASHPatch_114d.exe");
+    EXPECT_EQ(dialogs_[0].folder, c.start);
+  }
+  QDir::setCurrent(working);
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST(ExistingFolderOr, TakesTheFirstAbsoluteFolderThatIsThere) {
+  krv::test::TempDir dir;
+  fs::create_directories(dir / "a");
+  write_file(dir / "file", "");
+  struct Case {
+    const char* name;
+    QStringList folders;
+    QString start;
+  };
+  const Case kCases[] = {
+      {"none", {}, "/fallback"},
+      {"empty, then a folder", {"", qpath(dir / "a")}, qpath(dir / "a")},
+      {"missing, a file, then a folder", {qpath(dir / "gone"), qpath(dir / "file"), qpath(dir / "a")}, qpath(dir / "a")},
+      {"a relative folder", {"a", "."}, "/fallback"},
+      {"the first of two", {qpath(dir.path()), qpath(dir / "a")}, qpath(dir.path())},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(krv::launcher::existing_folder_or(c.folders, "/fallback"), c.start);
+  }
+}
+
+// A patch layer taken through "Fix" answers the row's request as it answers the status line's.
+TEST_F(MainWindowTest, RowTooltipsFollowTheChosenPatchLayer) {
+  krv::test::TempDir dir;
+  struct Case {
+    const char* name;
+    fs::path patch;
+  };
+  const Case kCases[] = {
+      {"a patch archive", write_file(games() / "patches" / "ASHPatch_114d.mpq", "MPQ\x1A")},
+      {"a patch installer", krv::test::installer_with(games() / "patches" / "ASHPatch_114d.exe", {})},
+  };
+  make_install(games() / "needs", k114dWithoutPatch);
+  make_install(games() / "whole");
+  make_game_script(launcher_dir());
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QSettings().remove("game");
+    auto window = open_window({examined(games() / "needs", "steam"), examined(games() / "whole", "wine")});
+    window->installList->setCurrentRow(0);
+    krv::launcher::use_selected_install(window.get());
+    ASSERT_EQ(window->dataPath, qpath(games() / "needs"));
+    ASSERT_EQ(window->installList->count(), 2);
+    EXPECT_NE(window->installList->item(0)->toolTip().indexOf("add ASHPatch_114d.exe"), -1);
+    ASSERT_FALSE(window->fixPatchButton->isHidden());
+    pick_ = qpath(c.patch);
+    window->fixPatchButton->click();
+    pick_.clear();
+    ASSERT_EQ(window->patchPath, qpath(c.patch));
+    EXPECT_TRUE(window->fixPatchButton->isHidden());
+    ASSERT_EQ(window->installList->count(), 2);
+    for (int row = 0; row < window->installList->count(); ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(window->installList->item(row)->toolTip().indexOf("add ASHPatch_114d.exe"), -1)
+          << window->installList->item(row)->toolTip().toStdString();
+    }
+    EXPECT_EQ(window->installList->item(0)->toolTip(),
+              qpath(games() / "needs") + "\nPatch layer: " + qpath(c.patch) + "\nsteam");
+    EXPECT_NE(window->statusLabel->text().indexOf("\nPatch layer: " + qpath(c.patch)), -1);
+    EXPECT_EQ(window->installList->currentRow(), 0);
+  }
 }
 
 TEST(FindGameProgram, TriesEachFolderForAnExecutableKrv) {
