@@ -88,17 +88,21 @@ QString shown_verdict(const install::Install& found) {
   return text_of(install::verdict_text(found));
 }
 
-// Rewrites krv.cfg with the settings; false after telling the user why it could not.
-bool write_config(MainWindow* window, const std::vector<ConfigSetting>& settings) {
+// Rewrites krv.cfg with the settings; false after telling the user why it could not, in one box.
+// What the window shows is put right before the box appears.
+bool write_config(MainWindow* window, const std::vector<ConfigSetting>& settings,
+                  const std::function<void()>& put_right = {}) {
   const QString file = config_file_path();
   QString reason;
   if (update_config_file(file, settings, &reason)) return true;
-  window->warn(tr("Settings"), tr("Could not write %1: %2").arg(file, reason));
+  if (put_right) put_right();
+  window->warn(tr("Settings"), tr("Could not write %1: %2.").arg(file, reason));
   return false;
 }
 
 void write_one_setting(MainWindow* window, const QByteArray& key, const QByteArray& value) {
-  write_config(window, {{key, value}});
+  // The option boxes show what krv will read, not a click that could not be saved.
+  write_config(window, {{key, value}}, [window] { window->showConfigOptions(window->readConfig()); });
 }
 
 // Rows asking for no width of their own are laid out as wide as the list, so a long row is cut
@@ -544,16 +548,27 @@ void MainWindow::loadSettings() {
   dataPath = settings.value(QStringLiteral("game/dataPath")).toString();
   patchPath = settings.value(QStringLiteral("game/patchPath")).toString();
 
+  const ConfigValues values = readConfig();
+  if (patchPath.isEmpty()) patchPath = QString::fromUtf8(config_value(values, "patch"));
+  showConfigOptions(values);
+  source = settings.value(QStringLiteral("game/source"), QStringLiteral("manual")).toString();
+  {
+    const QSignalBlocker block_crash(crashReportBox);
+    crashReportBox->setChecked(settings.value(QStringLiteral("privacy/sendCrashReports"), false).toBool());
+    crashNotesEdit->setEnabled(crashReportBox->isEnabled() && crashReportBox->isChecked());
+  }
+}
+
+ConfigValues MainWindow::readConfig() const {
   ConfigValues values;
   const QString program = find_game_program(launcherDir());
   if (!program.isEmpty()) read_config_file(QFileInfo(program).absolutePath() + QStringLiteral("/krv.cfg"), values);
   read_config_file(config_file_path(), values);
-  auto value = [&values](const char* key) {
-    const auto it = values.find(QByteArray(key));
-    return it == values.end() ? QByteArray() : it->second;
-  };
-  if (patchPath.isEmpty()) patchPath = QString::fromUtf8(value("patch"));
+  return values;
+}
 
+void MainWindow::showConfigOptions(const ConfigValues& values) {
+  auto value = [&values](const char* key) { return config_value(values, key); };
   {
     const QSignalBlocker block_fullscreen(fullscreenBox);
     const QSignalBlocker block_widescreen(widescreenBox);
@@ -564,12 +579,6 @@ void MainWindow::loadSettings() {
     skipIntroBox->setChecked(value("video") == "0");
     const int index = scaleBox->findData(QString::fromUtf8(value("scalemode")), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     scaleBox->setCurrentIndex(index < 0 ? 0 : index);
-  }
-  source = settings.value(QStringLiteral("game/source"), QStringLiteral("manual")).toString();
-  {
-    const QSignalBlocker block_crash(crashReportBox);
-    crashReportBox->setChecked(settings.value(QStringLiteral("privacy/sendCrashReports"), false).toBool());
-    crashNotesEdit->setEnabled(crashReportBox->isEnabled() && crashReportBox->isChecked());
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/install/records.hpp"
+#include "config_file.hpp"
 
 class QCheckBox;
 class QComboBox;
@@ -99,6 +100,10 @@ class MainWindow : public QWidget {
   MainWindow& operator=(const MainWindow&) = delete;
 
   void loadSettings();
+  // The values of the krv.cfg files krv reads, the user's own last.
+  ConfigValues readConfig() const;
+  // Fullscreen, Widescreen, Skip intro movies and Scaling as the values have them; writes nothing.
+  void showConfigOptions(const ConfigValues& values);
   void saveSettings();
   void updateStatus();
   // Good only when Ready; muted while searching; the warning colour otherwise.

@@ -14,7 +14,10 @@
 #include <QSettings>
 #include <QThread>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
 #include <memory>
 
 #include <functional>
@@ -22,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include "common/install/examine.hpp"
+#include "config_file.hpp"
 #include "game_program.hpp"
 #include "launcher_fixture.hpp"
 #include "known_folders.hpp"
@@ -208,8 +212,95 @@ TEST_F(MainWindowTest, ReportsAKrvCfgItCannotWrite) {
   window->fullscreenBox->setChecked(true);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_EQ(warnings_[0].title, "Settings");
-  EXPECT_EQ(warnings_[0].text, "Could not write " + user_.config().string() + ": file to open is a directory");
-  EXPECT_TRUE(window->fullscreenBox->isChecked());
+  EXPECT_EQ(warnings_[0].text, "Could not write " + user_.config().string() + ": a folder of that name is in its place.");
+  EXPECT_FALSE(window->fullscreenBox->isChecked());  // nothing holds fullscreen = 1
+}
+
+// However krv.cfg cannot be written: one box for each save, naming the file and why, and the
+// window's options as the file has them afterwards.
+TEST_F(MainWindowTest, AKrvCfgThatCannotBeWrittenGivesOneBoxAndTheFilesOptions) {
+  const std::string held =
+      "# my settings, longer than the 64 bytes a full disk still takes\nfullscreen = 1\nvideo = 1\nscalemode = nearest\n";
+  struct Case {
+    const char* name;
+    std::function<fs::path()> spoil;  // makes krv.cfg unwritable; the file the window writes
+    std::function<void()> mend;
+    std::string reason;
+  };
+  const fs::path user_dir = user_.user();
+  const Case kCases[] = {
+      {"a folder in its place",
+       [&] {
+         fs::create_directories(user_.config());
+         return user_.config();
+       },
+       [&] { fs::remove_all(user_.config()); }, "a folder of that name is in its place"},
+      {"a file where its folder should be",
+       [&] {
+         write_file(user_.root() / "not-a-folder", "");
+         qputenv("KRV_USER_DIR", qpath(user_.root() / "not-a-folder" / "krv").toUtf8());
+         return user_.root() / "not-a-folder" / "krv" / "krv.cfg";
+       },
+       [&] { qputenv("KRV_USER_DIR", qpath(user_dir).toUtf8()); }, "part of its path is a file, not a folder"},
+      {"a full disk",
+       [&] {
+         write_file(user_.config(), held);
+         // A new file may not grow past 64 bytes; the old one stays as it is.
+         std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit limit{64, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &limit);
+         return user_.config();
+       },
+       [&] {
+         const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &none);
+         std::signal(SIGXFSZ, SIG_DFL);
+         fs::remove(user_.config());
+       },
+       "the file is too large for this disk"},
+  };
+  struct Action {
+    const char* name;
+    std::function<void(MainWindow&)> act;
+  };
+  const Action kActions[] = {
+      {"Fullscreen", [](MainWindow& w) { w.fullscreenBox->click(); }},
+      {"Widescreen", [](MainWindow& w) { w.widescreenBox->click(); }},
+      {"Skip intro movies", [](MainWindow& w) { w.skipIntroBox->click(); }},
+      {"Scaling", [](MainWindow& w) { w.scaleBox->setCurrentIndex(w.scaleBox->currentIndex() == 2 ? 0 : 2); }},
+      {"Use selected",
+       [](MainWindow& w) {
+         w.installList->setCurrentRow(0);
+         w.findChild<QPushButton*>("useSelectedButton")->click();
+       }},
+  };
+  make_install(games() / "a", ClassicFolder{FileVersion{1, 14, 2, 0}});
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QSettings().remove("game");
+    write_file(user_.config(), held);
+    auto window = open_window({examined(games() / "a", "wine")});
+    ASSERT_TRUE(window->fullscreenBox->isChecked());
+    fs::remove(user_.config());
+    const fs::path file = c.spoil();
+    const std::string before = fs::is_regular_file(file) ? read_file(file) : "<none>";
+    for (const auto& a : kActions) {
+      SCOPED_TRACE(a.name);
+      warnings_.clear();
+      a.act(*window);
+      ASSERT_EQ(warnings_.size(), 1u);
+      EXPECT_EQ(warnings_[0].title, "Settings");
+      EXPECT_EQ(warnings_[0].text, "Could not write " + file.string() + ": " + c.reason + ".");
+      EXPECT_EQ(fs::is_regular_file(file) ? read_file(file) : "<none>", before);
+      krv::launcher::ConfigValues values;
+      krv::launcher::read_config_file(qpath(file), values);
+      EXPECT_EQ(window->fullscreenBox->isChecked(), values["fullscreen"] == "1");
+      EXPECT_EQ(window->widescreenBox->isChecked(), values["widescreen"] == "1");
+      EXPECT_EQ(window->skipIntroBox->isChecked(), values["video"] == "0");
+      EXPECT_EQ(window->scaleBox->currentData().toString(), values["scalemode"].isEmpty() ? "pixelart" : values["scalemode"]);
+    }
+    c.mend();
+  }
 }
 
 TEST_F(MainWindowTest, DropsTheStalePatchLineWhenSwitchingInstalls) {
