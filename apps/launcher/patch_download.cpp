@@ -268,7 +268,8 @@ void download_finished(MainWindow* window, Download& download, const QString& sh
   if (!fault.isEmpty()) {
     download.file->discard();
     QMessageBox box(QMessageBox::Warning, MainWindow::tr("Download failed"),
-                    MainWindow::tr("Could not download the installer. Try a manual download.") + QStringLiteral("\n") + fault,
+                    // The reason is read as part of the sentence, the advice after it.
+                    MainWindow::tr("Could not download the installer: %1.\n\nTry a manual download.").arg(fault),
                     QMessageBox::Ok, window);
     window->runBox(box);
     return;

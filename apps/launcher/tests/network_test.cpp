@@ -218,7 +218,7 @@ TEST_F(Network, ADownloadIsUsedOnlyWhenItChecksOut) {
       continue;
     }
     EXPECT_EQ(boxes_[0].title, "Download failed");
-    EXPECT_EQ(boxes_[0].text, "Could not download the installer. Try a manual download.\n" + c.reason);
+    EXPECT_EQ(boxes_[0].text, "Could not download the installer: " + c.reason + ".\n\nTry a manual download.");
     EXPECT_EQ(read_file(target), "the earlier file");
   }
   EXPECT_NE(server_.lastRequest().indexOf("User-Agent: gatehouse\r\n"), -1);
@@ -355,7 +355,7 @@ TEST_F(Network, ADownloadThatStallsSaysSoAndShowsItsFraction) {
   EXPECT_EQ(dialog->maximum(), 200000);
   ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }, 10000));
   EXPECT_EQ(boxes_[0].title, "Download failed");
-  EXPECT_EQ(boxes_[0].text, "Could not download the installer. Try a manual download.\nthe server sent no data for 1 s");
+  EXPECT_EQ(boxes_[0].text, "Could not download the installer: the server sent no data for 1 s.\n\nTry a manual download.");
   EXPECT_EQ(read_file(target), "the earlier file");
   EXPECT_EQ(folder_entries(), std::vector<std::string>{"ASHPatch_114d.exe"});
 }
