@@ -193,10 +193,15 @@ bool DestPage::isComplete() const {
 
 void DestPage::updateHint() { hint_->setVisible(!destination().isEmpty() && !isComplete()); }
 
-void DestPage::browse() {
+QString DestPage::browseStart() const {
+  // A relative text names no folder yet.
   const QString typed = destination();
-  QFileDialog dialog(this, tr("Destination"),
-                     existing_folder_or({typed, QFileInfo(typed).absolutePath()}, QDir::homePath()));
+  const QString parent = QDir::isAbsolutePath(typed) ? QFileInfo(typed).absolutePath() : QString();
+  return existing_folder_or({typed, parent}, QDir::homePath());
+}
+
+void DestPage::browse() {
+  QFileDialog dialog(this, tr("Destination"), browseStart());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

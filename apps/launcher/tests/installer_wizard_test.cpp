@@ -112,6 +112,41 @@ TEST(DestPage, StartsInTheDataFolderOrTheAppDataFolder) {
   EXPECT_TRUE(again.destPage()->isComplete());
 }
 
+// The wizard's file dialogs start in a folder that is there, never in the working folder.
+TEST(DestPage, BrowseAndSourceDialogsStartInAFolderThatIsThere) {
+  IsolatedUser user;
+  const fs::path games = user.root() / "games";
+  fs::create_directories(games / "k7");
+  const QString home = QDir::homePath();
+  struct Case {
+    const char* name;
+    QString typed;
+    QString start;
+  };
+  const Case kCases[] = {
+      {"the typed folder", qpath(games / "k7"), qpath(games / "k7")},
+      {"a new folder in one that is there", qpath(games / "new"), qpath(games)},
+      {"two levels that are not there", qpath(games / "a" / "b"), home},
+      {"a relative text", "k7", home},
+      {"nothing", "", home},
+  };
+  const QString working = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(qpath(games)));
+  InstallerWizard wizard("");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    wizard.destPage()->destEdit()->setText(c.typed);
+    EXPECT_EQ(wizard.destPage()->browseStart(), c.start);
+  }
+  // The sources: downloads until a folder is added from, whose folder then comes first.
+  write_file(user.root() / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + (user.root() / "gone").string() + "\"\n");
+  EXPECT_EQ(wizard.sourcePage()->dialogStart(), home);
+  write_file(games / "disc1.iso", "");
+  wizard.sourcePage()->addIsoPaths({qpath(games / "disc1.iso")});
+  EXPECT_EQ(wizard.sourcePage()->dialogStart(), qpath(games));
+  QDir::setCurrent(working);
+}
+
 // Runs the wizard's pages the way a user would, saving each page's picture.
 void run_through(InstallerWizard& wizard, const QStringList& sources, const fs::path& dest,
                  const std::string& shot_prefix) {
