@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -222,6 +223,22 @@ TEST_F(Network, ADownloadIsUsedOnlyWhenItChecksOut) {
     EXPECT_EQ(read_file(target), "the earlier file");
   }
   EXPECT_NE(server_.lastRequest().indexOf("User-Agent: gatehouse\r\n"), -1);
+}
+
+TEST_F(Network, ADownloadFromAServerThatIsNotListeningSaysSo) {
+  // A loopback port that was free a moment ago: the connection is refused at once.
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  save_as_ = qpath(folder() / "ASHPatch_114d.exe");
+  fs::create_directories(folder());
+  auto window = open_window("", QStringLiteral("http://127.0.0.1:%1/dl").arg(port), QString(64, '0'));
+  window->downloadPatchInstaller();
+  ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }, 10000));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Could not download the installer: the server refused the connection.\n\nTry a manual download.");
+  EXPECT_TRUE(folder_entries().empty());
 }
 
 TEST_F(Network, CancelEndsTheDownloadAndKeepsTheEarlierFile) {
