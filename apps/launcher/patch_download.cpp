@@ -380,7 +380,8 @@ void MainWindow::downloadPatchInstaller() {
   // Written beside the chosen file and put in its place only once it checks out.
   download->file = std::make_unique<CheckedFile>(std::filesystem::path(QFile::encodeName(path).toStdString()));
   if (!download->file->error().empty()) {
-    QMessageBox box(QMessageBox::Warning, tr("Cannot write"), tr("Cannot open %1 for writing.").arg(path),
+    const QString why = QString::fromStdString(plain_write_reason(download->file->code()));
+    QMessageBox box(QMessageBox::Warning, tr("Cannot write"), tr("Cannot open %1 for writing: %2.").arg(path, why),
                     QMessageBox::Ok, this);
     runBox(box);
     return;

@@ -241,6 +241,33 @@ TEST_F(Network, ADownloadFromAServerThatIsNotListeningSaysSo) {
   EXPECT_TRUE(folder_entries().empty());
 }
 
+TEST_F(Network, AFileThatCannotBeWrittenAsksNothingOfTheServer) {
+  write_file(user_.root() / "a-file", "");
+  struct Case {
+    const char* name;
+    fs::path target;
+    std::string why;
+  };
+  const Case kCases[] = {
+      {"a folder that is not there", user_.root() / "gone" / "ASHPatch_114d.exe", "its folder does not exist"},
+      {"a file where a folder should be", user_.root() / "a-file" / "ASHPatch_114d.exe",
+       "part of its path is a file, not a folder"},
+  };
+  server_.answer("/dl", HttpAnswer{200, "x"});
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    save_as_ = qpath(c.target);
+    auto window = open_window("", server_.url("/dl"), QString(64, '0'));
+    window->downloadPatchInstaller();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "Cannot write");
+    EXPECT_EQ(boxes_[0].text, "Cannot open " + c.target.string() + " for writing: " + c.why + ".");
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(server_.requests(), 0);
+}
+
 TEST_F(Network, CancelEndsTheDownloadAndKeepsTheEarlierFile) {
   const fs::path target = write_file(folder() / "ASHPatch_114d.exe", "the earlier file");
   save_as_ = qpath(target);
