@@ -751,9 +751,7 @@ void MainWindow::choosePatchInstaller() {
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilter(tr("Patch installer (*.exe *.mpq)"));
   if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString path = dialog.selectedFiles().front();
-  if (path.isEmpty()) return;
-  usePatchFile(path);
+  usePatchFile(dialog.selectedFiles().front());
 }
 
 void MainWindow::usePatchFile(const QString& path) {
