@@ -130,7 +130,7 @@ TEST(DestPage, BrowseAndSourceDialogsStartInAFolderThatIsThere) {
       {"a relative text", "k7", home},
       {"nothing", "", home},
   };
-  const QString working = QDir::currentPath();
+  const krv::launcher::test::OnScopeEnd back([working = QDir::currentPath()] { QDir::setCurrent(working); });
   ASSERT_TRUE(QDir::setCurrent(qpath(games)));
   InstallerWizard wizard("");
   for (const auto& c : kCases) {
@@ -144,7 +144,6 @@ TEST(DestPage, BrowseAndSourceDialogsStartInAFolderThatIsThere) {
   write_file(games / "disc1.iso", "");
   wizard.sourcePage()->addIsoPaths({qpath(games / "disc1.iso")});
   EXPECT_EQ(wizard.sourcePage()->dialogStart(), qpath(games));
-  QDir::setCurrent(working);
 }
 
 // Runs the wizard's pages the way a user would, saving each page's picture.

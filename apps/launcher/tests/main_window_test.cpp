@@ -283,6 +283,7 @@ TEST_F(MainWindowTest, AKrvCfgThatCannotBeWrittenGivesOneBoxAndTheFilesOptions) 
     ASSERT_TRUE(window->fullscreenBox->isChecked());
     fs::remove(user_.config());
     const fs::path file = c.spoil();
+    const krv::launcher::test::OnScopeEnd mend(c.mend);
     const std::string before = fs::is_regular_file(file) ? read_file(file) : "<none>";
     for (const auto& a : kActions) {
       SCOPED_TRACE(a.name);
@@ -299,7 +300,6 @@ TEST_F(MainWindowTest, AKrvCfgThatCannotBeWrittenGivesOneBoxAndTheFilesOptions) 
       EXPECT_EQ(window->skipIntroBox->isChecked(), values["video"] == "0");
       EXPECT_EQ(window->scaleBox->currentData().toString(), values["scalemode"].isEmpty() ? "pixelart" : values["scalemode"]);
     }
-    c.mend();
   }
 }
 
@@ -771,7 +771,7 @@ TEST_F(MainWindowTest, FileDialogsStartInTheDataFolderOrHome) {
       {"patch, neither", {}, false, false, home},
   };
   set_download_folder(downloads);
-  const QString working = QDir::currentPath();
+  const krv::launcher::test::OnScopeEnd back([working = QDir::currentPath()] { QDir::setCurrent(working); });
   ASSERT_TRUE(QDir::setCurrent(qpath(elsewhere)));
   auto window = open_window({});
   for (const auto& c : kCases) {
@@ -792,7 +792,6 @@ TEST_F(MainWindowTest, FileDialogsStartInTheDataFolderOrHome) {
     EXPECT_EQ(dialogs_[0].caption, c.search ? "Game data directory" : "ASHPatch_114d.exe");
     EXPECT_EQ(dialogs_[0].folder, c.start);
   }
-  QDir::setCurrent(working);
   EXPECT_TRUE(warnings_.empty());
 }
 
