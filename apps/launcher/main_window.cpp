@@ -782,7 +782,7 @@ void MainWindow::updateStatus() {
 
   const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
   const QString program = find_game_program(launcherDir());
-  const bool can_launch = is_usable && lacking.isEmpty() && !program.isEmpty();
+  const bool can_launch = is_usable && !program.isEmpty();
   // A patch layer the install needs, or one named for it, that is not there.
   const bool patch_missing = (needs_patch || !patchPath.isEmpty()) && !patch_exists;
   const StatusState state = status_state(found.has_value(), is_usable, !lacking.isEmpty(), patch_missing, can_launch);
@@ -813,14 +813,12 @@ void MainWindow::updateStatus() {
   QString launch_tip;
   if (!is_usable) {
     launch_tip = tr("Install the game first.");
-  } else if (!lacking.isEmpty()) {
-    launch_tip = tr("krv cannot load the game without %1.").arg(lacking.join(QStringLiteral(", ")));
   } else {
     launch_tip = program.isEmpty() ? tr("krv not found beside the launcher.") : tr("Launch %1").arg(program);
   }
   // A disabled button shows no tooltip on touch screens or to keyboard users, so a usable install
   // that cannot start says why in the status too (missing archives are said above).
-  if (is_usable && lacking.isEmpty() && !can_launch) text += QStringLiteral("\n") + launch_tip;
+  if (is_usable && !can_launch) text += QStringLiteral("\n") + launch_tip;
 
   statusLabel->setText(text);
   setStatusColour(state);

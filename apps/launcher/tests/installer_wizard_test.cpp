@@ -383,7 +383,8 @@ TEST_F(RunInstaller, FinishTakesTheDestinationAsTheDataFolder) {
   // The discs gave no k7char.mpq: the game cannot load, and the status says that first.
   EXPECT_EQ(window->statusLabel->text(),
             "⚠ Korvan II: Ashmire\nversion unknown, no patch_k7.mpq: add ASHPatch_114d.exe\nMissing: k7char.mpq\n"
-            "krv cannot load the game without it. Click Install to copy it from the discs.");
+            "krv cannot load the game without it. Click Install to copy it from the discs.\n"
+            "krv not found beside the launcher.");
 }
 
 TEST_F(RunInstaller, CancelChangesNothing) {

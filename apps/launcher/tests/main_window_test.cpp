@@ -565,7 +565,7 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
        "it from the discs."},
       {"without k7char.mpq and krv", games() / "no-char", false, {}, StatusState::ArchivesMissing,
        "⚠ Korvan II: Ashmire 1.14d\nMissing: k7char.mpq\nkrv cannot load the game without it. Click Install to copy "
-       "it from the discs."},
+       "it from the discs." + no_krv},
       {"needs the patch", games() / "needs", true, {}, StatusState::PatchMissing,
        "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe"},
       {"needs the patch, its layer gone", games() / "needs", true, qpath(games() / "gone.mpq"), StatusState::PatchMissing,
@@ -603,8 +603,9 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
     if (ready) {
       EXPECT_TRUE(window->launchButton->isEnabled() && window->fixPatchButton->isHidden());
     } else {
-      // Launch stays enabled only beside a missing patch layer, which the line warns of.
-      EXPECT_TRUE(!window->launchButton->isEnabled() || c.state == StatusState::PatchMissing);
+      // Launch stays enabled only beside a missing patch layer or archive, which the lines warn of.
+      EXPECT_TRUE(!window->launchButton->isEnabled() || c.state == StatusState::PatchMissing ||
+                  c.state == StatusState::ArchivesMissing);
     }
     EXPECT_EQ(!window->fixPatchButton->isHidden(), c.state == StatusState::PatchMissing && c.data == games() / "needs");
     EXPECT_GE(krv::launcher::test::rendered_contrast(window->grab().toImage(), *window, *window->statusLabel), 4.5);
