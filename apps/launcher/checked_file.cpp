@@ -63,8 +63,41 @@ CheckedFile::~CheckedFile() {
 }
 
 bool CheckedFile::fail(int code) {
-  if (error_.empty()) error_ = reason(code == 0 ? EIO : code);
+  if (error_.empty()) {
+    code_ = code == 0 ? EIO : code;
+    error_ = reason(code_);
+  }
   return false;
+}
+
+std::string plain_write_reason(int code) {
+  switch (code) {
+    case EACCES:
+    case EPERM:
+      return "you are not allowed to write there";
+    case EROFS:
+      return "the disk is read-only";
+    case ENOSPC:
+    case EDQUOT:
+      return "the disk is full";
+    case EFBIG:
+      return "the file is too large for this disk";
+    case EISDIR:
+      return "a folder of that name is in its place";
+    case ENOTDIR:
+      return "part of its path is a file, not a folder";
+    case ENOENT:
+      return "its folder does not exist";
+    case ENAMETOOLONG:
+      return "its name is too long";
+    case EIO:
+      return "the disk reported an error";
+    case EMFILE:
+    case ENFILE:
+      return "too many files are open";
+    default:
+      return reason(code == 0 ? EIO : code);
+  }
 }
 
 bool CheckedFile::write(const void* data, std::size_t size) {

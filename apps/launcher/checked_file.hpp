@@ -28,6 +28,8 @@ class CheckedFile {
   // Removes the temporary; the target is untouched.
   void discard();
   const std::string& error() const { return error_; }
+  // The system's error number of the first failure; 0 while nothing failed.
+  int code() const { return code_; }
   // Where the bytes are until the commit; empty when it could not be made.
   const std::filesystem::path& temporary() const { return temporary_; }
 
@@ -39,7 +41,11 @@ class CheckedFile {
   int fd_ = -1;
   bool committed_ = false;
   std::string error_;
+  int code_ = 0;
 };
+
+// Why a file could not be written, in words a player reads, from the system's error number.
+std::string plain_write_reason(int code);
 
 // The whole file through a CheckedFile: empty on success, else the system's reason.
 std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes,

@@ -19,16 +19,21 @@ bool is_trim_char(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\
 
 // The whole file, or nothing (and why) when it cannot be opened or read or is too large.
 std::optional<QByteArray> read_whole(const QString& path, QString* reason = nullptr) {
-  QFile file(path);
-  auto failed = [reason](const QString& why) -> std::optional<QByteArray> {
-    if (reason) *reason = why;
+  auto failed = [reason](const char* why) -> std::optional<QByteArray> {
+    if (reason) *reason = QCoreApplication::translate("MainWindow", why);
     return std::nullopt;
   };
-  if (!file.open(QIODevice::ReadOnly)) return failed(file.errorString());
-  const QString too_large = QCoreApplication::translate("MainWindow", "the file is larger than 1 MiB");
+  // The toolkit's own texts ("file to open is a directory") are not said to the player.
+  if (QFileInfo(path).isDir()) return failed("a folder of that name is in its place");
+  QFile file(path);
+  const char* unreadable = "it cannot be read";
+  if (!file.open(QIODevice::ReadOnly)) {
+    return failed(file.error() == QFileDevice::PermissionsError ? "you are not allowed to read it" : unreadable);
+  }
+  const char* too_large = "the file is larger than 1 MiB";
   if (file.size() > kMaxConfigFileSize) return failed(too_large);
   QByteArray data = file.read(kMaxConfigFileSize + 1);
-  if (file.error() != QFileDevice::NoError) return failed(file.errorString());
+  if (file.error() != QFileDevice::NoError) return failed(unreadable);
   if (data.size() > kMaxConfigFileSize) return failed(too_large);
   return data;
 }
@@ -58,6 +63,11 @@ QByteArray line_key(const QByteArray& line) {
 }
 
 }  // namespace
+
+QByteArray config_value(const ConfigValues& values, const char* key) {
+  const auto it = values.find(QByteArray(key));
+  return it == values.end() ? QByteArray() : it->second;
+}
 
 QByteArrayView trim_blanks(QByteArrayView text) {
   qsizetype begin = 0;
@@ -120,10 +130,9 @@ bool update_config_file(const QString& path, const std::vector<ConfigSetting>& s
   QByteArray bytes;
   for (const QByteArray& line : out) bytes += line + '\n';
   // Every write and the flush to disk are checked, so a full disk leaves the old file whole.
-  const std::string error = write_file_checked(std::filesystem::path(QFile::encodeName(path).toStdString()),
-                                               std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-  if (error.empty()) return true;
-  if (reason) *reason = QString::fromLocal8Bit(error.c_str());
+  CheckedFile file(std::filesystem::path(QFile::encodeName(path).toStdString()));
+  if (file.write(bytes.constData(), static_cast<std::size_t>(bytes.size())) && file.commit()) return true;
+  if (reason) *reason = QString::fromStdString(plain_write_reason(file.code()));
   return false;
 }
 

@@ -11,6 +11,8 @@
 namespace krv::launcher {
 
 using ConfigValues = std::map<QByteArray, QByteArray>;
+// The key's value; empty when absent.
+QByteArray config_value(const ConfigValues& values, const char* key);
 
 struct ConfigSetting {
   QByteArray key;
@@ -30,7 +32,7 @@ void read_config_file(const QString& path, ConfigValues& values);
 // Rewrites the file's setting lines for these keys and keeps every other line. The new file
 // replaces the old one only once it is written completely and flushed to disk; a file that
 // exists but cannot be read is left alone. True when the new file is in place; else the
-// reason, in the system's words, goes to reason when given.
+// reason, in words a player reads, goes to reason when given.
 bool update_config_file(const QString& path, const std::vector<ConfigSetting>& settings,
                         QString* reason = nullptr);
 

@@ -100,7 +100,7 @@ SourcePage::SourcePage(QWidget* parent) : QWizardPage(parent) {
 
 bool SourcePage::isComplete() const { return list_->count() > 0; }
 
-QString SourcePage::dialogStart() const { return lastFolder_.isEmpty() ? downloads_folder() : lastFolder_; }
+QString SourcePage::dialogStart() const { return existing_folder_or({lastFolder_, downloads_folder()}, QDir::homePath()); }
 
 void SourcePage::addIsoFiles() {
   const QStringList files = QFileDialog::getOpenFileNames(this, tr("Select ISO files"), dialogStart(),
@@ -193,8 +193,15 @@ bool DestPage::isComplete() const {
 
 void DestPage::updateHint() { hint_->setVisible(!destination().isEmpty() && !isComplete()); }
 
+QString DestPage::browseStart() const {
+  // A relative text names no folder yet.
+  const QString typed = destination();
+  const QString parent = QDir::isAbsolutePath(typed) ? QFileInfo(typed).absolutePath() : QString();
+  return existing_folder_or({typed, parent}, QDir::homePath());
+}
+
 void DestPage::browse() {
-  QFileDialog dialog(this, tr("Destination"), edit_->text());
+  QFileDialog dialog(this, tr("Destination"), browseStart());
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;

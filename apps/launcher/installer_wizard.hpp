@@ -38,9 +38,10 @@ class SourcePage : public QWizardPage {
   void removeSelected();
   QStringList sourcePaths() const;
   QListWidget* sourceList() const { return list_; }
+  // Where its file dialogs start: the folder last added from, else downloads, else home.
+  QString dialogStart() const;
 
  private:
-  QString dialogStart() const;
 
   QListWidget* list_ = nullptr;
   QString lastFolder_;
@@ -59,6 +60,8 @@ class DestPage : public QWizardPage {
   // True for a full folder path.
   bool isComplete() const override;
   void browse();
+  // Where "Browse..." starts: the typed folder or the one it would go into, else home.
+  QString browseStart() const;
   // The wizard field "dest": destination_from_text of the line edit.
   QString destination() const;
   QLineEdit* destEdit() const { return edit_; }

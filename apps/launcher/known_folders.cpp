@@ -2,6 +2,7 @@
 #include "known_folders.hpp"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace krv::launcher {
@@ -19,5 +20,13 @@ QString app_data_folder() {
 }
 
 QString downloads_folder() { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); }
+
+QString existing_folder_or(const QStringList& folders, const QString& fallback) {
+  for (const QString& folder : folders) {
+    // A relative path would be taken from the working folder.
+    if (!folder.isEmpty() && QDir::isAbsolutePath(folder) && QFileInfo(folder).isDir()) return folder;
+  }
+  return fallback;
+}
 
 }  // namespace krv::launcher

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,5 +14,8 @@ std::optional<QString> documents_folder();
 QString app_data_folder();
 // The downloads folder; empty when unknown.
 QString downloads_folder();
+// Where a file dialog starts: the first of the folders that exists, else the fallback (the home
+// folder), so a dialog never opens in the program's working folder.
+QString existing_folder_or(const QStringList& folders, const QString& fallback);
 
 }  // namespace krv::launcher

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "common/install/archives.hpp"
 #include "common/install/detect.hpp"
 #include "common/install/examine.hpp"
 #include "common/install/wine.hpp"
@@ -39,6 +40,7 @@
 #include "game_program.hpp"
 #include "checked_file.hpp"
 #include "installer_wizard.hpp"
+#include "known_folders.hpp"
 #include "program_check.hpp"
 #include "steam_shortcuts.hpp"
 
@@ -86,17 +88,21 @@ QString shown_verdict(const install::Install& found) {
   return text_of(install::verdict_text(found));
 }
 
-// Rewrites krv.cfg with the settings; false after telling the user why it could not.
-bool write_config(MainWindow* window, const std::vector<ConfigSetting>& settings) {
+// Rewrites krv.cfg with the settings; false after telling the user why it could not, in one box.
+// What the window shows is put right before the box appears.
+bool write_config(MainWindow* window, const std::vector<ConfigSetting>& settings,
+                  const std::function<void()>& put_right = {}) {
   const QString file = config_file_path();
   QString reason;
   if (update_config_file(file, settings, &reason)) return true;
-  window->warn(tr("Settings"), tr("Could not write %1: %2").arg(file, reason));
+  if (put_right) put_right();
+  window->warn(tr("Settings"), tr("Could not write %1: %2.").arg(file, reason));
   return false;
 }
 
 void write_one_setting(MainWindow* window, const QByteArray& key, const QByteArray& value) {
-  write_config(window, {{key, value}});
+  // The option boxes show what krv will read, not a click that could not be saved.
+  write_config(window, {{key, value}}, [window] { window->showConfigOptions(window->readConfig()); });
 }
 
 // Rows asking for no width of their own are laid out as wide as the list, so a long row is cut
@@ -174,12 +180,25 @@ double contrast_ratio(const QColor& a, const QColor& b) {
   return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-StatusState status_state(bool found, bool usable, bool patch_missing, bool launchable) {
+StatusState status_state(bool found, bool usable, bool archives_missing, bool patch_missing, bool launchable) {
   if (!found) return StatusState::NoData;
   if (!usable) return StatusState::Unusable;
+  if (archives_missing) return StatusState::ArchivesMissing;
   if (patch_missing) return StatusState::PatchMissing;
   if (!launchable) return StatusState::NoGameProgram;
   return StatusState::Ready;
+}
+
+QStringList missing_archives(const install::Install& found) {
+  QStringList names;
+  for (std::string_view name : install::missing_required_archives(found.folder)) {
+    names.push_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+  }
+  return names;
+}
+
+QString missing_archives_text(const QStringList& names) {
+  return tr("Missing: %1").arg(names.join(QStringLiteral(", ")));
 }
 
 QColor status_colour(bool warning, const QColor& background) {
@@ -298,10 +317,10 @@ void use_selected_install(MainWindow* window) {
 }
 
 void choose_data_folder(MainWindow* window) {
-  QFileDialog dialog(window, tr("Game data directory"), window->dataPath);
+  QFileDialog dialog(window, tr("Game data directory"), window->dialogStart({window->dataPath}));
   dialog.setFileMode(QFileDialog::Directory);
   dialog.setOption(QFileDialog::ShowDirsOnly, true);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (window->runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   window->useFolder(dialog.selectedFiles().front());
 }
 
@@ -512,6 +531,12 @@ void MainWindow::warn(const QString& title, const QString& text) {
 
 int MainWindow::runBox(QMessageBox& box) { return hooks.runBox ? hooks.runBox(box) : box.exec(); }
 
+int MainWindow::runFileDialog(QFileDialog& dialog) {
+  return hooks.runFileDialog ? hooks.runFileDialog(dialog) : dialog.exec();
+}
+
+QString MainWindow::dialogStart(const QStringList& folders) const { return existing_folder_or(folders, homeDir()); }
+
 QString MainWindow::homeDir() const { return hooks.home.isEmpty() ? QDir::homePath() : hooks.home; }
 
 QString MainWindow::launcherDir() const {
@@ -523,16 +548,27 @@ void MainWindow::loadSettings() {
   dataPath = settings.value(QStringLiteral("game/dataPath")).toString();
   patchPath = settings.value(QStringLiteral("game/patchPath")).toString();
 
+  const ConfigValues values = readConfig();
+  if (patchPath.isEmpty()) patchPath = QString::fromUtf8(config_value(values, "patch"));
+  showConfigOptions(values);
+  source = settings.value(QStringLiteral("game/source"), QStringLiteral("manual")).toString();
+  {
+    const QSignalBlocker block_crash(crashReportBox);
+    crashReportBox->setChecked(settings.value(QStringLiteral("privacy/sendCrashReports"), false).toBool());
+    crashNotesEdit->setEnabled(crashReportBox->isEnabled() && crashReportBox->isChecked());
+  }
+}
+
+ConfigValues MainWindow::readConfig() const {
   ConfigValues values;
   const QString program = find_game_program(launcherDir());
   if (!program.isEmpty()) read_config_file(QFileInfo(program).absolutePath() + QStringLiteral("/krv.cfg"), values);
   read_config_file(config_file_path(), values);
-  auto value = [&values](const char* key) {
-    const auto it = values.find(QByteArray(key));
-    return it == values.end() ? QByteArray() : it->second;
-  };
-  if (patchPath.isEmpty()) patchPath = QString::fromUtf8(value("patch"));
+  return values;
+}
 
+void MainWindow::showConfigOptions(const ConfigValues& values) {
+  auto value = [&values](const char* key) { return config_value(values, key); };
   {
     const QSignalBlocker block_fullscreen(fullscreenBox);
     const QSignalBlocker block_widescreen(widescreenBox);
@@ -543,12 +579,6 @@ void MainWindow::loadSettings() {
     skipIntroBox->setChecked(value("video") == "0");
     const int index = scaleBox->findData(QString::fromUtf8(value("scalemode")), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
     scaleBox->setCurrentIndex(index < 0 ? 0 : index);
-  }
-  source = settings.value(QStringLiteral("game/source"), QStringLiteral("manual")).toString();
-  {
-    const QSignalBlocker block_crash(crashReportBox);
-    crashReportBox->setChecked(settings.value(QStringLiteral("privacy/sendCrashReports"), false).toBool());
-    crashNotesEdit->setEnabled(crashReportBox->isEnabled() && crashReportBox->isChecked());
   }
 }
 
@@ -630,21 +660,30 @@ void MainWindow::refreshInstallList() {
     if (!listed) installs.push_back(*current);
   }
   installList->clear();
+  const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
   for (const install::Install& i : installs) {
+    const bool is_current = current && same_folder(i.folder, current->folder);
+    const bool is_usable = install::is_usable_install(i);
     const QString verdict = shown_verdict(i);
+    const QStringList lacking = is_usable ? missing_archives(i) : QStringList();
     auto* item = new QListWidgetItem(text_of(install::edition_label(i)) + QStringLiteral("  —  ") + path_text(i.folder),
                                      installList);
-    // The row may be cut in the middle; its tooltip starts with the whole path.
+    // The row may be cut in the middle; its tooltip starts with the whole path. The chosen
+    // install's row says what the status line says of it.
     QString tip = path_text(i.folder) + QStringLiteral("\n");
-    if (!verdict.isEmpty()) tip += verdict + QStringLiteral("\n");
+    const bool answered = is_current && is_usable && patch_exists;
+    if (!verdict.isEmpty() && !answered) tip += verdict + QStringLiteral("\n");
+    if (answered) tip += tr("Patch layer: %1").arg(patchPath) + QStringLiteral("\n");
+    if (!lacking.isEmpty()) tip += missing_archives_text(lacking) + QStringLiteral("\n");
     item->setToolTip(tip + text_of(i.source));
-    const bool is_current = current && same_folder(i.folder, current->folder);
     if (is_current) {
       item->setIcon(check_mark_icon(installList->palette().color(QPalette::HighlightedText)));
       installList->setCurrentItem(item);
     }
-    if (install::is_usable_install(i)) {
-      if (!verdict.isEmpty() && !is_current) item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+    if (is_usable) {
+      if ((!verdict.isEmpty() || !lacking.isEmpty()) && !is_current) {
+        item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
+      }
     } else {
       item->setFlags(item->flags() & ~(Qt::ItemIsEnabled | Qt::ItemIsSelectable));
     }
@@ -705,10 +744,14 @@ bool MainWindow::writeDataConfig() {
 }
 
 void MainWindow::choosePatchInstaller() {
-  const QString path = QFileDialog::getOpenFileName(this, tr("ASHPatch_114d.exe"), QDir::homePath(),
-                                                    tr("Patch installer (*.exe *.mpq)"));
-  if (path.isEmpty()) return;
-  usePatchFile(path);
+  // Where a downloaded installer is: the folder of this run's download, else the user's download
+  // folder.
+  const QString downloaded = downloadedPatch.isEmpty() ? QString() : QFileInfo(downloadedPatch).absolutePath();
+  QFileDialog dialog(this, tr("ASHPatch_114d.exe"), dialogStart({downloaded, downloads_folder(), dataPath}));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(tr("Patch installer (*.exe *.mpq)"));
+  if (runFileDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  usePatchFile(dialog.selectedFiles().front());
 }
 
 void MainWindow::usePatchFile(const QString& path) {
@@ -725,6 +768,7 @@ void MainWindow::usePatchFile(const QString& path) {
   }
   patchPath = path;
   writeDataConfig();
+  refreshInstallList();
   updateStatus();
 }
 
@@ -733,13 +777,15 @@ void MainWindow::updateStatus() {
   const bool is_usable = usable(found);
   const QString verdict = found ? shown_verdict(*found) : QString();
   const bool needs_patch = is_usable && !verdict.isEmpty();
+  // Usable as far as the install's kind goes, yet krv cannot load the game without these.
+  const QStringList lacking = is_usable ? missing_archives(*found) : QStringList();
 
   const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
   const QString program = find_game_program(launcherDir());
   const bool can_launch = is_usable && !program.isEmpty();
   // A patch layer the install needs, or one named for it, that is not there.
   const bool patch_missing = (needs_patch || !patchPath.isEmpty()) && !patch_exists;
-  const StatusState state = status_state(found.has_value(), is_usable, patch_missing, can_launch);
+  const StatusState state = status_state(found.has_value(), is_usable, !lacking.isEmpty(), patch_missing, can_launch);
   // The mark says what the colour says: a tick only where nothing is left to do.
   const QString mark = state == StatusState::Ready ? tr("✓ ") : tr("⚠ ");
 
@@ -749,6 +795,12 @@ void MainWindow::updateStatus() {
     if (source.startsWith(QLatin1String("detected:"))) text += tr("  (found: %1)").arg(source.mid(9));
     // A verdict asking for the patch is answered once a patch layer that exists is chosen.
     if (!verdict.isEmpty() && !(needs_patch && patch_exists)) text += QStringLiteral("\n") + verdict;
+    if (!lacking.isEmpty()) {
+      text += QStringLiteral("\n") + missing_archives_text(lacking) + QStringLiteral("\n") +
+              (lacking.size() == 1 ? tr("krv cannot load the game without it. Click Install to copy it from the discs.")
+                                   : tr("krv cannot load the game without them. Click Install to copy them from the "
+                                        "discs."));
+    }
   } else if (dataPath.isEmpty()) {
     text = tr("⚠ No game data chosen. Pick an install, Search more places, or click Install.");
   } else {
@@ -759,13 +811,13 @@ void MainWindow::updateStatus() {
             (patch_exists ? tr("Patch layer: %1").arg(patchPath) : tr("⚠ Patch layer missing: %1").arg(patchPath));
   }
   QString launch_tip;
-  if (is_usable) {
-    launch_tip = program.isEmpty() ? tr("krv not found beside the launcher.") : tr("Launch %1").arg(program);
-  } else {
+  if (!is_usable) {
     launch_tip = tr("Install the game first.");
+  } else {
+    launch_tip = program.isEmpty() ? tr("krv not found beside the launcher.") : tr("Launch %1").arg(program);
   }
   // A disabled button shows no tooltip on touch screens or to keyboard users, so a usable install
-  // that cannot start says why in the status too.
+  // that cannot start says why in the status too (missing archives are said above).
   if (is_usable && !can_launch) text += QStringLiteral("\n") + launch_tip;
 
   statusLabel->setText(text);

@@ -17,9 +17,11 @@
 #include <vector>
 
 #include "common/install/records.hpp"
+#include "config_file.hpp"
 
 class QCheckBox;
 class QComboBox;
+class QFileDialog;
 class QIcon;
 class QLabel;
 class QLineEdit;
@@ -55,6 +57,8 @@ struct LauncherHooks {
   std::function<void(QWidget* parent, const QString& title, const QString& text)> warn;
   // Runs a built message box and gives the button pressed (default: its exec()).
   std::function<int(QMessageBox& box)> runBox;
+  // Runs a built file dialog and gives its result (default: its exec()).
+  std::function<int(QFileDialog& dialog)> runFileDialog;
   // The user's home folder, where Steam's accounts are looked for (default: the real one).
   QString home;
   // Called on the verification's thread before each archive (tests hold a check there).
@@ -68,8 +72,13 @@ struct LauncherHooks {
 };
 
 // What the status line reports; its mark and colour follow from this alone.
-enum class StatusState { Searching, NoData, Unusable, PatchMissing, NoGameProgram, Ready };
-StatusState status_state(bool found, bool usable, bool patch_missing, bool launchable);
+enum class StatusState { Searching, NoData, Unusable, ArchivesMissing, PatchMissing, NoGameProgram, Ready };
+StatusState status_state(bool found, bool usable, bool archives_missing, bool patch_missing, bool launchable);
+
+// The required archives the install's folder lacks, as the status and Verify name them.
+QStringList missing_archives(const install::Install& install);
+// "Missing: " and the names: the same words in the status line and in Verify's box.
+QString missing_archives_text(const QStringList& names);
 
 // What a verification found, handed from its job to the result box.
 struct VerifyOutcome {
@@ -91,6 +100,10 @@ class MainWindow : public QWidget {
   MainWindow& operator=(const MainWindow&) = delete;
 
   void loadSettings();
+  // The values of the krv.cfg files krv reads, the user's own last.
+  ConfigValues readConfig() const;
+  // Fullscreen, Widescreen, Skip intro movies and Scaling as the values have them; writes nothing.
+  void showConfigOptions(const ConfigValues& values);
   void saveSettings();
   void updateStatus();
   // Good only when Ready; muted while searching; the warning colour otherwise.
@@ -123,6 +136,9 @@ class MainWindow : public QWidget {
   void warn(const QString& title, const QString& text);
   // Shows the box through the hooks; the button pressed.
   int runBox(QMessageBox& box);
+  int runFileDialog(QFileDialog& dialog);
+  // The first of the folders that exists, else the home folder.
+  QString dialogStart(const QStringList& folders) const;
   QString homeDir() const;
   QString launcherDir() const;
 
@@ -150,6 +166,8 @@ class MainWindow : public QWidget {
   QLineEdit* crashNotesEdit = nullptr;
   QPushButton* updateButton = nullptr;
   QString releaseUrl;
+  // The patch installer saved by the last download of this run; empty before one.
+  QString downloadedPatch;
   bool launchAfterSearch = false;
   // Set when the window goes away; a search still running then posts nothing.
   std::shared_ptr<std::atomic<bool>> searchStop = std::make_shared<std::atomic<bool>>(false);

@@ -100,6 +100,78 @@ void show_progress(QProgressDialog* dialog, qint64 received, qint64 total) {
   dialog->setValue(static_cast<int>(std::clamp<qint64>(received, 0, total)));
 }
 
+// A size limit as a player reads it: "256 MiB", "64 KiB" or a count of bytes.
+QString size_words(qint64 bytes) {
+  if (bytes > 0 && bytes % (1 << 20) == 0) return tr("%1 MiB").arg(bytes >> 20);
+  if (bytes > 0 && bytes % (1 << 10) == 0) return tr("%1 KiB").arg(bytes >> 10);
+  return tr("%1 bytes").arg(bytes);
+}
+
+QString too_large(qint64 cap) { return tr("the file is larger than %1").arg(size_words(cap)); }
+
+// The server's answer by its status: our own wording of the standard reasons, never the phrase
+// the server sent.
+QString http_status_words(int status) {
+  struct Reason {
+    int status;
+    const char* words;
+  };
+  static constexpr Reason kReasons[] = {
+      {400, "Bad Request"},       {401, "Unauthorized"},          {403, "Forbidden"},
+      {404, "Not Found"},         {405, "Method Not Allowed"},    {408, "Request Timeout"},
+      {410, "Gone"},              {429, "Too Many Requests"},     {500, "Internal Server Error"},
+      {501, "Not Implemented"},   {502, "Bad Gateway"},           {503, "Service Unavailable"},
+      {504, "Gateway Timeout"},
+  };
+  for (const Reason& reason : kReasons) {
+    if (reason.status == status) return tr("the server answered %1 %2").arg(status).arg(QLatin1String(reason.words));
+  }
+  return tr("the server answered %1").arg(status);
+}
+
+QString closed_early() { return tr("the connection closed before the download finished"); }
+
+// What went wrong in the network, said without the toolkit's text (which names the address and
+// reads like a program's log).
+QString network_error_words(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::UnknownNetworkError:
+      return closed_early();
+    case QNetworkReply::ConnectionRefusedError:
+      return tr("the server refused the connection");
+    case QNetworkReply::HostNotFoundError:
+      return tr("the server's name was not found; is the computer online?");
+    case QNetworkReply::TimeoutError:
+      return tr("the server did not answer in time");
+    case QNetworkReply::OperationCanceledError:
+      return tr("the download was stopped before it finished");
+    case QNetworkReply::SslHandshakeFailedError:
+      return tr("no secure connection to the server could be made");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError:
+      return tr("the network connection was lost");
+    case QNetworkReply::TooManyRedirectsError:
+      return tr("the server redirected the download too many times");
+    case QNetworkReply::InsecureRedirectError:
+      return tr("the server redirected the download to an address that is not secure");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+      return tr("the proxy server could not be reached");
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+      return tr("the proxy server asks for a password");
+    case QNetworkReply::ProtocolUnknownError:
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProtocolFailure:
+      return tr("the server's answer could not be read");
+    default:
+      return tr("the connection to the server failed");
+  }
+}
+
 // A tag as it may be shown: no control characters, at most 40 characters.
 QString shown_tag(const QString& tag) {
   QString out;
@@ -120,7 +192,8 @@ struct Download {
   QCryptographicHash hash{QCryptographicHash::Sha256};
   qint64 written = 0;
   qint64 cap = 0;
-  QString failure;  // why the download was ended from here; empty otherwise
+  QString failure;         // why the download was ended from here; empty otherwise
+  bool cancelled = false;  // by the user, who needs no box to hear it
 
   void abort(const QString& why) {
     if (!failure.isEmpty()) return;
@@ -130,11 +203,11 @@ struct Download {
   void take(const QByteArray& bytes) {
     if (!failure.isEmpty() || bytes.isEmpty()) return;
     if (written + bytes.size() > cap) {
-      abort(tr("the server sent more than %1 bytes").arg(cap));
+      abort(too_large(cap));
       return;
     }
     if (!file->write(bytes.constData(), static_cast<std::size_t>(bytes.size()))) {
-      abort(QString::fromStdString(file->error()));
+      abort(QString::fromStdString(plain_write_reason(file->code())));
       return;
     }
     hash.addData(bytes);
@@ -156,11 +229,11 @@ void close_dialog(QPointer<QProgressDialog> dialog) {
 QString download_fault(Download& download, const QString& sha256) {
   QNetworkReply& reply = *download.reply;
   if (!download.failure.isEmpty()) return download.failure;
-  if (reply.error() != QNetworkReply::NoError) return reply.errorString();
+  const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (status >= 400) return http_status_words(status);
+  if (reply.error() != QNetworkReply::NoError) return network_error_words(reply.error());
   const qint64 length = declared_length(reply);
-  if (length >= 0 && length != download.written) {
-    return tr("the server sent %1 of %2 bytes").arg(download.written).arg(length);
-  }
+  if (length >= 0 && length != download.written) return closed_early();
   if (download.written == 0) return tr("the server sent nothing");
   if (QString::fromLatin1(download.hash.result().toHex()).compare(sha256, Qt::CaseInsensitive) != 0) {
     return tr("the file is not the expected installer (its SHA-256 differs)");
@@ -176,7 +249,11 @@ void download_finished(MainWindow* window, Download& download, const QString& sh
     download.reply->deleteLater();
   }
   close_dialog(download.dialog);
-  QString fault = download.reply ? download_fault(download, sha256) : tr("cancelled");
+  if (download.cancelled) {
+    download.file->discard();
+    return;
+  }
+  QString fault = download.reply ? download_fault(download, sha256) : tr("the download was stopped before it finished");
   if (fault.isEmpty()) {
     // Only a patch installer the archive reader accepts is put in place; it is never run here.
     try {
@@ -185,15 +262,19 @@ void download_finished(MainWindow* window, Download& download, const QString& sh
       fault = tr("the file is not a patch installer");
     }
   }
-  if (fault.isEmpty() && !download.file->commit()) fault = QString::fromStdString(download.file->error());
+  if (fault.isEmpty() && !download.file->commit()) {
+    fault = QString::fromStdString(plain_write_reason(download.file->code()));
+  }
   if (!fault.isEmpty()) {
     download.file->discard();
     QMessageBox box(QMessageBox::Warning, MainWindow::tr("Download failed"),
-                    MainWindow::tr("Could not download the installer. Try a manual download.") + QStringLiteral("\n") + fault,
+                    // The reason is read as part of the sentence, the advice after it.
+                    MainWindow::tr("Could not download the installer: %1.\n\nTry a manual download.").arg(fault),
                     QMessageBox::Ok, window);
     window->runBox(box);
     return;
   }
+  window->downloadedPatch = download.path;
   // The box names only a button the window shows at this moment.
   QString next;
   if (!window->fixPatchButton->isHidden()) {
@@ -299,7 +380,8 @@ void MainWindow::downloadPatchInstaller() {
   // Written beside the chosen file and put in its place only once it checks out.
   download->file = std::make_unique<CheckedFile>(std::filesystem::path(QFile::encodeName(path).toStdString()));
   if (!download->file->error().empty()) {
-    QMessageBox box(QMessageBox::Warning, tr("Cannot write"), tr("Cannot open %1 for writing.").arg(path),
+    const QString why = QString::fromStdString(plain_write_reason(download->file->code()));
+    QMessageBox box(QMessageBox::Warning, tr("Cannot write"), tr("Cannot open %1 for writing: %2.").arg(path, why),
                     QMessageBox::Ok, this);
     runBox(box);
     return;
@@ -320,7 +402,7 @@ void MainWindow::downloadPatchInstaller() {
     if (!download->reply) return;
     const qint64 length = declared_length(*download->reply);
     if (length > download->cap) {
-      download->abort(tr("the installer would be %1 bytes, more than the %2 allowed").arg(length).arg(download->cap));
+      download->abort(too_large(download->cap));
       return;
     }
     // The bar shows the fraction from the moment the length is known.
@@ -337,7 +419,11 @@ void MainWindow::downloadPatchInstaller() {
     // stalls, so the bar follows what was written.
     show_progress(download->dialog, download->written, declared_length(*download->reply));
   });
-  connect(dialog, &QProgressDialog::canceled, this, [download] { download->abort(tr("cancelled")); });
+  connect(dialog, &QProgressDialog::canceled, this, [download] {
+    if (!download->failure.isEmpty()) return;
+    download->cancelled = true;
+    download->abort(tr("the download was cancelled"));
+  });
   connect(reply, &QNetworkReply::finished, this, [this, download, manager, sha256 = settings.patchSha256] {
     download_finished(this, *download, sha256);
     manager->deleteLater();

@@ -70,11 +70,4 @@ ArchiveCheck verify_archive(const std::filesystem::path& path, const VerifyProgr
 
 std::string_view archive_library_version() { return STORMLIB_VERSION_STRING; }
 
-bool is_required_archive(std::string_view name) {
-  for (std::string_view required : kRequiredArchives) {
-    if (required == name) return true;
-  }
-  return false;
-}
-
 }  // namespace krv::launcher

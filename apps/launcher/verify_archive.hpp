@@ -1,7 +1,6 @@
 // Checking the game's archives against the checksums they carry.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -10,15 +9,6 @@
 #include <vector>
 
 namespace krv::launcher {
-
-// The archives a data folder should hold, in the order they are checked.
-inline constexpr std::array<std::string_view, 10> kVerifyArchives = {
-    "k7data.mpq",   "k7exp.mpq",   "k7char.mpq",  "k7sfx.mpq",    "k7speech.mpq",
-    "k7music.mpq",  "k7video.mpq", "k7xtalk.mpq", "k7xmusic.mpq", "k7xvideo.mpq"};
-
-// The archives the game cannot start without; the others (sound, music, video) are optional.
-inline constexpr std::array<std::string_view, 3> kRequiredArchives = {"k7data.mpq", "k7exp.mpq", "k7char.mpq"};
-bool is_required_archive(std::string_view name);
 
 // What one archive's check found: the names of damaged files and how many files were judged.
 struct ArchiveCheck {

@@ -9,6 +9,7 @@
 
 #include <system_error>
 
+#include "common/install/archives.hpp"
 #include "common/install/files.hpp"
 #include "main_window.hpp"
 #include "verify_archive.hpp"
@@ -31,13 +32,13 @@ void MainWindow::verifyFiles() {
   if (!found) return;
   VerifyOutcome outcome;
   std::vector<fs::path> paths;
-  for (std::string_view name : kVerifyArchives) {
+  for (std::string_view name : install::kGameArchives) {
     if (std::optional<fs::path> file = install::find_file_nocase(found->folder, name)) {
       paths.push_back(*file);
     } else {
       // Sound, music and video may be left out at install time; only a required one is a fault.
       const QString shown = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-      (is_required_archive(name) ? outcome.missing : outcome.absent).push_back(shown);
+      (install::is_required_archive(name) ? outcome.missing : outcome.absent).push_back(shown);
     }
   }
   if (!found->patch_mpq.empty()) paths.push_back(found->patch_mpq);
@@ -149,7 +150,7 @@ void show_verify_result(MainWindow* window, const VerifyOutcome& outcome, QPoint
     faults.push_back(tr("Damaged: %1").arg(joined(parts)));
   }
   if (!outcome.unopened.isEmpty()) faults.push_back(tr("Could not open: %1").arg(joined(outcome.unopened)));
-  if (!outcome.missing.isEmpty()) faults.push_back(tr("Missing: %1").arg(joined(outcome.missing)));
+  if (!outcome.missing.isEmpty()) faults.push_back(missing_archives_text(outcome.missing));
   if (!outcome.absent.isEmpty()) faults.push_back(tr("Not installed (optional): %1").arg(joined(outcome.absent)));
   if (!faults.isEmpty()) text += QStringLiteral("\n\n") + faults.join(QStringLiteral("\n"));
 

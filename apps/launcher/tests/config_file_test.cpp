@@ -99,7 +99,8 @@ TEST(UpdateConfigFile, AFullDiskLeavesTheOldFileWhole) {
   TempDir dir;
   const std::string before = "# mine\nfullscreen = 1\nscalemode = linear\n";
   const fs::path file = write_file(dir / "krv.cfg", before);
-  EXPECT_EXIT(rewrite_beyond_the_size_limit(file), testing::ExitedWithCode(0), "reason: File too large");
+  EXPECT_EXIT(rewrite_beyond_the_size_limit(file), testing::ExitedWithCode(0),
+              "reason: the file is too large for this disk");
   EXPECT_EQ(read_file(file), before);
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());

@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <sys/socket.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -53,6 +55,17 @@ void HttpServer::serve() {
         head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
       }
       socket->write(head + "\r\n");
+      if (answer.reset_after >= 0 && !answer.endless) {
+        socket->write(answer.body.left(answer.reset_after));
+        // Once the client has had the bytes, a close without lingering resets the connection.
+        QTimer::singleShot(200, socket, [socket] {
+          const linger no_linger{1, 0};
+          ::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &no_linger,
+                       sizeof no_linger);
+          socket->abort();
+        });
+        return;
+      }
       if (!answer.endless) {
         socket->write(answer.body);
         socket->disconnectFromHost();

@@ -26,6 +26,7 @@ struct HttpAnswer {
   QByteArray location;    // for redirects
   int piece_bytes = 64 << 10;  // the size of each piece of an endless body
   qint64 stall_after = -1;     // an endless body stops after this many bytes, the connection kept open
+  qint64 reset_after = -1;     // the body is cut after this many bytes and the connection reset
 };
 
 class HttpServer : public QObject {

@@ -112,6 +112,40 @@ TEST(DestPage, StartsInTheDataFolderOrTheAppDataFolder) {
   EXPECT_TRUE(again.destPage()->isComplete());
 }
 
+// The wizard's file dialogs start in a folder that is there, never in the working folder.
+TEST(DestPage, BrowseAndSourceDialogsStartInAFolderThatIsThere) {
+  IsolatedUser user;
+  const fs::path games = user.root() / "games";
+  fs::create_directories(games / "k7");
+  const QString home = QDir::homePath();
+  struct Case {
+    const char* name;
+    QString typed;
+    QString start;
+  };
+  const Case kCases[] = {
+      {"the typed folder", qpath(games / "k7"), qpath(games / "k7")},
+      {"a new folder in one that is there", qpath(games / "new"), qpath(games)},
+      {"two levels that are not there", qpath(games / "a" / "b"), home},
+      {"a relative text", "k7", home},
+      {"nothing", "", home},
+  };
+  const krv::launcher::test::OnScopeEnd back([working = QDir::currentPath()] { QDir::setCurrent(working); });
+  ASSERT_TRUE(QDir::setCurrent(qpath(games)));
+  InstallerWizard wizard("");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    wizard.destPage()->destEdit()->setText(c.typed);
+    EXPECT_EQ(wizard.destPage()->browseStart(), c.start);
+  }
+  // The sources: downloads until a folder is added from, whose folder then comes first.
+  write_file(user.root() / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + (user.root() / "gone").string() + "\"\n");
+  EXPECT_EQ(wizard.sourcePage()->dialogStart(), home);
+  write_file(games / "disc1.iso", "");
+  wizard.sourcePage()->addIsoPaths({qpath(games / "disc1.iso")});
+  EXPECT_EQ(wizard.sourcePage()->dialogStart(), qpath(games));
+}
+
 // Runs the wizard's pages the way a user would, saving each page's picture.
 void run_through(InstallerWizard& wizard, const QStringList& sources, const fs::path& dest,
                  const std::string& shot_prefix) {
@@ -346,8 +380,11 @@ TEST_F(RunInstaller, FinishTakesTheDestinationAsTheDataFolder) {
   EXPECT_EQ(window->source, "installed");
   EXPECT_TRUE(window->patchPath.isEmpty());
   EXPECT_EQ(read_file(user_.config()), "data = " + dest.string() + "\n");
+  // The discs gave no k7char.mpq: the game cannot load, and the status says that first.
   EXPECT_EQ(window->statusLabel->text(),
-            "⚠ Korvan II: Ashmire\nversion unknown, no patch_k7.mpq: add ASHPatch_114d.exe\nkrv not found beside the launcher.");
+            "⚠ Korvan II: Ashmire\nversion unknown, no patch_k7.mpq: add ASHPatch_114d.exe\nMissing: k7char.mpq\n"
+            "krv cannot load the game without it. Click Install to copy it from the discs.\n"
+            "krv not found beside the launcher.");
 }
 
 TEST_F(RunInstaller, CancelChangesNothing) {

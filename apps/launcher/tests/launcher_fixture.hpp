@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main_window.hpp"
@@ -38,6 +39,21 @@ class IsolatedUser {
 
  private:
   krv::test::TempDir dir_;
+};
+
+// Runs the function when it goes out of scope, also when an assertion ends the test early: what a
+// test changes for the whole process (working folder, environment, limits) is put back.
+class OnScopeEnd {
+ public:
+  explicit OnScopeEnd(std::function<void()> undo) : undo_(std::move(undo)) {}
+  ~OnScopeEnd() {
+    if (undo_) undo_();
+  }
+  OnScopeEnd(const OnScopeEnd&) = delete;
+  OnScopeEnd& operator=(const OnScopeEnd&) = delete;
+
+ private:
+  std::function<void()> undo_;
 };
 
 // An executable "krv" that writes its arguments, folder and crash-report variables to

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,7 +14,10 @@
 #include <QSettings>
 #include <QThread>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <csignal>
 #include <memory>
 
 #include <functional>
@@ -20,9 +25,12 @@
 #include <gtest/gtest.h>
 
 #include "common/install/examine.hpp"
+#include "config_file.hpp"
 #include "game_program.hpp"
 #include "launcher_fixture.hpp"
+#include "known_folders.hpp"
 #include "support/install_fixtures.hpp"
+#include "support/installer_writer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -74,6 +82,12 @@ class MainWindowTest : public ::testing::Test {
     hooks.warn = [this](QWidget*, const QString& title, const QString& text) {
       warnings_.push_back({title.toStdString(), text.toStdString()});
     };
+    hooks.runFileDialog = [this](QFileDialog& dialog) {
+      dialogs_.push_back({dialog.windowTitle().toStdString(), dialog.directory().absolutePath().toStdString()});
+      if (pick_.isEmpty()) return int(QDialog::Rejected);
+      dialog.selectFile(pick_);
+      return int(QDialog::Accepted);
+    };
     auto window = std::make_unique<MainWindow>(hooks);
     window->show();
     EXPECT_TRUE(wait_until([&] { return window->statusLabel->text() != "Looking for Korvan II..."; }));
@@ -87,8 +101,19 @@ class MainWindowTest : public ::testing::Test {
   }
   std::string config() const { return fs::exists(user_.config()) ? read_file(user_.config()) : "<none>"; }
 
+  // Points the desktop's download folder at the folder (which need not exist).
+  void set_download_folder(const fs::path& folder) const {
+    write_file(user_.root() / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + folder.string() + "\"\n");
+  }
+
   IsolatedUser user_;
   std::vector<Warning> warnings_;
+  struct Dialog {
+    std::string caption;
+    std::string folder;  // where it started
+  };
+  std::vector<Dialog> dialogs_;
+  QString pick_;  // what the file dialog picks; empty: the user cancels
 };
 
 TEST_F(MainWindowTest, TakesTheOne114dInstallAndWritesKrvCfg) {
@@ -187,8 +212,95 @@ TEST_F(MainWindowTest, ReportsAKrvCfgItCannotWrite) {
   window->fullscreenBox->setChecked(true);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_EQ(warnings_[0].title, "Settings");
-  EXPECT_EQ(warnings_[0].text, "Could not write " + user_.config().string() + ": file to open is a directory");
-  EXPECT_TRUE(window->fullscreenBox->isChecked());
+  EXPECT_EQ(warnings_[0].text, "Could not write " + user_.config().string() + ": a folder of that name is in its place.");
+  EXPECT_FALSE(window->fullscreenBox->isChecked());  // nothing holds fullscreen = 1
+}
+
+// However krv.cfg cannot be written: one box for each save, naming the file and why, and the
+// window's options as the file has them afterwards.
+TEST_F(MainWindowTest, AKrvCfgThatCannotBeWrittenGivesOneBoxAndTheFilesOptions) {
+  const std::string held =
+      "# my settings, longer than the 64 bytes a full disk still takes\nfullscreen = 1\nvideo = 1\nscalemode = nearest\n";
+  struct Case {
+    const char* name;
+    std::function<fs::path()> spoil;  // makes krv.cfg unwritable; the file the window writes
+    std::function<void()> mend;
+    std::string reason;
+  };
+  const fs::path user_dir = user_.user();
+  const Case kCases[] = {
+      {"a folder in its place",
+       [&] {
+         fs::create_directories(user_.config());
+         return user_.config();
+       },
+       [&] { fs::remove_all(user_.config()); }, "a folder of that name is in its place"},
+      {"a file where its folder should be",
+       [&] {
+         write_file(user_.root() / "not-a-folder", "");
+         qputenv("KRV_USER_DIR", qpath(user_.root() / "not-a-folder" / "krv").toUtf8());
+         return user_.root() / "not-a-folder" / "krv" / "krv.cfg";
+       },
+       [&] { qputenv("KRV_USER_DIR", qpath(user_dir).toUtf8()); }, "part of its path is a file, not a folder"},
+      {"a full disk",
+       [&] {
+         write_file(user_.config(), held);
+         // A new file may not grow past 64 bytes; the old one stays as it is.
+         std::signal(SIGXFSZ, SIG_IGN);
+         const rlimit limit{64, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &limit);
+         return user_.config();
+       },
+       [&] {
+         const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+         setrlimit(RLIMIT_FSIZE, &none);
+         std::signal(SIGXFSZ, SIG_DFL);
+         fs::remove(user_.config());
+       },
+       "the file is too large for this disk"},
+  };
+  struct Action {
+    const char* name;
+    std::function<void(MainWindow&)> act;
+  };
+  const Action kActions[] = {
+      {"Fullscreen", [](MainWindow& w) { w.fullscreenBox->click(); }},
+      {"Widescreen", [](MainWindow& w) { w.widescreenBox->click(); }},
+      {"Skip intro movies", [](MainWindow& w) { w.skipIntroBox->click(); }},
+      {"Scaling", [](MainWindow& w) { w.scaleBox->setCurrentIndex(w.scaleBox->currentIndex() == 2 ? 0 : 2); }},
+      {"Use selected",
+       [](MainWindow& w) {
+         w.installList->setCurrentRow(0);
+         w.findChild<QPushButton*>("useSelectedButton")->click();
+       }},
+  };
+  make_install(games() / "a", ClassicFolder{FileVersion{1, 14, 2, 0}});
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QSettings().remove("game");
+    write_file(user_.config(), held);
+    auto window = open_window({examined(games() / "a", "wine")});
+    ASSERT_TRUE(window->fullscreenBox->isChecked());
+    fs::remove(user_.config());
+    const fs::path file = c.spoil();
+    const krv::launcher::test::OnScopeEnd mend(c.mend);
+    const std::string before = fs::is_regular_file(file) ? read_file(file) : "<none>";
+    for (const auto& a : kActions) {
+      SCOPED_TRACE(a.name);
+      warnings_.clear();
+      a.act(*window);
+      ASSERT_EQ(warnings_.size(), 1u);
+      EXPECT_EQ(warnings_[0].title, "Settings");
+      EXPECT_EQ(warnings_[0].text, "Could not write " + file.string() + ": " + c.reason + ".");
+      EXPECT_EQ(fs::is_regular_file(file) ? read_file(file) : "<none>", before);
+      krv::launcher::ConfigValues values;
+      krv::launcher::read_config_file(qpath(file), values);
+      EXPECT_EQ(window->fullscreenBox->isChecked(), values["fullscreen"] == "1");
+      EXPECT_EQ(window->widescreenBox->isChecked(), values["widescreen"] == "1");
+      EXPECT_EQ(window->skipIntroBox->isChecked(), values["video"] == "0");
+      EXPECT_EQ(window->scaleBox->currentData().toString(), values["scalemode"].isEmpty() ? "pixelart" : values["scalemode"]);
+    }
+  }
 }
 
 TEST_F(MainWindowTest, DropsTheStalePatchLineWhenSwitchingInstalls) {
@@ -429,6 +541,7 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
   make_install(games() / "ready");
   make_install(games() / "needs", k114dWithoutPatch);
   make_install(games() / "base", ClassicFolder{krv::test::kGameVersion114d, false});
+  make_install(games() / "no-char", ClassicFolder{krv::test::kGameVersion114d, true, true, false});
   fs::create_directories(games() / "empty");
   const fs::path patch = write_file(games() / "ASHPatch_114d.mpq", "MPQ\x1A");
   struct Case {
@@ -447,6 +560,12 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
        "⚠ No game data at this path. Click Install to set it up."},
       {"without the expansion", games() / "base", true, {}, StatusState::Unusable,
        "⚠ Korvan II 1.14d\nThe folder lacks the expansion's k7exp.mpq; krv needs Korvan II: Ashmire."},
+      {"without k7char.mpq", games() / "no-char", true, {}, StatusState::ArchivesMissing,
+       "⚠ Korvan II: Ashmire 1.14d\nMissing: k7char.mpq\nkrv cannot load the game without it. Click Install to copy "
+       "it from the discs."},
+      {"without k7char.mpq and krv", games() / "no-char", false, {}, StatusState::ArchivesMissing,
+       "⚠ Korvan II: Ashmire 1.14d\nMissing: k7char.mpq\nkrv cannot load the game without it. Click Install to copy "
+       "it from the discs." + no_krv},
       {"needs the patch", games() / "needs", true, {}, StatusState::PatchMissing,
        "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe"},
       {"needs the patch, its layer gone", games() / "needs", true, qpath(games() / "gone.mpq"), StatusState::PatchMissing,
@@ -484,8 +603,9 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
     if (ready) {
       EXPECT_TRUE(window->launchButton->isEnabled() && window->fixPatchButton->isHidden());
     } else {
-      // Launch stays enabled only beside a missing patch layer, which the line warns of.
-      EXPECT_TRUE(!window->launchButton->isEnabled() || c.state == StatusState::PatchMissing);
+      // Launch stays enabled only beside a missing patch layer or archive, which the lines warn of.
+      EXPECT_TRUE(!window->launchButton->isEnabled() || c.state == StatusState::PatchMissing ||
+                  c.state == StatusState::ArchivesMissing);
     }
     EXPECT_EQ(!window->fixPatchButton->isHidden(), c.state == StatusState::PatchMissing && c.data == games() / "needs");
     EXPECT_GE(krv::launcher::test::rendered_contrast(window->grab().toImage(), *window, *window->statusLabel), 4.5);
@@ -625,6 +745,119 @@ TEST_F(MainWindowTest, LongPrefixRowsStayApartAndMarked) {
   save_screenshot(*window, "main-window-long-prefix-rows");
   window->installList->setCurrentRow(1);
   save_screenshot(*window, "main-window-long-prefix-rows-other-selected");
+}
+
+// Each file dialog of the window starts where its file is likely to be, and never in the folder
+// the launcher happens to be run from.
+TEST_F(MainWindowTest, FileDialogsStartInTheDataFolderOrHome) {
+  make_install(games() / "a");
+  const fs::path downloads = user_.root() / "downloads";
+  const fs::path elsewhere = user_.root() / "elsewhere";
+  fs::create_directories(elsewhere);
+  const std::string home = QDir::homePath().toStdString();
+  struct Case {
+    const char* name;
+    QString data;           // the data folder
+    bool downloads_exists;  // the desktop's download folder
+    bool search;            // "Search more places..."; else the patch dialog
+    std::string start;
+  };
+  const Case kCases[] = {
+      {"search, no data folder", {}, true, true, home},
+      {"search, the data folder gone", qpath(games() / "gone"), true, true, home},
+      {"search, a relative data folder", "games/a", true, true, home},
+      {"search, the data folder", qpath(games() / "a"), true, true, (games() / "a").string()},
+      {"patch, the download folder", qpath(games() / "a"), true, false, downloads.string()},
+      {"patch, no download folder", qpath(games() / "a"), false, false, (games() / "a").string()},
+      {"patch, neither", {}, false, false, home},
+  };
+  set_download_folder(downloads);
+  const krv::launcher::test::OnScopeEnd back([working = QDir::currentPath()] { QDir::setCurrent(working); });
+  ASSERT_TRUE(QDir::setCurrent(qpath(elsewhere)));
+  auto window = open_window({});
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.downloads_exists) {
+      fs::create_directories(downloads);
+    } else {
+      fs::remove_all(downloads);
+    }
+    window->dataPath = c.data;
+    dialogs_.clear();
+    if (c.search) {
+      krv::launcher::choose_data_folder(window.get());
+    } else {
+      window->choosePatchInstaller();
+    }
+    ASSERT_EQ(dialogs_.size(), 1u);
+    EXPECT_EQ(dialogs_[0].caption, c.search ? "Game data directory" : "ASHPatch_114d.exe");
+    EXPECT_EQ(dialogs_[0].folder, c.start);
+  }
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST(ExistingFolderOr, TakesTheFirstAbsoluteFolderThatIsThere) {
+  krv::test::TempDir dir;
+  fs::create_directories(dir / "a");
+  write_file(dir / "file", "");
+  struct Case {
+    const char* name;
+    QStringList folders;
+    QString start;
+  };
+  const Case kCases[] = {
+      {"none", {}, "/fallback"},
+      {"empty, then a folder", {"", qpath(dir / "a")}, qpath(dir / "a")},
+      {"missing, a file, then a folder", {qpath(dir / "gone"), qpath(dir / "file"), qpath(dir / "a")}, qpath(dir / "a")},
+      {"a relative folder", {"a", "."}, "/fallback"},
+      {"the first of two", {qpath(dir.path()), qpath(dir / "a")}, qpath(dir.path())},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(krv::launcher::existing_folder_or(c.folders, "/fallback"), c.start);
+  }
+}
+
+// A patch layer taken through "Fix" answers the row's request as it answers the status line's.
+TEST_F(MainWindowTest, RowTooltipsFollowTheChosenPatchLayer) {
+  krv::test::TempDir dir;
+  struct Case {
+    const char* name;
+    fs::path patch;
+  };
+  const Case kCases[] = {
+      {"a patch archive", write_file(games() / "patches" / "ASHPatch_114d.mpq", "MPQ\x1A")},
+      {"a patch installer", krv::test::installer_with(games() / "patches" / "ASHPatch_114d.exe", {})},
+  };
+  make_install(games() / "needs", k114dWithoutPatch);
+  make_install(games() / "whole");
+  make_game_script(launcher_dir());
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QSettings().remove("game");
+    auto window = open_window({examined(games() / "needs", "steam"), examined(games() / "whole", "wine")});
+    window->installList->setCurrentRow(0);
+    krv::launcher::use_selected_install(window.get());
+    ASSERT_EQ(window->dataPath, qpath(games() / "needs"));
+    ASSERT_EQ(window->installList->count(), 2);
+    EXPECT_NE(window->installList->item(0)->toolTip().indexOf("add ASHPatch_114d.exe"), -1);
+    ASSERT_FALSE(window->fixPatchButton->isHidden());
+    pick_ = qpath(c.patch);
+    window->fixPatchButton->click();
+    pick_.clear();
+    ASSERT_EQ(window->patchPath, qpath(c.patch));
+    EXPECT_TRUE(window->fixPatchButton->isHidden());
+    ASSERT_EQ(window->installList->count(), 2);
+    for (int row = 0; row < window->installList->count(); ++row) {
+      SCOPED_TRACE(row);
+      EXPECT_EQ(window->installList->item(row)->toolTip().indexOf("add ASHPatch_114d.exe"), -1)
+          << window->installList->item(row)->toolTip().toStdString();
+    }
+    EXPECT_EQ(window->installList->item(0)->toolTip(),
+              qpath(games() / "needs") + "\nPatch layer: " + qpath(c.patch) + "\nsteam");
+    EXPECT_NE(window->statusLabel->text().indexOf("\nPatch layer: " + qpath(c.patch)), -1);
+    EXPECT_EQ(window->installList->currentRow(), 0);
+  }
 }
 
 TEST(FindGameProgram, TriesEachFolderForAnExecutableKrv) {

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -168,18 +170,26 @@ TEST_F(Network, ADownloadIsUsedOnlyWhenItChecksOut) {
     HttpAnswer answer;
     QString sha256;
     bool taken;
-    std::string reason;  // in the failure's second line
+    std::string reason;  // the failure's second line, in the player's words
   };
   const std::string not_installer = "MZ just a program";
+  HttpAnswer reset{200, good};
+  reset.reset_after = good.size() / 2;
   const Case kCases[] = {
       {"with Content-Length", HttpAnswer{200, good}, good_hash, true, ""},
       {"without Content-Length", HttpAnswer{200, good, false}, good_hash, true, ""},
-      {"HTTP error", HttpAnswer{404, good}, good_hash, false, "Answer"},
-      {"cut body", HttpAnswer{200, good, true, good.size() + 100}, good_hash, false, ""},
-      {"redirect loop", HttpAnswer{302, "", true, -1, false, 0, "/dl"}, good_hash, false, "redirect"},
-      {"endless body", HttpAnswer{200, "", false, -1, true}, good_hash, false, "the server sent more than 1048576 bytes"},
+      // The server's own reason phrase ("Answer") is not repeated to the player.
+      {"HTTP error", HttpAnswer{404, good}, good_hash, false, "the server answered 404 Not Found"},
+      {"server trouble", HttpAnswer{503, "busy"}, good_hash, false, "the server answered 503 Service Unavailable"},
+      {"a status without a known reason", HttpAnswer{499, ""}, good_hash, false, "the server answered 499"},
+      {"cut body", HttpAnswer{200, good, true, good.size() + 100}, good_hash, false,
+       "the connection closed before the download finished"},
+      {"reset half way", reset, good_hash, false, "the connection closed before the download finished"},
+      {"redirect loop", HttpAnswer{302, "", true, -1, false, 0, "/dl"}, good_hash, false,
+       "the server redirected the download too many times"},
+      {"endless body", HttpAnswer{200, "", false, -1, true}, good_hash, false, "the file is larger than 1 MiB"},
       {"Content-Length 2^40", HttpAnswer{200, "", true, qint64{1} << 40}, good_hash, false,
-       "the installer would be 1099511627776 bytes, more than the 1048576 allowed"},
+       "the file is larger than 1 MiB"},
       {"wrong hash", HttpAnswer{200, good}, QString(64, 'a'), false, "the file is not the expected installer (its SHA-256 differs)"},
       {"no patch installer", HttpAnswer{200, QByteArray::fromStdString(not_installer)}, sha256_of(not_installer),
        false, "the file is not a patch installer"},
@@ -193,7 +203,11 @@ TEST_F(Network, ADownloadIsUsedOnlyWhenItChecksOut) {
     server_.answer("/dl", c.answer);
     const std::string name = c.name;
     auto window = open_window("", server_.url("/dl"), c.sha256,
-                              name == "with Content-Length" ? "download-done" : name == "wrong hash" ? "download-failed" : "");
+                              name == "with Content-Length" ? "download-done"
+                              : name == "wrong hash"        ? "download-failed"
+                              : name == "HTTP error"        ? "download-failed-404"
+                              : name == "reset half way"    ? "download-failed-reset"
+                                                            : "");
     window->downloadPatchInstaller();
     ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }));
     ASSERT_EQ(boxes_.size(), 1u);
@@ -205,11 +219,53 @@ TEST_F(Network, ADownloadIsUsedOnlyWhenItChecksOut) {
       continue;
     }
     EXPECT_EQ(boxes_[0].title, "Download failed");
-    EXPECT_TRUE(boxes_[0].text.starts_with("Could not download the installer. Try a manual download.\n")) << boxes_[0].text;
-    EXPECT_NE(boxes_[0].text.find(c.reason), std::string::npos) << boxes_[0].text;
+    EXPECT_EQ(boxes_[0].text, "Could not download the installer: " + c.reason + ".\n\nTry a manual download.");
     EXPECT_EQ(read_file(target), "the earlier file");
   }
   EXPECT_NE(server_.lastRequest().indexOf("User-Agent: gatehouse\r\n"), -1);
+}
+
+TEST_F(Network, ADownloadFromAServerThatIsNotListeningSaysSo) {
+  // A loopback port that was free a moment ago: the connection is refused at once.
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const quint16 port = closed.serverPort();
+  closed.close();
+  save_as_ = qpath(folder() / "ASHPatch_114d.exe");
+  fs::create_directories(folder());
+  auto window = open_window("", QStringLiteral("http://127.0.0.1:%1/dl").arg(port), QString(64, '0'));
+  window->downloadPatchInstaller();
+  ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }, 10000));
+  ASSERT_EQ(boxes_.size(), 1u);
+  EXPECT_EQ(boxes_[0].text, "Could not download the installer: the server refused the connection.\n\nTry a manual download.");
+  EXPECT_TRUE(folder_entries().empty());
+}
+
+TEST_F(Network, AFileThatCannotBeWrittenAsksNothingOfTheServer) {
+  write_file(user_.root() / "a-file", "");
+  struct Case {
+    const char* name;
+    fs::path target;
+    std::string why;
+  };
+  const Case kCases[] = {
+      {"a folder that is not there", user_.root() / "gone" / "ASHPatch_114d.exe", "its folder does not exist"},
+      {"a file where a folder should be", user_.root() / "a-file" / "ASHPatch_114d.exe",
+       "part of its path is a file, not a folder"},
+  };
+  server_.answer("/dl", HttpAnswer{200, "x"});
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    boxes_.clear();
+    save_as_ = qpath(c.target);
+    auto window = open_window("", server_.url("/dl"), QString(64, '0'));
+    window->downloadPatchInstaller();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].title, "Cannot write");
+    EXPECT_EQ(boxes_[0].text, "Cannot open " + c.target.string() + " for writing: " + c.why + ".");
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(server_.requests(), 0);
 }
 
 TEST_F(Network, CancelEndsTheDownloadAndKeepsTheEarlierFile) {
@@ -227,8 +283,13 @@ TEST_F(Network, CancelEndsTheDownloadAndKeepsTheEarlierFile) {
   EXPECT_EQ(dialog->labelText(), "Downloading patch installer...");
   save_screenshot(*dialog, "download-progress");
   dialog->findChild<QPushButton*>()->click();
-  ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }));
-  EXPECT_EQ(boxes_[0].text, "Could not download the installer. Try a manual download.\ncancelled");
+  // The user asked for the stop: no box tells them of a failure.
+  ASSERT_TRUE(wait_until([&] {
+    return window->findChild<QProgressDialog*>("downloadDialog") == nullptr &&
+           window->findChildren<QNetworkReply*>().isEmpty();
+  }));
+  QTest::qWait(100);
+  EXPECT_TRUE(boxes_.empty()) << boxes_[0].text;
   EXPECT_EQ(folder_entries(), std::vector<std::string>{"ASHPatch_114d.exe"});
   EXPECT_EQ(read_file(target), "the earlier file");
 }
@@ -338,7 +399,7 @@ TEST_F(Network, ADownloadThatStallsSaysSoAndShowsItsFraction) {
   EXPECT_EQ(dialog->maximum(), 200000);
   ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }, 10000));
   EXPECT_EQ(boxes_[0].title, "Download failed");
-  EXPECT_EQ(boxes_[0].text, "Could not download the installer. Try a manual download.\nthe server sent no data for 1 s");
+  EXPECT_EQ(boxes_[0].text, "Could not download the installer: the server sent no data for 1 s.\n\nTry a manual download.");
   EXPECT_EQ(read_file(target), "the earlier file");
   EXPECT_EQ(folder_entries(), std::vector<std::string>{"ASHPatch_114d.exe"});
 }

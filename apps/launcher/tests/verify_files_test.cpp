@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 
+#include "common/install/archives.hpp"
 #include "launcher_fixture.hpp"
 #include "main_window.hpp"
 #include "support/mpq_writer.hpp"
@@ -115,7 +117,7 @@ class VerifyFiles : public ::testing::Test {
 
 TEST_F(VerifyFiles, AnIntactInstall) {
   std::string lines;
-  for (std::string_view name : krv::launcher::kVerifyArchives) {
+  for (std::string_view name : krv::install::kGameArchives) {
     krv::test::write_mpq(data() / std::string(name), files_of({"x\\one.txt", "x\\two.txt"}), kAllChecks);
     lines += std::string(name) + ": 2 files OK\n";
   }
@@ -166,6 +168,56 @@ TEST_F(VerifyFiles, TheSampleInstallIsIntactWithoutItsOptionalArchives) {
       << second.text;
   EXPECT_TRUE(second.informative.starts_with("k7char.mpq: missing\nk7sfx.mpq: not installed (optional)\n"));
   EXPECT_EQ(second.details, "k7char.mpq");
+}
+
+// What the status line calls ready is what the game can load, and it names a missing archive as
+// Verify does.
+TEST_F(VerifyFiles, TheStatusAndVerifyNameTheSameMissingArchive) {
+  struct Case {
+    const char* name;
+    const char* char_archive;  // k7char.mpq renamed to this; null: removed
+    bool ready;
+  };
+  const Case kCases[] = {
+      {"k7char.mpq removed", nullptr, false},
+      {"k7char.mpq renamed aside", "k7char.mpq.old", false},
+      {"k7char.mpq in capitals", "K7CHAR.MPQ", true},
+  };
+  fs::create_directories(user_.root() / "launcher");
+  krv::launcher::test::make_game_script(user_.root() / "launcher");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data());
+    krv::test::write_sample_install(data());
+    if (c.char_archive) {
+      fs::rename(data() / "k7char.mpq", data() / c.char_archive);
+    } else {
+      fs::remove(data() / "k7char.mpq");
+    }
+    boxes_.clear();
+    const bool shots = std::string_view(c.name) == "k7char.mpq removed";
+    auto window = open_window(shots ? "verify-missing-k7char" : "");
+    const QString status = window->statusLabel->text();
+    EXPECT_EQ(status.startsWith("✓ "), c.ready) << status.toStdString();
+    // The install is usable, so Launch stays; the status warns of what krv will miss.
+    EXPECT_TRUE(window->launchButton->isEnabled());
+    EXPECT_EQ(window->statusLabel->styleSheet(),
+              "color: " + krv::launcher::status_colour(!c.ready, window->palette().color(QPalette::Window)).name() + ";");
+    if (!c.ready) {
+      EXPECT_EQ(status,
+                "⚠ Korvan II: Ashmire\nMissing: k7char.mpq\nkrv cannot load the game without it. Click Install to "
+                "copy it from the discs.");
+      ASSERT_EQ(window->installList->count(), 1);
+      EXPECT_NE(window->installList->item(0)->toolTip().indexOf("\nMissing: k7char.mpq\n"), -1);
+    }
+    if (shots) save_screenshot(*window, "status-missing-k7char");
+    run_to_end(*window);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].icon, c.ready ? QMessageBox::Information : QMessageBox::Warning);
+    const std::string named = "\n\nMissing: k7char.mpq\n";
+    EXPECT_EQ(boxes_[0].text.find(named) != std::string::npos, !c.ready) << boxes_[0].text;
+    EXPECT_EQ(boxes_[0].details, c.ready ? "" : "k7char.mpq");
+  }
 }
 
 TEST_F(VerifyFiles, NamesTheDamagedArchiveOfTheSampleInstall) {
@@ -224,7 +276,7 @@ TEST_F(VerifyFiles, ChecksEachArchiveOnceByItsNameOnDisk) {
 }
 
 TEST_F(VerifyFiles, CancelInTheThirdArchiveShowsNothing) {
-  for (std::string_view name : krv::launcher::kVerifyArchives) {
+  for (std::string_view name : krv::install::kGameArchives) {
     krv::test::write_mpq(data() / std::string(name), files_of({"x\\one.txt", "x\\two.txt"}));
   }
   hold_at_ = 2;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/install/archives.hpp"
 #include "common/install/files.hpp"
 #include "common/log/log.hpp"
 #include "common/platform/error.hpp"
@@ -18,9 +19,9 @@ namespace krv::game {
 
 namespace {
 
-constexpr std::string_view kDataArchive = "k7data.mpq";
-constexpr std::string_view kExpansionArchive = "k7exp.mpq";
-constexpr std::string_view kCharArchive = "k7char.mpq";
+using install::kCharArchive;
+using install::kDataArchive;
+using install::kExpansionArchive;
 constexpr std::string_view kPatchInstaller = "ASHPatch_114d.exe";
 constexpr std::string_view kPatchArchive = "patch_k7.mpq";
 constexpr std::string_view kSoundArchives[] = {"k7xtalk.mpq", "k7speech.mpq", "k7sfx.mpq"};
