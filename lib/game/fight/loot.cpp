@@ -80,20 +80,22 @@ std::int32_t hero_level(const Fight::Hero& hero) { return saturate32(hero.stats[
 std::string chosen_class(const GameData& game, const MonStatsRow& row, const Monster& monster,
                          const Fight::Hero& hero, std::int32_t d) {
   const auto du = static_cast<std::size_t>(d);
+  const std::string* super_tc = nullptr;
   if (monster.super_unique >= 0 &&
       static_cast<std::size_t>(monster.super_unique) < game.super_uniques.size()) {
-    const std::string& tc =
-        game.super_uniques[static_cast<std::size_t>(monster.super_unique)].tc[du];
-    if (!tc.empty()) return tc;
+    super_tc = &game.super_uniques[static_cast<std::size_t>(monster.super_unique)].tc[du];
   }
   std::string name;
-  if (monster.rank == MonsterRank::kChampion && !row.treasure_class2[du].empty()) {
+  if (super_tc != nullptr && !super_tc->empty()) {
+    name = *super_tc;
+  } else if (monster.rank == MonsterRank::kChampion && !row.treasure_class2[du].empty()) {
     name = row.treasure_class2[du];
   } else if (monster.rank == MonsterRank::kUnique && !row.treasure_class3[du].empty()) {
     name = row.treasure_class3[du];
   } else {
     name = row.difficulty[du].treasure_class1;
   }
+  // The quest class overrides a super-unique's own class too.
   const std::int64_t q = row.tc_quest_id;
   if (q != 0 && !row.treasure_class4[du].empty()) {
     const auto& quests = hero.character.class_data.quests;
