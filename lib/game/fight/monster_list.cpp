@@ -159,7 +159,8 @@ void Fight::follow_to_level(Level* target, float offset_x, float offset_y,
     Monster copy = monsters[j];
     monsters[j].removed = true;
     shift.move(copy);
-    copy.group_id = remap(copy.group_id);
+    // group_id is a unit id and survives the move; only list indexes change.
+    copy.leader = remap(copy.leader);
     copy.spawn_link = remap(copy.spawn_link);
     copy.host = remap(copy.host);
     copy.skill_target_monster = -1;

@@ -101,9 +101,9 @@ TEST(MonsterList, FollowersMoveToTheTargetLevel) {
   fight.monsters = {monster_at(20, 10), monster_at(35, 10), monster_at(100, 100),
                     monster_at(15, 20), monster_at(200, 200), monster_at(12, 12)};
   auto& m = fight.monsters;
-  m[0].group_id = 2;  // its leader stays behind
-  m[1].group_id = 1;  // near the hero who stays
-  m[3].group_id = 4;
+  m[0].leader = 2;  // its leader stays behind
+  m[1].leader = 1;  // near the hero who stays
+  m[3].leader = 4;
   m[3].spawn_link = 4;  // far away, but linked to a follower
   m[3].host = 50;
   m[4].host = 0;
@@ -135,7 +135,7 @@ TEST(MonsterList, FollowersMoveToTheTargetLevel) {
   for (std::size_t i : {1u, 2u, 5u}) EXPECT_FALSE(m[i].removed) << i;
   const Monster& c = parked[1];
   EXPECT_FALSE(c.removed);
-  EXPECT_EQ(c.group_id, -1);
+  EXPECT_EQ(c.leader, -1);
   EXPECT_EQ(c.skill_target_monster, -1);
   EXPECT_EQ(c.motion.x, to_subtile_fixed(20.0f) - 32768000);
   EXPECT_EQ(c.motion.y, to_subtile_fixed(10.0f) - 16384000);
@@ -156,10 +156,57 @@ TEST(MonsterList, FollowersMoveToTheTargetLevel) {
   EXPECT_FLOAT_EQ(c.leap_from_x, 1.0f);
   EXPECT_FLOAT_EQ(c.leap_to_y, 2.0f);
   // The linked pair keep their links under the new numbers.
-  EXPECT_EQ(parked[2].group_id, 3);
+  EXPECT_EQ(parked[2].leader, 3);
   EXPECT_EQ(parked[2].spawn_link, 3);
   EXPECT_EQ(parked[2].host, -1);
   EXPECT_EQ(parked[3].host, 1);
+}
+
+TEST(MonsterList, FollowersKeepTheirLeaderUnderTheNewIndexesAndTheirGroupId) {
+  // A group of a leader (index 2) and three followers, one of which (index 3) stays behind, a
+  // monster that follows a leader left behind and one whose leader index is out of range.
+  auto f = test::make_fight({});
+  Fight& fight = f->fight;
+  fight.own_level = &f->level.level;
+  Level target;
+  target.id = 3;
+  fight.parked_monsters[&target].push_back(Monster{});
+  place(f->hero.motion, 10.0f, 10.0f);
+  fight.monsters = {monster_at(200, 200), monster_at(12, 10), monster_at(10, 12),
+                    monster_at(150, 150), monster_at(11, 11), monster_at(9, 9)};
+  auto& m = fight.monsters;
+  const std::int32_t leaders[] = {-1, 2, 2, 2, 3, 99};
+  for (std::size_t i = 0; i < m.size(); ++i) {
+    m[i].leader = leaders[i];
+    m[i].group_id = 700 + static_cast<std::int32_t>(i);  // a unit id: never renumbered
+  }
+  const Motion* travellers[] = {&f->hero.motion};
+  fight.follow_to_level(&target, 0.0f, 0.0f, travellers);
+
+  struct Case {
+    const char* name;
+    std::size_t from;
+    std::size_t parked_at;
+    std::int32_t leader;
+  };
+  const Case kCases[] = {
+      {"follower of a leader that follows", 1, 1, 2},
+      {"the leader points at itself", 2, 2, 2},
+      {"follower of a leader left behind", 4, 3, -1},
+      {"leader index out of range", 5, 4, -1},
+  };
+  const std::vector<Monster>& parked = fight.parked_monsters[&target];
+  ASSERT_EQ(parked.size(), 5u);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(parked[c.parked_at].leader, c.leader);
+    EXPECT_EQ(parked[c.parked_at].group_id, 700 + static_cast<std::int32_t>(c.from));
+    EXPECT_TRUE(m[c.from].removed);
+  }
+  // The follower left behind keeps its old numbers in the fight's list.
+  EXPECT_FALSE(m[3].removed);
+  EXPECT_EQ(m[3].leader, 2);
+  EXPECT_EQ(m[3].group_id, 703);
 }
 
 TEST(MonsterList, NoOneFollowsIntoOrOutOfATown) {

@@ -28,36 +28,36 @@ std::int32_t percent_of_rate(std::int64_t percent, std::int32_t base) {
   return static_cast<std::int32_t>(std::min<std::uint32_t>(product / 100, kMaxRate));
 }
 
-std::int32_t walk_formula(const ModeRateInput &in, std::int32_t row_rate) {
+std::int32_t walk_formula(const ModeRateInput& in, std::int32_t row_rate) {
   const std::int64_t speed = std::max<std::int64_t>(25, in.speed + diminished(in.walk_bonus, 150));
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(speed * row_rate / 100, 0, kMaxRate));
 }
 
 bool is_attack_skill_mode(std::int32_t kind) { return (kind >= 8 && kind <= 11) || kind == 14; }
 
-bool skill_uses_attack_rate(const GameData &game, const Monster &monster) {
-  const rules::Skill *skill = game.skills.get(monster.skill);
+bool skill_uses_attack_rate(const GameData& game, const Monster& monster) {
+  const rules::Skill* skill = game.skills.get(monster.skill);
   return skill != nullptr && skill->use_attack_rate;
 }
 
-std::int32_t speed_of(const CofInfo &cof) {
+std::int32_t speed_of(const CofInfo& cof) {
   return cof.anim_speed != 0 ? cof.anim_speed : cof.cof_speed;
 }
 
-std::int32_t frame_count_of(const CofInfo &cof) {
+std::int32_t frame_count_of(const CofInfo& cof) {
   return cof.anim_frames != 0 ? cof.anim_frames : cof.cof_frames;
 }
 
 // 100 + the mode's speed bonus as the divisor of a duration; a bonus of -100
 // (only a negative table speed gives it) would divide by zero and counts as 1.
-std::uint32_t bonus_divisor(const GameData &game, const Monster &monster, std::string_view mode) {
+std::uint32_t bonus_divisor(const GameData& game, const Monster& monster, std::string_view mode) {
   const auto b = static_cast<std::uint32_t>(mode_speed_bonus(game, monster, mode)) + 100u;
   return b == 0 ? 1 : b;
 }
 
 }  // namespace
 
-std::int32_t monster_mode_value(const ModeRateInput &in) {
+std::int32_t monster_mode_value(const ModeRateInput& in) {
   const std::int32_t kind = in.kind;
   switch (kind) {
     case 2:  // WL
@@ -95,12 +95,12 @@ std::int32_t monster_mode_value(const ModeRateInput &in) {
   return percent_of_rate(std::clamp<std::int64_t>(in.anim_rate_total, 15, 175), in.cof_rate);
 }
 
-std::int32_t cof_base_rate(const GameData &game, const Monster &monster, std::string_view mode) {
+std::int32_t cof_base_rate(const GameData& game, const Monster& monster, std::string_view mode) {
   const std::int32_t speed = speed_of(unit_cof(game, monster.graphics, mode));
   return speed != 0 ? speed : 256;
 }
 
-std::int32_t anim_rate(const GameData &game, const Monster &monster, std::string_view mode) {
+std::int32_t anim_rate(const GameData& game, const Monster& monster, std::string_view mode) {
   ModeRateInput in;
   in.kind = mode_index(mode);
   in.low_class = monster.class_id >= 0 && monster.class_id < 410;
@@ -108,7 +108,7 @@ std::int32_t anim_rate(const GameData &game, const Monster &monster, std::string
   in.skill_uses_attack_rate = skill_uses_attack_rate(game, monster);
   in.cof_rate = cof_base_rate(game, monster, mode);
   if (monster.class_id >= 0 && static_cast<std::size_t>(monster.class_id) < game.mon_stats.size()) {
-    const MonStatsRow &row = game.mon_stats[static_cast<std::size_t>(monster.class_id)];
+    const MonStatsRow& row = game.mon_stats[static_cast<std::size_t>(monster.class_id)];
     in.walk_rate = row.walk_anim_rate;
     in.run_rate = row.run_anim_rate;
   }
@@ -126,7 +126,7 @@ std::int32_t anim_rate(const GameData &game, const Monster &monster, std::string
   return monster_mode_value(in);
 }
 
-std::int32_t speed_bonus(const Monster &monster, std::string_view mode, bool skill_attack_rate) {
+std::int32_t speed_bonus(const Monster& monster, std::string_view mode, bool skill_attack_rate) {
   const std::int32_t kind = mode_index(mode);
   const bool attack =
       mode == "A1" || mode == "A2" || (skill_attack_rate && is_attack_skill_mode(kind));
@@ -144,7 +144,7 @@ std::int32_t speed_bonus(const Monster &monster, std::string_view mode, bool ski
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, 15, 175) - 100);
 }
 
-std::int32_t mode_speed_bonus(const GameData &game, const Monster &monster, std::string_view mode) {
+std::int32_t mode_speed_bonus(const GameData& game, const Monster& monster, std::string_view mode) {
   if (mode != "GH" && mode_runs_by_rate(game, monster, mode)) {
     const std::int64_t base = cof_base_rate(game, monster, mode);
     const std::int64_t r = std::max(anim_rate(game, monster, mode), 1);
@@ -153,9 +153,9 @@ std::int32_t mode_speed_bonus(const GameData &game, const Monster &monster, std:
   return speed_bonus(monster, mode, skill_uses_attack_rate(game, monster));
 }
 
-std::uint32_t mode_end_frame(const GameData &game, const Monster &monster, std::string_view mode,
+std::uint32_t mode_end_frame(const GameData& game, const Monster& monster, std::string_view mode,
                              std::uint32_t start) {
-  const CofInfo &cof = unit_cof(game, monster.graphics, mode);
+  const CofInfo& cof = unit_cof(game, monster.graphics, mode);
   auto s = static_cast<std::uint32_t>(speed_of(cof));
   auto n = static_cast<std::uint32_t>(frame_count_of(cof));
   if (s == 0) s = 1;
@@ -164,11 +164,11 @@ std::uint32_t mode_end_frame(const GameData &game, const Monster &monster, std::
   return start + 1 + ((10240u / s) * n * 100u / b) / 40u;
 }
 
-bool mode_has_action_frame(const GameData &game, const Monster &monster, std::string_view mode) {
+bool mode_has_action_frame(const GameData& game, const Monster& monster, std::string_view mode) {
   return unit_cof(game, monster.graphics, mode).action_frame >= 0;
 }
 
-std::uint32_t action_time(const CofInfo &cof) {
+std::uint32_t action_time(const CofInfo& cof) {
   auto s = static_cast<std::uint32_t>(speed_of(cof));
   if (s == 0) s = 1;
   const std::uint32_t per = 10240u / s;
@@ -178,9 +178,9 @@ std::uint32_t action_time(const CofInfo &cof) {
   return (n * per) >> 1;
 }
 
-std::uint32_t action_frame_delay(const GameData &game, const Monster &monster,
+std::uint32_t action_frame_delay(const GameData& game, const Monster& monster,
                                  std::string_view mode) {
-  const CofInfo &cof = unit_cof(game, monster.graphics, mode);
+  const CofInfo& cof = unit_cof(game, monster.graphics, mode);
   if (cof.action_frame < 0) {
     return action_time(cof) * 100u / bonus_divisor(game, monster, mode);
   }
@@ -188,13 +188,13 @@ std::uint32_t action_frame_delay(const GameData &game, const Monster &monster,
   return static_cast<std::uint32_t>(rules::frames_left(cof.action_frame, 0, r)) * 40u;
 }
 
-std::int32_t hit_recovery_time(const CofInfo &cof, std::int32_t rate) {
+std::int32_t hit_recovery_time(const CofInfo& cof, std::int32_t rate) {
   const std::int64_t frames = rules::frames_for_speed(frame_count_of(cof), speed_of(cof), rate);
   return saturated(frames * 40);
 }
 
-std::int32_t cof_speed_field(const CofInfo &cof) { return speed_of(cof); }
+std::int32_t cof_speed_field(const CofInfo& cof) { return speed_of(cof); }
 
-std::int32_t cof_frame_field(const CofInfo &cof) { return frame_count_of(cof); }
+std::int32_t cof_frame_field(const CofInfo& cof) { return frame_count_of(cof); }
 
 }  // namespace krv::game

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "game/data/game_data.hpp"
@@ -254,6 +255,50 @@ TEST(ChooseTarget, AlliesPickByThreatSlotsAndLockThreeDrawsOnce) {
     EXPECT_EQ(m.rng, once) << odd;
     EXPECT_EQ(c.target, &hero_only[0]) << odd;
     EXPECT_EQ(m.assist_state, odd ? 0 : 3) << odd;
+  }
+}
+
+TEST(TargetContext, FoesOfARoomGoByTheirOwnRoomStamp) {
+  // Three foes at gap 1 around a neutral monster in one room: the first in candidate order takes
+  // the high slot, so the winner shows which came first. A monster foe's stamp is the one its
+  // record carries, whatever its monster's motion says.
+  struct Case {
+    const char* name;
+    bool monsters;
+    std::array<std::int32_t, 3> stamps;
+    std::array<std::uint32_t, 3> motion_stamps;
+    std::int32_t winner;
+  };
+  const Case kCases[] = {
+      {"heroes: largest stamp in the middle", false, {3, 9, 5}, {}, 1},
+      {"heroes: largest stamp first in the span", false, {9, 3, 5}, {}, 0},
+      {"heroes: equal top stamps, higher index first", false, {5, 5, 2}, {}, 1},
+      {"heroes: no stamps, highest index first", false, {0, 0, 0}, {}, 2},
+      {"monsters: the record's stamp, not the motion's", true, {0, 0, 9}, {9, 0, 0}, 2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    TwoRooms r;
+    Monster m = r.monster_at(10, 10);
+    m.side = 1;
+    std::array<Monster, 3> others = {r.monster_at(13, 10), r.monster_at(10, 13),
+                                     r.monster_at(7, 10)};
+    std::vector<Foe> foes = {TwoRooms::foe_at(13, 10), TwoRooms::foe_at(10, 13),
+                             TwoRooms::foe_at(7, 10)};
+    for (std::size_t i = 0; i < foes.size(); ++i) {
+      foes[i].room_stamp = c.stamps[i];
+      if (c.monsters) {
+        others[i].motion.room_sequence = c.motion_stamps[i];
+        foes[i].monster = &others[i];
+        foes[i].threat = 2;
+      }
+    }
+    const TargetContext ctx{r.game, r.map.level, m, foes, &r.crowd, {10, 10}};
+    ASSERT_EQ(ctx.foe_gap(foes[0]), ctx.foe_gap(foes[1]));
+    ASSERT_EQ(ctx.foe_gap(foes[0]), ctx.foe_gap(foes[2]));
+    const TargetSlots slots = ctx.evaluate_target_candidates(m.side);
+    EXPECT_EQ(slots.high.index, c.winner);
+    EXPECT_EQ(slots.low.index, -1);
   }
 }
 

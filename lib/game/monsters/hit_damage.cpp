@@ -32,7 +32,7 @@ std::int32_t share_of(std::int32_t value, std::int32_t f) {
 
 }  // namespace
 
-DamageRange missile_damage_range(const MissilesRow &row, std::int32_t a, std::int32_t b,
+DamageRange missile_damage_range(const MissilesRow& row, std::int32_t a, std::int32_t b,
                                  std::int32_t level) {
   const std::int32_t min_step = rules::LevelSteps{row.min_lev_dam}.total(level);
   const std::int32_t max_step = rules::LevelSteps{row.max_lev_dam}.total(level);
@@ -40,7 +40,7 @@ DamageRange missile_damage_range(const MissilesRow &row, std::int32_t a, std::in
           missile_amount(b, row.src_damage, row.max_damage, max_step, row.hit_shift)};
 }
 
-MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats, bool a1, bool sc,
+MonsterStats monster_hit_damage(const MissilesRow& row, MonsterStats stats, bool a1, bool sc,
                                 bool s1, std::int32_t level) {
   DamageRange source{stats.a2_min, stats.a2_max};
   if (a1) {
@@ -59,7 +59,7 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats, bool
     // Only the entries of the mode that fired travel with the missile, as its
     // A2 part.
     const std::string_view fired = sc ? "SC" : (s1 ? "S1" : "A1");
-    for (MonsterElement &e : stats.elem) e.type = e.type == fired ? "A2" : "";
+    for (MonsterElement& e : stats.elem) e.type = e.type == fired ? "A2" : "";
   }
 
   const rules::SkillDamage element = rules::element_damage_record(
@@ -88,9 +88,9 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats, bool
     stats.extra_min = share_of(stats.extra_min, f);
     stats.extra_max = share_of(stats.extra_max, f);
   } else {
-    for (std::optional<DamageRange> &part : stats.elem_bonus) part.reset();
+    for (std::optional<DamageRange>& part : stats.elem_bonus) part.reset();
   }
-  for (std::optional<DamageRange> &part : stats.elem_bonus) {
+  for (std::optional<DamageRange>& part : stats.elem_bonus) {
     if (!part) continue;
     part->min = share_of(part->min, f);
     part->max = share_of(part->max, f);
@@ -98,7 +98,7 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats, bool
   stats.mod_effect_value = share_of(stats.mod_effect_value, f);
 
   if (t != 3 && t >= 0 && has_range) {
-    for (MonsterElement &e : stats.elem) {
+    for (MonsterElement& e : stats.elem) {
       if (e.kind >= 0 && !e.type.empty()) continue;
       e = {t,   100, element.element_min >> 8, element.element_max >> 8, element.element_length,
            "A2"};
@@ -108,7 +108,7 @@ MonsterStats monster_hit_damage(const MissilesRow &row, MonsterStats stats, bool
   return stats;
 }
 
-std::int32_t Monster::hit_weight(const GameData &game) const {
+std::int32_t Monster::hit_weight(const GameData& game) const {
   constexpr std::array<std::int32_t, 5> kHeavyClasses = {271, 338, 359, 560, 561};
   if (std::find(kHeavyClasses.begin(), kHeavyClasses.end(), class_id) != kHeavyClasses.end()) {
     return 10;
@@ -119,7 +119,7 @@ std::int32_t Monster::hit_weight(const GameData &game) const {
   return static_cast<std::int32_t>(w + w * rules::player_count_bonus(std::max(players, 1)) / 100);
 }
 
-void Monster::hit_side_effects(Foe &foe, std::uint8_t weight_factor) {
+void Monster::hit_side_effects(Foe& foe, std::uint8_t weight_factor) {
   if (knock_back_chance > 0 &&
       static_cast<std::int64_t>(rng.next() & 0x7Fu) < foe.push_back_chance) {
     foe.knock_back_from = spot_from_fixed(motion.x, motion.y);
@@ -133,26 +133,27 @@ void Monster::hit_side_effects(Foe &foe, std::uint8_t weight_factor) {
   }
 }
 
-std::int32_t foe_flags_from_monster(const GameData &game, const Monster &monster, Foe &foe) {
+std::int32_t foe_flags_from_monster(const GameData& game, const Monster& monster, Foe& foe) {
   foe.stance = monster.mode == "NU";
-  const MonStatsRow *row =
+  const MonStatsRow* row =
       monster.class_id >= 0 && static_cast<std::size_t>(monster.class_id) < game.mon_stats.size()
           ? &game.mon_stats[static_cast<std::size_t>(monster.class_id)]
           : nullptr;
-  foe.push_back_chance = row != nullptr && row->large ? 32 : (row != nullptr && row->small ? 128 : 64);
+  foe.push_back_chance =
+      row != nullptr && row->large ? 32 : (row != nullptr && row->small ? 128 : 64);
   foe.hit_weight = monster.hit_weight(game);
   return foe.hit_weight;
 }
 
 std::size_t count_hero_foes(std::span<const Foe> foes) {
   return static_cast<std::size_t>(std::count_if(
-      foes.begin(), foes.end(), [](const Foe &f) { return f.monster == nullptr && !f.pet; }));
+      foes.begin(), foes.end(), [](const Foe& f) { return f.monster == nullptr && !f.pet; }));
 }
 
-std::size_t monster_index_in(std::span<const Monster> monsters, const Monster &monster) {
-  const std::less<const Monster *> before;
-  const Monster *first = monsters.data();
-  const Monster *end = first + monsters.size();
+std::size_t monster_index_in(std::span<const Monster> monsters, const Monster& monster) {
+  const std::less<const Monster*> before;
+  const Monster* first = monsters.data();
+  const Monster* end = first + monsters.size();
   if (before(&monster, first) || !before(&monster, end)) return monsters.size();
   return static_cast<std::size_t>(&monster - first);
 }

@@ -33,13 +33,13 @@ std::string_view static_mode_token(std::string_view text) {
   return {};
 }
 
-bool is_npc_class(const GameData &game, const Monster &monster) {
+bool is_npc_class(const GameData& game, const Monster& monster) {
   const std::int32_t id = monster.class_id;
   return id >= 0 && static_cast<std::size_t>(id) < game.monster_is_npc.size() &&
          game.monster_is_npc[static_cast<std::size_t>(id)];
 }
 
-bool mode_runs_by_rate(const GameData &game, const Monster &monster, std::string_view mode) {
+bool mode_runs_by_rate(const GameData& game, const Monster& monster, std::string_view mode) {
   const bool npc = is_npc_class(game, monster);
   const bool charging = monster.charge_state >= 2;
   switch (mode_index(mode)) {
@@ -69,7 +69,7 @@ TileSpot subtile_center(float x, float y, std::int32_t dx, std::int32_t dy) {
   return {centre(x, dx), centre(y, dy)};
 }
 
-std::string shifted_name_text(const GameData &game, std::string_view key, std::int32_t shift) {
+std::string shifted_name_text(const GameData& game, std::string_view key, std::int32_t shift) {
   if (key.size() <= 1) return std::string(key);
   const char high = key[key.size() - 2];
   const char low = key[key.size() - 1];
@@ -81,7 +81,7 @@ std::string shifted_name_text(const GameData &game, std::string_view key, std::i
   return display_text(game, shifted);
 }
 
-std::int32_t cof_frame_ms(const CofInfo &cof) {
+std::int32_t cof_frame_ms(const CofInfo& cof) {
   std::int32_t rate = cof.anim_speed != 0 ? cof.anim_speed : cof.cof_speed;
   if (rate == 0) rate = 1;
   return 10240 / rate;

@@ -163,8 +163,9 @@ TargetSlots TargetContext::evaluate_target_candidates(std::int32_t side) const {
   }
   std::vector<StampedRoomEntry> entries(foes.size());
   for (std::size_t i = 0; i < foes.size(); ++i) {
+    // The entry's own stamp: heroes, mercenaries and pets have no monster to read it from.
     entries[i] = {room_index_at(level, foes[i].x, foes[i].y), true,
-                  foes[i].monster != nullptr ? foes[i].monster->motion.room_sequence : 0u};
+                  static_cast<std::uint32_t>(foes[i].room_stamp)};
   }
   std::vector<std::size_t> order;
   for (const std::int32_t i : units_in_rooms(rooms, entries)) {
