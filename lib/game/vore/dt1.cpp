@@ -153,7 +153,12 @@ Dt1 read_dt1_headers(std::string name, std::span<const std::uint8_t> bytes) {
   const std::int64_t kept = std::min(count, static_cast<std::int64_t>(kDt1MaxHeaderTiles));
 
   out.tiles.resize(static_cast<std::size_t>(kept));
-  for (std::int64_t i = 0; i < kept; ++i) {
+  // Only headers that overlap the bytes are read; the rest stay the zero tiles resize made.
+  const std::int64_t first = table >= 0 ? 0 : std::min(kept, -table / kTileHeaderSize);
+  const std::int64_t end =
+      table >= size ? first
+                    : std::clamp((size - table + kTileHeaderSize - 1) / kTileHeaderSize, first, kept);
+  for (std::int64_t i = first; i < end; ++i) {
     const std::int64_t base = table + kTileHeaderSize * i;
     Dt1Tile& t = out.tiles[static_cast<std::size_t>(i)];
     t.orientation = i32_or_zero(bytes, base + 20);

@@ -24,8 +24,9 @@ inline constexpr std::string_view kDt1TileTooLarge = "DT1: tile bitmap too large
 // Bitmap caps: one tile, and all tiles of one file together.
 inline constexpr std::uint64_t kDt1MaxTilePixels = 1ull << 24;
 inline constexpr std::uint64_t kDt1MaxFilePixels = 1ull << 28;
-// Tiles kept by the header reader at most.
-inline constexpr std::uint64_t kDt1MaxHeaderTiles = 1ull << 20;
+// Tiles kept by the header reader at most: far above any real file (its headers alone would
+// take 6 MiB), and small enough that a hostile count costs little to allocate and index.
+inline constexpr std::uint64_t kDt1MaxHeaderTiles = 1ull << 16;
 // Candidates tile choice takes for one key at most; the tile index keeps as many.
 inline constexpr std::size_t kMaxTileCandidates = 40;
 

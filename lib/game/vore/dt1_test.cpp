@@ -276,6 +276,60 @@ TEST(Dt1Headers, LenientReads) {
   EXPECT_EQ(from_start.tiles[0].orientation, 77);
 }
 
+// Only the headers that overlap the bytes are read; each field is compared with a direct read of
+// its own bytes, so a table that starts before the file or ends inside it loses no field.
+TEST(Dt1Headers, TablesThatStraddleTheEndsOfTheBytes) {
+  std::vector<std::uint8_t> bytes(276 + 96 * 3 + 50);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  // A field reads as 0 unless all of its bytes are there.
+  const auto field = [size](const std::vector<std::uint8_t>& b, std::int64_t at, int width) {
+    if (at < 0 || at + width > size) return std::uint32_t{0};
+    std::uint32_t v = 0;
+    for (int k = width - 1; k >= 0; --k) v = v << 8 | b[static_cast<std::size_t>(at + k)];
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::int64_t table;
+    std::int32_t count;
+  };
+  const Case kCases[] = {
+      {"the third header's rarity is the first word", -96 * 2 - 32, 5},
+      {"the third header's rarity one byte before the bytes", -96 * 2 - 33, 5},
+      {"a header whose orientation is the first word", -96 - 20, 4},
+      {"one header wholly before the bytes", -96, 3},
+      {"flags of the first header one byte before", -7, 2},
+      {"the last header's rarity ends at the last byte", size - 96 * 2 - 36, 3},
+      {"the last header's rarity one byte past it", size - 96 * 2 - 35, 3},
+      {"only flags inside", size - 8, 2},
+      {"flags cut", size - 7, 2},
+      {"at the last byte", size - 1, 2},
+      {"at the end", size, 2},
+      {"a hostile count from inside the bytes", 276, INT32_MAX},
+      {"a hostile count from before them", -96 * 70000, INT32_MAX},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto file = bytes;
+    test::put_le32(file, 268, c.count);
+    test::put_le32(file, 272, static_cast<std::uint32_t>(c.table));
+    const auto got = read_dt1_headers("x", file);
+    const auto kept = std::min<std::int64_t>(c.count, static_cast<std::int64_t>(kDt1MaxHeaderTiles));
+    ASSERT_EQ(got.tiles.size(), static_cast<std::size_t>(kept));
+    const auto word = [&](std::int64_t at) { return static_cast<std::int32_t>(field(file, at, 4)); };
+    for (std::int64_t i = 0; i < kept; ++i) {
+      const std::int64_t base = c.table + 96 * i;
+      const Dt1Tile want{word(base + 20), word(base + 24), word(base + 28), word(base + 32),
+                         field(file, base + 6, 2)};
+      if (got.tiles[static_cast<std::size_t>(i)] != want) {
+        ADD_FAILURE() << "tile " << i;
+        break;
+      }
+    }
+  }
+}
+
 TEST(Dt1Headers, CountsAndOffsetsFromTheHeader) {
   Dt1Fixture d;
   Dt1Fixture::Tile t;
