@@ -27,6 +27,27 @@ std::string error_of(const std::vector<std::uint8_t>& bytes, bool headers_only =
   return "no error";
 }
 
+// `count` tiles that all draw the first tile's 50 blocks, each of which reads the same 60000
+// bytes: 3 million bytes of block data to draw per tile from a file of 70 KB.
+std::vector<std::uint8_t> shared_blocks(int count) {
+  Dt1Fixture d;
+  d.tiles.resize(static_cast<std::size_t>(count));
+  // A run-length block: rows end at once, the third row has one pixel at column 1.
+  std::vector<std::uint8_t> data(60000, 0);
+  data[4] = 1;
+  data[5] = 1;
+  data[6] = 0xCC;
+  d.tiles[0].blocks.push_back({0, 0, 0, data, {}, {}});
+  const std::int32_t table = 276 + 96 * count;
+  const std::int32_t data_at = 20 * 50;
+  for (int b = 1; b < 50; ++b) d.tiles[0].blocks.push_back({0, 0, 0, {}, 60000, data_at});
+  for (int i = 1; i < count; ++i) {
+    d.tiles[static_cast<std::size_t>(i)].block_table_offset = table;
+    d.tiles[static_cast<std::size_t>(i)].block_count = 50;
+  }
+  return dt1_bytes(d);
+}
+
 Dt1Fixture one_tile(std::vector<Dt1Fixture::Block> blocks, std::int32_t width = 32,
                     std::int32_t height = -16) {
   Dt1Fixture d;
@@ -104,11 +125,21 @@ TEST(Dt1Reader, Rejections) {
          }
          return dt1_bytes(d);
        }, kDt1TileTooLarge},
+      {"tiles sharing blocks past the drawing cap", [] { return shared_blocks(100); },
+       kDt1BlockDataTooLarge},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(error_of(c.bytes()), c.want);
   }
+}
+
+TEST(Dt1Reader, TilesMayShareBlocks) {
+  const auto tiles = read_dt1(shared_blocks(2), false);
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[1].blocks.size(), 50u);
+  EXPECT_EQ(tiles[1].pixels, tiles[0].pixels);
+  EXPECT_EQ(tiles[0].pixels[160 * 2 + 1], 0xCC);
 }
 
 TEST(Dt1Reader, HeadersOnlyIgnoresBlockTablesAndBitmaps) {
