@@ -158,6 +158,9 @@ void Reader::readDirectory(std::uint32_t extent, std::uint32_t size, const std::
     while (!name.empty() && name.back() == '.') name.pop_back();
     if (!is_safe_name(name)) continue;
     if (entries_.size() >= kMaxEntries) return;
+    const std::uint64_t path_size = path.size() + 1 + name.size();
+    if (path_size > kMaxPathBytes - path_bytes_) return;
+    path_bytes_ += path_size;
 
     Entry entry;
     entry.path = path + "/" + name;

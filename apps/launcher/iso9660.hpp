@@ -19,6 +19,9 @@ inline constexpr int kMaxDepth = 64;
 inline constexpr std::uint32_t kMaxDirectorySize = 16u << 20;
 inline constexpr std::uint64_t kMaxDirectoryBytes = 64ull << 20;
 inline constexpr std::size_t kMaxEntries = 1u << 20;
+// All entry paths together: directories whose data overlap can list the same records again one
+// level deeper each, so the text grows faster than the image.
+inline constexpr std::uint64_t kMaxPathBytes = 16ull << 20;
 
 struct Entry {
   std::string path;  // "/" + folder names + name, joined by "/", UTF-8
@@ -63,6 +66,7 @@ class Reader {
   bool joliet_ = false;
   std::uint64_t image_size_ = 0;
   std::uint64_t directory_bytes_ = 0;
+  std::uint64_t path_bytes_ = 0;
   std::set<std::uint32_t> walked_;
 };
 

@@ -51,7 +51,15 @@ std::string record_name(const Node& n, int tree) {
 
 std::size_t record_length(std::size_t name_length) {
   std::size_t length = 33 + name_length;
+  if (length > 255) throw std::invalid_argument("ISO record name too long");
   return length + (length % 2);
+}
+
+// The records a node takes: one per extent of a file's data, one for a folder.
+std::size_t record_count(const Node& n) {
+  if (n.directory || n.file->extent_bytes == 0 || n.file->data.empty()) return 1;
+  if (n.file->extent_bytes % kSector != 0) throw std::invalid_argument("ISO extent not whole sectors");
+  return (n.file->data.size() + n.file->extent_bytes - 1) / n.file->extent_bytes;
 }
 
 // Records of one directory: ".", "..", then the children; none crosses a sector boundary.
@@ -63,7 +71,9 @@ std::uint32_t directory_size(const Node& dir, int tree) {
   };
   add(record_length(1));
   add(record_length(1));
-  for (const auto& c : dir.children) add(record_length(record_name(*c, tree).size()));
+  for (const auto& c : dir.children) {
+    for (std::size_t i = 0; i < record_count(*c); ++i) add(record_length(record_name(*c, tree).size()));
+  }
   return static_cast<std::uint32_t>((used + kSector - 1) / kSector * kSector);
 }
 
@@ -73,12 +83,12 @@ void put_both32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
 }
 
 void write_record(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t extent,
-                  std::uint32_t size, bool directory, const std::string& name) {
+                  std::uint32_t size, bool directory, const std::string& name, bool continued = false) {
   const std::size_t length = record_length(name.size());
   b[at] = static_cast<std::uint8_t>(length);
   put_both32(b, at + 2, extent);
   put_both32(b, at + 10, size);
-  b[at + 25] = directory ? 2 : 0;
+  b[at + 25] = static_cast<std::uint8_t>((directory ? 2 : 0) | (continued ? 0x80 : 0));
   b[at + 28] = 1;
   b[at + 31] = 1;
   b[at + 32] = static_cast<std::uint8_t>(name.size());
@@ -119,13 +129,23 @@ void write_directory(std::vector<std::uint8_t>& b, const Node& dir, const Node& 
   write_record(b, place(record_length(1)), parent.extent[tree], parent.size[tree], true, std::string(1, '\1'));
   for (const auto& c : dir.children) {
     const std::string name = record_name(*c, tree);
-    const std::size_t here = place(record_length(name.size()));
     const std::string child_path = path + "/" + c->name;
-    records[child_path] = here;
     if (c->directory) {
+      const std::size_t here = place(record_length(name.size()));
+      records[child_path] = here;
       write_record(b, here, c->extent[tree], c->size[tree], true, name);
-    } else {
-      write_record(b, here, c->data_extent, static_cast<std::uint32_t>(c->file->data.size()), false, name);
+      continue;
+    }
+    // A file's extents follow each other on the disc; its path names the first record.
+    const std::size_t count = record_count(*c);
+    const std::size_t whole = c->file->data.size();
+    const std::size_t step = count == 1 ? whole : c->file->extent_bytes;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t here = place(record_length(name.size()));
+      if (i == 0) records[child_path] = here;
+      const std::size_t size = i + 1 < count ? step : whole - step * i;
+      write_record(b, here, c->data_extent + static_cast<std::uint32_t>(step * i / kSector),
+                   static_cast<std::uint32_t>(size), false, name, i + 1 < count);
     }
   }
   for (const auto& c : dir.children) {

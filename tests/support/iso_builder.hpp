@@ -14,6 +14,9 @@ namespace krv::test {
 struct IsoFile {
   std::string path;  // "K7DATA.MPQ" or "DISC/SUB/name.mpq"; folders are made from the path
   std::string data;
+  // Bytes per extent when the data is recorded in several (a multiple of 2048; 0: one extent).
+  // Every record but the last carries the multi-extent flag.
+  std::uint32_t extent_bytes = 0;
 };
 
 struct IsoSpec {

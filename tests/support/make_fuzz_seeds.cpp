@@ -4,10 +4,12 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "support/delta_encoder.hpp"
 #include "support/elf_head.hpp"
 #include "support/installer_writer.hpp"
+#include "support/iso_builder.hpp"
 #include "support/vdf_writer.hpp"
 #include "support/wav_writer.hpp"
 #include "support/sample_install.hpp"
@@ -64,6 +66,30 @@ void write_item_table_seeds(const SampleFiles& files, const fs::path& dir) {
   anim.insert(anim.end(), record.begin(), record.end());
   anim.insert(anim.end(), {1, 0, 0, 0, 'b'});
   write_file(dir / "animdata", anim);
+}
+
+// Whole small images: the reader looks for its descriptors from sector 16 on, so nothing shorter
+// reaches a directory record.
+void write_iso_seeds(const fs::path& dir) {
+  const std::vector<IsoFile> nested = {
+      {"K7data.mpq", "archive"},
+      {"Disc Two/Sub Folder/A rather long readme name, with spaces.txt", "hello"},
+      {"A/B/C/K7X.MPQ", "x"},
+      {"README.", ""},
+  };
+  IsoSpec both{nested};
+  write_file(dir / "joliet_and_plain.iso", build_iso(both).bytes);
+  IsoSpec plain{nested, true, false};
+  write_file(dir / "plain.iso", build_iso(plain).bytes);
+  IsoSpec joliet_only{{{"Caf\xE9/K7char.mpq", "c"}, {"K7exp.mpq", "e"}}, false, true};
+  write_file(dir / "joliet_only.iso", build_iso(joliet_only).bytes);
+  IsoSpec split{{{"K7patch.mpq", std::string(5000, 'p'), 2048}, {"Split/part.bin", std::string(3000, 'q'), 2048}}};
+  write_file(dir / "multi_extent.iso", build_iso(split).bytes);
+  // Records that spill into a second directory sector, and descriptors of an ignored type.
+  IsoSpec spill;
+  for (int i = 0; i < 24; ++i) spill.files.push_back({"Folder/K7 archive with a long name " + std::to_string(i) + ".mpq", ""});
+  spill.filler_descriptors = 2;
+  write_file(dir / "two_sector_folder.iso", build_iso(spill).bytes);
 }
 
 }  // namespace
@@ -136,6 +162,7 @@ int main(int argc, char** argv) {
     write_file(out / "fuzz_program_check" / "elf64", elf_head_with_loader("/lib64/ld-linux-x86-64.so.2", true, false));
     write_file(out / "fuzz_program_check" / "elf32be", elf_head_with_loader("/lib/ld.so.1", false, true));
     write_item_table_seeds(files, out / "fuzz_item_tables");
+    write_iso_seeds(out / "fuzz_iso9660");
     // A formula, then names for the skill, stat and missile maps and the missile codes.
     const char* formulas[] = {
         "min(par1,lvl*2)+max(-3,'Strike'.par2)?rand(1,9):skill('Self'.clc1)\nStrike\nstrength\narrow\nmpar",

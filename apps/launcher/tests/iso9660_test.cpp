@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "support/iso_builder.hpp"
@@ -106,6 +107,38 @@ TEST(Iso9660Reader, ContinuesDirectoryAtNextSectorAfterZeroPadding) {
   EXPECT_EQ(reader->entries().back().path, "/K7 archive with a rather long name 39.mpq");
 }
 
+// A file recorded in several extents lists one entry per record, in record order, under the same
+// path; their data read one after the other is the file's.
+TEST(Iso9660Reader, ListsEachExtentOfASplitFile) {
+  std::string data(5000, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('a' + i % 23);
+  struct Case {
+    const char* name;
+    IsoSpec spec;
+    std::vector<std::string> expected;
+  };
+  const Case kCases[] = {
+      {"Joliet", {{{"Disc/K7patch.mpq", data, 2048}, {"K7exp.mpq", "e"}}},
+       {"/Disc/", "/Disc/K7patch.mpq", "/Disc/K7patch.mpq", "/Disc/K7patch.mpq", "/K7exp.mpq"}},
+      {"primary", {{{"Disc/K7patch.mpq", data, 4096}, {"K7exp.mpq", "e"}}, true, false},
+       {"/DISC/", "/DISC/K7PATCH.MPQ", "/DISC/K7PATCH.MPQ", "/K7EXP.MPQ"}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto reader = open_bytes(build_iso(c.spec).bytes);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(paths(*reader), c.expected);
+    std::string joined;
+    for (const auto& e : reader->entries()) {
+      if (e.path != c.expected[1]) continue;
+      std::string part(e.size, '\0');
+      ASSERT_TRUE(reader->readSectors(e.extent, e.size, part.data()));
+      joined += part;
+    }
+    EXPECT_EQ(joined, data);
+  }
+}
+
 TEST(Iso9660Reader, ConvertsUcs2BigEndian) {
   struct Case {
     std::vector<std::uint8_t> in;
@@ -158,6 +191,53 @@ TEST(Iso9660Reader, StaysBoundedOnDamagedDirectories) {
     ASSERT_TRUE(reader);
     EXPECT_EQ(paths(*reader), c.expected);
   }
+}
+
+// Each sector opens a folder whose data runs from the next sector to the end, so every folder
+// lists again the records of all folders below it, one long name deeper: without a bound the
+// path text of a 100 KiB image passes 100 MiB.
+TEST(Iso9660Reader, BoundsThePathTextOfOverlappingDirectories) {
+  constexpr std::uint32_t kSectors = 40;
+  constexpr std::uint32_t kFirst = 18;  // after the primary descriptor and the terminator
+  auto image = build_iso(IsoSpec{{{"A", "x"}}, true, false});
+  ASSERT_EQ(image.primary_root, kFirst);
+  std::vector<std::uint8_t> bytes = image.bytes;
+  bytes.assign(std::size_t{kFirst + kSectors} * 2048, 0);
+  std::copy(image.bytes.begin(), image.bytes.begin() + kFirst * 2048, bytes.begin());
+  krv::test::put_le32(bytes, 16 * 2048 + 166, kSectors * 2048);
+  const auto record = [&](std::size_t at, std::uint32_t extent, std::uint32_t size, bool folder,
+                          const std::string& name) {
+    bytes[at] = static_cast<std::uint8_t>(33 + name.size());
+    krv::test::put_le32(bytes, at + 2, extent);
+    krv::test::put_le32(bytes, at + 10, size);
+    bytes[at + 25] = folder ? 2 : 0;
+    bytes[at + 32] = static_cast<std::uint8_t>(name.size());
+    std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at + 33));
+    return at + 33 + name.size();
+  };
+  for (std::uint32_t k = 0; k < kSectors; ++k) {
+    const std::size_t sector = std::size_t{kFirst + k} * 2048;
+    std::size_t at = sector;
+    if (k + 1 < kSectors) {
+      at = record(at, kFirst + k + 1, (kSectors - k - 1) * 2048, true, std::string(222, 'D'));
+    }
+    for (int n = 0; at + 34 <= sector + 2048; ++n) {
+      at = record(at, 0, 0, false, std::string(1, static_cast<char>('a' + n % 26)));
+    }
+  }
+
+  auto reader = open_bytes(bytes);
+  ASSERT_TRUE(reader);
+  std::uint64_t text = 0;
+  std::size_t longest = 0;
+  for (const auto& e : reader->entries()) {
+    text += e.path.size();
+    longest = std::max(longest, e.path.size());
+  }
+  EXPECT_LE(text, iso9660::kMaxPathBytes);
+  // The walk went on until the next path would not fit, not further and not much less.
+  EXPECT_GT(text + longest, iso9660::kMaxPathBytes);
+  EXPECT_EQ(reader->entries()[0].path, "/" + std::string(222, 'D'));
 }
 
 TEST(Iso9660Reader, RefusesNamesThatAreNotPlainFileNames) {

@@ -181,8 +181,6 @@ struct RunRecord {
   std::vector<std::int32_t> targets;
   rules::Rng fight_rng;
   rules::Rng hero_rng;
-
-  friend bool operator==(const RunRecord&, const RunRecord&) = default;
 };
 
 RunRecord run_three_kinds(std::uint32_t seed) {

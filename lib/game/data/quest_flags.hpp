@@ -30,6 +30,8 @@ std::uint32_t object_quest_state(const QuestFlags& flags, bool eligible, std::in
 struct HeroQuestFlags {
   std::array<std::int8_t, 3> status{};
   std::array<QuestFlags, 3> difficulties{};
+
+  bool operator==(const HeroQuestFlags&) const = default;
 };
 
 // The first difficulty whose status byte is negative; 0 when none is.

@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "game/data/quest_flags.hpp"
 #include "game/fight/calc_env.hpp"
 #include "game/fight/skill_predicates.hpp"
 #include "support/item_fixture.hpp"
@@ -47,6 +48,33 @@ TEST(FightRecords, DefaultsAndPetCopies) {
   EXPECT_TRUE(pet.charges.empty());
   EXPECT_TRUE(pet.timed_skills.empty());
   EXPECT_EQ(moved.skills.size(), 1u);
+}
+
+// A hero character equals a copy of itself and differs from one changed in any part, the class
+// record's quest flags included.
+TEST(FightRecords, HeroCharactersCompareEveryMember) {
+  HeroCharacter base;
+  base.hero_class = 2;
+  base.set_skill_level_byte(3, 5);
+  struct Case {
+    const char* name;
+    void (*change)(HeroCharacter&);
+  };
+  const Case kCases[] = {
+      {"class", [](HeroCharacter& h) { h.hero_class = 3; }},
+      {"sheet", [](HeroCharacter& h) { h.sheet[85] = 1; }},
+      {"class record status", [](HeroCharacter& h) { h.class_data.status = 1; }},
+      {"quest status byte", [](HeroCharacter& h) { h.class_data.quests.status[2] = -1; }},
+      {"quest flag", [](HeroCharacter& h) { set_quest_flag(h.class_data.quests.difficulties[1], 41, 15, true); }},
+      {"selected skill", [](HeroCharacter& h) { h.selected_skills[1] = 7; }},
+  };
+  EXPECT_TRUE(base == HeroCharacter(base));
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    HeroCharacter changed = base;
+    c.change(changed);
+    EXPECT_FALSE(base == changed);
+  }
 }
 
 TEST(FightRecords, SkillLevelBytes) {

@@ -501,7 +501,7 @@ TEST(HeroAction, ResetAndLocks) {
     h.action_locks = locks;
     EXPECT_EQ(f->fight.hero_action_locked(), want);
   }
-  h.leap.emplace();
+  h.leap = Fight::Hero::Leap{};
   h.action_locks = {};
   EXPECT_TRUE(f->fight.hero_action_locked());
   h.leap.reset();

@@ -35,6 +35,8 @@ struct CharacterRecord {
   std::uint8_t status = 0;
   std::uint8_t class_byte = 0;
   HeroQuestFlags quests;
+
+  bool operator==(const CharacterRecord&) const = default;
 };
 
 // Gold carried plus gold in the stash, saturating.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "game/items/create_item.hpp"
 #include "game/items/durability.hpp"
@@ -96,7 +97,10 @@ std::int32_t vendor_page_for(const ItemTables& items, const Item& item) {
 bool put_in_vendor_page(const ItemTables& items, VendorStore& store, std::int32_t page,
                         const Item& item) {
   if (!page_in_range(page)) return false;
-  const auto [w, h] = item_size(items, item);
+  // Plain variables, not a structured binding: clang 14 refuses to capture one in a lambda.
+  const std::pair<std::int32_t, std::int32_t> size = item_size(items, item);
+  const std::int32_t w = size.first;
+  const std::int32_t h = size.second;
   const auto try_page = [&](std::int32_t p) {
     auto& list = store.pages[static_cast<std::size_t>(p)];
     const auto [x, y] = find_grid_spot(items, list, kVendorPageSide, kVendorPageSide, w, h, false);

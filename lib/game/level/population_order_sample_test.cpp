@@ -54,8 +54,6 @@ struct Result {
   std::vector<RoomObjects> room_objects;
   std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>> gold;
   std::vector<UnitSummary> units;
-
-  friend bool operator==(const Result&, const Result&) = default;
 };
 
 Result result_of(const Spawning& sp, const Level& level) {

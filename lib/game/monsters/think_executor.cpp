@@ -48,8 +48,6 @@ constexpr std::uint16_t kJumpMask = 0x3C01;
 constexpr std::uint16_t kLeapLineMask = 0x804;
 constexpr std::uint16_t kFleeMask = 0xC09;
 constexpr std::int32_t kSpawnEast = 8;
-constexpr std::int32_t kLastKind = 28;
-
 
 std::int32_t sub_delta(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} - b, INT32_MIN,

@@ -525,7 +525,7 @@ Think Act4Thinks::uber_rozir() {
 }
 
 Think Act4Thinks::korvan_option(std::int32_t option, std::int32_t ax, std::int32_t ay) {
-  const auto skill_or_idle = [this](bool has, std::int32_t slot) {
+  const auto skill_or_idle = [](bool has, std::int32_t slot) {
     return has ? skill(slot) : idle(2);
   };
   switch (option) {

@@ -789,7 +789,6 @@ constexpr std::int32_t kSpeedBase = 75;
 constexpr std::int32_t kSpeedFloor = 25;
 constexpr std::int32_t kSlowPenalty = 100;
 constexpr std::int32_t kDefaultDelay = 15;
-constexpr std::int32_t kStunDelay = 45;
 constexpr std::uint32_t kStunStep = 120;
 constexpr std::uint32_t kIdleStep = 8000;
 constexpr std::uint32_t kDoorWait = 200;

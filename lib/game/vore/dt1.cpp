@@ -153,7 +153,12 @@ Dt1 read_dt1_headers(std::string name, std::span<const std::uint8_t> bytes) {
   const std::int64_t kept = std::min(count, static_cast<std::int64_t>(kDt1MaxHeaderTiles));
 
   out.tiles.resize(static_cast<std::size_t>(kept));
-  for (std::int64_t i = 0; i < kept; ++i) {
+  // Only headers that overlap the bytes are read; the rest stay the zero tiles resize made.
+  const std::int64_t first = table >= 0 ? 0 : std::min(kept, -table / kTileHeaderSize);
+  const std::int64_t end =
+      table >= size ? first
+                    : std::clamp((size - table + kTileHeaderSize - 1) / kTileHeaderSize, first, kept);
+  for (std::int64_t i = first; i < end; ++i) {
     const std::int64_t base = table + kTileHeaderSize * i;
     Dt1Tile& t = out.tiles[static_cast<std::size_t>(i)];
     t.orientation = i32_or_zero(bytes, base + 20);
@@ -205,6 +210,17 @@ std::vector<Dt1TileImage> read_dt1(std::span<const std::uint8_t> bytes, bool hea
     file_pixels += n;
   }
   if (headers_only) return tiles;
+  // The drawing work is bounded before any of it is done; tables the loop below rejects add
+  // nothing here.
+  std::uint64_t block_bytes = 0;
+  for (const BlockTable& bt : block_tables) {
+    if (bt.count <= 0 || bt.offset < 0 || bt.offset + kBlockHeaderSize * bt.count > size) continue;
+    for (std::int64_t b = 0; b < bt.count; ++b) {
+      const std::int64_t length = i32_or_zero(bytes, bt.offset + kBlockHeaderSize * b + 10);
+      if (length > 0) block_bytes += static_cast<std::uint64_t>(length);
+    }
+    if (block_bytes > kDt1MaxBlockBytes) fail(kDt1BlockDataTooLarge);
+  }
   // Bitmaps are sized only once every tile has passed the caps.
   for (Dt1TileImage& t : tiles) t.pixels.assign(static_cast<std::size_t>(pixel_count(t)), 0);
 

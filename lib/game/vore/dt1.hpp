@@ -20,12 +20,17 @@ inline constexpr std::string_view kDt1BlockTableOob = "DT1: block header table O
 inline constexpr std::string_view kDt1BlockDataOob = "DT1: block data OOB";
 inline constexpr std::string_view kDt1RleOob = "DT1: RLE OOB";
 inline constexpr std::string_view kDt1TileTooLarge = "DT1: tile bitmap too large";
+inline constexpr std::string_view kDt1BlockDataTooLarge = "DT1: block data too large";
 
 // Bitmap caps: one tile, and all tiles of one file together.
 inline constexpr std::uint64_t kDt1MaxTilePixels = 1ull << 24;
 inline constexpr std::uint64_t kDt1MaxFilePixels = 1ull << 28;
-// Tiles kept by the header reader at most.
-inline constexpr std::uint64_t kDt1MaxHeaderTiles = 1ull << 20;
+// Block data bytes one file may have drawn, all tiles together: tiles may share block tables and
+// blocks their data, so a small file could otherwise ask for the same bytes billions of times.
+inline constexpr std::uint64_t kDt1MaxBlockBytes = 1ull << 28;
+// Tiles kept by the header reader at most: far above any real file (its headers alone would
+// take 6 MiB), and small enough that a hostile count costs little to allocate and index.
+inline constexpr std::uint64_t kDt1MaxHeaderTiles = 1ull << 16;
 // Candidates tile choice takes for one key at most; the tile index keeps as many.
 inline constexpr std::size_t kMaxTileCandidates = 40;
 

@@ -27,6 +27,27 @@ std::string error_of(const std::vector<std::uint8_t>& bytes, bool headers_only =
   return "no error";
 }
 
+// `count` tiles that all draw the first tile's 50 blocks, each of which reads the same 60000
+// bytes: 3 million bytes of block data to draw per tile from a file of 70 KB.
+std::vector<std::uint8_t> shared_blocks(int count) {
+  Dt1Fixture d;
+  d.tiles.resize(static_cast<std::size_t>(count));
+  // A run-length block: rows end at once, the third row has one pixel at column 1.
+  std::vector<std::uint8_t> data(60000, 0);
+  data[4] = 1;
+  data[5] = 1;
+  data[6] = 0xCC;
+  d.tiles[0].blocks.push_back({0, 0, 0, data, {}, {}});
+  const std::int32_t table = 276 + 96 * count;
+  const std::int32_t data_at = 20 * 50;
+  for (int b = 1; b < 50; ++b) d.tiles[0].blocks.push_back({0, 0, 0, {}, 60000, data_at});
+  for (int i = 1; i < count; ++i) {
+    d.tiles[static_cast<std::size_t>(i)].block_table_offset = table;
+    d.tiles[static_cast<std::size_t>(i)].block_count = 50;
+  }
+  return dt1_bytes(d);
+}
+
 Dt1Fixture one_tile(std::vector<Dt1Fixture::Block> blocks, std::int32_t width = 32,
                     std::int32_t height = -16) {
   Dt1Fixture d;
@@ -104,11 +125,21 @@ TEST(Dt1Reader, Rejections) {
          }
          return dt1_bytes(d);
        }, kDt1TileTooLarge},
+      {"tiles sharing blocks past the drawing cap", [] { return shared_blocks(100); },
+       kDt1BlockDataTooLarge},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(error_of(c.bytes()), c.want);
   }
+}
+
+TEST(Dt1Reader, TilesMayShareBlocks) {
+  const auto tiles = read_dt1(shared_blocks(2), false);
+  ASSERT_EQ(tiles.size(), 2u);
+  EXPECT_EQ(tiles[1].blocks.size(), 50u);
+  EXPECT_EQ(tiles[1].pixels, tiles[0].pixels);
+  EXPECT_EQ(tiles[0].pixels[160 * 2 + 1], 0xCC);
 }
 
 TEST(Dt1Reader, HeadersOnlyIgnoresBlockTablesAndBitmaps) {
@@ -274,6 +305,60 @@ TEST(Dt1Headers, LenientReads) {
   const auto from_start = read_dt1_headers("x", short_header);
   ASSERT_EQ(from_start.tiles.size(), 1u);
   EXPECT_EQ(from_start.tiles[0].orientation, 77);
+}
+
+// Only the headers that overlap the bytes are read; each field is compared with a direct read of
+// its own bytes, so a table that starts before the file or ends inside it loses no field.
+TEST(Dt1Headers, TablesThatStraddleTheEndsOfTheBytes) {
+  std::vector<std::uint8_t> bytes(276 + 96 * 3 + 50);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + 1);
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  // A field reads as 0 unless all of its bytes are there.
+  const auto field = [size](const std::vector<std::uint8_t>& b, std::int64_t at, int width) {
+    if (at < 0 || at + width > size) return std::uint32_t{0};
+    std::uint32_t v = 0;
+    for (int k = width - 1; k >= 0; --k) v = v << 8 | b[static_cast<std::size_t>(at + k)];
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::int64_t table;
+    std::int32_t count;
+  };
+  const Case kCases[] = {
+      {"the third header's rarity is the first word", -96 * 2 - 32, 5},
+      {"the third header's rarity one byte before the bytes", -96 * 2 - 33, 5},
+      {"a header whose orientation is the first word", -96 - 20, 4},
+      {"one header wholly before the bytes", -96, 3},
+      {"flags of the first header one byte before", -7, 2},
+      {"the last header's rarity ends at the last byte", size - 96 * 2 - 36, 3},
+      {"the last header's rarity one byte past it", size - 96 * 2 - 35, 3},
+      {"only flags inside", size - 8, 2},
+      {"flags cut", size - 7, 2},
+      {"at the last byte", size - 1, 2},
+      {"at the end", size, 2},
+      {"a hostile count from inside the bytes", 276, INT32_MAX},
+      {"a hostile count from before them", -96 * 70000, INT32_MAX},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    auto file = bytes;
+    test::put_le32(file, 268, c.count);
+    test::put_le32(file, 272, static_cast<std::uint32_t>(c.table));
+    const auto got = read_dt1_headers("x", file);
+    const auto kept = std::min<std::int64_t>(c.count, static_cast<std::int64_t>(kDt1MaxHeaderTiles));
+    ASSERT_EQ(got.tiles.size(), static_cast<std::size_t>(kept));
+    const auto word = [&](std::int64_t at) { return static_cast<std::int32_t>(field(file, at, 4)); };
+    for (std::int64_t i = 0; i < kept; ++i) {
+      const std::int64_t base = c.table + 96 * i;
+      const Dt1Tile want{word(base + 20), word(base + 24), word(base + 28), word(base + 32),
+                         field(file, base + 6, 2)};
+      if (got.tiles[static_cast<std::size_t>(i)] != want) {
+        ADD_FAILURE() << "tile " << i;
+        break;
+      }
+    }
+  }
 }
 
 TEST(Dt1Headers, CountsAndOffsetsFromTheHeader) {

@@ -38,7 +38,6 @@ struct Output {
   std::string out;
   std::string err;
   std::map<std::string, std::string> files;
-  friend bool operator==(const Output&, const Output&) = default;
 };
 
 constexpr const char* kEnvNames[] = {"ORDER",       "LEVELS",       "THINKS",
