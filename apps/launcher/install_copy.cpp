@@ -52,7 +52,10 @@ std::string system_reason(int code) { return std::error_code(code, std::generic_
 class PieceSource {
  public:
   explicit PieceSource(const InstallFile& file) : file_(file) {
-    if (file.image) return;
+    if (file.image) {
+      for (const ImageExtent& e : file.extents) image_size_ += e.size;
+      return;
+    }
     fd_ = ::open(file.source_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) error_ = system_reason(errno);
   }
@@ -65,19 +68,27 @@ class PieceSource {
   const std::string& error() const { return error_; }
   // Bytes still to come, or kUnknownSize for a folder file read to its end.
   std::uint64_t remaining() const {
-    if (file_.image) return file_.image_size - offset_;
+    if (file_.image) return image_size_ - offset_;
     return kUnknownSize;
   }
   // The count read into the buffer; 0 at the end; nothing on an error.
   std::optional<std::size_t> next(std::vector<char>& buffer) {
     if (!error_.empty()) return std::nullopt;
     if (file_.image) {
-      const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(remaining(), buffer.size()));
-      const std::uint64_t start = std::uint64_t{file_.extent} * iso9660::kSectorSize + offset_;
-      if (n > 0 && !file_.image->readAt(start, n, buffer.data())) {
+      // A piece never spans two extents: the next call goes on in the next one.
+      while (extent_ < file_.extents.size() && extent_offset_ == file_.extents[extent_].size) {
+        ++extent_;
+        extent_offset_ = 0;
+      }
+      if (extent_ == file_.extents.size()) return 0;
+      const ImageExtent& e = file_.extents[extent_];
+      const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(e.size - extent_offset_, buffer.size()));
+      const std::uint64_t start = std::uint64_t{e.sector} * iso9660::kSectorSize + extent_offset_;
+      if (!file_.image->readAt(start, n, buffer.data())) {
         error_ = tr("short read from the image").toStdString();
         return std::nullopt;
       }
+      extent_offset_ += n;
       offset_ += n;
       return n;
     }
@@ -101,6 +112,9 @@ class PieceSource {
   const InstallFile& file_;
   int fd_ = -1;
   std::uint64_t offset_ = 0;
+  std::uint64_t image_size_ = 0;
+  std::size_t extent_ = 0;
+  std::uint32_t extent_offset_ = 0;
   std::string error_;
 };
 
@@ -159,17 +173,24 @@ void scan_iso_image(const fs::path& image, std::vector<InstallFile>& found) {
   std::optional<iso9660::Reader> opened = iso9660::Reader::open(image);
   if (!opened) return;
   auto reader = std::make_shared<iso9660::Reader>(std::move(*opened));
+  const std::size_t first = found.size();
   for (const iso9660::Entry& entry : reader->entries()) {
     if (entry.directory) continue;
     const std::string name = install_name_for(base_name(entry.path));
     if (name.empty()) continue;
+    // The records of a file in several extents follow each other under one name; the file is
+    // their bytes joined, not the last of them.
+    if (found.size() > first && found.back().image_path == entry.path) {
+      found.back().extents.push_back({entry.extent, entry.size});
+      found.back().size += entry.size;
+      continue;
+    }
     InstallFile file;
     file.destination_name = name;
     file.size = entry.size;
     file.image = reader;
     file.image_path = entry.path;
-    file.extent = entry.extent;
-    file.image_size = entry.size;
+    file.extents.push_back({entry.extent, entry.size});
     found.push_back(std::move(file));
   }
 }

@@ -22,13 +22,18 @@ inline constexpr std::uint64_t kUnknownSize = ~std::uint64_t{0};
 // Files are copied in pieces of this size so that a stop request is seen within one piece.
 inline constexpr std::uint32_t kCopyChunk = 4u << 20;
 
+struct ImageExtent {
+  std::uint32_t sector = 0;
+  std::uint32_t size = 0;
+};
+
 struct InstallFile {
   std::string destination_name;  // "k7data.mpq" or "bin/game.exe"
   std::uint64_t size = 0;        // kUnknownSize when a folder file's size cannot be read
   std::shared_ptr<iso9660::Reader> image;  // empty for folder files
   std::string image_path;
-  std::uint32_t extent = 0;
-  std::uint32_t image_size = 0;
+  // Where an image file's bytes lie, in order: a file recorded in several extents has one each.
+  std::vector<ImageExtent> extents;
   bool directory = false;
   std::filesystem::path source_path;  // empty for image files
 };

@@ -153,6 +153,21 @@ TEST(InstallCopyJob, ReportsSourcesWithoutGameFiles) {
   EXPECT_TRUE(fs::is_directory(dir / "dest"));
 }
 
+TEST(InstallCopyJob, JoinsTheExtentsOfAFileRecordedInSeveral) {
+  TempDir dir;
+  std::string data;
+  for (int i = 0; i < 5000; ++i) data += static_cast<char>('a' + i % 26);
+  krv::test::IsoFile split{"K7DATA.MPQ", data};
+  split.extent_bytes = 2048;  // three records: 2048, 2048 and 904 bytes
+  const QString iso =
+      qpath(write_file(dir / "split.iso", build_iso(IsoSpec{{{"K7EXP.MPQ", "e"}, split}}).bytes));
+  const CopyRun run = run_copy({iso}, dir / "dest");
+  EXPECT_EQ(run.outcome.copied, 2u);
+  EXPECT_EQ(run.outcome.failed, 0u);
+  EXPECT_EQ(read_file(dir / "dest" / "k7data.mpq"), data);
+  EXPECT_EQ(read_file(dir / "dest" / "k7exp.mpq"), "e");
+}
+
 TEST(InstallCopyJob, CountsFailedCopiesAndLeavesNoPartialFile) {
   TempDir dir;
   auto image = build_iso(IsoSpec{{{"K7EXP.MPQ", "e"}, {"K7DATA.MPQ", std::string(5000, 'x')}}});
