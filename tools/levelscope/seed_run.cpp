@@ -1,19 +1,47 @@
-// The seed range on worker threads: seeds are claimed in order, computed with their stream lines
-// captured, and handed on in seed order by the thread that started the run.
+// The seed range on worker threads: blocks of seeds are claimed in order, computed with one
+// capture of their stream lines each, and handed on in seed order by the thread that started the
+// run. Only the printing waits for order; a block is handed on with one lock and at most one wake.
 #include "levelscope/seed_run.hpp"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
-#include <map>
+#include <cstdio>
+#include <cstring>
+#include <limits>
 #include <mutex>
+#include <set>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/log/log.hpp"
+#include "common/mpq/stack.hpp"
 
 namespace krv::game {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Long enough that handing a block on costs next to nothing, short enough that the printing
+// never waits long for one and that seeds of a slow kind stay one to a block.
+constexpr double kBlockSeconds = 100e-6;
+// A bound on a block's bytes where seeds cost nothing measurable.
+constexpr std::uint64_t kMostSeedsPerBlock = 8192;
+// How far one faster block lowers the time per seed.
+constexpr double kEstimateDecay = 0.9;
+
+double seconds_since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
 
 unsigned range_workers(const SeedRange& range, unsigned workers) {
   if (range.last < range.first) return 1;
@@ -23,70 +51,141 @@ unsigned range_workers(const SeedRange& range, unsigned workers) {
 
 unsigned machine_workers() { return std::max(1u, std::thread::hardware_concurrency()); }
 
-bool run_seed_range(const SeedRange& range, unsigned workers,
-                    const std::function<void(unsigned worker, std::uint32_t seed, SeedOutcome&)>& work,
-                    const std::function<bool(std::uint32_t seed, SeedOutcome&)>& emit) {
-  if (range.last < range.first) return true;
+unsigned block_slots(unsigned workers) { return std::max(1u, workers) * kBlocksPerWorker; }
+
+std::uint64_t BlockSizer::next(std::uint64_t remaining, unsigned workers) const {
+  std::uint64_t size = 1;
+  if (measured_ >= warmup_) {
+    size = seconds_per_seed_ * static_cast<double>(kMostSeedsPerBlock) <= kBlockSeconds
+               ? kMostSeedsPerBlock
+               : std::max<std::uint64_t>(
+                     1, static_cast<std::uint64_t>(kBlockSeconds / seconds_per_seed_));
+  }
+  // At most twice the largest block measured: cheap first seeds do not stand for the later ones.
+  size = std::min(size, 2 * largest_measured_);
+  // The last blocks shrink so that the range's tail is shared, not left to one worker.
+  const std::uint64_t share = remaining / (2 * std::uint64_t{std::max(1u, workers)});
+  return std::min({size, std::max<std::uint64_t>(1, share), std::max<std::uint64_t>(1, remaining)});
+}
+
+void BlockSizer::measured(double seconds, std::uint64_t seeds) {
+  if (seeds == 0) return;
+  const double per_seed = std::max(0.0, seconds) / static_cast<double>(seeds);
+  seconds_per_seed_ =
+      measured_ == 0 ? per_seed : std::max(per_seed, seconds_per_seed_ * kEstimateDecay);
+  ++measured_;
+  largest_measured_ = std::max(largest_measured_, seeds);
+}
+
+void run_seed_blocks(
+    const SeedRange& range, unsigned workers,
+    const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
+                             std::uint64_t end)>& work,
+    const std::function<bool(unsigned slot)>& emit) {
+  if (range.last < range.first) return;
   const unsigned count = range_workers(range, workers);
-  const std::uint64_t first = range.first;
   const std::uint64_t last = range.last;
-  const std::uint64_t window = std::uint64_t{count} * kSeedsWaitingPerWorker;
+  BlockSizer sizer(block_slots(count));
 
-  std::mutex mutex;
-  std::condition_variable finished;  // a seed was stored
-  std::condition_variable room;      // a seed was taken, or the run stops
-  std::map<std::uint64_t, SeedOutcome> done;
-  std::uint64_t next_claim = first + 1;  // worker 0 takes the first seed itself
-  std::uint64_t next_emit = first;
-  bool emit_waits = false;     // this thread sleeps until seed next_emit is stored
-  unsigned claims_waiting = 0;  // workers asleep until the window moves
-  bool stop = false;
-
-  const auto compute = [&](unsigned worker, std::uint64_t seed) {
-    SeedOutcome outcome;
-    try {
-      CapturedLines lines;
-      {
-        const CaptureLinesScope scope(&lines);
-        try {
-          work(worker, static_cast<std::uint32_t>(seed), outcome);
-        } catch (...) {
-          outcome.error = std::current_exception();
-        }
-      }
-      outcome.out_lines = std::move(lines.out);
-      outcome.err_lines = std::move(lines.err);
-    } catch (...) {
-      outcome.error = std::current_exception();
+  if (count == 1) {
+    // One worker computes and hands on each block on this thread: nothing waits.
+    for (std::uint64_t seed = range.first; seed <= last;) {
+      const std::uint64_t end = seed + sizer.next(last - seed + 1, 1);
+      const Clock::time_point start = Clock::now();
+      const bool go = work(0, 0, seed, end);
+      sizer.measured(seconds_since(start), end - seed);
+      if (!emit(0) || !go) return;
+      seed = end;
     }
-    const std::lock_guard<std::mutex> lock(mutex);
-    done.insert_or_assign(seed, std::move(outcome));
-    // Wakes are costly next to a cheap seed: only the one the printing waits for wakes it.
-    if (emit_waits && seed == next_emit) finished.notify_one();
+    return;
+  }
+
+  constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+  struct Slot {
+    std::uint64_t block = kNone;  // the block it holds
+    bool ready = false;           // its work is done
+    std::exception_ptr error;     // what its work threw
   };
-  const auto claim = [&](std::uint64_t& seed) {
-    std::unique_lock<std::mutex> lock(mutex);
-    const auto can_go = [&] { return stop || next_claim > last || next_claim < next_emit + window; };
-    if (!can_go()) {
-      ++claims_waiting;
-      room.wait(lock, can_go);
-      --claims_waiting;
+  struct Claim {
+    std::uint64_t block = 0;
+    unsigned slot = 0;
+    std::uint64_t first = 0;
+    std::uint64_t end = 0;
+  };
+  const unsigned slots = block_slots(count);
+  std::vector<Slot> table(slots);
+  std::mutex mutex;
+  std::condition_variable ready;  // the block the printing waits for is done
+  std::condition_variable room;   // a slot was freed, or the run stops
+  std::uint64_t next_seed = range.first;
+  std::uint64_t next_block = 0;
+  std::uint64_t emitted = 0;     // blocks handed on
+  std::uint64_t awaited = kNone;  // the block this thread sleeps for
+  unsigned room_waiters = 0;
+  bool closed = false;  // no block is claimed any more
+
+  // Under the lock: the next block, once a slot is free; false when none is left to claim.
+  const auto claim = [&](std::unique_lock<std::mutex>& lock, Claim& c) {
+    for (;;) {
+      if (closed || next_seed > last) return false;
+      if (next_block - emitted < slots) break;
+      ++room_waiters;
+      room.wait(lock);
+      --room_waiters;
     }
-    if (stop || next_claim > last) return false;
-    seed = next_claim++;
+    c.block = next_block++;
+    c.slot = static_cast<unsigned>(c.block % slots);
+    c.first = next_seed;
+    c.end = next_seed + sizer.next(last - next_seed + 1, count);
+    next_seed = c.end;
+    table[c.slot] = Slot{c.block, false, nullptr};
     return true;
   };
+  Claim first_block;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    claim(lock, first_block);
+  }
   const auto run_worker = [&](unsigned worker) {
-    if (worker == 0) compute(0, first);
-    std::uint64_t seed = 0;
-    while (claim(seed)) compute(worker, seed);
+    Claim c;
+    std::unique_lock<std::mutex> lock(mutex);
+    bool have = true;
+    if (worker == 0) {
+      c = first_block;
+    } else {
+      have = claim(lock, c);
+    }
+    while (have) {
+      lock.unlock();
+      const Clock::time_point start = Clock::now();
+      bool go = false;
+      std::exception_ptr error;
+      try {
+        go = work(worker, c.slot, c.first, c.end);
+      } catch (...) {
+        error = std::current_exception();
+      }
+      const double seconds = seconds_since(start);
+      lock.lock();
+      sizer.measured(seconds, c.end - c.first);
+      table[c.slot].ready = true;
+      table[c.slot].error = error;
+      if (!go) closed = true;
+      if (awaited == c.block) {
+        // The only wake a finished block costs, and only when the printing waits for it.
+        lock.unlock();
+        ready.notify_one();
+        lock.lock();
+      }
+      have = claim(lock, c);
+    }
   };
 
   std::vector<std::thread> threads;
   const auto finish = [&] {
     {
       const std::lock_guard<std::mutex> lock(mutex);
-      stop = true;
+      closed = true;
     }
     room.notify_all();
     for (std::thread& t : threads) t.join();
@@ -95,47 +194,377 @@ bool run_seed_range(const SeedRange& range, unsigned workers,
     threads.reserve(count);
     for (unsigned w = 0; w < count; ++w) threads.emplace_back(run_worker, w);
   } catch (const std::system_error&) {
-    // Fewer threads only take fewer seeds at once; without the first nothing runs.
+    // Fewer threads only take fewer blocks at once; without the first nothing runs.
     if (threads.empty()) throw;
   }
 
-  for (std::uint64_t seed = first; seed <= last; ++seed) {
-    SeedOutcome outcome;
-    bool wake = false;
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      auto it = done.find(seed);
-      if (it == done.end()) {
-        emit_waits = true;
-        finished.wait(lock, [&] { return done.contains(seed); });
-        emit_waits = false;
-        it = done.find(seed);
+  try {
+    for (std::uint64_t block = 0;; ++block) {
+      const unsigned slot = static_cast<unsigned>(block % slots);
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        bool end_of_run = false;
+        while (table[slot].block != block || !table[slot].ready) {
+          // Every claimed block was handed on and none will be claimed.
+          if (next_block == block && (closed || next_seed > last)) {
+            end_of_run = true;
+            break;
+          }
+          awaited = block;
+          ready.wait(lock);
+          awaited = kNone;
+        }
+        if (end_of_run) break;
+        if (table[slot].error) std::rethrow_exception(table[slot].error);
       }
-      outcome = std::move(it->second);
-      done.erase(it);
-      next_emit = seed + 1;
-      wake = claims_waiting > 0;
+      const bool go = emit(slot);
+      bool wake = false;
+      {
+        const std::lock_guard<std::mutex> lock(mutex);
+        emitted = block + 1;
+        wake = room_waiters > 0;
+      }
+      // One block out makes room for one more.
+      if (wake) room.notify_one();
+      if (!go) break;
     }
-    // One seed out makes room for one more.
-    if (wake) room.notify_one();
-    bool go = false;
-    try {
-      go = emit(static_cast<std::uint32_t>(seed), outcome);
-    } catch (...) {
-      finish();
-      throw;
-    }
-    if (outcome.error) {
-      finish();
-      std::rethrow_exception(outcome.error);
-    }
-    if (!go || outcome.no_text) {
-      finish();
-      return false;
-    }
+  } catch (...) {
+    finish();
+    throw;
   }
   finish();
-  return true;
+}
+
+bool run_seed_range(const SeedRange& range, unsigned workers, const SeedWork& work,
+                    const std::function<bool(std::uint32_t seed, SeedOutcome&)>& emit) {
+  if (range.last < range.first) return true;
+  const unsigned count = range_workers(range, workers);
+  struct Block {
+    std::uint64_t first = 0;
+    std::vector<SeedOutcome> outcomes;
+  };
+  std::vector<Block> blocks(block_slots(count));
+  bool all = true;
+  run_seed_blocks(
+      range, count,
+      [&](unsigned worker, unsigned slot, std::uint64_t first, std::uint64_t end) {
+        Block& block = blocks[slot];
+        block.first = first;
+        block.outcomes.clear();
+        for (std::uint64_t seed = first; seed < end; ++seed) {
+          SeedOutcome& outcome = block.outcomes.emplace_back();
+          try {
+            CapturedLines lines;
+            {
+              const CaptureLinesScope scope(&lines);
+              try {
+                work(worker, static_cast<std::uint32_t>(seed), outcome);
+              } catch (...) {
+                outcome.error = std::current_exception();
+              }
+            }
+            outcome.out_lines = std::move(lines.out);
+            outcome.err_lines = std::move(lines.err);
+          } catch (...) {
+            outcome.error = std::current_exception();
+          }
+          if (outcome.error || outcome.no_text) return false;
+        }
+        return true;
+      },
+      [&](unsigned slot) {
+        Block& block = blocks[slot];
+        std::uint64_t seed = block.first;
+        for (SeedOutcome& outcome : block.outcomes) {
+          const bool go = emit(static_cast<std::uint32_t>(seed++), outcome);
+          if (outcome.error) std::rethrow_exception(outcome.error);
+          if (!go || outcome.no_text) {
+            all = false;
+            return false;
+          }
+        }
+        return true;
+      });
+  return all;
+}
+
+namespace {
+
+// What the printing stops for at a seed of a block.
+enum SeedMarkFlag : std::uint8_t {
+  kSeedLines = 1,  // stream lines on standard error
+  kSeedPart = 2,   // a file under its passing name, to be renamed
+  kSeedEnds = 4,   // the run ends here
+  kSeedFlush = 8,  // standard output is flushed after the text
+};
+
+struct SeedMark {
+  std::uint32_t seed = 0;
+  std::uint8_t flags = 0;
+  std::size_t out_at = 0;   // the block's standard output before the seed's text
+  std::size_t out_end = 0;  // and after it
+  std::size_t err_end = 0;  // the block's standard error up to the end of the seed's lines
+};
+
+// What a worker made of a block: its standard output (captured lines and texts in their order)
+// and standard error in one capture, and the seeds the printing has to stop at. Aligned so that
+// two workers never write to one cache line.
+struct alignas(64) TextBlock {
+  std::uint64_t first = 0;
+  CapturedLines lines;
+  std::vector<SeedMark> marks;
+  std::exception_ptr error;  // of the seed that ends the run
+  bool capped = false;
+  bool write_failed = false;
+
+  void clear() {
+    lines.out.clear();
+    lines.err.clear();
+    marks.clear();
+    error = nullptr;
+    capped = false;
+    write_failed = false;
+  }
+};
+
+// "<folder>/<seed>.txt" and its passing name "<folder>/.<seed>.txt.part", in reused buffers.
+class SeedFileName {
+ public:
+  explicit SeedFileName(const std::string& prefix)
+      : path_(prefix), part_(prefix + "."), prefix_(prefix.size()) {}
+
+  // The names of this seed, until the next call.
+  void set(std::uint32_t seed) {
+    path_.resize(prefix_);
+    fmt::format_to(std::back_inserter(path_), "{}.txt", seed);
+    part_.resize(prefix_ + 1);
+    part_.append(path_, prefix_);
+    part_.append(".part");
+  }
+  const char* path() const { return path_.c_str(); }
+  const char* part() const { return part_.c_str(); }
+
+ private:
+  std::string path_;
+  std::string part_;
+  std::size_t prefix_;
+};
+
+void report_write_error(std::string& to, const char* path, int error) {
+  fmt::format_to(std::back_inserter(to), "levelscope: cannot write {}: {}\n", path,
+                 std::strerror(error));
+}
+
+// The seed's text under its passing name; false after the reason went to `err`.
+bool write_part(SeedFileName& name, std::uint32_t seed, const std::string& text,
+                std::string& err) {
+  name.set(seed);
+  std::FILE* file = std::fopen(name.part(), "wb");
+  if (file == nullptr) {
+    report_write_error(err, name.path(), errno);
+    return false;
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  const int write_error = errno;
+  const bool closed = std::fclose(file) == 0;
+  const int close_error = errno;
+  if (written && closed) return true;
+  std::remove(name.part());
+  report_write_error(err, name.path(), written ? close_error : write_error);
+  return false;
+}
+
+// Hands blocks on as one thread would: standard output up to each seed's stream lines, the lines
+// (standard output flushed first, as it was written while the seed ran), the text, the file
+// renamed when whole. A warning that a file is not read again comes once per run, from the first
+// seed that met it, as the one stack of a one-thread run gives it.
+class TextPrinter {
+ public:
+  TextPrinter(const RangeOutput& output, const std::string& prefix, RangeResult& result)
+      : output_(output), name_(prefix), result_(result) {}
+
+  bool emit(TextBlock& block) {
+    std::uint64_t seed = block.first;
+    try {
+      return emit_marks(block, seed);
+    } catch (...) {
+      // What ran out of memory, or failed, for the message at the edge.
+      if (output_.stage != nullptr) *output_.stage = "seed " + std::to_string(seed);
+      throw;
+    }
+  }
+
+ private:
+  bool emit_marks(TextBlock& block, std::uint64_t& seed) {
+    const std::string& out = block.lines.out;
+    std::size_t out_from = 0;
+    std::size_t err_from = 0;
+    const auto write_out = [&](std::size_t to) {
+      if (to > out_from) std::fwrite(out.data() + out_from, 1, to - out_from, stdout);
+      out_from = std::max(out_from, to);
+    };
+    for (SeedMark& mark : block.marks) {
+      seed = mark.seed;
+      write_out(mark.out_at);
+      if (mark.err_end > err_from) {
+        std::fflush(stdout);
+        write_once_per_run(std::string_view(block.lines.err).substr(err_from, mark.err_end - err_from));
+        err_from = mark.err_end;
+      }
+      if ((mark.flags & kSeedEnds) != 0) {
+        if (block.error) std::rethrow_exception(block.error);
+        result_.all = false;
+        result_.capped = result_.capped || block.capped;
+        result_.write_failed = result_.write_failed || block.write_failed;
+        return false;
+      }
+      if ((mark.flags & kSeedPart) != 0) {
+        publish(mark.seed);
+        mark.flags = static_cast<std::uint8_t>(mark.flags & ~kSeedPart);
+      }
+      if ((mark.flags & kSeedFlush) != 0) {
+        write_out(mark.out_end);
+        std::fflush(stdout);
+      }
+    }
+    write_out(out.size());
+    result_.capped = result_.capped || block.capped;
+    result_.write_failed = result_.write_failed || block.write_failed;
+    block.marks.clear();
+    return true;
+  }
+
+  void publish(std::uint32_t seed) {
+    name_.set(seed);
+    if (std::rename(name_.part(), name_.path()) == 0) return;
+    const int error = errno;
+    std::remove(name_.part());
+    std::fprintf(stderr, "levelscope: cannot write %s: %s\n", name_.path(), std::strerror(error));
+    result_.write_failed = true;
+  }
+
+  void write_once_per_run(std::string_view lines) {
+    std::size_t from = 0;  // lines kept but not yet written
+    for (std::size_t at = 0; at < lines.size();) {
+      std::size_t end = lines.find('\n', at);
+      end = end == std::string_view::npos ? lines.size() : end + 1;
+      const std::string_view line = lines.substr(at, end - at);
+      const std::string_view body = line.substr(0, line.size() - (line.back() == '\n' ? 1 : 0));
+      if (body.ends_with(mpq::kNotReadAgain)) {
+        // The time stamp ends at the first blank.
+        const std::size_t blank = body.find(' ');
+        const std::string_view text =
+            blank == std::string_view::npos ? body : body.substr(blank + 1);
+        if (!warned_.contains(text)) {
+          warned_.emplace(text);
+        } else {
+          std::fwrite(lines.data() + from, 1, at - from, stderr);
+          from = end;
+        }
+      }
+      at = end;
+    }
+    std::fwrite(lines.data() + from, 1, lines.size() - from, stderr);
+  }
+
+  const RangeOutput& output_;
+  SeedFileName name_;
+  RangeResult& result_;
+  std::set<std::string, std::less<>> warned_;
+};
+
+}  // namespace
+
+RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const RangeOutput& output,
+                           const SeedWork& work) {
+  RangeResult result;
+  if (range.last < range.first) return result;
+  const unsigned count = range_workers(range, workers);
+  // The folder joined with an empty name ends in one separator, as joining a file name gives it.
+  const std::string prefix = output.folder ? (*output.folder / "").string() : std::string();
+  std::vector<TextBlock> blocks(block_slots(count));
+
+  const auto compute = [&](unsigned worker, unsigned slot, std::uint64_t first,
+                           std::uint64_t end) {
+    TextBlock& block = blocks[slot];
+    block.clear();
+    block.first = first;
+    // Where every seed has a mark, recording one never throws.
+    if (output.folder || output.flush_each_seed)
+      block.marks.reserve(static_cast<std::size_t>(end - first));
+    SeedFileName name(prefix);
+    SeedOutcome outcome;
+    std::size_t err_seen = 0;
+    const CaptureLinesScope scope(&block.lines);
+    for (std::uint64_t s = first; s < end; ++s) {
+      const auto seed = static_cast<std::uint32_t>(s);
+      SeedMark mark{seed, 0, 0, 0, 0};
+      outcome.text.clear();
+      outcome.error = nullptr;
+      outcome.no_text = false;
+      outcome.capped = false;
+      try {
+        work(worker, seed, outcome);
+      } catch (...) {
+        outcome.error = std::current_exception();
+      }
+      try {
+        block.capped = block.capped || outcome.capped;
+        std::unique_lock<std::mutex> lock(block.lines.mutex);
+        mark.out_at = block.lines.out.size();
+        if (outcome.error || outcome.no_text) {
+          mark.flags |= kSeedEnds;
+        } else if (output.folder) {
+          lock.unlock();
+          std::string reason;
+          const bool written = write_part(name, seed, outcome.text, reason);
+          lock.lock();
+          block.lines.err += reason;
+          block.write_failed = block.write_failed || !written;
+          if (written) mark.flags |= kSeedPart;
+        } else {
+          block.lines.out += outcome.text;
+          if (output.flush_each_seed) mark.flags |= kSeedFlush;
+        }
+        mark.out_end = block.lines.out.size();
+        mark.err_end = block.lines.err.size();
+        if (mark.err_end > err_seen) mark.flags |= kSeedLines;
+        if (mark.flags != 0) block.marks.push_back(mark);
+        err_seen = mark.err_end;
+      } catch (...) {
+        // Out of memory keeping the seed: it ends the run as its work would have.
+        if ((mark.flags & kSeedPart) != 0) std::remove(name.part());
+        outcome.error = std::current_exception();
+        block.marks.push_back(SeedMark{seed, kSeedEnds, mark.out_at, mark.out_at, err_seen});
+      }
+      if (outcome.error || outcome.no_text) {
+        block.error = outcome.error;
+        return false;
+      }
+    }
+    return true;
+  };
+  // Files under their passing names that no seed before them allowed to keep.
+  const auto discard_parts = [&] {
+    SeedFileName name(prefix);
+    for (TextBlock& block : blocks) {
+      for (const SeedMark& mark : block.marks) {
+        if ((mark.flags & kSeedPart) == 0) continue;
+        name.set(mark.seed);
+        std::remove(name.part());
+      }
+    }
+  };
+  TextPrinter printer(output, prefix, result);
+  try {
+    run_seed_blocks(range, count, compute,
+                    [&](unsigned slot) { return printer.emit(blocks[slot]); });
+  } catch (...) {
+    discard_parts();
+    throw;
+  }
+  discard_parts();
+  return result;
 }
 
 }  // namespace krv::game

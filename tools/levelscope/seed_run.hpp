@@ -1,9 +1,12 @@
-// A seed range computed on worker threads and handed on in seed order, as one thread would.
+// A seed range computed on worker threads in blocks of seeds and handed on in seed order, as one
+// thread would.
 #pragma once
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "levelscope/command_line.hpp"
@@ -11,7 +14,7 @@
 namespace krv::game {
 
 // What one seed gave: its text, the stream lines its work wrote (log lines and diagnostics, in
-// their order), and how it ended.
+// their order; run_seed_range fills them), and how it ended.
 struct SeedOutcome {
   std::string text;
   std::string out_lines;
@@ -21,23 +24,81 @@ struct SeedOutcome {
   bool capped = false;       // store: a vendor row was cut
 };
 
+using SeedWork = std::function<void(unsigned worker, std::uint32_t seed, SeedOutcome&)>;
+
 // The worker count of a range: `workers` (0 reads as 1), never more than the range's seeds.
 unsigned range_workers(const SeedRange& range, unsigned workers);
 
 // The machine's thread count, at least 1.
 unsigned machine_workers();
 
-// Finished seeds that may wait for emit, per worker.
-inline constexpr unsigned kSeedsWaitingPerWorker = 3;
+// Blocks of seeds that exist at once per worker: the one it computes and those waiting to be
+// handed on. A block of seeds slower than a block's time is one seed, so as many seeds wait.
+inline constexpr unsigned kBlocksPerWorker = 3;
+inline constexpr unsigned kSeedsWaitingPerWorker = kBlocksPerWorker;
+
+// The block slots of a run on `workers` threads.
+unsigned block_slots(unsigned workers);
+
+// The seeds of the next block: one until `warmup` blocks are measured, then as many as take
+// about a tenth of a millisecond at the measured time per seed, at most twice the largest block
+// measured, fewer near the end of the range so that every worker gets a share; at least 1 and
+// never more than `remaining`.
+class BlockSizer {
+ public:
+  explicit BlockSizer(unsigned warmup) : warmup_(warmup) {}
+  std::uint64_t next(std::uint64_t remaining, unsigned workers) const;
+  // A block of `seeds` took `seconds`. A slower block raises the time per seed at once, a faster
+  // one lowers it a little, so a few cheap blocks among slow ones do not make the next ones long.
+  void measured(double seconds, std::uint64_t seeds);
+
+ private:
+  unsigned warmup_;
+  std::uint64_t measured_ = 0;
+  double seconds_per_seed_ = 0;
+  std::uint64_t largest_measured_ = 1;
+};
+
+// Runs work(worker, slot, first, end) for blocks [first, end) of the range on `workers` threads
+// (worker 0 always takes the first block) and emit(slot) for each block in seed order on this
+// thread; a block's slot is reused only after its emit. work returns false when the run ends in
+// its block: no later block is started. Stops after an emit that returns false or throws, or at
+// a block whose work threw (rethrown without its emit). Every worker has left when it returns.
+void run_seed_blocks(
+    const SeedRange& range, unsigned workers,
+    const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
+                             std::uint64_t end)>& work,
+    const std::function<bool(unsigned slot)>& emit);
 
 // Runs work(worker, seed) for every seed of the range on `workers` threads (worker 0 always takes
 // the first seed) with the stream lines of each seed captured, and calls emit for each seed in
-// seed order on this thread. At most a few finished seeds per worker wait for emit. Stops at the
-// first seed that threw (after emit, then rethrows it), that has no text, or for which emit
-// returns false; the seeds after it are computed perhaps, but never emitted. True when every seed
-// was emitted.
-bool run_seed_range(const SeedRange& range, unsigned workers,
-                    const std::function<void(unsigned worker, std::uint32_t seed, SeedOutcome&)>& work,
+// seed order on this thread. At most kSeedsWaitingPerWorker blocks per worker wait for emit.
+// Stops at the first seed that threw (after emit, then rethrows it), that has no text, or for
+// which emit returns false; the seeds after it are computed perhaps, but never emitted. True when
+// every seed was emitted.
+bool run_seed_range(const SeedRange& range, unsigned workers, const SeedWork& work,
                     const std::function<bool(std::uint32_t seed, SeedOutcome&)>& emit);
+
+// Where the texts of a range go.
+struct RangeOutput {
+  std::optional<std::filesystem::path> folder;  // "<seed>.txt" there; none: standard output
+  bool flush_each_seed = false;                 // standard output flushed after each seed's text
+  std::string* stage = nullptr;                 // set to "seed <n>" when seed n ends the run
+};
+
+// How a range ended when no seed threw.
+struct RangeResult {
+  bool all = true;            // false: the run stopped at a seed without text
+  bool capped = false;        // some seed up to the end set `capped`
+  bool write_failed = false;  // a file could not be written (reported on standard error)
+};
+
+// Runs work(worker, seed, outcome) for every seed of the range on `workers` threads and writes
+// what each seed gave as one thread would: its stream lines (a warning that a file is not read
+// again once per run), then its text to standard output or to its file, written under a passing
+// name by the worker and renamed in seed order. Stops at the first seed that threw (rethrown
+// after its lines) or that has no text; no file is left for a seed after it.
+RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const RangeOutput& output,
+                           const SeedWork& work);
 
 }  // namespace krv::game
