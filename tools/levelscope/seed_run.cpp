@@ -1,6 +1,6 @@
 // The seed range on worker threads: blocks of seeds are claimed in order, computed with one
-// capture of their stream lines each, and handed on in seed order by the thread that started the
-// run. Only the printing waits for order; a block is handed on with one lock and at most one wake.
+// capture of their stream lines each, and handed on in seed order by the worker that finished
+// the block the order waits for. Only the printing waits for order; a block costs two locks.
 #include "levelscope/seed_run.hpp"
 
 #include <fmt/format.h>
@@ -29,13 +29,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Long enough that handing a block on costs next to nothing, short enough that the printing
-// never waits long for one and that seeds of a slow kind stay one to a block.
-constexpr double kBlockSeconds = 100e-6;
+// Long enough that handing a block on costs next to nothing and that a worker held up for a
+// while by the machine stalls the others late; short enough that the printing keeps pace.
+constexpr double kBlockSeconds = 500e-6;
+// A seed slower than this is a block of its own: handing it on costs it a few percent at most.
+constexpr double kOwnBlockSeconds = 25e-6;
+// The buffer a block keeps for the next one in its slot.
+constexpr std::size_t kKeptBlockBytes = std::size_t{256} << 10;
 // A bound on a block's bytes where seeds cost nothing measurable.
 constexpr std::uint64_t kMostSeedsPerBlock = 8192;
-// How far one faster block lowers the time per seed.
-constexpr double kEstimateDecay = 0.9;
+// The weight of a block's measure after each later one: about the last thirty blocks count, so
+// neither a worker held up once by the machine nor one cheap seed among slow ones moves it much.
+constexpr double kMeasureDecay = 0.97;
 
 double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -55,11 +60,11 @@ unsigned block_slots(unsigned workers) { return std::max(1u, workers) * kBlocksP
 
 std::uint64_t BlockSizer::next(std::uint64_t remaining, unsigned workers) const {
   std::uint64_t size = 1;
-  if (measured_ >= warmup_) {
-    size = seconds_per_seed_ * static_cast<double>(kMostSeedsPerBlock) <= kBlockSeconds
+  const double per_seed = seeds_ > 0 ? seconds_ / seeds_ : 0;
+  if (measured_ >= warmup_ && per_seed < kOwnBlockSeconds) {
+    size = per_seed * static_cast<double>(kMostSeedsPerBlock) <= kBlockSeconds
                ? kMostSeedsPerBlock
-               : std::max<std::uint64_t>(
-                     1, static_cast<std::uint64_t>(kBlockSeconds / seconds_per_seed_));
+               : std::max<std::uint64_t>(1, static_cast<std::uint64_t>(kBlockSeconds / per_seed));
   }
   // At most twice the largest block measured: cheap first seeds do not stand for the later ones.
   size = std::min(size, 2 * largest_measured_);
@@ -70,9 +75,8 @@ std::uint64_t BlockSizer::next(std::uint64_t remaining, unsigned workers) const 
 
 void BlockSizer::measured(double seconds, std::uint64_t seeds) {
   if (seeds == 0) return;
-  const double per_seed = std::max(0.0, seconds) / static_cast<double>(seeds);
-  seconds_per_seed_ =
-      measured_ == 0 ? per_seed : std::max(per_seed, seconds_per_seed_ * kEstimateDecay);
+  seconds_ = seconds_ * kMeasureDecay + std::max(0.0, seconds);
+  seeds_ = seeds_ * kMeasureDecay + static_cast<double>(seeds);
   ++measured_;
   largest_measured_ = std::max(largest_measured_, seeds);
 }
@@ -85,7 +89,7 @@ void run_seed_blocks(
   if (range.last < range.first) return;
   const unsigned count = range_workers(range, workers);
   const std::uint64_t last = range.last;
-  BlockSizer sizer(block_slots(count));
+  BlockSizer sizer(count * kSeedsWaitingPerWorker);
 
   if (count == 1) {
     // One worker computes and hands on each block on this thread: nothing waits.
@@ -115,20 +119,25 @@ void run_seed_blocks(
   const unsigned slots = block_slots(count);
   std::vector<Slot> table(slots);
   std::mutex mutex;
-  std::condition_variable ready;  // the block the printing waits for is done
-  std::condition_variable room;   // a slot was freed, or the run stops
+  std::condition_variable room;  // a slot was freed, or the run stops
   std::uint64_t next_seed = range.first;
   std::uint64_t next_block = 0;
-  std::uint64_t emitted = 0;     // blocks handed on
-  std::uint64_t awaited = kNone;  // the block this thread sleeps for
+  std::uint64_t emitted = 0;  // blocks handed on
   unsigned room_waiters = 0;
-  bool closed = false;  // no block is claimed any more
+  bool closed = false;    // no block is claimed any more
+  bool stopped = false;   // no block is handed on any more
+  bool emitting = false;  // a thread hands blocks on
+  std::exception_ptr failure;
 
   // Under the lock: the next block, once a slot is free; false when none is left to claim.
   const auto claim = [&](std::unique_lock<std::mutex>& lock, Claim& c) {
+    std::uint64_t size = 0;
     for (;;) {
       if (closed || next_seed > last) return false;
-      if (next_block - emitted < slots) break;
+      size = sizer.next(last - next_seed + 1, count);
+      // Slow seeds, one to a block, wait only a few per worker.
+      const std::uint64_t window = size > 1 ? slots : std::uint64_t{count} * kSeedsWaitingPerWorker;
+      if (next_block - emitted < window) break;
       ++room_waiters;
       room.wait(lock);
       --room_waiters;
@@ -136,25 +145,47 @@ void run_seed_blocks(
     c.block = next_block++;
     c.slot = static_cast<unsigned>(c.block % slots);
     c.first = next_seed;
-    c.end = next_seed + sizer.next(last - next_seed + 1, count);
+    c.end = next_seed + size;
     next_seed = c.end;
     table[c.slot] = Slot{c.block, false, nullptr};
     return true;
   };
-  Claim first_block;
-  {
-    std::unique_lock<std::mutex> lock(mutex);
-    claim(lock, first_block);
-  }
-  const auto run_worker = [&](unsigned worker) {
-    Claim c;
-    std::unique_lock<std::mutex> lock(mutex);
-    bool have = true;
-    if (worker == 0) {
-      c = first_block;
-    } else {
-      have = claim(lock, c);
+  // Under the lock, by a thread that just finished a block: hands on every block that is next in
+  // order and done, unless another thread does so already. The thread that finished the block
+  // the order waits for hands it on itself, so handing on wakes no thread.
+  const auto emit_ready = [&](std::unique_lock<std::mutex>& lock) {
+    if (emitting) return;
+    emitting = true;
+    while (!stopped) {
+      const unsigned slot = static_cast<unsigned>(emitted % slots);
+      if (table[slot].block != emitted || !table[slot].ready) break;
+      std::exception_ptr error = table[slot].error;
+      bool go = false;
+      if (!error) {
+        lock.unlock();
+        try {
+          go = emit(slot);
+        } catch (...) {
+          error = std::current_exception();
+        }
+        lock.lock();
+      }
+      ++emitted;
+      if (error || !go) {
+        failure = error;
+        stopped = true;
+        closed = true;
+        room.notify_all();
+        break;
+      }
+      // One block out makes room for one more.
+      if (room_waiters > 0) room.notify_one();
     }
+    emitting = false;
+  };
+  const auto run_worker = [&](unsigned worker, Claim c) {
+    std::unique_lock<std::mutex> lock(mutex);
+    bool have = worker == 0 || claim(lock, c);
     while (have) {
       lock.unlock();
       const Clock::time_point start = Clock::now();
@@ -171,68 +202,41 @@ void run_seed_blocks(
       table[c.slot].ready = true;
       table[c.slot].error = error;
       if (!go) closed = true;
-      if (awaited == c.block) {
-        // The only wake a finished block costs, and only when the printing waits for it.
-        lock.unlock();
-        ready.notify_one();
-        lock.lock();
-      }
+      emit_ready(lock);
       have = claim(lock, c);
     }
   };
 
+  // This thread is worker 0 and takes the first block.
+  Claim first_block;
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    claim(lock, first_block);
+  }
   std::vector<std::thread> threads;
   const auto finish = [&] {
     {
       const std::lock_guard<std::mutex> lock(mutex);
       closed = true;
+      stopped = true;
     }
     room.notify_all();
     for (std::thread& t : threads) t.join();
   };
   try {
-    threads.reserve(count);
-    for (unsigned w = 0; w < count; ++w) threads.emplace_back(run_worker, w);
+    threads.reserve(count - 1);
+    for (unsigned w = 1; w < count; ++w) threads.emplace_back(run_worker, w, Claim{});
   } catch (const std::system_error&) {
-    // Fewer threads only take fewer blocks at once; without the first nothing runs.
-    if (threads.empty()) throw;
+    // Fewer threads only take fewer blocks at once.
   }
-
   try {
-    for (std::uint64_t block = 0;; ++block) {
-      const unsigned slot = static_cast<unsigned>(block % slots);
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        bool end_of_run = false;
-        while (table[slot].block != block || !table[slot].ready) {
-          // Every claimed block was handed on and none will be claimed.
-          if (next_block == block && (closed || next_seed > last)) {
-            end_of_run = true;
-            break;
-          }
-          awaited = block;
-          ready.wait(lock);
-          awaited = kNone;
-        }
-        if (end_of_run) break;
-        if (table[slot].error) std::rethrow_exception(table[slot].error);
-      }
-      const bool go = emit(slot);
-      bool wake = false;
-      {
-        const std::lock_guard<std::mutex> lock(mutex);
-        emitted = block + 1;
-        wake = room_waiters > 0;
-      }
-      // One block out makes room for one more.
-      if (wake) room.notify_one();
-      if (!go) break;
-    }
+    run_worker(0, first_block);
   } catch (...) {
     finish();
     throw;
   }
-  finish();
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 bool run_seed_range(const SeedRange& range, unsigned workers, const SeedWork& work,
@@ -283,6 +287,8 @@ bool run_seed_range(const SeedRange& range, unsigned workers, const SeedWork& wo
             return false;
           }
         }
+        // Texts are not kept in a slot until it is reused.
+        block.outcomes.clear();
         return true;
       });
   return all;
@@ -431,6 +437,10 @@ class TextPrinter {
     result_.capped = result_.capped || block.capped;
     result_.write_failed = result_.write_failed || block.write_failed;
     block.marks.clear();
+    // A block that held much gives it back: the many slots of a run do not each keep the most
+    // that one block ever needed.
+    if (block.lines.out.capacity() > kKeptBlockBytes) std::string().swap(block.lines.out);
+    if (block.lines.err.capacity() > kKeptBlockBytes) std::string().swap(block.lines.err);
     return true;
   }
 

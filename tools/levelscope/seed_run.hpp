@@ -32,47 +32,52 @@ unsigned range_workers(const SeedRange& range, unsigned workers);
 // The machine's thread count, at least 1.
 unsigned machine_workers();
 
-// Blocks of seeds that exist at once per worker: the one it computes and those waiting to be
-// handed on. A block of seeds slower than a block's time is one seed, so as many seeds wait.
-inline constexpr unsigned kBlocksPerWorker = 3;
-inline constexpr unsigned kSeedsWaitingPerWorker = kBlocksPerWorker;
+// Blocks of seeds that may exist at once per worker, the one it computes and those waiting to be
+// handed on: many where a block gathers cheap seeds, so that a worker held up for a few
+// milliseconds by a busy machine stalls no other.
+inline constexpr unsigned kBlocksPerWorker = 32;
+// Where seeds are slow enough to be a block each, only as many wait per worker.
+inline constexpr unsigned kSeedsWaitingPerWorker = 3;
 
 // The block slots of a run on `workers` threads.
 unsigned block_slots(unsigned workers);
 
-// The seeds of the next block: one until `warmup` blocks are measured, then as many as take
-// about a tenth of a millisecond at the measured time per seed, at most twice the largest block
-// measured, fewer near the end of the range so that every worker gets a share; at least 1 and
-// never more than `remaining`.
+// The seeds of the next block: one until `warmup` blocks are measured or where a seed takes
+// longer than a few tens of microseconds, else as many as take about half a millisecond at the
+// time per seed of the last few dozen blocks, at most twice the largest block measured; fewer
+// near the end of the range so that every worker gets a share; at least 1 and never more than
+// `remaining`.
 class BlockSizer {
  public:
   explicit BlockSizer(unsigned warmup) : warmup_(warmup) {}
   std::uint64_t next(std::uint64_t remaining, unsigned workers) const;
-  // A block of `seeds` took `seconds`. A slower block raises the time per seed at once, a faster
-  // one lowers it a little, so a few cheap blocks among slow ones do not make the next ones long.
+  // A block of `seeds` took `seconds`.
   void measured(double seconds, std::uint64_t seeds);
 
  private:
   unsigned warmup_;
   std::uint64_t measured_ = 0;
-  double seconds_per_seed_ = 0;
+  double seconds_ = 0;  // time and seeds of the blocks measured, older ones weighing less
+  double seeds_ = 0;
   std::uint64_t largest_measured_ = 1;
 };
 
-// Runs work(worker, slot, first, end) for blocks [first, end) of the range on `workers` threads
-// (worker 0 always takes the first block) and emit(slot) for each block in seed order on this
-// thread; a block's slot is reused only after its emit. work returns false when the run ends in
-// its block: no later block is started. Stops after an emit that returns false or throws, or at
-// a block whose work threw (rethrown without its emit). Every worker has left when it returns.
+// Runs work(worker, slot, first, end) for blocks [first, end) of the range on `workers` threads,
+// this one being worker 0 with the first block, and emit(slot) for each block, one at a time in
+// seed order, on the worker that finished the block the order waited for; a block's slot is
+// reused only after its emit. work returns false when the run ends in its block: no later block
+// is started. Stops after an emit that returns false or throws, or at a block whose work threw;
+// what was thrown is rethrown here once every worker has left.
 void run_seed_blocks(
     const SeedRange& range, unsigned workers,
     const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
                              std::uint64_t end)>& work,
     const std::function<bool(unsigned slot)>& emit);
 
-// Runs work(worker, seed) for every seed of the range on `workers` threads (worker 0 always takes
-// the first seed) with the stream lines of each seed captured, and calls emit for each seed in
-// seed order on this thread. At most kSeedsWaitingPerWorker blocks per worker wait for emit.
+// Runs work(worker, seed) for every seed of the range on `workers` threads (worker 0, this thread,
+// always takes the first seed) with the stream lines of each seed captured, and calls emit for
+// each seed, one at a time in seed order. At most kSeedsWaitingPerWorker blocks per worker wait
+// for emit.
 // Stops at the first seed that threw (after emit, then rethrows it), that has no text, or for
 // which emit returns false; the seeds after it are computed perhaps, but never emitted. True when
 // every seed was emitted.
