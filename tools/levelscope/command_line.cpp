@@ -275,22 +275,28 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
   }
   RangeOutput output;
   output.folder = fs::path(argv[4]);
-  // An outdoor build points its tables at its tile sets while it runs: every worker but the
-  // first has a copy of the tables, with the tile list pointing into it.
+  // An outdoor build points its tables at its tile sets while it runs. On more than one worker
+  // each has a copy of the tables, with the tile list pointing into it, made on its own thread at
+  // its first seed, so that the copies cost no worker's time but its own; the loaded tables are
+  // then only read.
   const unsigned count = range_workers(range, workers);
-  std::vector<LevelTables> copies(count - 1, tables);
-  std::vector<std::optional<LevelTypeFiles>> copy_tiles(count - 1);
-  for (unsigned w = 1; w < count; ++w) {
-    if (tiles) copy_tiles[w - 1] = files_in_copy(tables, copies[w - 1], *tiles);
-  }
+  struct OwnTables {
+    std::optional<LevelTables> tables;
+    std::optional<LevelTypeFiles> tiles;
+  };
+  std::vector<OwnTables> own(count > 1 ? count : 0);
   const RangeResult result =
       run_seed_texts(range, workers, output, [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
-        if (w == 0) {
+        if (own.empty()) {
           outcome.text = dump_level(tables, s, level, tile_list);
           return;
         }
-        const std::optional<LevelTypeFiles>& own = copy_tiles[w - 1];
-        outcome.text = dump_level(copies[w - 1], s, level, own ? &*own : nullptr);
+        OwnTables& mine = own[w];
+        if (!mine.tables) {
+          mine.tables.emplace(tables);
+          if (tiles) mine.tiles = files_in_copy(tables, *mine.tables, *tiles);
+        }
+        outcome.text = dump_level(*mine.tables, s, level, mine.tiles ? &*mine.tiles : nullptr);
       });
   return result.write_failed ? 1 : 0;
 }

@@ -37,7 +37,7 @@ unsigned machine_workers();
 // milliseconds by a busy machine stalls no other.
 inline constexpr unsigned kBlocksPerWorker = 32;
 // Where seeds are slow enough to be a block each, only as many wait per worker.
-inline constexpr unsigned kSeedsWaitingPerWorker = 3;
+inline constexpr unsigned kSeedsWaitingPerWorker = 8;
 
 // The block slots of a run on `workers` threads.
 unsigned block_slots(unsigned workers);
