@@ -29,15 +29,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Long enough that handing a block on costs next to nothing and that a worker held up for a
-// while by the machine stalls the others late; short enough that the printing keeps pace.
-constexpr double kBlockSeconds = 500e-6;
-// A seed slower than this is a block of its own: handing it on costs it a few percent at most.
-constexpr double kOwnBlockSeconds = 25e-6;
 // The buffer a block keeps for the next one in its slot.
 constexpr std::size_t kKeptBlockBytes = std::size_t{256} << 10;
-// A bound on a block's bytes where seeds cost nothing measurable.
-constexpr std::uint64_t kMostSeedsPerBlock = 8192;
 // The weight of a block's measure after each later one: about the last thirty blocks count, so
 // neither a worker held up once by the machine nor one cheap seed among slow ones moves it much.
 constexpr double kMeasureDecay = 0.97;
@@ -108,6 +101,7 @@ void run_seed_blocks(
   struct Slot {
     std::uint64_t block = kNone;  // the block it holds
     bool ready = false;           // its work is done
+    bool ends = false;            // the run ends with it
     std::exception_ptr error;     // what its work threw
   };
   struct Claim {
@@ -147,7 +141,7 @@ void run_seed_blocks(
     c.first = next_seed;
     c.end = next_seed + size;
     next_seed = c.end;
-    table[c.slot] = Slot{c.block, false, nullptr};
+    table[c.slot] = Slot{c.block, false, false, nullptr};
     return true;
   };
   // Under the lock, by a thread that just finished a block: hands on every block that is next in
@@ -171,7 +165,7 @@ void run_seed_blocks(
         lock.lock();
       }
       ++emitted;
-      if (error || !go) {
+      if (error || !go || table[slot].ends) {
         failure = error;
         stopped = true;
         closed = true;
@@ -200,6 +194,7 @@ void run_seed_blocks(
       lock.lock();
       sizer.measured(seconds, c.end - c.first);
       table[c.slot].ready = true;
+      table[c.slot].ends = !go;
       table[c.slot].error = error;
       if (!go) closed = true;
       emit_ready(lock);

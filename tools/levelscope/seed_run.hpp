@@ -39,6 +39,14 @@ inline constexpr unsigned kBlocksPerWorker = 32;
 // Where seeds are slow enough to be a block each, only as many wait per worker.
 inline constexpr unsigned kSeedsWaitingPerWorker = 8;
 
+// Long enough that handing a block on costs next to nothing and that a worker held up for a
+// while by the machine stalls the others late; short enough that the printing keeps pace.
+inline constexpr double kBlockSeconds = 500e-6;
+// A seed slower than this is a block of its own: handing it on costs it a few percent at most.
+inline constexpr double kOwnBlockSeconds = 25e-6;
+// A bound on a block's bytes where seeds cost nothing measurable.
+inline constexpr std::uint64_t kMostSeedsPerBlock = 8192;
+
 // The block slots of a run on `workers` threads.
 unsigned block_slots(unsigned workers);
 
@@ -66,8 +74,9 @@ class BlockSizer {
 // this one being worker 0 with the first block, and emit(slot) for each block, one at a time in
 // seed order, on the worker that finished the block the order waited for; a block's slot is
 // reused only after its emit. work returns false when the run ends in its block: no later block
-// is started. Stops after an emit that returns false or throws, or at a block whose work threw;
-// what was thrown is rethrown here once every worker has left.
+// is started nor emitted. Stops after such a block's emit, after an emit that returns false or
+// throws, or at a block whose work threw; what was thrown is rethrown here once every worker has
+// left.
 void run_seed_blocks(
     const SeedRange& range, unsigned workers,
     const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
