@@ -218,8 +218,8 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
     }
   };
   // A seed without text ends the run with 1, as it does on one thread.
-  const RangeResult result =
-      run_seed_texts(*range, workers, output, [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
+  const RangeResult result = run_seed_texts(
+      *range, workers, output, [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
         GameData& world = world_of(w);
         std::optional<std::string> text;
         try {
@@ -285,8 +285,8 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
     std::optional<LevelTypeFiles> tiles;
   };
   std::vector<OwnTables> own(count > 1 ? count : 0);
-  const RangeResult result =
-      run_seed_texts(range, workers, output, [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
+  const RangeResult result = run_seed_texts(
+      range, workers, output, [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
         if (own.empty()) {
           outcome.text = dump_level(tables, s, level, tile_list);
           return;

@@ -1,6 +1,7 @@
 // The seed range on worker threads: blocks of seeds are claimed in order, computed with one
 // capture of their stream lines each, and handed on in seed order by the worker that finished
-// the block the order waits for. Only the printing waits for order; a block costs two locks.
+// the block the order waits for. Only the printing waits for order; a block costs a lock or two
+// and wakes no thread.
 #include "levelscope/seed_run.hpp"
 
 #include <fmt/format.h>
@@ -30,7 +31,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The buffer a block keeps for the next one in its slot.
-constexpr std::size_t kKeptBlockBytes = std::size_t{256} << 10;
+constexpr std::size_t kKeptBlockBytes = std::size_t{64} << 10;
 // The weight of a block's measure after each later one: about the last thirty blocks count, so
 // neither a worker held up once by the machine nor one cheap seed among slow ones moves it much.
 constexpr double kMeasureDecay = 0.97;
@@ -74,11 +75,10 @@ void BlockSizer::measured(double seconds, std::uint64_t seeds) {
   largest_measured_ = std::max(largest_measured_, seeds);
 }
 
-void run_seed_blocks(
-    const SeedRange& range, unsigned workers,
-    const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
-                             std::uint64_t end)>& work,
-    const std::function<bool(unsigned slot)>& emit) {
+void run_seed_blocks(const SeedRange& range, unsigned workers,
+                     const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
+                                              std::uint64_t end)>& work,
+                     const std::function<bool(unsigned slot)>& emit) {
   if (range.last < range.first) return;
   const unsigned count = range_workers(range, workers);
   const std::uint64_t last = range.last;
@@ -357,8 +357,7 @@ void report_write_error(std::string& to, const char* path, int error) {
 }
 
 // The seed's text under its passing name; false after the reason went to `err`.
-bool write_part(SeedFileName& name, std::uint32_t seed, const std::string& text,
-                std::string& err) {
+bool write_part(SeedFileName& name, std::uint32_t seed, const std::string& text, std::string& err) {
   name.set(seed);
   std::FILE* file = std::fopen(name.part(), "wb");
   if (file == nullptr) {
@@ -409,7 +408,8 @@ class TextPrinter {
       write_out(mark.out_at);
       if (mark.err_end > err_from) {
         std::fflush(stdout);
-        write_once_per_run(std::string_view(block.lines.err).substr(err_from, mark.err_end - err_from));
+        write_once_per_run(
+            std::string_view(block.lines.err).substr(err_from, mark.err_end - err_from));
         err_from = mark.err_end;
       }
       if ((mark.flags & kSeedEnds) != 0) {
@@ -489,8 +489,7 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
   const std::string prefix = output.folder ? (*output.folder / "").string() : std::string();
   std::vector<TextBlock> blocks(block_slots(count));
 
-  const auto compute = [&](unsigned worker, unsigned slot, std::uint64_t first,
-                           std::uint64_t end) {
+  const auto compute = [&](unsigned worker, unsigned slot, std::uint64_t first, std::uint64_t end) {
     TextBlock& block = blocks[slot];
     block.clear();
     block.first = first;

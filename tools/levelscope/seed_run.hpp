@@ -77,11 +77,10 @@ class BlockSizer {
 // is started nor emitted. Stops after such a block's emit, after an emit that returns false or
 // throws, or at a block whose work threw; what was thrown is rethrown here once every worker has
 // left.
-void run_seed_blocks(
-    const SeedRange& range, unsigned workers,
-    const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
-                             std::uint64_t end)>& work,
-    const std::function<bool(unsigned slot)>& emit);
+void run_seed_blocks(const SeedRange& range, unsigned workers,
+                     const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
+                                              std::uint64_t end)>& work,
+                     const std::function<bool(unsigned slot)>& emit);
 
 // Runs work(worker, seed) for every seed of the range on `workers` threads (worker 0, this thread,
 // always takes the first seed) with the stream lines of each seed captured, and calls emit for
@@ -97,7 +96,7 @@ bool run_seed_range(const SeedRange& range, unsigned workers, const SeedWork& wo
 struct RangeOutput {
   std::optional<std::filesystem::path> folder;  // "<seed>.txt" there; none: standard output
   bool flush_each_seed = false;                 // standard output flushed after each seed's text
-  std::string* stage = nullptr;                 // set to "seed <n>" when seed n ends the run
+  std::string* stage = nullptr;  // "seed <n>" when what seed n threw, or its printing, ends the run
 };
 
 // How a range ended when no seed threw.

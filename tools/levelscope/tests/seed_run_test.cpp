@@ -337,7 +337,9 @@ TEST(RunSeedBlocks, StopsAtABlockThatEndsTheRunOrThrowsAndAtAFailingEmit) {
       // The blocks before the stopping one, all of them; it too unless its work threw.
       const bool last_emitted = c.stop != Stop::kWorkThrows;
       EXPECT_EQ(holds_stop(emitted.back().first, emitted.back().end), last_emitted);
-      for (std::size_t i = 1; i < emitted.size(); ++i) ASSERT_EQ(emitted[i].first, emitted[i - 1].end);
+      for (std::size_t i = 1; i < emitted.size(); ++i) {
+        ASSERT_EQ(emitted[i].first, emitted[i - 1].end);
+      }
       EXPECT_EQ(emitted.front().first, 0u);
       if (!last_emitted) {
         EXPECT_LE(emitted.back().end, kStopSeed);
