@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "common/log/log.hpp"
 #include "common/mpq/stack.hpp"
 
@@ -374,20 +376,36 @@ bool write_part(SeedFileName& name, std::uint32_t seed, const std::string& text,
   return false;
 }
 
-// Hands blocks on as one thread would: standard output up to each seed's stream lines, the lines
-// (standard output flushed first, as it was written while the seed ran), the text, the file
-// renamed when whole. A warning that a file is not read again comes once per run, from the first
-// seed that met it, as the one stack of a one-thread run gives it.
+// Whether two descriptors write to one file (a terminal, or standard error sent after standard
+// output), so that the order between their lines shows.
+bool same_file(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+// Hands blocks on as one thread would: standard output up to each seed's stream lines, the lines,
+// the text, the file renamed when whole. Where standard output and standard error are one file,
+// standard output is flushed before each seed's lines, as it was written while the seed ran;
+// else each stream gets a block in one write. A warning that a file is not read again comes once
+// per run, from the first seed that met it, as the one stack of a one-thread run gives it.
 class TextPrinter {
  public:
   TextPrinter(const RangeOutput& output, const std::string& prefix, RangeResult& result)
-      : output_(output), name_(prefix), result_(result) {}
+      : output_(output),
+        name_(prefix),
+        result_(result),
+        interleaved_(same_file(fileno(stdout), fileno(stderr))) {}
 
   bool emit(TextBlock& block) {
     std::uint64_t seed = block.first;
     try {
-      return emit_marks(block, seed);
+      const bool go = emit_marks(block, seed);
+      write_err();
+      return go;
     } catch (...) {
+      write_err();
       // What ran out of memory, or failed, for the message at the edge.
       if (output_.stage != nullptr) *output_.stage = "seed " + std::to_string(seed);
       throw;
@@ -405,14 +423,18 @@ class TextPrinter {
     };
     for (SeedMark& mark : block.marks) {
       seed = mark.seed;
-      write_out(mark.out_at);
       if (mark.err_end > err_from) {
-        std::fflush(stdout);
-        write_once_per_run(
+        if (interleaved_) {
+          write_out(mark.out_at);
+          std::fflush(stdout);
+        }
+        keep_once_per_run(
             std::string_view(block.lines.err).substr(err_from, mark.err_end - err_from));
+        if (interleaved_) write_err();
         err_from = mark.err_end;
       }
       if ((mark.flags & kSeedEnds) != 0) {
+        write_out(mark.out_at);
         if (block.error) std::rethrow_exception(block.error);
         result_.all = false;
         result_.capped = result_.capped || block.capped;
@@ -444,12 +466,15 @@ class TextPrinter {
     if (std::rename(name_.part(), name_.path()) == 0) return;
     const int error = errno;
     std::remove(name_.part());
-    std::fprintf(stderr, "levelscope: cannot write %s: %s\n", name_.path(), std::strerror(error));
+    if (interleaved_) std::fflush(stdout);
+    report_write_error(err_, name_.path(), error);
+    if (interleaved_) write_err();
     result_.write_failed = true;
   }
 
-  void write_once_per_run(std::string_view lines) {
-    std::size_t from = 0;  // lines kept but not yet written
+  // The lines for standard error, less the warnings of a file not read again met before.
+  void keep_once_per_run(std::string_view lines) {
+    std::size_t from = 0;  // lines kept but not yet taken
     for (std::size_t at = 0; at < lines.size();) {
       std::size_t end = lines.find('\n', at);
       end = end == std::string_view::npos ? lines.size() : end + 1;
@@ -463,18 +488,27 @@ class TextPrinter {
         if (!warned_.contains(text)) {
           warned_.emplace(text);
         } else {
-          std::fwrite(lines.data() + from, 1, at - from, stderr);
+          err_.append(lines.data() + from, at - from);
           from = end;
         }
       }
       at = end;
     }
-    std::fwrite(lines.data() + from, 1, lines.size() - from, stderr);
+    err_.append(lines.data() + from, lines.size() - from);
+  }
+
+  void write_err() {
+    if (err_.empty()) return;
+    std::fwrite(err_.data(), 1, err_.size(), stderr);
+    err_.clear();
+    if (err_.capacity() > kKeptBlockBytes) std::string().swap(err_);
   }
 
   const RangeOutput& output_;
   SeedFileName name_;
   RangeResult& result_;
+  const bool interleaved_;
+  std::string err_;  // standard error not yet written
   std::set<std::string, std::less<>> warned_;
 };
 

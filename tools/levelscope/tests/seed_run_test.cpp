@@ -385,6 +385,7 @@ void text_work(const TextCase& c, std::uint32_t seed, SeedOutcome& outcome) {
 struct TextOutput {
   std::string out;
   std::string err;
+  std::string both;  // where both streams go to one file
   std::map<std::string, std::string> files;
   std::string thrown;
   std::string stage;
@@ -400,10 +401,18 @@ TextOutput expected_text_run(const TextCase& c, const std::string& message_folde
   bool warned = false;
   for (std::uint64_t s = c.range.first; s <= c.range.last; ++s) {
     const auto seed = static_cast<std::uint32_t>(s);
-    if (has_info(seed)) want.out += fmt::format("info {}\n", seed);
-    if (has_warning(seed)) want.err += fmt::format("[WARNING] odd seed {}\n", seed);
+    const auto out = [&](const std::string& text) {
+      want.out += text;
+      want.both += text;
+    };
+    const auto err = [&](const std::string& text) {
+      want.err += text;
+      want.both += text;
+    };
+    if (has_info(seed)) out(fmt::format("info {}\n", seed));
+    if (has_warning(seed)) err(fmt::format("[WARNING] odd seed {}\n", seed));
     if (not_read_again(seed) && !warned) {
-      want.err += fmt::format("[WARNING] {}{}\n", kDamaged, mpq::kNotReadAgain);
+      err(fmt::format("[WARNING] {}{}\n", kDamaged, mpq::kNotReadAgain));
       warned = true;
     }
     if (c.fail != Fail::kNone && seed == c.fail_at) {
@@ -415,13 +424,13 @@ TextOutput expected_text_run(const TextCase& c, const std::string& message_folde
       break;
     }
     if (!c.files) {
-      want.out += text_of(seed);
+      out(text_of(seed));
       continue;
     }
     const std::string name = fmt::format("{}.txt", seed);
     if (!folder_exists || unwritable == seed) {
-      want.err += fmt::format("levelscope: cannot write {}/{}: {}\n", message_folder, name,
-                              folder_exists ? "Is a directory" : "No such file or directory");
+      err(fmt::format("levelscope: cannot write {}/{}: {}\n", message_folder, name,
+                      folder_exists ? "Is a directory" : "No such file or directory"));
       want.write_failed = true;
       continue;
     }
@@ -430,14 +439,14 @@ TextOutput expected_text_run(const TextCase& c, const std::string& message_folde
   return want;
 }
 
-TextOutput text_run(const TextCase& c, unsigned workers, const std::optional<fs::path>& folder) {
+// The run with each stream in a file of its own, or with both in one file.
+TextOutput text_run(const TextCase& c, unsigned workers, const std::optional<fs::path>& folder,
+                    bool one_file) {
   TextOutput o;
   RangeOutput output;
   output.folder = folder;
   output.stage = &o.stage;
-  {
-    test::StreamCapture out(1);
-    test::StreamCapture err(2);
+  const auto run = [&] {
     try {
       const RangeResult result = run_seed_texts(
           c.range, workers, output,
@@ -447,6 +456,21 @@ TextOutput text_run(const TextCase& c, unsigned workers, const std::optional<fs:
     } catch (const std::runtime_error& e) {
       o.thrown = e.what();
     }
+  };
+  if (one_file) {
+    test::StreamCapture out(1);
+    std::fflush(stderr);
+    const int saved = dup(2);
+    dup2(1, 2);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    o.both = test::without_stamps(out.finish());
+  } else {
+    test::StreamCapture out(1);
+    test::StreamCapture err(2);
+    run();
     o.out = test::without_stamps(out.finish());
     o.err = test::without_stamps(err.finish());
   }
@@ -475,12 +499,21 @@ fs::path fast_folder() {
 }
 
 void expect_text_run(const TextCase& c, unsigned workers, bool folder_exists = true,
-                     std::optional<std::uint32_t> unwritable = std::nullopt) {
+                     std::optional<std::uint32_t> unwritable = std::nullopt,
+                     bool one_file = false) {
   test::TempDir dir(fast_folder());
   const fs::path folder = folder_exists ? dir.path() : dir.path() / "missing";
   if (unwritable) fs::create_directory(folder / fmt::format("{}.txt", *unwritable));
-  const TextOutput want = expected_text_run(c, folder.string(), folder_exists, unwritable);
-  const TextOutput got = text_run(c, workers, c.files ? std::optional(folder) : std::nullopt);
+  TextOutput want = expected_text_run(c, folder.string(), folder_exists, unwritable);
+  const TextOutput got =
+      text_run(c, workers, c.files ? std::optional(folder) : std::nullopt, one_file);
+  if (one_file) {
+    want.out.clear();
+    want.err.clear();
+    EXPECT_TRUE(got.both == want.both) << where_they_part(got.both, want.both);
+  } else {
+    want.both.clear();
+  }
   EXPECT_TRUE(got.out == want.out) << where_they_part(got.out, want.out);
   EXPECT_TRUE(got.err == want.err) << where_they_part(got.err, want.err);
   EXPECT_EQ(got.thrown, want.thrown);
@@ -558,6 +591,18 @@ TEST_F(RunSeedTexts, FilesThatCannotBeWrittenAreReportedInSeedOrder) {
     expect_text_run({"missing folder", {0, 499}, true}, workers, false);
     // A folder where one file should go: renaming onto it fails, the run goes on.
     expect_text_run({"taken name", {0, 2999}, true}, workers, true, 1234);
+  }
+}
+
+// Both streams in one file, as on a terminal: each seed's lines come after the standard output
+// written before them and before its text.
+TEST_F(RunSeedTexts, StreamsInOneFileInterleaveAsOnOneThread) {
+  for (const unsigned workers : worker_counts()) {
+    SCOPED_TRACE(workers);
+    expect_text_run({"20000", {0, 19999}}, workers, true, std::nullopt, true);
+    expect_text_run({"7th throws", {100, 199}, false, Fail::kThrow, 106}, workers, true,
+                    std::nullopt, true);
+    expect_text_run({"taken name", {0, 2999}, true}, workers, true, 1234, true);
   }
 }
 
