@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "common/log/log.hpp"
@@ -42,6 +43,37 @@ double seconds_since(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The time a block of seeds took: as the clock has it, or, where the machine gave the thread's
+// core to another meanwhile, the time the thread ran, so that a busy machine does not make
+// cheap seeds look slow.
+class BlockTimer {
+ public:
+  BlockTimer() : start_(Clock::now()), usage_(thread_usage()) {}
+
+  double seconds() const {
+    const double took = seconds_since(start_);
+    const rusage now = thread_usage();
+    if (now.ru_nivcsw == usage_.ru_nivcsw) return took;
+    return std::min(took, ran(now) - ran(usage_));
+  }
+
+ private:
+  static rusage thread_usage() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage;
+  }
+  static double ran(const rusage& usage) {
+    const auto micros = [](const timeval& t) {
+      return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_usec);
+    };
+    return (micros(usage.ru_utime) + micros(usage.ru_stime)) * 1e-6;
+  }
+
+  Clock::time_point start_;
+  rusage usage_;
+};
+
 }  // namespace
 
 unsigned range_workers(const SeedRange& range, unsigned workers) {
@@ -57,7 +89,7 @@ unsigned block_slots(unsigned workers) { return std::max(1u, workers) * kBlocksP
 std::uint64_t BlockSizer::next(std::uint64_t remaining, unsigned workers) const {
   std::uint64_t size = 1;
   const double per_seed = seeds_ > 0 ? seconds_ / seeds_ : 0;
-  if (measured_ >= warmup_ && per_seed < kOwnBlockSeconds) {
+  if (!slow_) {
     size = per_seed * static_cast<double>(kMostSeedsPerBlock) <= kBlockSeconds
                ? kMostSeedsPerBlock
                : std::max<std::uint64_t>(1, static_cast<std::uint64_t>(kBlockSeconds / per_seed));
@@ -75,6 +107,13 @@ void BlockSizer::measured(double seconds, std::uint64_t seeds) {
   seeds_ = seeds_ * kMeasureDecay + static_cast<double>(seeds);
   ++measured_;
   largest_measured_ = std::max(largest_measured_, seeds);
+  if (measured_ < warmup_) return;
+  const double per_seed = seconds_ / seeds_;
+  if (measured_ == warmup_ || !slow_) {
+    slow_ = per_seed >= kSlowSeedSeconds;
+  } else {
+    slow_ = per_seed >= kCheapSeedSeconds;
+  }
 }
 
 void run_seed_blocks(const SeedRange& range, unsigned workers,
@@ -90,9 +129,9 @@ void run_seed_blocks(const SeedRange& range, unsigned workers,
     // One worker computes and hands on each block on this thread: nothing waits.
     for (std::uint64_t seed = range.first; seed <= last;) {
       const std::uint64_t end = seed + sizer.next(last - seed + 1, 1);
-      const Clock::time_point start = Clock::now();
+      const BlockTimer timer;
       const bool go = work(0, 0, seed, end);
-      sizer.measured(seconds_since(start), end - seed);
+      sizer.measured(timer.seconds(), end - seed);
       if (!emit(0) || !go) return;
       seed = end;
     }
@@ -184,7 +223,7 @@ void run_seed_blocks(const SeedRange& range, unsigned workers,
     bool have = worker == 0 || claim(lock, c);
     while (have) {
       lock.unlock();
-      const Clock::time_point start = Clock::now();
+      const BlockTimer timer;
       bool go = false;
       std::exception_ptr error;
       try {
@@ -192,7 +231,7 @@ void run_seed_blocks(const SeedRange& range, unsigned workers,
       } catch (...) {
         error = std::current_exception();
       }
-      const double seconds = seconds_since(start);
+      const double seconds = timer.seconds();
       lock.lock();
       sizer.measured(seconds, c.end - c.first);
       table[c.slot].ready = true;

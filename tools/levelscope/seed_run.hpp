@@ -42,19 +42,22 @@ inline constexpr unsigned kSeedsWaitingPerWorker = 8;
 // Long enough that handing a block on costs next to nothing and that a worker held up for a
 // while by the machine stalls the others late; short enough that the printing keeps pace.
 inline constexpr double kBlockSeconds = 500e-6;
-// A seed slower than this is a block of its own: handing it on costs it a few percent at most.
-inline constexpr double kOwnBlockSeconds = 25e-6;
+// Seeds that take longer than the first bound on average (at the end of the warm-up, or later)
+// are a block each: handing one on costs it a few percent at most. They go in blocks again once
+// they take less than the second: a busy machine that slows cheap seeds for a while does not
+// make them single, nor do a few cheap seeds among slow ones make blocks of those.
+inline constexpr double kSlowSeedSeconds = 50e-6;
+inline constexpr double kCheapSeedSeconds = 25e-6;
 // A bound on a block's bytes where seeds cost nothing measurable.
 inline constexpr std::uint64_t kMostSeedsPerBlock = 8192;
 
 // The block slots of a run on `workers` threads.
 unsigned block_slots(unsigned workers);
 
-// The seeds of the next block: one until `warmup` blocks are measured or where a seed takes
-// longer than a few tens of microseconds, else as many as take about half a millisecond at the
-// time per seed of the last few dozen blocks, at most twice the largest block measured; fewer
-// near the end of the range so that every worker gets a share; at least 1 and never more than
-// `remaining`.
+// The seeds of the next block: one until `warmup` blocks are measured and while seeds are slow,
+// else as many as take about half a millisecond at the time per seed of the last few dozen
+// blocks, at most twice the largest block measured; fewer near the end of the range so that
+// every worker gets a share; at least 1 and never more than `remaining`.
 class BlockSizer {
  public:
   explicit BlockSizer(unsigned warmup) : warmup_(warmup) {}
@@ -67,6 +70,7 @@ class BlockSizer {
   std::uint64_t measured_ = 0;
   double seconds_ = 0;  // time and seeds of the blocks measured, older ones weighing less
   double seeds_ = 0;
+  bool slow_ = true;  // seeds are a block each
   std::uint64_t largest_measured_ = 1;
 };
 

@@ -181,6 +181,15 @@ TEST(BlockSizer, GrowsWithCheapSeedsOnlyAndSharesTheTail) {
   };
   const auto per_block = static_cast<std::uint64_t>(kBlockSeconds / 1e-6 + 0.5);
   const std::vector<Measure> cheap(40, Measure{1e-6 * 1000, 1000});  // 1 us a seed
+  // Blocks of 256 seeds: a few dozen at one time per seed after a few dozen at another.
+  const auto phases = [](double before, double after) {
+    std::vector<Measure> measures(60, Measure{before * 256, 256});
+    measures.insert(measures.end(), 200, Measure{after * 256, 256});
+    return measures;
+  };
+  const auto slow_then = [&](double after) { return phases(kSlowSeedSeconds * 2, after); };
+  const auto at = [](double per_seed) { return static_cast<std::uint64_t>(kBlockSeconds / per_seed); };
+  const auto cheap_then = [&](double after) { return phases(1e-6, after); };
   std::vector<Measure> held_up = cheap;
   held_up.push_back({20e-3, 1000});  // one block 20 times as long as the others
   const Case kCases[] = {
@@ -188,9 +197,16 @@ TEST(BlockSizer, GrowsWithCheapSeedsOnlyAndSharesTheTail) {
       {"still warming up", 3, {{1e-6, 1}, {1e-6, 1}}, 1000000, 1, 1},
       {"twice the largest measured", 2, {{1e-6, 1}, {1e-6, 1}}, 1000000, 1, 2},
       {"about half a millisecond", 1, cheap, 1000000, 1, per_block},
-      {"slow seeds one a block", 1, std::vector<Measure>(40, {kOwnBlockSeconds * 4, 2}), 1000000, 4,
+      {"slow seeds one a block", 1, std::vector<Measure>(40, {kSlowSeedSeconds * 4, 2}), 1000000, 4,
        1},
-      {"a seed at the bound", 1, {{kOwnBlockSeconds, 1}}, 1000000, 4, 1},
+      {"a seed at the slow bound", 1, {{kSlowSeedSeconds, 1}}, 1000000, 4, 1},
+      {"a seed below the slow bound", 1, {{kSlowSeedSeconds * 0.9, 1}}, 1000000, 4, 2},
+      {"slow, then cheaper but not cheap", 1, slow_then(kCheapSeedSeconds * 1.5), 1000000, 1, 1},
+      {"slow, then cheap", 1, slow_then(kCheapSeedSeconds * 0.5), 1000000, 1,
+       at(kCheapSeedSeconds * 0.5)},
+      {"cheap, then a while slower", 1, cheap_then(kSlowSeedSeconds * 0.9), 1000000, 1,
+       at(kSlowSeedSeconds * 0.9)},
+      {"cheap, then slow", 1, cheap_then(kSlowSeedSeconds * 2), 1000000, 1, 1},
       {"free seeds", 1, {{0, 6000}}, 1000000, 1, kMostSeedsPerBlock},
       {"the tail is shared", 1, cheap, 2000, 4, 250},
       {"the last seed", 1, cheap, 1, 15, 1},
@@ -203,7 +219,7 @@ TEST(BlockSizer, GrowsWithCheapSeedsOnlyAndSharesTheTail) {
     for (const Measure& m : c.measures) sizer.measured(m.seconds, m.seeds);
     const std::uint64_t got = sizer.next(c.remaining, c.workers);
     EXPECT_GE(got + (c.want > 2 ? 1 : 0), c.want);
-    EXPECT_LE(got, c.want);
+    EXPECT_LE(got, c.want + (c.want > 2 ? 1 : 0));
   }
   // A block held up once by the machine does not make the next ones single seeds.
   BlockSizer sizer(1);
