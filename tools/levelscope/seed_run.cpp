@@ -587,15 +587,14 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
       }
       try {
         block.capped = block.capped || outcome.capped;
-        std::unique_lock<std::mutex> lock(block.lines.mutex);
+        // The seed's work is done, and so is every task it started: nothing else writes to the
+        // capture until the next seed.
         mark.out_at = block.lines.out.size();
         if (outcome.error || outcome.no_text) {
           mark.flags |= kSeedEnds;
         } else if (output.folder) {
-          lock.unlock();
           std::string reason;
           const bool written = write_part(name, seed, outcome.text, reason);
-          lock.lock();
           block.lines.err += reason;
           block.write_failed = block.write_failed || !written;
           if (written) mark.flags |= kSeedPart;

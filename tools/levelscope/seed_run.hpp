@@ -114,7 +114,8 @@ struct RangeResult {
 // what each seed gave as one thread would: its stream lines (a warning that a file is not read
 // again once per run), then its text to standard output or to its file, written under a passing
 // name by the worker and renamed in seed order. Stops at the first seed that threw (rethrown
-// after its lines) or that has no text; no file is left for a seed after it.
+// after its lines) or that has no text; no file is left for a seed after it. A task that work
+// starts and that writes stream lines has ended when work returns.
 RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const RangeOutput& output,
                            const SeedWork& work);
 
