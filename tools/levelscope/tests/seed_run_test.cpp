@@ -188,7 +188,9 @@ TEST(BlockSizer, GrowsWithCheapSeedsOnlyAndSharesTheTail) {
     return measures;
   };
   const auto slow_then = [&](double after) { return phases(kSlowSeedSeconds * 2, after); };
-  const auto at = [](double per_seed) { return static_cast<std::uint64_t>(kBlockSeconds / per_seed); };
+  const auto at = [](double per_seed) {
+    return static_cast<std::uint64_t>(kBlockSeconds / per_seed);
+  };
   const auto cheap_then = [&](double after) { return phases(1e-6, after); };
   std::vector<Measure> held_up = cheap;
   held_up.push_back({20e-3, 1000});  // one block 20 times as long as the others
