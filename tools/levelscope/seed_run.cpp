@@ -116,14 +116,15 @@ void BlockSizer::measured(double seconds, std::uint64_t seeds) {
   }
 }
 
-void run_seed_blocks(const SeedRange& range, unsigned workers,
+void run_seed_blocks(const SeedRange& range, unsigned workers, unsigned slow_waiting,
                      const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
                                               std::uint64_t end)>& work,
                      const std::function<bool(unsigned slot)>& emit) {
   if (range.last < range.first) return;
   const unsigned count = range_workers(range, workers);
   const std::uint64_t last = range.last;
-  BlockSizer sizer(count * kSeedsWaitingPerWorker);
+  slow_waiting = std::clamp(slow_waiting, 1u, kBlocksPerWorker);
+  BlockSizer sizer(count * slow_waiting);
 
   if (count == 1) {
     // One worker computes and hands on each block on this thread: nothing waits.
@@ -171,7 +172,7 @@ void run_seed_blocks(const SeedRange& range, unsigned workers,
       if (closed || next_seed > last) return false;
       size = sizer.next(last - next_seed + 1, count);
       // Slow seeds, one to a block, wait only a few per worker.
-      const std::uint64_t window = size > 1 ? slots : std::uint64_t{count} * kSeedsWaitingPerWorker;
+      const std::uint64_t window = size > 1 ? slots : std::uint64_t{count} * slow_waiting;
       if (next_block - emitted < window) break;
       ++room_waiters;
       room.wait(lock);
@@ -286,7 +287,7 @@ bool run_seed_range(const SeedRange& range, unsigned workers, const SeedWork& wo
   std::vector<Block> blocks(block_slots(count));
   bool all = true;
   run_seed_blocks(
-      range, count,
+      range, count, kSeedsWaitingPerWorker,
       [&](unsigned worker, unsigned slot, std::uint64_t first, std::uint64_t end) {
         Block& block = blocks[slot];
         block.first = first;
@@ -633,8 +634,9 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
   };
   TextPrinter printer(output, prefix, result);
   try {
-    run_seed_blocks(range, count, compute,
-                    [&](unsigned slot) { return printer.emit(blocks[slot]); });
+    // A slow seed that writes a file keeps only its stream lines waiting: more of them may.
+    run_seed_blocks(range, count, output.folder ? kBlocksPerWorker : kSeedsWaitingPerWorker,
+                    compute, [&](unsigned slot) { return printer.emit(blocks[slot]); });
   } catch (...) {
     discard_parts();
     throw;

@@ -77,11 +77,12 @@ class BlockSizer {
 // Runs work(worker, slot, first, end) for blocks [first, end) of the range on `workers` threads,
 // this one being worker 0 with the first block, and emit(slot) for each block, one at a time in
 // seed order, on the worker that finished the block the order waited for; a block's slot is
-// reused only after its emit. work returns false when the run ends in its block: no later block
+// reused only after its emit. Blocks of one slow seed wait at most `slow_waiting` per worker (at
+// most kBlocksPerWorker). work returns false when the run ends in its block: no later block
 // is started nor emitted. Stops after such a block's emit, after an emit that returns false or
 // throws, or at a block whose work threw; what was thrown is rethrown here once every worker has
 // left.
-void run_seed_blocks(const SeedRange& range, unsigned workers,
+void run_seed_blocks(const SeedRange& range, unsigned workers, unsigned slow_waiting,
                      const std::function<bool(unsigned worker, unsigned slot, std::uint64_t first,
                                               std::uint64_t end)>& work,
                      const std::function<bool(unsigned slot)>& emit);

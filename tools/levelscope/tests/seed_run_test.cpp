@@ -246,7 +246,7 @@ TEST(RunSeedBlocks, CheapSeedsGoInBlocksThatCoverTheRangeOnceInOrder) {
     std::atomic<unsigned> most_in_flight{0};
     std::atomic<std::uint64_t> sum{0};
     run_seed_blocks(
-        range, workers,
+        range, workers, kSeedsWaitingPerWorker,
         [&](unsigned worker, unsigned slot, std::uint64_t first, std::uint64_t end) {
           const unsigned now = ++in_flight;
           unsigned most = most_in_flight.load();
@@ -289,7 +289,7 @@ TEST(RunSeedBlocks, SlowSeedsAreABlockEachAndOnlyAFewWaitPerWorker) {
     std::atomic<std::uint64_t> most_ahead{0};
     std::vector<std::uint64_t> sizes;
     run_seed_blocks(
-        {1000, 1199}, workers,
+        {1000, 1199}, workers, kSeedsWaitingPerWorker,
         [&](unsigned, unsigned slot, std::uint64_t first, std::uint64_t end) {
           const std::uint64_t ahead = (started += end - first) - handed_on;
           std::uint64_t most = most_ahead.load();
@@ -333,7 +333,7 @@ TEST(RunSeedBlocks, StopsAtABlockThatEndsTheRunOrThrowsAndAtAFailingEmit) {
       std::string thrown;
       try {
         run_seed_blocks(
-            {0, 199999}, workers,
+            {0, 199999}, workers, kSeedsWaitingPerWorker,
             [&](unsigned, unsigned slot, std::uint64_t first, std::uint64_t end) {
               slots[slot] = {first, end, 0};
               if (!holds_stop(first, end)) return true;
