@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Seeds per second of a seed range on one worker and on all of the machine's, and their ratio:
 # level 8 with tiles, level 4 with tiles, the game mode on level 2 and the monsters mode on
-# level 8 of the sample, each into a fresh output folder; then the peak resident memory of a
+# level 8 of the sample, each into a fresh output folder on tmpfs (/dev/shm where there is one,
+# else the temporary folder; RANGE_BENCH_DIR names another), and the layout mode of level 103
+# over 200 times the seeds to standard output (/dev/null); then the peak resident memory of a
 # 5,000-seed run of level 8 with tiles and of the monsters mode on one worker and on all (level 4's
 # files would fill about 950 MB). The two runs of a pair come one after
 # the other, so a loaded machine slows both alike only roughly: run it on a quiet one.
@@ -16,7 +18,9 @@ for program in "$tool" "$make_sample"; do
 done
 all=$(nproc)
 
-work=$(mktemp -d)
+base=${RANGE_BENCH_DIR:-/dev/shm}
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+work=$(mktemp -d "$base/range_bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 "$make_sample" "$work/sample" > /dev/null
 unset LEVELS ORDER DIFFICULTY AREA_IDS THINKS VORE_LAYOUT LAYOUT_STATS K7_PATCH_INSTALLER
@@ -34,6 +38,7 @@ run() {
   cat "$work/report"
 }
 
+echo "load: $(uptime | sed 's/.*load average: //')"
 printf "%-14s %7s %12s %12s %7s %9s\n" mode seeds "1 worker/s" "$all workers/s" ratio "x cores"
 measure() {
   local name=$1 count=$2
@@ -48,6 +53,7 @@ measure "level 8 tiles" "$seeds" 8 OUT tiles
 measure "level 4 tiles" "$seeds" 4 OUT tiles
 measure "game 2" "$((seeds / 5))" 2 OUT game
 measure "monsters 8" "$seeds" 8 OUT monsters
+measure "layout 103" "$((seeds * 200))" 103 layout
 
 memory_seeds=${RANGE_BENCH_MEMORY_SEEDS:-5000}
 printf "\npeak resident memory of %d seeds (MiB)\n" "$memory_seeds"

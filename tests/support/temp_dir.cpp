@@ -11,8 +11,10 @@ namespace fs = std::filesystem;
 
 namespace krv::test {
 
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "krv-test-XXXXXX").string();
+TempDir::TempDir() : TempDir(fs::temp_directory_path()) {}
+
+TempDir::TempDir(const fs::path& base) {
+  std::string pattern = (base / "krv-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = pattern;
 }

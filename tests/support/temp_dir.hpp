@@ -12,6 +12,8 @@ namespace krv::test {
 class TempDir {
  public:
   TempDir();
+  // In `base` instead of the system's temporary folder.
+  explicit TempDir(const std::filesystem::path& base);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;

@@ -3,15 +3,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <new>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -78,100 +75,8 @@ int digit_value(char c) {
   return 99;
 }
 
-// Seed texts go to standard output, or to "<seed>.txt" in the folder, written under a passing
-// name and renamed when whole, so a reader never sees half a file. A file that cannot be written
-// is reported and skipped; the run goes on and ends with exit code 1.
-class SeedWriter {
- public:
-  explicit SeedWriter(std::optional<fs::path> folder) : folder_(std::move(folder)) {}
-
-  void write(std::uint32_t seed, const std::string& text) {
-    if (!folder_) {
-      std::fwrite(text.data(), 1, text.size(), stdout);
-      return;
-    }
-    const std::string name = std::to_string(seed) + ".txt";
-    const fs::path path = *folder_ / name;
-    const fs::path part = *folder_ / ("." + name + ".part");
-    std::FILE* file = std::fopen(part.c_str(), "wb");
-    if (file == nullptr) {
-      report(path, errno);
-      return;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const int write_error = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int close_error = errno;
-    if (!written || !closed) {
-      std::remove(part.c_str());
-      report(path, written ? close_error : write_error);
-      return;
-    }
-    if (std::rename(part.c_str(), path.c_str()) != 0) {
-      const int rename_error = errno;
-      std::remove(part.c_str());
-      report(path, rename_error);
-    }
-  }
-
-  bool failed() const { return failed_; }
-
- private:
-  void report(const fs::path& path, int error) {
-    std::fprintf(stderr, "levelscope: cannot write %s: %s\n", path.c_str(), std::strerror(error));
-    failed_ = true;
-  }
-
-  std::optional<fs::path> folder_;
-  bool failed_ = false;
-};
-
-// Hands a computed seed on as a one-thread run would: its captured lines, then its text unless
-// the seed failed. A warning that a file is not read again comes once per run, from the first
-// seed that met it, as the one stack of a one-thread run gives it.
-class SeedPrinter {
- public:
-  explicit SeedPrinter(SeedWriter& writer) : writer_(writer) {}
-
-  bool print(std::uint32_t seed, const SeedOutcome& outcome) {
-    std::fwrite(outcome.out_lines.data(), 1, outcome.out_lines.size(), stdout);
-    const std::string err = once_per_run(outcome.err_lines);
-    if (!err.empty()) {
-      // Standard output first, as it was written while the seed ran.
-      std::fflush(stdout);
-      std::fwrite(err.data(), 1, err.size(), stderr);
-    }
-    if (outcome.error || outcome.no_text) return false;
-    writer_.write(seed, outcome.text);
-    return true;
-  }
-
- private:
-  std::string once_per_run(const std::string& lines) {
-    std::string out;
-    for (std::size_t at = 0; at < lines.size();) {
-      std::size_t end = lines.find('\n', at);
-      end = end == std::string::npos ? lines.size() : end + 1;
-      const std::string_view line(lines.data() + at, end - at);
-      at = end;
-      const std::string_view body = line.substr(0, line.size() - (line.back() == '\n' ? 1 : 0));
-      if (body.ends_with(mpq::kNotReadAgain)) {
-        // The time stamp ends at the first blank.
-        const std::size_t blank = body.find(' ');
-        const std::string_view text = blank == std::string_view::npos ? body : body.substr(blank + 1);
-        if (!warned_.emplace(text).second) continue;
-      }
-      out.append(line);
-    }
-    return out;
-  }
-
-  SeedWriter& writer_;
-  std::set<std::string, std::less<>> warned_;
-};
-
 int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t level,
-               unsigned workers, SeedWriter& writer, std::string& stage) {
+               unsigned workers, std::optional<fs::path> files, std::string& stage) {
   stage = "the archives in " + folder.string();
   mpq::Stack stack = open_stack(folder);
   LevelTables tables;
@@ -186,17 +91,16 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
     return 2;
   }
   // The sizes are only read: every worker shares them.
-  SeedPrinter printer(writer);
-  run_seed_range(
-      range, workers,
-      [&](unsigned, std::uint32_t s, SeedOutcome& outcome) {
+  RangeOutput output;
+  output.folder = std::move(files);
+  const RangeResult result =
+      run_seed_texts(range, workers, output, [&](unsigned, std::uint32_t s, SeedOutcome& outcome) {
         LayoutDump dump = dump_layout(dims, s, level);
         if (!dump.stats.empty() && std::getenv("LAYOUT_STATS") != nullptr)
           write_diagnostic(dump.stats);
         outcome.text = std::move(dump.text);
-      },
-      [&](std::uint32_t s, SeedOutcome& outcome) { return printer.print(s, outcome); });
-  return 0;
+      });
+  return result.write_failed ? 1 : 0;
 }
 
 // The seed range of a mode, or none after the mode's message that it runs backwards.
@@ -225,16 +129,13 @@ std::optional<GameData> load_mode_data(const fs::path& folder, std::uint32_t ini
 // store, hirelist and hire: standard output only. store and hire read the item tables, which
 // every worker shares read-only; hirelist loads nothing.
 int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_text,
-                    unsigned workers, std::string& stage, SeedWriter& writer) {
+                    unsigned workers, std::string& stage) {
   const auto run_seeds = [&](const ItemTables* items) {
     stage = "the seed range";
     const std::optional<SeedRange> range = forward_seed_range(mode, seed_text);
     if (!range) return 2;
-    bool capped = false;
-    SeedPrinter printer(writer);
-    run_seed_range(
-        *range, workers,
-        [&](unsigned, std::uint32_t s, SeedOutcome& outcome) {
+    const RangeResult result = run_seed_texts(
+        *range, workers, RangeOutput{}, [&](unsigned, std::uint32_t s, SeedOutcome& outcome) {
           if (mode == Mode::kStore) {
             outcome.text = store_text(*items, s, &outcome.capped);
           } else if (mode == Mode::kHire) {
@@ -242,12 +143,8 @@ int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_t
           } else {
             outcome.text = hirelist_text(s);
           }
-        },
-        [&](std::uint32_t s, SeedOutcome& outcome) {
-          capped = capped || outcome.capped;
-          return printer.print(s, outcome);
         });
-    if (capped) {
+    if (result.capped) {
       std::fprintf(stderr, "levelscope: store rows stop after %d entries\n",
                    static_cast<int>(kMaxStoreEntries));
     }
@@ -264,7 +161,7 @@ int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_t
 // the loaded one uses it as a one-thread run does; every other worker has a world of its own.
 int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::path& folder,
                        const std::string& seed_text, std::int32_t level, unsigned workers,
-                       std::string& stage, std::optional<SeedWriter>& writer) {
+                       std::string& stage) {
   std::optional<GameData> game = load_mode_data(folder, mode == Mode::kMonsters ? 0 : 1, stage);
   if (!game) return 1;
   const bool town_mode = mode == Mode::kCamp || mode == Mode::kCampTiles;
@@ -283,7 +180,10 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
   bool files = mode != Mode::kCrc && argc >= 6;
   // A range of the monsters mode goes to files whenever a fifth argument names their folder.
   if (mode == Mode::kMonsters) files = seed_text.find('-') != std::string::npos && argc >= 5;
-  writer.emplace(files ? std::optional<fs::path>(argv[4]) : std::nullopt);
+  RangeOutput output;
+  if (files) output.folder = fs::path(argv[4]);
+  output.flush_each_seed = mode == Mode::kCrc;
+  output.stage = &stage;
 
   stage = "the workers' worlds";
   const unsigned count = range_workers(*range, workers);
@@ -314,11 +214,9 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
         return dump_crc(world, s, difficulty());
     }
   };
-  SeedPrinter printer(*writer);
   // A seed without text ends the run with 1, as it does on one thread.
-  const bool all = run_seed_range(
-      *range, workers,
-      [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
+  const RangeResult result = run_seed_texts(
+      *range, workers, output, [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
         GameData& world = world_of(w);
         std::optional<std::string> text;
         try {
@@ -331,20 +229,14 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
         wait_for_pending_builds(world);
         outcome.no_text = !text;
         if (text) outcome.text = std::move(*text);
-      },
-      [&](std::uint32_t s, SeedOutcome& outcome) {
-        stage = "seed " + std::to_string(s);
-        const bool go = printer.print(s, outcome);
-        if (mode == Mode::kCrc && go) std::fflush(stdout);
-        return go;
       });
-  return all ? 0 : 1;
+  return !result.all || result.write_failed ? 1 : 0;
 }
 
 // The default mode; "units", "seeds" and "tiles" (each with five arguments) add the room tiles.
 int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
                    const std::string& seed_text, std::int32_t level, unsigned workers,
-                   std::string& stage, std::optional<SeedWriter>& writer) {
+                   std::string& stage) {
   const std::string_view word = argv[argc - 1];
   const bool variant = argc >= 5;
   dump_switches().units = variant && word == "units";
@@ -369,8 +261,8 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
   const LevelTypeFiles* tile_list = tiles ? &*tiles : nullptr;
   if (seed_text.find('-') == std::string::npos || argc < 5) {
     const std::uint32_t seed = parse_seed(seed_text);
-    writer.emplace(std::nullopt);
-    writer->write(seed, dump_level(tables, seed, level, tile_list));
+    const std::string text = dump_level(tables, seed, level, tile_list);
+    std::fwrite(text.data(), 1, text.size(), stdout);
     return 0;
   }
   const SeedRange range = parse_seed_range(seed_text);
@@ -378,28 +270,32 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
     std::fprintf(stderr, "levelscope: seeds %s run backwards\n", seed_text.c_str());
     return 2;
   }
-  writer.emplace(fs::path(argv[4]));
-  // An outdoor build points its tables at its tile sets while it runs: every worker but the
-  // first has a copy of the tables, with the tile list pointing into it.
+  RangeOutput output;
+  output.folder = fs::path(argv[4]);
+  // An outdoor build points its tables at its tile sets while it runs. On more than one worker
+  // each has a copy of the tables, with the tile list pointing into it, made on its own thread at
+  // its first seed, so that the copies cost no worker's time but its own; the loaded tables are
+  // then only read.
   const unsigned count = range_workers(range, workers);
-  std::vector<LevelTables> copies(count - 1, tables);
-  std::vector<std::optional<LevelTypeFiles>> copy_tiles(count - 1);
-  for (unsigned w = 1; w < count; ++w) {
-    if (tiles) copy_tiles[w - 1] = files_in_copy(tables, copies[w - 1], *tiles);
-  }
-  SeedPrinter printer(*writer);
-  run_seed_range(
-      range, workers,
-      [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
-        if (w == 0) {
+  struct OwnTables {
+    std::optional<LevelTables> tables;
+    std::optional<LevelTypeFiles> tiles;
+  };
+  std::vector<OwnTables> own(count > 1 ? count : 0);
+  const RangeResult result = run_seed_texts(
+      range, workers, output, [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
+        if (own.empty()) {
           outcome.text = dump_level(tables, s, level, tile_list);
           return;
         }
-        const std::optional<LevelTypeFiles>& own = copy_tiles[w - 1];
-        outcome.text = dump_level(copies[w - 1], s, level, own ? &*own : nullptr);
-      },
-      [&](std::uint32_t s, SeedOutcome& outcome) { return printer.print(s, outcome); });
-  return 0;
+        OwnTables& mine = own[w];
+        if (!mine.tables) {
+          mine.tables.emplace(tables);
+          if (tiles) mine.tiles = files_in_copy(tables, *mine.tables, *tiles);
+        }
+        outcome.text = dump_level(*mine.tables, s, level, mine.tiles ? &*mine.tiles : nullptr);
+      });
+  return result.write_failed ? 1 : 0;
 }
 
 }  // namespace
@@ -487,23 +383,20 @@ int levelscope_run(int argc, const char* const* argv, unsigned workers) {
   try {
     const Mode mode = select_mode(argc, argv[argc - 1]);
     int code = 0;
-    std::optional<SeedWriter> writer;
     if (mode == Mode::kLayout) {
-      writer.emplace(argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt);
-      code = run_layout(folder, seed_text, level, workers, *writer, stage);
+      code = run_layout(folder, seed_text, level, workers,
+                        argc >= 6 ? std::optional<fs::path>(argv[4]) : std::nullopt, stage);
     } else if (mode == Mode::kStore || mode == Mode::kHireList || mode == Mode::kHire) {
-      writer.emplace(std::nullopt);
-      code = run_vendor_mode(mode, folder, seed_text, workers, stage, *writer);
+      code = run_vendor_mode(mode, folder, seed_text, workers, stage);
     } else if (mode == Mode::kLevelDump) {
-      code = run_level_dump(argc, argv, folder, seed_text, level, workers, stage, writer);
+      code = run_level_dump(argc, argv, folder, seed_text, level, workers, stage);
     } else {
-      code = run_game_data_mode(mode, argc, argv, folder, seed_text, level, workers, stage, writer);
+      code = run_game_data_mode(mode, argc, argv, folder, seed_text, level, workers, stage);
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
       std::fputs("levelscope: cannot write to standard output\n", stderr);
       return 1;
     }
-    if (code == 0 && writer && writer->failed()) return 1;
     return code;
   } catch (const std::bad_alloc&) {
     std::fprintf(stderr, "levelscope: out of memory reading %s\n", stage.c_str());

@@ -281,6 +281,17 @@ TEST_F(WorkerRuns, FiveHundredSeedsMatchOneWorker) {
   expect_same_as_one_worker(sample(), cases);
 }
 
+// The longest ranges, where the cheap modes hand seeds on in large blocks: standard output, a
+// line of standard error for every seed, and files.
+TEST_F(WorkerRuns, TwoHundredThousandSeedsMatchOneWorker) {
+  const std::vector<Case> cases = {
+      {"layout", {"2", "layout"}, {}, {"0-199999"}},
+      {"layout stats", {"80", "layout"}, {{"LAYOUT_STATS", "1"}}, {"0-199999"}},
+      {"layout files", {"109", "<out>", "layout"}, {}, {"0-4999"}},
+  };
+  expect_same_as_one_worker(sample(), cases);
+}
+
 TEST_F(WorkerRuns, WarningsOfADamagedTownComeInSeedOrderAndOncePerRun) {
   // A range that lays the town three times; its first seed's warning says it is not read again.
   const std::uint32_t first = town_seeds_[0] > 2 ? town_seeds_[0] - 2 : 2;
