@@ -12,6 +12,10 @@ if(KRV_WERROR)
 endif()
 
 add_compile_options(-ffp-contract=off)
+if(KRV_LINE_TABLES)
+  # After the build type's -g, so this level wins; stack traces still name file and line.
+  add_compile_options(-g1)
+endif()
 if(KRV_TSAN AND (KRV_SANITIZE OR KRV_FUZZ))
   message(FATAL_ERROR "KRV_TSAN does not go with KRV_SANITIZE or KRV_FUZZ")
 endif()
