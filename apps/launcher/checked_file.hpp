@@ -48,7 +48,7 @@ class CheckedFile {
 std::string plain_write_reason(int code);
 
 // The whole file through a CheckedFile: empty on success, else the system's reason.
-std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes,
-                               int new_file_mode = -1, const std::filesystem::path& like = {});
+std::string write_file_checked(const std::filesystem::path& path, std::string_view bytes, int new_file_mode = -1,
+                               const std::filesystem::path& like = {});
 
 }  // namespace krv::launcher

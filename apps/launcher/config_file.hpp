@@ -33,8 +33,7 @@ void read_config_file(const QString& path, ConfigValues& values);
 // replaces the old one only once it is written completely and flushed to disk; a file that
 // exists but cannot be read is left alone. True when the new file is in place; else the
 // reason, in words a player reads, goes to reason when given.
-bool update_config_file(const QString& path, const std::vector<ConfigSetting>& settings,
-                        QString* reason = nullptr);
+bool update_config_file(const QString& path, const std::vector<ConfigSetting>& settings, QString* reason = nullptr);
 
 // KRV_USER_DIR when set and not empty, else documents/"My Games"/name, else "./name".
 QString user_dir(const QString& name);

@@ -7,8 +7,8 @@
 namespace krv::launcher {
 
 QString find_game_program(const QString& launcher_dir) {
-  static const char* const kFolders[] = {".", "../../..", "../../../../krv", "../krv", "../../krv/Release",
-                                         "../../krv/Debug"};
+  static const char* const kFolders[] = {".",      "../../..",          "../../../../krv",
+                                         "../krv", "../../krv/Release", "../../krv/Debug"};
   const QDir base(launcher_dir);
   for (const char* folder : kFolders) {
     const QFileInfo info(base.filePath(QString::fromLatin1(folder) + "/" + QString::fromLatin1(kGameProgramName)));

@@ -21,10 +21,9 @@ namespace {
 
 // The game installation's program files that belong in "bin".
 constexpr std::string_view kProgramFiles[] = {
-    "GAME.EXE",       "K7SETUP.EXE",    "K7CLIENT.DLL",   "K7COMMON.DLL", "K7GAME.DLL",
-    "K7GFX.DLL",      "K7SOUND.DLL",    "K7NET.DLL",      "K7LANG.DLL",   "K7ARCHIVE.DLL",
-    "K7FONT.DLL",     "K7INPUT.DLL",    "K7MOVIE.DLL",    "K7MULTI.DLL",  "K7NETCL.DLL",
-    "K7RENDER2D.DLL", "K7RENDER3D.DLL", "K7RENDERSW.DLL", "K7SCRIPT.DLL", "K7WINDOW.DLL"};
+    "GAME.EXE",    "K7SETUP.EXE",    "K7CLIENT.DLL",   "K7COMMON.DLL",   "K7GAME.DLL",   "K7GFX.DLL",   "K7SOUND.DLL",
+    "K7NET.DLL",   "K7LANG.DLL",     "K7ARCHIVE.DLL",  "K7FONT.DLL",     "K7INPUT.DLL",  "K7MOVIE.DLL", "K7MULTI.DLL",
+    "K7NETCL.DLL", "K7RENDER2D.DLL", "K7RENDER3D.DLL", "K7RENDERSW.DLL", "K7SCRIPT.DLL", "K7WINDOW.DLL"};
 static_assert(std::size(kProgramFiles) == 20);
 
 QString tr(const char* text) { return QCoreApplication::translate("CopyPage", text); }
@@ -228,8 +227,8 @@ int copy_percent(std::uint64_t done, std::uint64_t total) {
   return static_cast<int>(done * 100 / total);
 }
 
-CopyOutcome run_install_copy(const QStringList& sources, const QString& destination,
-                             const std::atomic<bool>& stop, const CopyProgress& progress) {
+CopyOutcome run_install_copy(const QStringList& sources, const QString& destination, const std::atomic<bool>& stop,
+                             const CopyProgress& progress) {
   CopyOutcome outcome;
   const fs::path dest = path_from_text(destination);
   std::error_code ec;

@@ -28,8 +28,8 @@ struct ImageExtent {
 };
 
 struct InstallFile {
-  std::string destination_name;  // "k7data.mpq" or "bin/game.exe"
-  std::uint64_t size = 0;        // kUnknownSize when a folder file's size cannot be read
+  std::string destination_name;            // "k7data.mpq" or "bin/game.exe"
+  std::uint64_t size = 0;                  // kUnknownSize when a folder file's size cannot be read
   std::shared_ptr<iso9660::Reader> image;  // empty for folder files
   std::string image_path;
   // Where an image file's bytes lie, in order: a file recorded in several extents has one each.
@@ -76,7 +76,7 @@ struct CopyOutcome {
 using CopyProgress = std::function<void(int percent, const QString& line)>;
 
 // The whole copy from the sources into the destination, reporting each step.
-CopyOutcome run_install_copy(const QStringList& sources, const QString& destination,
-                             const std::atomic<bool>& stop, const CopyProgress& progress);
+CopyOutcome run_install_copy(const QStringList& sources, const QString& destination, const std::atomic<bool>& stop,
+                             const CopyProgress& progress);
 
 }  // namespace krv::launcher

@@ -36,7 +36,8 @@ struct CopyJobLink {
   void post(F f) {
     std::lock_guard lock(page_mutex);
     if (page == nullptr) return;
-    QMetaObject::invokeMethod(page, [target = page, f = std::move(f)] { f(target); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        page, [target = page, f = std::move(f)] { f(target); }, Qt::QueuedConnection);
   }
   void finish() {
     std::lock_guard lock(done_mutex);
@@ -51,8 +52,8 @@ struct CopyJobLink {
 
 QString default_install_dir() { return app_data_folder() + QStringLiteral("/game"); }
 
-void install_copy_job(std::shared_ptr<CopyJobLink> link, std::shared_ptr<CopyJobLink> previous,
-                      QStringList sources, QString destination) {
+void install_copy_job(std::shared_ptr<CopyJobLink> link, std::shared_ptr<CopyJobLink> previous, QStringList sources,
+                      QString destination) {
   if (previous) previous->wait();
   bool stopped = false;
   bool complete = false;
@@ -100,7 +101,9 @@ SourcePage::SourcePage(QWidget* parent) : QWizardPage(parent) {
 
 bool SourcePage::isComplete() const { return list_->count() > 0; }
 
-QString SourcePage::dialogStart() const { return existing_folder_or({lastFolder_, downloads_folder()}, QDir::homePath()); }
+QString SourcePage::dialogStart() const {
+  return existing_folder_or({lastFolder_, downloads_folder()}, QDir::homePath());
+}
 
 void SourcePage::addIsoFiles() {
   const QStringList files = QFileDialog::getOpenFileNames(this, tr("Select ISO files"), dialogStart(),
@@ -125,8 +128,8 @@ void SourcePage::addFolder() {
 
 void SourcePage::addFolderPath(const QString& folder) {
   lastFolder_ = folder;
-  const QFileInfoList images = QDir(folder).entryInfoList({QStringLiteral("*.iso"), QStringLiteral("*.ISO")},
-                                                          QDir::Files, QDir::Name);
+  const QFileInfoList images =
+      QDir(folder).entryInfoList({QStringLiteral("*.iso"), QStringLiteral("*.ISO")}, QDir::Files, QDir::Name);
   if (images.isEmpty()) {
     addSource(folder);
     return;
@@ -238,7 +241,8 @@ void CopyPage::initializePage() {
   finished_.store(false);
   emit completeChanged();
   if (wizard() != nullptr) {
-    if (auto* finish = qobject_cast<QPushButton*>(wizard()->button(QWizard::FinishButton))) finish->setAutoDefault(true);
+    if (auto* finish = qobject_cast<QPushButton*>(wizard()->button(QWizard::FinishButton)))
+      finish->setAutoDefault(true);
   }
   const QStringList sources = field(QStringLiteral("sources")).toStringList();
   const QString dest = field(QStringLiteral("dest")).toString();

@@ -42,7 +42,6 @@ class SourcePage : public QWizardPage {
   QString dialogStart() const;
 
  private:
-
   QListWidget* list_ = nullptr;
   QString lastFolder_;
 };
@@ -123,7 +122,7 @@ class InstallerWizard : public QWizard {
 
 // The whole copy on a pool thread; it reaches the page only through the link while the page
 // holds on to it, and it waits for the job it replaces so two never write at once.
-void install_copy_job(std::shared_ptr<CopyJobLink> link, std::shared_ptr<CopyJobLink> previous,
-                      QStringList sources, QString destination);
+void install_copy_job(std::shared_ptr<CopyJobLink> link, std::shared_ptr<CopyJobLink> previous, QStringList sources,
+                      QString destination);
 
 }  // namespace krv::launcher

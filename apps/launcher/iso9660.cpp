@@ -122,8 +122,7 @@ bool Reader::findRootDirectory() {
   return false;
 }
 
-void Reader::readDirectory(std::uint32_t extent, std::uint32_t size, const std::string& path,
-                           bool joliet, int depth) {
+void Reader::readDirectory(std::uint32_t extent, std::uint32_t size, const std::string& path, bool joliet, int depth) {
   if (size == 0 || depth > kMaxDepth || size > kMaxDirectorySize) return;
   // Checked before allocating: a size from the image may claim more than the image holds.
   const std::uint64_t start = std::uint64_t{extent} * kSectorSize;

@@ -56,8 +56,7 @@ class Reader {
  private:
   Reader() = default;
   bool findRootDirectory();
-  void readDirectory(std::uint32_t extent, std::uint32_t size, const std::string& path,
-                     bool joliet, int depth);
+  void readDirectory(std::uint32_t extent, std::uint32_t size, const std::string& path, bool joliet, int depth);
 
   std::unique_ptr<std::istream> file_;
   std::vector<Entry> entries_;

@@ -31,6 +31,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "checked_file.hpp"
 #include "common/install/archives.hpp"
 #include "common/install/detect.hpp"
 #include "common/install/examine.hpp"
@@ -38,7 +39,6 @@
 #include "common/mpq/archive.hpp"
 #include "config_file.hpp"
 #include "game_program.hpp"
-#include "checked_file.hpp"
 #include "installer_wizard.hpp"
 #include "known_folders.hpp"
 #include "program_check.hpp"
@@ -147,7 +147,8 @@ QString start_failure(const QString& program, const QProcess& process) {
       return tr("the program is there but cannot be run: its interpreter %1 is not executable.").arg(helper);
     case StartProblem::loader_missing:
       return tr("the program is there but cannot be run: its loader %1 is missing (is it built for another "
-                "system?).").arg(helper);
+                "system?).")
+          .arg(helper);
     case StartProblem::loader_not_executable:
       return tr("the program is there but cannot be run: its loader %1 is not executable.").arg(helper);
     case StartProblem::not_a_program:
@@ -218,9 +219,7 @@ QColor blend(const QColor& from, const QColor& to, double t) {
 }
 
 // The colour as it shows over the background, its transparency mixed in.
-QColor over(const QColor& colour, const QColor& background) {
-  return blend(background, colour, colour.alphaF());
-}
+QColor over(const QColor& colour, const QColor& background) { return blend(background, colour, colour.alphaF()); }
 
 // The style draws a selection a shade lighter than the palette's highlight.
 constexpr double kReadableOnSelection = 5.2;
@@ -255,9 +254,9 @@ void make_text_readable(QWidget* widget) {
     // The selected row: the highlight is moved, so its text keeps the colour the style gave it.
     const QColor selected_text = palette.color(group, QPalette::HighlightedText);
     const QColor away = relative_luminance(selected_text) > 0.18 ? QColor(Qt::black) : QColor(Qt::white);
-    palette.setColor(group, QPalette::Highlight,
-                     readable_text_colour(palette.color(group, QPalette::Highlight), away, selected_text,
-                                          kReadableOnSelection));
+    palette.setColor(
+        group, QPalette::Highlight,
+        readable_text_colour(palette.color(group, QPalette::Highlight), away, selected_text, kReadableOnSelection));
   }
   widget->setPalette(palette);
 }
@@ -281,8 +280,8 @@ QIcon check_mark_icon(const QColor& selected) {
   return icon;
 }
 
-QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key,
-                                  const QByteArray& on, const QByteArray& off) {
+QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key, const QByteArray& on,
+                                  const QByteArray& off) {
   auto* box = new QCheckBox(text, window);
   QObject::connect(box, &QCheckBox::toggled, window,
                    [window, key, on, off](bool checked) { store_check_box_setting(window, key, on, off, checked); });
@@ -429,7 +428,8 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
 
   steamButton = new QPushButton(tr("Add to Steam"), this);
   steamButton->setObjectName(QStringLiteral("steamButton"));
-  steamButton->setToolTip(tr("Adds Krvworks to Steam's library with its artwork, or updates it if it's already there."));
+  steamButton->setToolTip(
+      tr("Adds Krvworks to Steam's library with its artwork, or updates it if it's already there."));
   connect(steamButton, &QPushButton::clicked, this, &MainWindow::addToSteam);
   // Offered only where there is a Steam account to add it to.
   steamButton->setVisible(!find_steam_config_dirs(native_path(homeDir())).config_dirs.empty());
@@ -447,8 +447,9 @@ MainWindow::MainWindow(LauncherHooks given) : QWidget(nullptr), hooks(std::move(
   versionLabel = new QLabel(QString::fromLatin1(kLauncherVersion), this);
   versionLabel->setObjectName(QStringLiteral("versionLabel"));
   // Gray, but as dark as reading it on the window's colour needs.
-  versionLabel->setStyleSheet(QStringLiteral("color: %1;").arg(
-      muted_text_colour(palette().color(QPalette::WindowText), palette().color(QPalette::Window)).name()));
+  versionLabel->setStyleSheet(
+      QStringLiteral("color: %1;")
+          .arg(muted_text_colour(palette().color(QPalette::WindowText), palette().color(QPalette::Window)).name()));
 
   updateButton = new QPushButton(tr("Update available"), this);
   updateButton->setObjectName(QStringLiteral("updateButton"));
@@ -577,7 +578,8 @@ void MainWindow::showConfigOptions(const ConfigValues& values) {
     fullscreenBox->setChecked(value("fullscreen") == "1");
     widescreenBox->setChecked(value("widescreen") == "1");
     skipIntroBox->setChecked(value("video") == "0");
-    const int index = scaleBox->findData(QString::fromUtf8(value("scalemode")), Qt::UserRole, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = scaleBox->findData(QString::fromUtf8(value("scalemode")), Qt::UserRole,
+                                         Qt::MatchExactly | Qt::MatchCaseSensitive);
     scaleBox->setCurrentIndex(index < 0 ? 0 : index);
   }
 }
@@ -959,8 +961,9 @@ void MainWindow::addToSteam() {
     if (steam_artwork(config, id)) {
       ++done;
     } else {
-      failures.push_back(folder + QStringLiteral(": ") +
-                         tr("the shortcut is in, but its artwork couldn't be written to %1").arg(path_text(config / "grid")));
+      failures.push_back(
+          folder + QStringLiteral(": ") +
+          tr("the shortcut is in, but its artwork couldn't be written to %1").arg(path_text(config / "grid")));
     }
   }
   if (!failures.isEmpty()) {

@@ -3,8 +3,8 @@
 
 #include <QColor>
 #include <QPointer>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <atomic>
@@ -82,11 +82,11 @@ QString missing_archives_text(const QStringList& names);
 
 // What a verification found, handed from its job to the result box.
 struct VerifyOutcome {
-  QString report;                                     // one line per archive, the library's first
-  QStringList problems;                               // the result box's details
-  QStringList missing;                                // required archives not in the data folder
-  QStringList absent;                                 // optional archives not installed
-  QStringList unopened;                               // archives that would not open
+  QString report;                                        // one line per archive, the library's first
+  QStringList problems;                                  // the result box's details
+  QStringList missing;                                   // required archives not in the data folder
+  QStringList absent;                                    // optional archives not installed
+  QStringList unopened;                                  // archives that would not open
   std::vector<std::pair<QString, std::size_t>> damaged;  // archive and its count of damaged files
 };
 
@@ -197,10 +197,10 @@ QColor muted_text_colour(const QColor& text, const QColor& background);
 // Placeholder texts of the widget's palette made readable on their field in every state, and
 // the selection's highlight under its text.
 void make_text_readable(QWidget* widget);
-QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key,
-                                  const QByteArray& on, const QByteArray& off);
-void store_check_box_setting(MainWindow* window, const QByteArray& key, const QByteArray& on,
-                             const QByteArray& off, bool checked);
+QCheckBox* make_setting_check_box(MainWindow* window, const QString& text, const QByteArray& key, const QByteArray& on,
+                                  const QByteArray& off);
+void store_check_box_setting(MainWindow* window, const QByteArray& key, const QByteArray& on, const QByteArray& off,
+                             bool checked);
 void store_scale_mode(MainWindow* window);
 void save_crash_report_choice(MainWindow* window, bool checked);
 void use_selected_install(MainWindow* window);

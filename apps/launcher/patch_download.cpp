@@ -81,8 +81,9 @@ void limit_reply(QNetworkReply* reply, int stall_ms, int total_ms, const std::fu
   QObject::connect(reply, &QNetworkReply::readyRead, stall, restart);
   stall->start(stall_ms);
   if (total_ms > 0) {
-    QTimer::singleShot(total_ms, reply,
-                       [end, total_ms] { end(MainWindow::tr("the server took longer than %1 s").arg(seconds(total_ms))); });
+    QTimer::singleShot(total_ms, reply, [end, total_ms] {
+      end(MainWindow::tr("the server took longer than %1 s").arg(seconds(total_ms)));
+    });
   }
 }
 
@@ -117,10 +118,9 @@ QString http_status_words(int status) {
     const char* words;
   };
   static constexpr Reason kReasons[] = {
-      {400, "Bad Request"},       {401, "Unauthorized"},          {403, "Forbidden"},
-      {404, "Not Found"},         {405, "Method Not Allowed"},    {408, "Request Timeout"},
-      {410, "Gone"},              {429, "Too Many Requests"},     {500, "Internal Server Error"},
-      {501, "Not Implemented"},   {502, "Bad Gateway"},           {503, "Service Unavailable"},
+      {400, "Bad Request"},           {401, "Unauthorized"},    {403, "Forbidden"},   {404, "Not Found"},
+      {405, "Method Not Allowed"},    {408, "Request Timeout"}, {410, "Gone"},        {429, "Too Many Requests"},
+      {500, "Internal Server Error"}, {501, "Not Implemented"}, {502, "Bad Gateway"}, {503, "Service Unavailable"},
       {504, "Gateway Timeout"},
   };
   for (const Reason& reason : kReasons) {
@@ -281,8 +281,9 @@ void download_finished(MainWindow* window, Download& download, const QString& sh
     next = MainWindow::tr("Saved to %1.\n\nNow click \"Fix: use ASHPatch_114d.exe...\" and pick this file.");
   } else if (!install::is_usable_install(
                  examine_data_folder(window->dataPath, QStringLiteral("manual")).value_or(install::Install{}))) {
-    next = MainWindow::tr("Saved to %1.\n\nChoose your Korvan II install first (\"Use selected\" or \"Search more "
-                          "places...\"); if it needs the patch, the window then offers a button to use this file.");
+    next = MainWindow::tr(
+        "Saved to %1.\n\nChoose your Korvan II install first (\"Use selected\" or \"Search more "
+        "places...\"); if it needs the patch, the window then offers a button to use this file.");
   } else {
     next = MainWindow::tr("Saved to %1.\n\nThe chosen install does not need it.");
   }
@@ -408,9 +409,8 @@ void MainWindow::downloadPatchInstaller() {
     // The bar shows the fraction from the moment the length is known.
     show_progress(download->dialog, download->written, length);
   });
-  connect(reply, &QNetworkReply::downloadProgress, dialog, [dialog](qint64 received, qint64 total) {
-    show_progress(dialog, received, total);
-  });
+  connect(reply, &QNetworkReply::downloadProgress, dialog,
+          [dialog](qint64 received, qint64 total) { show_progress(dialog, received, total); });
   limit_reply(reply, settings.downloadStallMs, 0, [download](const QString& why) { download->abort(why); });
   connect(reply, &QNetworkReply::readyRead, this, [download] {
     if (!download->reply || !download->reply->isOpen()) return;

@@ -33,7 +33,8 @@ std::optional<std::uint64_t> field(std::string_view bytes, std::uint64_t at, uns
   if (at > bytes.size() || bytes.size() - at < width) return std::nullopt;
   std::uint64_t value = 0;
   for (unsigned i = 0; i < width; ++i) {
-    const auto byte = static_cast<unsigned char>(bytes[static_cast<std::size_t>(at) + (big_endian ? i : width - 1 - i)]);
+    const auto byte =
+        static_cast<unsigned char>(bytes[static_cast<std::size_t>(at) + (big_endian ? i : width - 1 - i)]);
     value = (value << 8) | byte;
   }
   return value;
@@ -99,9 +100,8 @@ ProgramCheck program_start_problem(const fs::path& program) {
   std::string head(kHeadBytes, '\0');
   in.read(head.data(), static_cast<std::streamsize>(head.size()));
   head.resize(static_cast<std::size_t>(in.gcount()));
-  const ProgramHelper helper = program_helper(head, [&program](std::uint64_t offset, std::uint64_t size) {
-    return read_file_at(program, offset, size);
-  });
+  const ProgramHelper helper = program_helper(
+      head, [&program](std::uint64_t offset, std::uint64_t size) { return read_file_at(program, offset, size); });
   switch (helper.kind) {
     case ProgramHelper::script:
       if (helper.name.empty()) return {StartProblem::no_interpreter_named, {}};
@@ -119,7 +119,9 @@ ProgramCheck program_start_problem(const fs::path& program) {
 ProgramHelper program_helper(std::string_view head, const ReadProgramBytes& read_at) {
   head = head.substr(0, kHeadBytes);
   if (head.starts_with("#!")) return {ProgramHelper::script, script_interpreter(head)};
-  if (head.starts_with("\x7f" "ELF")) return {ProgramHelper::elf, elf_loader(head, read_at)};
+  if (head.starts_with("\x7f"
+                       "ELF"))
+    return {ProgramHelper::elf, elf_loader(head, read_at)};
   return {};
 }
 

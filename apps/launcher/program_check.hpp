@@ -11,17 +11,17 @@
 namespace krv::launcher {
 
 enum class StartProblem {
-  none,                        // nothing seen; the system's own reason is all there is
+  none,  // nothing seen; the system's own reason is all there is
   absent,
   not_a_file,
   not_executable,
   unreadable,
-  no_interpreter_named,        // a script whose first line names no interpreter
+  no_interpreter_named,  // a script whose first line names no interpreter
   interpreter_missing,
   interpreter_not_executable,
-  loader_missing,              // an ELF program whose loader is not on this system
+  loader_missing,  // an ELF program whose loader is not on this system
   loader_not_executable,
-  not_a_program,               // neither a script nor an ELF program
+  not_a_program,  // neither a script nor an ELF program
 };
 
 struct ProgramCheck {

@@ -123,8 +123,8 @@ bool is_flatpak_app_id(std::string_view id) {
 SteamAccounts find_steam_config_dirs(const fs::path& home) {
   SteamAccounts accounts;
   const fs::path flatpak = home / ".var/app" / std::string(install::kSteamFlatpakId);
-  for (const fs::path& root : {home / ".local/share/Steam", home / ".steam/steam", flatpak / ".local/share/Steam",
-                               flatpak / "data/Steam"}) {
+  for (const fs::path& root :
+       {home / ".local/share/Steam", home / ".steam/steam", flatpak / ".local/share/Steam", flatpak / "data/Steam"}) {
     const fs::path userdata = root / "userdata";
     std::error_code ec;
     std::vector<fs::path> entries;
@@ -176,7 +176,8 @@ VdfNode* upsert_shortcut(std::vector<VdfNode>& top, const SteamShortcut& shortcu
   }
   auto& c = chosen->children;
   const VdfNode* appid = VdfNode::intChild(c, "appid");
-  if (appid == nullptr || appid->intValue() == 0) VdfNode::setInt(c, "appid", static_cast<std::int32_t>(steam_app_id(shortcut)));
+  if (appid == nullptr || appid->intValue() == 0)
+    VdfNode::setInt(c, "appid", static_cast<std::int32_t>(steam_app_id(shortcut)));
   VdfNode::setString(c, "Exe", shortcut.exe);
   VdfNode::setString(c, "StartDir", shortcut.start_dir);
   VdfNode::setString(c, "LaunchOptions", shortcut.launch_options);
@@ -190,9 +191,11 @@ fs::path steam_icon_path(const fs::path& config, std::uint32_t id) {
 
 std::uint32_t update_steam_shortcuts(const fs::path& config, const SteamShortcut& shortcut) {
   // The program stands between double quotes; one inside it would end the value early.
-  const std::string_view inner = std::string_view(shortcut.exe).substr(shortcut.exe.empty() ? 0 : 1,
-                                                                       shortcut.exe.size() < 2 ? 0 : shortcut.exe.size() - 2);
-  if (inner.find('"') != std::string_view::npos) throw Error("the launcher's path holds a double quote: " + shortcut.exe);
+  const std::string_view inner =
+      std::string_view(shortcut.exe)
+          .substr(shortcut.exe.empty() ? 0 : 1, shortcut.exe.size() < 2 ? 0 : shortcut.exe.size() - 2);
+  if (inner.find('"') != std::string_view::npos)
+    throw Error("the launcher's path holds a double quote: " + shortcut.exe);
 
   const fs::path file = config / "shortcuts.vdf";
   std::error_code ec;
@@ -214,7 +217,8 @@ std::uint32_t update_steam_shortcuts(const fs::path& config, const SteamShortcut
     const fs::path backup = config / "shortcuts.vdf.krv-backup";
     std::error_code backup_ec;
     const bool have_backup = fs::exists(fs::symlink_status(backup, backup_ec));
-    if (backup_ec && !means_absent(backup_ec)) throw Error("can't look at " + narrow(backup) + ": " + backup_ec.message());
+    if (backup_ec && !means_absent(backup_ec))
+      throw Error("can't look at " + narrow(backup) + ": " + backup_ec.message());
     if (!have_backup) {
       const std::string error = write_file_checked(backup, bytes, -1, file);
       if (!error.empty()) throw Error("can't write " + narrow(backup) + ": " + error);

@@ -23,8 +23,8 @@ inline constexpr std::size_t kMaxVdfSize = 16u << 20;
 // One key with its value: a map of children, a string, or 4 or 8 bytes kept as they were read.
 struct VdfNode {
   std::uint8_t type = kVdfMap;
-  std::string key;     // never holds a 0x00 byte
-  std::string value;   // a string without its 0x00; 4 or 8 little-endian bytes; empty for a map
+  std::string key;                // never holds a 0x00 byte
+  std::string value;              // a string without its 0x00; 4 or 8 little-endian bytes; empty for a map
   std::vector<VdfNode> children;  // written only for a map
 
   // The first node of the list whose key equals the key ignoring ASCII case; none when absent.

@@ -89,7 +89,8 @@ void verify_files_job(MainWindow* window, std::vector<fs::path> paths, VerifyOut
   const VerifyProgress verify_progress = [&](std::uint64_t bytes) {
     done += bytes;
     std::uint64_t per_mille = 0;
-    if (total != 0) per_mille = done > ~std::uint64_t{0} / 1000 ? 1000 : std::min<std::uint64_t>(done * 1000 / total, 1000);
+    if (total != 0)
+      per_mille = done > ~std::uint64_t{0} / 1000 ? 1000 : std::min<std::uint64_t>(done * 1000 / total, 1000);
     const int value = static_cast<int>(per_mille);
     if (value != shown) {
       shown = value;
@@ -126,7 +127,8 @@ void verify_files_job(MainWindow* window, std::vector<fs::path> paths, VerifyOut
   }
   // What checked the files comes last: the user reads about the game's files first.
   const std::string_view version = archive_library_version();
-  outcome.report += QStringLiteral("StormLib %1\n").arg(QString::fromLatin1(version.data(), static_cast<qsizetype>(version.size())));
+  outcome.report +=
+      QStringLiteral("StormLib %1\n").arg(QString::fromLatin1(version.data(), static_cast<qsizetype>(version.size())));
   post([window, outcome = std::move(outcome), dialog]() mutable { show_verify_result(window, outcome, dialog); });
 }
 
@@ -138,8 +140,9 @@ void show_verify_result(MainWindow* window, const VerifyOutcome& outcome, QPoint
     dialog->deleteLater();
   }
   const bool intact = outcome.problems.isEmpty();
-  QString text = intact ? tr("The game files are intact.")
-                        : tr("Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.");
+  QString text = intact
+                     ? tr("The game files are intact.")
+                     : tr("Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.");
   // Each archive at fault, and each optional one left out, is named where the user reads first.
   QStringList faults;
   if (!outcome.damaged.empty()) {

@@ -15,8 +15,8 @@ constexpr unsigned kMostPerLookup = 3;
 
 // Bits in the low six bits of the low byte (so that a shift by the entry takes them as it
 // is), the count in its top two bits, the byte values above.
-std::uint32_t lookup_entry(const std::array<std::uint8_t, kMostPerLookup>& symbols,
-                           unsigned count, unsigned bits) {
+std::uint32_t lookup_entry(const std::array<std::uint8_t, kMostPerLookup>& symbols, unsigned count,
+                           unsigned bits) {
   std::uint32_t e = count << 6 | bits;
   for (unsigned k = 0; k < count; ++k) e |= std::uint32_t{symbols[k]} << (8 * k + 8);
   return e;

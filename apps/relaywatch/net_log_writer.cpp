@@ -78,13 +78,13 @@ char* copy_pieces(char* out, const char* from, std::size_t size) {
 // each 48.
 __attribute__((target("ssse3"))) char* write_spaced_hex_16s(char* out, const std::uint8_t*& in,
                                                             std::size_t& n) {
-  const __m128i digits = _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a',
-                                       'b', 'c', 'd', 'e', 'f');
+  const __m128i digits =
+      _mm_setr_epi8('0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f');
   const __m128i low4 = _mm_set1_epi8(0x0F);
   constexpr char kNone = -128;  // a shuffle index that gives 0
   // The first 16 and the next 8 places of eight bytes' 24.
-  const __m128i first = _mm_setr_epi8(kNone, 0, 1, kNone, 2, 3, kNone, 4, 5, kNone, 6, 7, kNone,
-                                      8, 9, kNone);
+  const __m128i first =
+      _mm_setr_epi8(kNone, 0, 1, kNone, 2, 3, kNone, 4, 5, kNone, 6, 7, kNone, 8, 9, kNone);
   const __m128i first_blanks =
       _mm_setr_epi8(' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ', 0, 0, ' ');
   const __m128i next = _mm_setr_epi8(10, 11, kNone, 12, 13, kNone, 14, 15, kNone, kNone, kNone,
@@ -239,8 +239,7 @@ void NetLogWriter::set_stamp(LaneText& lane, std::int64_t ms) {
   if (ms == lane.stamp_ms) return;
   lane.stamp_ms = ms;
   // Ends with a blank, which the row needs anyway.
-  lane.stamp =
-      log_time_text(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
+  lane.stamp = log_time_text(std::chrono::system_clock::time_point(std::chrono::milliseconds(ms)));
   lane.stamp_size = lane.stamp.size();
   lane.stamp.resize(round_up(lane.stamp_size));
 }

@@ -5,11 +5,11 @@
 #include <fmt/format.h>
 
 #include <array>
-#include <cstring>
-#include <deque>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>

@@ -117,9 +117,8 @@ void log_packet_lines(const PacketCounts& counts, std::span<const std::uint8_t> 
                       const PacketLines& lines);
 
 // Counts the packet, writes its net-log row and its console lines.
-inline void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet,
-                       NetLog& net_log, bool from_host,
-                       const PacketLines& lines = PacketLines::now()) {
+inline void log_packet(PacketCounts& counts, std::span<const std::uint8_t> packet, NetLog& net_log,
+                       bool from_host, const PacketLines& lines = PacketLines::now()) {
   if (packet.empty()) return;
   ++counts.counts[packet[0]];
   if (from_host) {

@@ -312,11 +312,10 @@ Status ServerStream::feed(std::span<const std::uint8_t> bytes, const PacketSink&
     if (second && second->ok()) {
       const std::uint64_t generation = code_generation_;
       const std::size_t first_room = huffman_decode_room(code_, frame->value().size());
-      std::uint8_t* at =
-          room_for(first_room + huffman_decode_room(code_, second->value().size()));
+      std::uint8_t* at = room_for(first_room + huffman_decode_room(code_, second->value().size()));
       const std::size_t second_at = filled_ + first_room;
-      const auto [first_size, second_size] = huffman_decode_two_into(
-          code_, frame->value(), at, second->value(), at + first_room);
+      const auto [first_size, second_size] =
+          huffman_decode_two_into(code_, frame->value(), at, second->value(), at + first_room);
       filled_ += first_size;
       if (Status error = split_packets(on_packet)) return keep_first_error(*error);
       if (code_generation_ == generation) {

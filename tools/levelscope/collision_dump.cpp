@@ -98,16 +98,18 @@ CollisionCrc collision_crc(const Level& level) {
     }
     result.crc += h;
     // Wraps like the game's machine-word count for rooms of negative size.
-    result.cells += static_cast<std::size_t>(static_cast<std::uint64_t>(std::int64_t{room.width}) *
-                                             static_cast<std::uint64_t>(std::int64_t{room.height}) *
-                                             25u);
+    result.cells +=
+        static_cast<std::size_t>(static_cast<std::uint64_t>(std::int64_t{room.width}) *
+                                 static_cast<std::uint64_t>(std::int64_t{room.height}) * 25u);
   }
   return result;
 }
 
 std::string crc_line(std::uint32_t seed, int diff, const Level& level, const CollisionCrc& crc) {
-  const auto px = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{level.origin_x} * 5));
-  const auto py = static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{level.origin_y} * 5));
+  const auto px =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{level.origin_x} * 5));
+  const auto py =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(std::int64_t{level.origin_y} * 5));
   return fmt::format(
       "{{\"seed\":{},\"diff\":{},\"levelId\":{},\"crc\":{},\"cells\":{},\"px\":{},\"py\":{}}}\n",
       seed, diff, level.id, crc.crc, crc.cells, px, py);

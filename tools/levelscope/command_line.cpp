@@ -215,21 +215,21 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
     }
   };
   // A seed without text ends the run with 1, as it does on one thread.
-  const RangeResult result = run_seed_texts(
-      *range, workers, output, [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
-        GameData& world = world_of(w);
-        std::optional<std::string> text;
-        try {
-          text = dump(world, s);
-        } catch (...) {
-          wait_for_pending_builds(world);
-          throw;
-        }
-        // Builds the seed started write their lines into the seed's before it is handed on.
-        wait_for_pending_builds(world);
-        outcome.no_text = !text;
-        if (text) outcome.text = std::move(*text);
-      });
+  const auto seed_text = [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
+    GameData& world = world_of(w);
+    std::optional<std::string> text;
+    try {
+      text = dump(world, s);
+    } catch (...) {
+      wait_for_pending_builds(world);
+      throw;
+    }
+    // Builds the seed started write their lines into the seed's before it is handed on.
+    wait_for_pending_builds(world);
+    outcome.no_text = !text;
+    if (text) outcome.text = std::move(*text);
+  };
+  const RangeResult result = run_seed_texts(*range, workers, output, seed_text);
   return !result.all || result.write_failed ? 1 : 0;
 }
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "fmt/format.h"
 #include "common/log/log.hpp"
+#include "fmt/format.h"
 #include "game/data/monster_levels.hpp"
 #include "game/data/text_table.hpp"
 #include "game/items/object_contents.hpp"

@@ -21,8 +21,8 @@ struct StoreRow {
   std::int32_t level = 0;
 };
 
-constexpr std::array<StoreRow, 6> kStoreRows = {{
-    {0, 0, 1}, {1, 0, 18}, {2, 0, 40}, {1, 1, 30}, {3, 2, 70}, {4, 2, 90}}};
+constexpr std::array<StoreRow, 6> kStoreRows = {
+    {{0, 0, 1}, {1, 0, 18}, {2, 0, 40}, {1, 1, 30}, {3, 2, 70}, {4, 2, 90}}};
 
 constexpr std::array<std::int32_t, 4> kHireLevels = {1, 9, 30, 75};
 
@@ -90,7 +90,8 @@ std::string store_text(const ItemTables& items, std::uint32_t seed, bool* capped
   for (std::int32_t v = 0; v <= 16; ++v) {
     for (const StoreRow& row : kStoreRows) {
       rules::Rng rng(h, rules::Rng::kSeedHigh);
-      std::string line = fmt::format("{:08x} {} {} {} {}:", h, v, row.act, row.difficulty, row.level);
+      std::string line =
+          fmt::format("{:08x} {} {} {} {}:", h, v, row.act, row.difficulty, row.level);
       roll_store(items, v, vendor_item_level(row.level, row.act, row.difficulty), true, rng, line,
                  capped);
       fmt::format_to(std::back_inserter(out), "{} | {:08x}\n", line, rng.low);

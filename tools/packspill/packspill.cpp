@@ -282,7 +282,8 @@ Outcome write_archive(const fs::path& path, const std::vector<std::string>& name
     fs::remove(path, ec);
     if (ec) {
       remove_scratch(scratch);
-      return failure(kExitFailure, std::string(fs::filesystem_error("remove", path, ec).what()) + "\n");
+      return failure(kExitFailure,
+                     std::string(fs::filesystem_error("remove", path, ec).what()) + "\n");
     }
   }
   fs::rename(temp, path, ec);

@@ -621,8 +621,9 @@ TEST_F(PackspillProgram, ExtractionReplacesLinksToOutsideFilesInsteadOfWritingTh
 
 TEST_F(PackspillProgram, BuildReplacesAnEmptyFolderAndAddsRepeatedNamesOnce) {
   write_mpq(archive("k7data.mpq"), {{"data\\a", to_bytes("a")}});
-  write_installer_archive(tmp_ / "patch.exe", {{"patch.lst", to_bytes("data\\a;w\nData\\A;w\ndata\\a;w\n")},
-                                               {"w", whole_file_entry(to_bytes("whole"))}});
+  write_installer_archive(tmp_ / "patch.exe",
+                          {{"patch.lst", to_bytes("data\\a;w\nData\\A;w\ndata\\a;w\n")},
+                           {"w", whole_file_entry(to_bytes("whole"))}});
   set_installer(tmp_ / "patch.exe");
   const fs::path built = tmp_ / "out" / "new.mpq";
   fs::create_directories(built);
@@ -653,7 +654,8 @@ TEST_F(PackspillProgram, BuildHoldsOneFileInMemoryAtATime) {
   const ChildRun run = run_in_child(
       [&] {
         const packspill::Outcome out = packspill::run(args, (tmp_ / "patch.exe").string(), 1);
-        if (out.code != 0 || out.output != built.string() + ": 8 files\n") throw std::runtime_error(out.error);
+        if (out.code != 0 || out.output != built.string() + ": 8 files\n")
+          throw std::runtime_error(out.error);
       },
       bound);
   EXPECT_TRUE(run.ok);

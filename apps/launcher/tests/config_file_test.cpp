@@ -32,7 +32,8 @@ TEST(UpdateConfigFile, RewritesOnlyTheGivenKeys) {
   };
   const Case kCases[] = {
       {"first line rewritten, repeat dropped, comment and plain line kept",
-       "a = 1\n#fullscreen = 0\nfullscreen=0\nx\nfullscreen = 1\n", {{"fullscreen", "1"}},
+       "a = 1\n#fullscreen = 0\nfullscreen=0\nx\nfullscreen = 1\n",
+       {{"fullscreen", "1"}},
        "a = 1\n#fullscreen = 0\nfullscreen = 1\nx\n"},
       {"empty value removes every line of the key", "patch = a\nb = 2\n  patch=b\n", {{"patch", ""}}, "b = 2\n"},
       {"blanks and tabs around the key", " \tdata \t= old\n", {{"data", "/games/k7"}}, "data = /games/k7\n"},
@@ -119,7 +120,8 @@ TEST(UpdateConfigFile, KeepsTheModeOfTheFileItReplaces) {
 
 TEST(ReadConfigFile, CollectsSettingLinesLaterOnesWinning) {
   TempDir dir;
-  const fs::path first = write_file(dir / "one.cfg", "data = /a\n # comment = x\nnoequals\n=novalue\n\tvideo\t=\t0 \r\n");
+  const fs::path first =
+      write_file(dir / "one.cfg", "data = /a\n # comment = x\nnoequals\n=novalue\n\tvideo\t=\t0 \r\n");
   const fs::path second = write_file(dir / "two.cfg", "data=/b\nempty =\n");
   ConfigValues values;
   krv::launcher::read_config_file(qpath(first), values);

@@ -27,6 +27,7 @@ TEST(InstallNameFor, NamesArchivesAndProgramFiles) {
     const char* in;
     const char* out;
   };
+  // clang-format off
   const Case kCases[] = {
       {"K7data.mpq", "k7data.mpq"}, {"k7DATA.MPQ", "k7data.mpq"}, {"K7DATA.MPQ", "k7data.mpq"},
       {"K7.MPQ", "k7.mpq"},         {"K7MPQ", ""},                {"k7data.mpq.bak", ""},
@@ -37,6 +38,7 @@ TEST(InstallNameFor, NamesArchivesAndProgramFiles) {
       {"Patch_K7.mpq", "patch_k7.mpq"},   {"patch_k7.mpq.bak", ""},
       {"patch_k7mpq", ""},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(krv::launcher::install_name_for(c.in), c.out);
@@ -115,7 +117,7 @@ TEST_F(InstallCopy, CopiesFromImagesAndFoldersThenSkipsOnRerun) {
 
 TEST_F(InstallCopy, ComparesTargetSizesOnly) {
   const fs::path dest = dir_ / "dest";
-  write_file(dest / "k7exp.mpq", "EXPANSION");  // same size, other content: kept
+  write_file(dest / "k7exp.mpq", "EXPANSION");   // same size, other content: kept
   write_file(dest / "bin" / "game.exe", "old");  // other size: replaced
   const CopyRun run = run_copy({folder_}, dest);
   EXPECT_EQ(read_file(dest / "k7exp.mpq"), "EXPANSION");
@@ -147,7 +149,8 @@ TEST(InstallCopyJob, ReportsSourcesWithoutGameFiles) {
   fs::create_directories(dir / "folder.iso");
   write_file(dir / "folder.iso" / "K7DATA.MPQ", "x");  // a folder named like an image is read as one
   write_file(dir / "notiso.bin", "not an image");
-  const CopyRun run = run_copy({qpath(dir / "folder.iso"), qpath(dir / "notiso.bin"), qpath(dir / "missing")}, dir / "dest");
+  const CopyRun run =
+      run_copy({qpath(dir / "folder.iso"), qpath(dir / "notiso.bin"), qpath(dir / "missing")}, dir / "dest");
   ASSERT_EQ(run.lines.size(), 1u);
   EXPECT_EQ(run.lines[0], std::make_pair(0, std::string("No K7*.MPQ files found in the selected sources.")));
   EXPECT_TRUE(fs::is_directory(dir / "dest"));
@@ -159,8 +162,7 @@ TEST(InstallCopyJob, JoinsTheExtentsOfAFileRecordedInSeveral) {
   for (int i = 0; i < 5000; ++i) data += static_cast<char>('a' + i % 26);
   krv::test::IsoFile split{"K7DATA.MPQ", data};
   split.extent_bytes = 2048;  // three records: 2048, 2048 and 904 bytes
-  const QString iso =
-      qpath(write_file(dir / "split.iso", build_iso(IsoSpec{{{"K7EXP.MPQ", "e"}, split}}).bytes));
+  const QString iso = qpath(write_file(dir / "split.iso", build_iso(IsoSpec{{{"K7EXP.MPQ", "e"}, split}}).bytes));
   const CopyRun run = run_copy({iso}, dir / "dest");
   EXPECT_EQ(run.outcome.copied, 2u);
   EXPECT_EQ(run.outcome.failed, 0u);

@@ -8,8 +8,8 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThreadPool>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -139,7 +139,8 @@ TEST(DestPage, BrowseAndSourceDialogsStartInAFolderThatIsThere) {
     EXPECT_EQ(wizard.destPage()->browseStart(), c.start);
   }
   // The sources: downloads until a folder is added from, whose folder then comes first.
-  write_file(user.root() / "config" / "user-dirs.dirs", "XDG_DOWNLOAD_DIR=\"" + (user.root() / "gone").string() + "\"\n");
+  write_file(user.root() / "config" / "user-dirs.dirs",
+             "XDG_DOWNLOAD_DIR=\"" + (user.root() / "gone").string() + "\"\n");
   EXPECT_EQ(wizard.sourcePage()->dialogStart(), home);
   write_file(games / "disc1.iso", "");
   wizard.sourcePage()->addIsoPaths({qpath(games / "disc1.iso")});

@@ -30,8 +30,7 @@ TEST(Iso9660Reader, PrefersJolietNamesAndReadsFileData) {
   auto reader = open_bytes(build_iso(kDisc).bytes);
   ASSERT_TRUE(reader);
   EXPECT_TRUE(reader->joliet());
-  EXPECT_EQ(paths(*reader),
-            (std::vector<std::string>{"/K7data.mpq", "/Disc Two/", "/Disc Two/Long Readme Name.txt"}));
+  EXPECT_EQ(paths(*reader), (std::vector<std::string>{"/K7data.mpq", "/Disc Two/", "/Disc Two/Long Readme Name.txt"}));
   const iso9660::Entry& file = reader->entries()[0];
   std::string data(file.size, '\0');
   ASSERT_TRUE(reader->readSectors(file.extent, file.size, data.data()));
@@ -45,11 +44,13 @@ TEST(Iso9660Reader, FallsBackToPrimaryNames) {
     bool damage_escape;
     std::vector<std::string> expected;
   };
+  // clang-format off
   const Case kCases[] = {
       {"no Joliet descriptor", {{{"K7data.mpq", "x"}, {"README.", "y"}}, true, false}, false,
        {"/K7DATA.MPQ", "/README"}},
       {"supplementary descriptor without escape", {{{"K7data.mpq", "x"}}}, true, {"/K7DATA.MPQ"}},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     auto image = build_iso(c.spec);
@@ -86,7 +87,8 @@ TEST(Iso9660Reader, RefusesImagesWithoutUsableDescriptors) {
   krv::test::put_le32(no_root, 17 * 2048 + 158, 0);
   const Case kCases[] = {
       {"empty file", {}},
-      {"shorter than 17 sectors", std::vector<std::uint8_t>(image.bytes.begin(), image.bytes.begin() + 16 * 2048 + 2047)},
+      {"shorter than 17 sectors",
+       std::vector<std::uint8_t>(image.bytes.begin(), image.bytes.begin() + 16 * 2048 + 2047)},
       {"descriptor without CD001", no_magic},
       {"no root extent", no_root},
   };
@@ -99,7 +101,8 @@ TEST(Iso9660Reader, RefusesImagesWithoutUsableDescriptors) {
 
 TEST(Iso9660Reader, ContinuesDirectoryAtNextSectorAfterZeroPadding) {
   IsoSpec spec;
-  for (int i = 0; i < 40; ++i) spec.files.push_back({"K7 archive with a rather long name " + std::to_string(i) + ".mpq", ""});
+  for (int i = 0; i < 40; ++i)
+    spec.files.push_back({"K7 archive with a rather long name " + std::to_string(i) + ".mpq", ""});
   const auto image = build_iso(spec);
   auto reader = open_bytes(image.bytes);
   ASSERT_TRUE(reader);
@@ -117,12 +120,14 @@ TEST(Iso9660Reader, ListsEachExtentOfASplitFile) {
     IsoSpec spec;
     std::vector<std::string> expected;
   };
+  // clang-format off
   const Case kCases[] = {
       {"Joliet", {{{"Disc/K7patch.mpq", data, 2048}, {"K7exp.mpq", "e"}}},
        {"/Disc/", "/Disc/K7patch.mpq", "/Disc/K7patch.mpq", "/Disc/K7patch.mpq", "/K7exp.mpq"}},
       {"primary", {{{"Disc/K7patch.mpq", data, 4096}, {"K7exp.mpq", "e"}}, true, false},
        {"/DISC/", "/DISC/K7PATCH.MPQ", "/DISC/K7PATCH.MPQ", "/K7EXP.MPQ"}},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     auto reader = open_bytes(build_iso(c.spec).bytes);
@@ -144,6 +149,7 @@ TEST(Iso9660Reader, ConvertsUcs2BigEndian) {
     std::vector<std::uint8_t> in;
     std::string out;
   };
+  // clang-format off
   const Case kCases[] = {
       {{0x00, 0x41}, "A"},
       {{0x00, 0xE9}, "\xC3\xA9"},
@@ -151,6 +157,7 @@ TEST(Iso9660Reader, ConvertsUcs2BigEndian) {
       {{0x00, 0x41, 0x00}, "A"},  // a last odd byte is ignored
       {{0xD8, 0x3D}, "\xED\xA0\xBD"},  // a lone surrogate unit is converted by itself
   };
+  // clang-format on
   for (const auto& c : kCases) EXPECT_EQ(iso9660::ucs2be_to_utf8(c.in.data(), c.in.size()), c.out);
 }
 
@@ -169,14 +176,15 @@ TEST(Iso9660Reader, StaysBoundedOnDamagedDirectories) {
     std::vector<std::string> expected;
   };
   const Case kCases[] = {
-      {"subfolder pointing back at the root", sub + 2, image.primary_root, false,
-       {"/A/", "/A/B/", "/K7Y.MPQ"}},
+      {"subfolder pointing back at the root", sub + 2, image.primary_root, false, {"/A/", "/A/B/", "/K7Y.MPQ"}},
       {"huge directory size", sub + 10, 0xFFFFFFFFu, false, {"/A/", "/A/B/", "/K7Y.MPQ"}},
       {"directory extent past the end", sub + 2, 0x7FFFFFFFu, false, {"/A/", "/A/B/", "/K7Y.MPQ"}},
       {"record shorter than its fixed part", file, 20, true, {"/A/", "/A/B/", "/A/B/K7X.MPQ"}},
       {"name longer than its record", file + 32, 200, true, {"/A/", "/A/B/", "/A/B/K7X.MPQ"}},
-      {"record running past the directory", 16 * 2048 + 166,
-       static_cast<std::uint32_t>(file - std::size_t{image.primary_root} * 2048 + 40), false,
+      {"record running past the directory",
+       16 * 2048 + 166,
+       static_cast<std::uint32_t>(file - std::size_t{image.primary_root} * 2048 + 40),
+       false,
        {"/A/", "/A/B/", "/A/B/K7X.MPQ"}},
   };
   for (const auto& c : kCases) {
@@ -246,11 +254,8 @@ TEST(Iso9660Reader, RefusesNamesThatAreNotPlainFileNames) {
     std::string replacement;  // four bytes in place of "AB;1"
   };
   const Case kCases[] = {
-      {"parent folder", "..;1"},
-      {"only dots", "...."},
-      {"control character", "A\x01;1"},
-      {"slash", "A/;1"},
-      {"backslash", "A\\;1"},
+      {"parent folder", "..;1"}, {"only dots", "...."},  {"control character", "A\x01;1"},
+      {"slash", "A/;1"},         {"backslash", "A\\;1"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

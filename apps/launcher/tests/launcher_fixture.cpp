@@ -3,8 +3,8 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QSettings>
 #include <QTest>
@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <map>
-
 
 namespace fs = std::filesystem;
 
@@ -64,8 +63,9 @@ double rendered_contrast_in(const QImage& picture, const QWidget& window, const 
     for (int x = area.left(); x <= area.right(); ++x) ++counts[picture.pixel(x, y) | 0xff000000u];
   }
   if (counts.empty()) return 0;
-  const QRgb background =
-      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  const QRgb background = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                            return a.second < b.second;
+                          })->first;
   double best = 1;
   for (const auto& entry : counts) {
     best = std::max(best, krv::launcher::contrast_ratio(QColor(entry.first), QColor(background)));

@@ -6,9 +6,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <ostream>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>

@@ -3,9 +3,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,8 +27,8 @@
 #include "common/install/examine.hpp"
 #include "config_file.hpp"
 #include "game_program.hpp"
-#include "launcher_fixture.hpp"
 #include "known_folders.hpp"
+#include "launcher_fixture.hpp"
 #include "support/install_fixtures.hpp"
 #include "support/installer_writer.hpp"
 #include "support/temp_dir.hpp"
@@ -212,7 +212,8 @@ TEST_F(MainWindowTest, ReportsAKrvCfgItCannotWrite) {
   window->fullscreenBox->setChecked(true);
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_EQ(warnings_[0].title, "Settings");
-  EXPECT_EQ(warnings_[0].text, "Could not write " + user_.config().string() + ": a folder of that name is in its place.");
+  EXPECT_EQ(warnings_[0].text,
+            "Could not write " + user_.config().string() + ": a folder of that name is in its place.");
   EXPECT_FALSE(window->fullscreenBox->isChecked());  // nothing holds fullscreen = 1
 }
 
@@ -220,7 +221,8 @@ TEST_F(MainWindowTest, ReportsAKrvCfgItCannotWrite) {
 // window's options as the file has them afterwards.
 TEST_F(MainWindowTest, AKrvCfgThatCannotBeWrittenGivesOneBoxAndTheFilesOptions) {
   const std::string held =
-      "# my settings, longer than the 64 bytes a full disk still takes\nfullscreen = 1\nvideo = 1\nscalemode = nearest\n";
+      "# my settings, longer than the 64 bytes a full disk still takes\nfullscreen = 1\nvideo = 1\nscalemode = "
+      "nearest\n";
   struct Case {
     const char* name;
     std::function<fs::path()> spoil;  // makes krv.cfg unwritable; the file the window writes
@@ -298,7 +300,8 @@ TEST_F(MainWindowTest, AKrvCfgThatCannotBeWrittenGivesOneBoxAndTheFilesOptions) 
       EXPECT_EQ(window->fullscreenBox->isChecked(), values["fullscreen"] == "1");
       EXPECT_EQ(window->widescreenBox->isChecked(), values["widescreen"] == "1");
       EXPECT_EQ(window->skipIntroBox->isChecked(), values["video"] == "0");
-      EXPECT_EQ(window->scaleBox->currentData().toString(), values["scalemode"].isEmpty() ? "pixelart" : values["scalemode"]);
+      EXPECT_EQ(window->scaleBox->currentData().toString(),
+                values["scalemode"].isEmpty() ? "pixelart" : values["scalemode"]);
     }
   }
 }
@@ -314,8 +317,8 @@ TEST_F(MainWindowTest, DropsTheStalePatchLineWhenSwitchingInstalls) {
 
   window->useInstall(needs, "detected:registry HKCU");
   EXPECT_EQ(window->patchPath, qpath(games() / "patches" / "patch_k7.mpq"));
-  EXPECT_EQ(config(), "data = " + (games() / "needs").string() + "\npatch = " +
-                          (games() / "patches" / "patch_k7.mpq").string() + "\n");
+  EXPECT_EQ(config(), "data = " + (games() / "needs").string() +
+                          "\npatch = " + (games() / "patches" / "patch_k7.mpq").string() + "\n");
   EXPECT_NE(status(*window).find("\nPatch layer: "), std::string::npos);
   EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, false));  // the needed patch layer exists
   EXPECT_TRUE(window->fixPatchButton->isHidden());
@@ -346,8 +349,8 @@ TEST_F(MainWindowTest, OffersTheFixWhenThePatchLayerIsMissing) {
   ASSERT_EQ(warnings_.size(), 1u);
   EXPECT_EQ(warnings_[0].title, "Cannot open");
   EXPECT_EQ(warnings_[0].text, (games() / "setup.exe").string() +
-                                    " is not a patch installer, or it is damaged. Choose ASHPatch_114d.exe, the 1.14d "
-                                    "patch program with its MPQ archive inside, or a patch_k7.mpq.");
+                                   " is not a patch installer, or it is damaged. Choose ASHPatch_114d.exe, the 1.14d "
+                                   "patch program with its MPQ archive inside, or a patch_k7.mpq.");
 }
 
 TEST_F(MainWindowTest, TakesAChosenFolderOrExplainsWhyNot) {
@@ -553,6 +556,7 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
     std::string text;
   };
   const std::string no_krv = "\nkrv not found beside the launcher.";
+  // clang-format off
   const Case kCases[] = {
       {"nothing chosen", {}, true, {}, StatusState::NoData,
        "⚠ No game data chosen. Pick an install, Search more places, or click Install."},
@@ -568,7 +572,8 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
        "it from the discs." + no_krv},
       {"needs the patch", games() / "needs", true, {}, StatusState::PatchMissing,
        "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe"},
-      {"needs the patch, its layer gone", games() / "needs", true, qpath(games() / "gone.mpq"), StatusState::PatchMissing,
+      {"needs the patch, its layer gone", games() / "needs", true, qpath(games() / "gone.mpq"),
+       StatusState::PatchMissing,
        "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe\n⚠ Patch layer missing: " +
            (games() / "gone.mpq").string()},
       {"no krv", games() / "ready", false, {}, StatusState::NoGameProgram, "⚠ Korvan II: Ashmire 1.14d" + no_krv},
@@ -578,8 +583,10 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
       {"ready with the patch layer", games() / "needs", true, qpath(patch), StatusState::Ready,
        "✓ Korvan II: Ashmire 1.14d\nPatch layer: " + patch.string()},
       {"needs nothing, a named patch layer gone", games() / "ready", true, qpath(games() / "gone.mpq"),
-       StatusState::PatchMissing, "⚠ Korvan II: Ashmire 1.14d\n⚠ Patch layer missing: " + (games() / "gone.mpq").string()},
+       StatusState::PatchMissing,
+       "⚠ Korvan II: Ashmire 1.14d\n⚠ Patch layer missing: " + (games() / "gone.mpq").string()},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     if (c.krv) {
@@ -724,8 +731,8 @@ TEST(ReadableTextColour, DarkensOrLightensOnlyWhatIsTooFaint) {
 TEST_F(MainWindowTest, LongPrefixRowsStayApartAndMarked) {
   const fs::path deep = games() / ".var/app/com.valvesoftware.Steam/.local/share/Steam/steamapps/compatdata/4100/pfx" /
                         "drive_c/Program Files (x86)/Korvan II";
-  const fs::path other = games() / ".local/share/bottles/bottles/Korvan-II-with-a-long-bottle-name" /
-                         "drive_c/Program Files/Korvan II";
+  const fs::path other =
+      games() / ".local/share/bottles/bottles/Korvan-II-with-a-long-bottle-name" / "drive_c/Program Files/Korvan II";
   make_install(deep);
   make_install(other, ClassicFolder{FileVersion{1, 14, 2, 0}});
   make_game_script(launcher_dir());
@@ -805,13 +812,16 @@ TEST(ExistingFolderOr, TakesTheFirstAbsoluteFolderThatIsThere) {
     QStringList folders;
     QString start;
   };
+  // clang-format off
   const Case kCases[] = {
       {"none", {}, "/fallback"},
       {"empty, then a folder", {"", qpath(dir / "a")}, qpath(dir / "a")},
-      {"missing, a file, then a folder", {qpath(dir / "gone"), qpath(dir / "file"), qpath(dir / "a")}, qpath(dir / "a")},
+      {"missing, a file, then a folder", {qpath(dir / "gone"), qpath(dir / "file"), qpath(dir / "a")},
+       qpath(dir / "a")},
       {"a relative folder", {"a", "."}, "/fallback"},
       {"the first of two", {qpath(dir.path()), qpath(dir / "a")}, qpath(dir.path())},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(krv::launcher::existing_folder_or(c.folders, "/fallback"), c.start);

@@ -1,10 +1,9 @@
 // The update check and the patch download against the tests' own loopback server.
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QTimer>
-#include <QCryptographicHash>
 #include <QMessageBox>
 #include <QNetworkReply>
 #include <QPointer>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +83,7 @@ TEST_F(Network, UpdateCheckShowsOtherTags) {
   auto release = [](const char* tag) {
     return HttpAnswer{200, QByteArray("{\"tag_name\": \"") + tag + "\", \"html_url\": \"https://example.org/r\"}"};
   };
+  // clang-format off
   const Case kCases[] = {
       {"own version", release("v0.16.0"), ""},
       {"shorter tag", release("v0.16"), ""},
@@ -95,12 +96,14 @@ TEST_F(Network, UpdateCheckShowsOtherTags) {
       {"HTTP error", HttpAnswer{500, "{\"tag_name\": \"v9\"}"}, ""},
       {"not JSON", HttpAnswer{200, "<html>v9</html>"}, ""},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     server_.answer("/release", c.answer);
     const int before = server_.requests();
     auto window = open_window(server_.url("/release"), "", "");
-    ASSERT_TRUE(wait_until([&] { return server_.requests() > before && window->findChildren<QNetworkReply*>().isEmpty(); }));
+    ASSERT_TRUE(
+        wait_until([&] { return server_.requests() > before && window->findChildren<QNetworkReply*>().isEmpty(); }));
     EXPECT_EQ(window->updateButton->isHidden(), c.button.empty());
     if (!c.button.empty()) {
       EXPECT_EQ(window->updateButton->text().toStdString(), c.button);
@@ -148,9 +151,8 @@ TEST_F(Network, ReleasePageOpensOnlyWebAddresses) {
     ASSERT_EQ(boxes_.size(), explained ? 1u : 0u);
     if (explained) {
       EXPECT_EQ(boxes_[0].title, "Release page");
-      EXPECT_EQ(boxes_[0].text,
-                "The release service named a page that is not a web address, so nothing was opened:\n" +
-                    std::string(c.url));
+      EXPECT_EQ(boxes_[0].text, "The release service named a page that is not a web address, so nothing was opened:\n" +
+                                    std::string(c.url));
     }
   }
 }
@@ -190,9 +192,10 @@ TEST_F(Network, ADownloadIsUsedOnlyWhenItChecksOut) {
       {"endless body", HttpAnswer{200, "", false, -1, true}, good_hash, false, "the file is larger than 1 MiB"},
       {"Content-Length 2^40", HttpAnswer{200, "", true, qint64{1} << 40}, good_hash, false,
        "the file is larger than 1 MiB"},
-      {"wrong hash", HttpAnswer{200, good}, QString(64, 'a'), false, "the file is not the expected installer (its SHA-256 differs)"},
-      {"no patch installer", HttpAnswer{200, QByteArray::fromStdString(not_installer)}, sha256_of(not_installer),
-       false, "the file is not a patch installer"},
+      {"wrong hash", HttpAnswer{200, good}, QString(64, 'a'), false,
+       "the file is not the expected installer (its SHA-256 differs)"},
+      {"no patch installer", HttpAnswer{200, QByteArray::fromStdString(not_installer)}, sha256_of(not_installer), false,
+       "the file is not a patch installer"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -237,7 +240,8 @@ TEST_F(Network, ADownloadFromAServerThatIsNotListeningSaysSo) {
   window->downloadPatchInstaller();
   ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }, 10000));
   ASSERT_EQ(boxes_.size(), 1u);
-  EXPECT_EQ(boxes_[0].text, "Could not download the installer: the server refused the connection.\n\nTry a manual download.");
+  EXPECT_EQ(boxes_[0].text,
+            "Could not download the installer: the server refused the connection.\n\nTry a manual download.");
   EXPECT_TRUE(folder_entries().empty());
 }
 
@@ -399,7 +403,8 @@ TEST_F(Network, ADownloadThatStallsSaysSoAndShowsItsFraction) {
   EXPECT_EQ(dialog->maximum(), 200000);
   ASSERT_TRUE(wait_until([&] { return !boxes_.empty(); }, 10000));
   EXPECT_EQ(boxes_[0].title, "Download failed");
-  EXPECT_EQ(boxes_[0].text, "Could not download the installer: the server sent no data for 1 s.\n\nTry a manual download.");
+  EXPECT_EQ(boxes_[0].text,
+            "Could not download the installer: the server sent no data for 1 s.\n\nTry a manual download.");
   EXPECT_EQ(read_file(target), "the earlier file");
   EXPECT_EQ(folder_entries(), std::vector<std::string>{"ASHPatch_114d.exe"});
 }
@@ -421,7 +426,8 @@ TEST_F(Network, TheBoxAfterADownloadNamesOnlyButtonsOnScreen) {
     std::string next;
   };
   const Case kCases[] = {
-      {"no install chosen", {},
+      {"no install chosen",
+       {},
        "Choose your Korvan II install first (\"Use selected\" or \"Search more places...\"); if it needs the patch, "
        "the window then offers a button to use this file."},
       {"an install that needs the patch", needs, "Now click \"Fix: use ASHPatch_114d.exe...\" and pick this file."},
@@ -443,8 +449,7 @@ TEST_F(Network, TheBoxAfterADownloadNamesOnlyButtonsOnScreen) {
     if (!fix_shown) continue;
     // Taking the file through the Fix button: the status no longer asks for it.
     window->usePatchFile(qpath(target));
-    EXPECT_EQ(window->statusLabel->text().toStdString(),
-              "✓ Korvan II: Ashmire 1.14d\nPatch layer: " + target.string());
+    EXPECT_EQ(window->statusLabel->text().toStdString(), "✓ Korvan II: Ashmire 1.14d\nPatch layer: " + target.string());
     EXPECT_TRUE(window->fixPatchButton->isHidden());
     EXPECT_TRUE(window->launchButton->isEnabled());
   }

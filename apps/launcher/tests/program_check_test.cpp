@@ -28,6 +28,7 @@ TEST(ProgramStartProblem, SaysWhatTheProgramLacks) {
     StartProblem problem;
     std::string helper;
   };
+  // clang-format off
   const Case kCases[] = {
       {"script with a missing interpreter", "#!/nonexistent/interpreter -x\necho\n", true,
        StartProblem::interpreter_missing, "/nonexistent/interpreter"},
@@ -46,13 +47,16 @@ TEST(ProgramStartProblem, SaysWhatTheProgramLacks) {
        StartProblem::loader_missing, "/nonexistent/ld-linux.so.2"},
       {"ELF 32 BE, loader missing", krv::test::elf_head_with_loader("/lib/ld.so.1-missing", false, true), true,
        StartProblem::loader_missing, "/lib/ld.so.1-missing"},
-      {"ELF with its loader there", krv::test::elf_head_with_loader(helper.string(), true, false), true, StartProblem::none, ""},
+      {"ELF with its loader there", krv::test::elf_head_with_loader(helper.string(), true, false), true,
+       StartProblem::none, ""},
       {"ELF loader not executable", krv::test::elf_head_with_loader((dir / "plain-file").string(), true, false), true,
        StartProblem::loader_not_executable, (dir / "plain-file").string()},
-      {"ELF claiming 65535 headers", krv::test::elf_head_with_loader("/nonexistent/ld", true, false, 65535), true, StartProblem::none,
+      {"ELF claiming 65535 headers", krv::test::elf_head_with_loader("/nonexistent/ld", true, false, 65535), true,
+       StartProblem::none,
        ""},
       {"ELF cut in its header", std::string("\x7f" "ELF\x02\x01", 6), true, StartProblem::none, ""},
   };
+  // clang-format on
   int n = 0;
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -28,12 +28,14 @@ const SteamShortcut kShortcut{"Krvworks", "\"/opt/krv/gatehouse\"", "\"/opt/krv\
 
 // The children of a new entry, with the given id and program fields.
 std::vector<std::string> entry_fields(std::uint32_t id, const SteamShortcut& s, const std::string& icon) {
+  // clang-format off
   return {vdf_int("appid", id),          vdf_string("AppName", s.app_name),   vdf_string("Exe", s.exe),
           vdf_string("StartDir", s.start_dir), vdf_string("icon", icon),      vdf_string("ShortcutPath", ""),
           vdf_string("LaunchOptions", s.launch_options), vdf_int("IsHidden", 0), vdf_int("AllowDesktopConfig", 1),
           vdf_int("AllowOverlay", 1),    vdf_int("OpenVR", 0),                vdf_int("Devkit", 0),
           vdf_string("DevkitGameID", ""), vdf_int("DevkitOverrideAppID", 0),  vdf_int("LastPlayTime", 0),
           vdf_string("FlatpakAppID", s.flatpak_app_id), vdf_map("tags", {})};
+  // clang-format on
 }
 
 std::string error_of(const std::function<void()>& f) {
@@ -56,11 +58,13 @@ TEST(FlatpakAppId, FollowsTheIdGrammar) {
     const char* id;
     bool ok;
   };
+  // clang-format off
   const Case kCases[] = {
       {"org.krvworks.Gatehouse", true}, {"io.github.some_one.Gate-house", true}, {"a.b.c", true},
       {"a.b", false},  {"", false},  {"a..b.c", false},  {".a.b.c", false},  {"a.b.c.", false},
       {"a.1b.c", false}, {"a.b.c d", false}, {"a.b.c;rm -rf ~", false}, {"a.b.\"c\"", false},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(krv::launcher::is_flatpak_app_id(c.id), c.ok);
@@ -102,16 +106,16 @@ TEST(UpdateSteamShortcuts, AFirstEntryInANewFile) {
 TEST(UpdateSteamShortcuts, ChangesOnlyTheLaunchersProgramFields) {
   TempDir dir;
   const fs::path config = dir / "config";
-  const std::string other = vdf_map("0", {vdf_int("appid", 1234), vdf_string("AppName", "Other"),
-                                          vdf_string("Exe", "\"/usr/bin/other\""), vdf_raw(3, "color", "rgba"),
-                                          vdf_raw(7, "big", "12345678"), vdf_string("Mystery", "keep"),
-                                          vdf_map("tags", {vdf_string("0", "Favorites")})});
+  const std::string other =
+      vdf_map("0", {vdf_int("appid", 1234), vdf_string("AppName", "Other"), vdf_string("Exe", "\"/usr/bin/other\""),
+                    vdf_raw(3, "color", "rgba"), vdf_raw(7, "big", "12345678"), vdf_string("Mystery", "keep"),
+                    vdf_map("tags", {vdf_string("0", "Favorites")})});
   auto launcher = [](const std::string& exe, const std::string& start, const std::string& icon) {
     return vdf_map("3", {vdf_int("AppID", 0x9234abcd), vdf_string("appname", "My Krv"), vdf_string("exe", exe),
                          vdf_string("StartDir", start), vdf_string("icon", icon), vdf_string("ShortcutPath", ""),
                          vdf_string("LaunchOptions", ""), vdf_int("IsHidden", 1), vdf_string("Extra", "mine"),
-                         vdf_raw(7, "LastPlayTime", "\x01\x02\x03\x04\x05\x06\x07\x08"),
-                         vdf_string("FlatpakAppID", ""), vdf_map("tags", {vdf_string("0", "RPG")})});
+                         vdf_raw(7, "LastPlayTime", "\x01\x02\x03\x04\x05\x06\x07\x08"), vdf_string("FlatpakAppID", ""),
+                         vdf_map("tags", {vdf_string("0", "RPG")})});
   };
   const std::string original =
       vdf_file({vdf_map("shortcuts", {other, launcher("\"/opt/krv/gatehouse\"", "\"/old\"", "old.png")})});
@@ -138,6 +142,7 @@ TEST(UpsertShortcut, ChoosesOrAddsTheLaunchersEntry) {
     std::string chosen_key;
     std::uint32_t appid;  // 0: the computed id
   };
+  // clang-format off
   const Case kCases[] = {
       {"none of 0, 1, 5 is ours", kShortcut,
        {vdf_map("0", {vdf_string("Exe", "a")}), vdf_map("1", {}), vdf_map("5", {vdf_string("AppName", "x")})}, "6", 0},
@@ -159,6 +164,7 @@ TEST(UpsertShortcut, ChoosesOrAddsTheLaunchersEntry) {
        "1", 0},
       {"a string entry is never chosen", kShortcut, {vdf_string("0", "Krvworks")}, "1", 0},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     std::size_t pos = 0;
@@ -181,6 +187,7 @@ TEST(UpdateSteamShortcuts, LeavesTheAccountAloneOnErrors) {
     SteamShortcut shortcut;
     std::string error;
   };
+  // clang-format off
   const Case kCases[] = {
       {"cut off", vdf_file({}).substr(0, 0) + std::string("\x00shortcuts\x00\x00" "0\x00", 14), kShortcut,
        "shortcuts.vdf: truncated"},
@@ -190,6 +197,7 @@ TEST(UpdateSteamShortcuts, LeavesTheAccountAloneOnErrors) {
       {"a quote in the program", vdf_file({}), SteamShortcut{"Krvworks", "\"/opt/a\"b/gatehouse\"", "\"/opt\"", "", ""},
        "the launcher's path holds a double quote: \"/opt/a\"b/gatehouse\""},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
@@ -205,11 +213,11 @@ TEST(UpdateSteamShortcuts, LeavesTheAccountAloneOnErrors) {
 
 TEST(UpdateSteamShortcuts, TheBackupTakesTheModeOfSteamsFile) {
   // A private shortcut file must not become readable to others through its copy.
-  const fs::perms kModes[] = {fs::perms::owner_read | fs::perms::owner_write,
-                              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
-                              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::others_read,
-                              fs::perms::owner_read};
+  const fs::perms kModes[] = {
+      fs::perms::owner_read | fs::perms::owner_write,
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read,
+      fs::perms::owner_read};
   for (const fs::perms mode : kModes) {
     SCOPED_TRACE(static_cast<int>(mode));
     TempDir dir;

@@ -148,9 +148,9 @@ TEST(SteamVdf, WritesWhatItReadsForGeneratedTrees) {
 }
 
 TEST(SteamVdf, LooksUpAndSetsIgnoringLetterCase) {
-  std::vector<VdfNode> list = parse(vdf_file({vdf_string("AppName", "A"), vdf_string("isHidden", "x"),
-                                              vdf_string("appname", "B"), vdf_raw(3, "four", "abcd"),
-                                              vdf_raw(7, "eight", "abcdefgh"), vdf_int("n", 7)}));
+  std::vector<VdfNode> list =
+      parse(vdf_file({vdf_string("AppName", "A"), vdf_string("isHidden", "x"), vdf_string("appname", "B"),
+                      vdf_raw(3, "four", "abcd"), vdf_raw(7, "eight", "abcdefgh"), vdf_int("n", 7)}));
   ASSERT_NE(VdfNode::child(list, "appname"), nullptr);
   EXPECT_EQ(VdfNode::child(list, "appname")->value, "A");  // the first of two wins
   EXPECT_EQ(VdfNode::child(list, "App"), nullptr);
@@ -167,10 +167,10 @@ TEST(SteamVdf, LooksUpAndSetsIgnoringLetterCase) {
   EXPECT_EQ(VdfNode::intChild(list, "N")->intValue(), 7u);
   VdfNode::setString(list, "new", "z");
   EXPECT_EQ(list.back().key, "new");
-  EXPECT_EQ(serialize_binary_vdf(list),
-            vdf_file({vdf_string("AppName", "C"), vdf_int("isHidden", 1), vdf_string("appname", "B"),
-                      vdf_raw(3, "four", "abcd"), vdf_raw(7, "eight", "abcdefgh"), vdf_int("n", 7),
-                      vdf_string("new", "z")}));
+  EXPECT_EQ(
+      serialize_binary_vdf(list),
+      vdf_file({vdf_string("AppName", "C"), vdf_int("isHidden", 1), vdf_string("appname", "B"),
+                vdf_raw(3, "four", "abcd"), vdf_raw(7, "eight", "abcdefgh"), vdf_int("n", 7), vdf_string("new", "z")}));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -144,8 +144,8 @@ TEST_F(VerifyFiles, TheSampleInstallIsIntactWithoutItsOptionalArchives) {
             "The game files are intact.\n\nNot installed (optional): k7sfx.mpq, k7speech.mpq, k7music.mpq, "
             "k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq");
   std::string report;
-  for (const char* name : {"k7sfx.mpq", "k7speech.mpq", "k7music.mpq", "k7video.mpq", "k7xtalk.mpq", "k7xmusic.mpq",
-                           "k7xvideo.mpq"}) {
+  for (const char* name :
+       {"k7sfx.mpq", "k7speech.mpq", "k7music.mpq", "k7video.mpq", "k7xtalk.mpq", "k7xmusic.mpq", "k7xvideo.mpq"}) {
     report += std::string(name) + ": not installed (optional)\n";
   }
   report += "k7data.mpq: " + std::to_string(sample.data.size()) + " files OK\n";
@@ -162,9 +162,10 @@ TEST_F(VerifyFiles, TheSampleInstallIsIntactWithoutItsOptionalArchives) {
   ASSERT_EQ(boxes_.size(), 2u);
   const krv::launcher::test::RecordedBox& second = boxes_[1];
   EXPECT_EQ(second.icon, QMessageBox::Warning);
-  EXPECT_TRUE(second.text.starts_with(
-      "Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.\n\nMissing: k7char.mpq\n"
-      "Not installed (optional): k7sfx.mpq, "))
+  EXPECT_TRUE(
+      second.text.starts_with("Some game files are damaged or missing. Copy those MPQs again from the CDs or "
+                              "installer.\n\nMissing: k7char.mpq\n"
+                              "Not installed (optional): k7sfx.mpq, "))
       << second.text;
   EXPECT_TRUE(second.informative.starts_with("k7char.mpq: missing\nk7sfx.mpq: not installed (optional)\n"));
   EXPECT_EQ(second.details, "k7char.mpq");
@@ -201,8 +202,9 @@ TEST_F(VerifyFiles, TheStatusAndVerifyNameTheSameMissingArchive) {
     EXPECT_EQ(status.startsWith("✓ "), c.ready) << status.toStdString();
     // The install is usable, so Launch stays; the status warns of what krv will miss.
     EXPECT_TRUE(window->launchButton->isEnabled());
-    EXPECT_EQ(window->statusLabel->styleSheet(),
-              "color: " + krv::launcher::status_colour(!c.ready, window->palette().color(QPalette::Window)).name() + ";");
+    EXPECT_EQ(
+        window->statusLabel->styleSheet(),
+        "color: " + krv::launcher::status_colour(!c.ready, window->palette().color(QPalette::Window)).name() + ";");
     if (!c.ready) {
       EXPECT_EQ(status,
                 "⚠ Korvan II: Ashmire\nMissing: k7char.mpq\nkrv cannot load the game without it. Click Install to "
@@ -228,12 +230,13 @@ TEST_F(VerifyFiles, NamesTheDamagedArchiveOfTheSampleInstall) {
   run_to_end(*window);
   ASSERT_EQ(boxes_.size(), 1u);
   EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
-  const std::string absent = "k7sfx.mpq, k7speech.mpq, k7music.mpq, k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq";
+  const std::string absent =
+      "k7sfx.mpq, k7speech.mpq, k7music.mpq, k7video.mpq, k7xtalk.mpq, k7xmusic.mpq, k7xvideo.mpq";
   EXPECT_EQ(boxes_[0].text,
             "Some game files are damaged or missing. Copy those MPQs again from the CDs or installer.\n\n"
-            "Damaged: k7data.mpq (1 file)\nNot installed (optional): " + absent);
-  const std::string damaged_line =
-      "k7data.mpq: 1 of " + std::to_string(sample.data.size()) + " files damaged";
+            "Damaged: k7data.mpq (1 file)\nNot installed (optional): " +
+                absent);
+  const std::string damaged_line = "k7data.mpq: 1 of " + std::to_string(sample.data.size()) + " files damaged";
   EXPECT_NE(boxes_[0].informative.find(damaged_line), std::string::npos) << boxes_[0].informative;
   EXPECT_NE(boxes_[0].informative.find("\nk7exp.mpq: " + std::to_string(sample.exp.size()) + " files OK"),
             std::string::npos);
@@ -254,7 +257,8 @@ TEST_F(VerifyFiles, ChecksEachArchiveOnceByItsNameOnDisk) {
     std::string last_lines;
   };
   const Case kCases[] = {
-      {"the install's own patch archive", data() / "patch_k7.mpq", "K7DATA.MPQ: 1 files OK\nk7exp.mpq: 1 files OK\npatch_k7.mpq: 1 files OK"},
+      {"the install's own patch archive", data() / "patch_k7.mpq",
+       "K7DATA.MPQ: 1 files OK\nk7exp.mpq: 1 files OK\npatch_k7.mpq: 1 files OK"},
       {"a patch layer elsewhere", elsewhere,
        "K7DATA.MPQ: 1 files OK\nk7exp.mpq: 1 files OK\npatch_k7.mpq: 1 files OK\nASHPatch_114d.mpq: 1 files OK"},
       {"a patch layer that is gone", user_.root() / "gone.mpq",

@@ -81,7 +81,8 @@ TEST(GameTables, RejectsImagesThatDoNotHoldTheTables) {
        [](Bytes& b) { krv::test::put_le32(b, 0x3C, static_cast<std::uint32_t>(b.size() - 20)); }},
       {"raw data pointer near 4 GiB",
        [](Bytes& b) { krv::test::put_le32(b, kPe + 24 + 224 + 40 + 20, 0xFFFFFF00u); }},
-      {"raw size too small", [](Bytes& b) { krv::test::put_le32(b, kPe + 24 + 224 + 40 + 16, 0x100); }},
+      {"raw size too small",
+       [](Bytes& b) { krv::test::put_le32(b, kPe + 24 + 224 + 40 + 16, 0x100); }},
       {"section table past the end",
        [](Bytes& b) {
          b[kPe + 6] = 0xFF;

@@ -1,9 +1,9 @@
 // Name tables, console packet lines, net-log rows and statistics.
 #include "relaywatch/packet_log.hpp"
 
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -206,8 +206,8 @@ class WriterScript {
         packet[k] = static_cast<std::uint8_t>(i * 31 + k * 7);
       const std::uint8_t table = i % 3 == 0 ? 1 : 0;
       records.add_row(table, packet);
-      expected += log_time_text(std::chrono::system_clock::time_point(
-          std::chrono::milliseconds(time_ms_)));
+      expected +=
+          log_time_text(std::chrono::system_clock::time_point(std::chrono::milliseconds(time_ms_)));
       expected += fmt::format("{}{:>4}", starts[table][packet[0]], packet.size());
       for (const std::uint8_t b : packet) {
         const char hex[] = {' ', kDigits[b >> 4], kDigits[b & 15]};

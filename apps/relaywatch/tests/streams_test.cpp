@@ -283,11 +283,13 @@ TEST(ServerStream, TablePacketInEitherFrameOfAPairChangesTheNextFrames) {
     std::size_t frames_before;  // frames of plain pongs before the table's frame
     bool table_split;           // the table packet runs on into the frame after it
   };
+  // clang-format off
   const Case kCases[] = {
       {"first of a pair", 0, false}, {"second of a pair", 1, false},
       {"third", 2, false},           {"split over first and second", 0, true},
       {"split over second and third", 1, true},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Bytes bytes = {0xAF, 0x01};

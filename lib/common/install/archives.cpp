@@ -8,7 +8,8 @@
 namespace krv::install {
 
 bool is_required_archive(std::string_view name) {
-  return std::find(kRequiredArchives.begin(), kRequiredArchives.end(), name) != kRequiredArchives.end();
+  return std::find(kRequiredArchives.begin(), kRequiredArchives.end(), name) !=
+         kRequiredArchives.end();
 }
 
 std::vector<std::string_view> missing_required_archives(const std::filesystem::path& folder) {

@@ -18,8 +18,8 @@ inline constexpr std::array<std::string_view, 10> kGameArchives = {
     "k7music.mpq", "k7video.mpq",     "k7xtalk.mpq", "k7xmusic.mpq", "k7xvideo.mpq"};
 
 // The archives the game data cannot be opened without; the others carry sound, music and video.
-inline constexpr std::array<std::string_view, 3> kRequiredArchives = {kDataArchive, kExpansionArchive,
-                                                                      kCharArchive};
+inline constexpr std::array<std::string_view, 3> kRequiredArchives = {
+    kDataArchive, kExpansionArchive, kCharArchive};
 
 bool is_required_archive(std::string_view name);
 

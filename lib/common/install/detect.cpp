@@ -121,7 +121,8 @@ std::vector<Install> detect(const Environment& env) {
     }
   }
 
-  for (const GameFolder& game : env.game_folders) try_add_install(found, game.folder, game.source, {});
+  for (const GameFolder& game : env.game_folders)
+    try_add_install(found, game.folder, game.source, {});
 
   std::vector<Install> unique;
   std::set<std::string> seen;

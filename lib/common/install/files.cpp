@@ -69,8 +69,9 @@ std::optional<std::string> read_file_limited(const fs::path& file, std::uint64_t
   return bytes;
 }
 
-DataDir resolve_data_dir(std::string_view data_arg, std::string_view env_dir, const fs::path& dropin_a,
-                         const fs::path& dropin_b, std::string_view cfg_data) {
+DataDir resolve_data_dir(std::string_view data_arg, std::string_view env_dir,
+                         const fs::path& dropin_a, const fs::path& dropin_b,
+                         std::string_view cfg_data) {
   if (!data_arg.empty() || !env_dir.empty()) {
     const bool from_arg = !data_arg.empty();
     const std::string source = from_arg ? "--data" : "K7_MPQ_DIR";
@@ -84,13 +85,16 @@ DataDir resolve_data_dir(std::string_view data_arg, std::string_view env_dir, co
   if (!cfg_data.empty()) {
     const fs::path candidate = path_from_utf8(cfg_data);
     if (has_game_data(candidate)) return {candidate, "krv.cfg", ""};
-    return {{}, "krv.cfg",
+    return {{},
+            "krv.cfg",
             "krv.cfg data = " + path_to_utf8(candidate) +
                 ": no k7data.mpq there (pick the install again in the launcher, or fix the line)"};
   }
-  return {{}, "",
-          "no Korvan II data: pass --data <dir with k7data.mpq>, set K7_MPQ_DIR, put k7data.mpq beside "
-          "krv, or set data = <dir> in krv.cfg (the launcher writes it)"};
+  return {
+      {},
+      "",
+      "no Korvan II data: pass --data <dir with k7data.mpq>, set K7_MPQ_DIR, put k7data.mpq beside "
+      "krv, or set data = <dir> in krv.cfg (the launcher writes it)"};
 }
 
 }  // namespace krv::install

@@ -17,18 +17,20 @@ struct DataDir {
 };
 
 DataDir resolve_data_dir(std::string_view data_arg, std::string_view env_dir,
-                         const std::filesystem::path& dropin_a, const std::filesystem::path& dropin_b,
-                         std::string_view cfg_data);
+                         const std::filesystem::path& dropin_a,
+                         const std::filesystem::path& dropin_b, std::string_view cfg_data);
 
 // True when the folder is named and holds "k7data.mpq" in any letter case.
 bool has_game_data(const std::filesystem::path& folder);
-// The entry of that name, exact spelling first, else the first case-insensitive match in sorted order.
+// The entry of that name, exact spelling first, else the first case-insensitive match in sorted
+// order.
 std::optional<std::filesystem::path> find_file_nocase(const std::filesystem::path& folder,
                                                       std::string_view name);
 // Every entry of the folder, sorted; empty when it cannot be listed.
 std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::path& folder);
 // The whole file, or empty when it is missing, unreadable or larger than the limit.
-std::optional<std::string> read_file_limited(const std::filesystem::path& file, std::uint64_t limit);
+std::optional<std::string> read_file_limited(const std::filesystem::path& file,
+                                             std::uint64_t limit);
 bool is_directory(const std::filesystem::path& path);
 
 std::u16string to_utf16(std::string_view text);

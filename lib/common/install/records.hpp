@@ -66,8 +66,8 @@ struct Environment {
   std::vector<std::filesystem::path> app_dirs;
   std::vector<WinePrefix> wine_prefixes;
   std::vector<GameFolder> game_folders;  // examined after the prefixes
-  ValueReader read_value;     // empty: no registry search at all
-  SubkeyLister list_subkeys;  // empty: no uninstall entries
+  ValueReader read_value;                // empty: no registry search at all
+  SubkeyLister list_subkeys;             // empty: no uninstall entries
 };
 
 // "HKCU" for the current user, "HKLM" for anything else.

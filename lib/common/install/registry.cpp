@@ -319,7 +319,8 @@ std::vector<std::string> subkeys_among(const std::vector<std::string>& keys, std
   std::vector<std::string> out;
   std::unordered_set<std::string> seen;
   for (const std::string& line_key : keys) {
-    if (line_key.size() <= prefix.size() || ascii_lower(line_key.substr(0, prefix.size())) != prefix) {
+    if (line_key.size() <= prefix.size() ||
+        ascii_lower(line_key.substr(0, prefix.size())) != prefix) {
       continue;
     }
     const std::string_view rest = std::string_view(line_key).substr(prefix.size());

@@ -90,7 +90,8 @@ void for_each_lutris_game(const fs::path& home, F&& f) {
 std::optional<fs::path> lutris_exe_folder(const LutrisGame& game, const std::string& exe) {
   if (exe.front() == '/') return path_from_utf8(exe).parent_path();
   if (game.prefixes.empty()) return std::nullopt;
-  std::optional<fs::path> program = resolve_in_wine_prefix(path_from_utf8(game.prefixes.front()), exe);
+  std::optional<fs::path> program =
+      resolve_in_wine_prefix(path_from_utf8(game.prefixes.front()), exe);
   if (!program) return std::nullopt;
   return program->parent_path();
 }
@@ -119,7 +120,8 @@ void add_wine_prefix(std::vector<WinePrefix>& prefixes, const fs::path& folder, 
 void add_wine_prefixes_under(std::vector<WinePrefix>& prefixes, const fs::path& folder,
                              const fs::path& sub_path, PrefixKind kind) {
   for (const fs::path& entry : list_folder_sorted(folder)) {
-    std::string app_id = kind == PrefixKind::proton ? path_to_utf8(entry.filename()) : std::string();
+    std::string app_id =
+        kind == PrefixKind::proton ? path_to_utf8(entry.filename()) : std::string();
     add_wine_prefix(prefixes, sub_path.empty() ? entry : entry / sub_path, kind, std::move(app_id));
   }
 }
@@ -223,16 +225,17 @@ std::vector<WinePrefix> find_wine_prefixes(const fs::path& home, std::string_vie
   });
 
   add_wine_prefixes_under(prefixes, home / ".local/share/bottles/bottles", {}, PrefixKind::bottles);
-  add_wine_prefixes_under(prefixes,
-                          home / ".var/app" / std::string(kBottlesFlatpakId) / "data/bottles/bottles",
-                          {}, PrefixKind::bottles);
+  add_wine_prefixes_under(
+      prefixes, home / ".var/app" / std::string(kBottlesFlatpakId) / "data/bottles/bottles", {},
+      PrefixKind::bottles);
   add_wine_prefixes_under(prefixes, home / "Games/Heroic/Prefixes", {}, PrefixKind::heroic);
   add_wine_prefixes_under(prefixes, home / "Games/Heroic/Prefixes/default", {}, PrefixKind::heroic);
 
   for (const fs::path& root : steam_roots(home)) {
     add_wine_prefixes_under(prefixes, root / "steamapps/compatdata", "pfx", PrefixKind::proton);
     read_vdf_paths(root / "steamapps/libraryfolders.vdf", [&](const fs::path& library) {
-      add_wine_prefixes_under(prefixes, library / "steamapps/compatdata", "pfx", PrefixKind::proton);
+      add_wine_prefixes_under(prefixes, library / "steamapps/compatdata", "pfx",
+                              PrefixKind::proton);
     });
   }
 
@@ -240,8 +243,8 @@ std::vector<WinePrefix> find_wine_prefixes(const fs::path& home, std::string_vie
                           PrefixKind::crossover);
   add_wine_prefixes_under(prefixes, home / "Applications", "Contents/SharedSupport/prefix",
                           PrefixKind::wineskin);
-  add_wine_prefixes_under(prefixes, home / "Applications/Wineskin",
-                          "Contents/SharedSupport/prefix", PrefixKind::wineskin);
+  add_wine_prefixes_under(prefixes, home / "Applications/Wineskin", "Contents/SharedSupport/prefix",
+                          PrefixKind::wineskin);
   if (mac_wrapper) {
     add_wine_prefixes_under(
         prefixes, home / "Library/Containers" / std::string(kMacWrapperBundleId) / "Bottles", {});

@@ -32,8 +32,7 @@ void add_wine_prefix(std::vector<WinePrefix>& prefixes, const std::filesystem::p
                      PrefixKind kind = PrefixKind::wine, std::string app_id = {});
 // add_wine_prefix of each entry of the folder, or of entry / sub_path when sub_path is not
 // empty; a Proton prefix takes the entry's name as its app id.
-void add_wine_prefixes_under(std::vector<WinePrefix>& prefixes,
-                             const std::filesystem::path& folder,
+void add_wine_prefixes_under(std::vector<WinePrefix>& prefixes, const std::filesystem::path& folder,
                              const std::filesystem::path& sub_path,
                              PrefixKind kind = PrefixKind::wine);
 // Calls back with each "path" value of a Steam library list.

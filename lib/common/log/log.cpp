@@ -63,10 +63,13 @@ std::string log_time_text(std::chrono::system_clock::time_point now) {
   const auto mi = rem / 60'000 % 60;
   const auto s = rem / 1000 % 60;
   const auto frac = rem % 1000;
-  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z ", year, month, day, h, mi, s, frac);
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z ", year, month, day, h, mi, s,
+                     frac);
 }
 
-CaptureLinesScope::CaptureLinesScope(CapturedLines* capture) : previous_(t_capture) { t_capture = capture; }
+CaptureLinesScope::CaptureLinesScope(CapturedLines* capture) : previous_(t_capture) {
+  t_capture = capture;
+}
 
 CaptureLinesScope::~CaptureLinesScope() { t_capture = previous_; }
 

@@ -23,7 +23,8 @@ bool starts_with_stamp(std::string_view s) {
   constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:dd.dddZ ";
   if (s.size() < kShape.size()) return false;
   for (std::size_t i = 0; i < kShape.size(); ++i) {
-    const bool ok = kShape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(s[i])) != 0 : s[i] == kShape[i];
+    const bool ok =
+        kShape[i] == 'd' ? std::isdigit(static_cast<unsigned char>(s[i])) != 0 : s[i] == kShape[i];
     if (!ok) return false;
   }
   return true;
@@ -78,8 +79,10 @@ TEST(LogTimeText, FormatsUtcWithMilliseconds) {
     EXPECT_EQ(log_time_text(c.time), c.want);
   }
   // Sub-millisecond parts are cut off, before the epoch towards minus infinity too.
-  EXPECT_EQ(log_time_text(system_clock::time_point{} + microseconds(1999)), "1970-01-01T00:00:00.001Z ");
-  EXPECT_EQ(log_time_text(system_clock::time_point{} - microseconds(1)), "1969-12-31T23:59:59.999Z ");
+  EXPECT_EQ(log_time_text(system_clock::time_point{} + microseconds(1999)),
+            "1970-01-01T00:00:00.001Z ");
+  EXPECT_EQ(log_time_text(system_clock::time_point{} - microseconds(1)),
+            "1969-12-31T23:59:59.999Z ");
 }
 
 TEST_F(LogTest, WritesTaggedLinesToTheirStreams) {
@@ -179,7 +182,8 @@ TEST_F(LogTest, FileGetsEveryPlainLineAndOpensOnce) {
   open_log_file(dir / "other.log", false);
   log_warning("after");
   const std::string err_text = err.finish();
-  EXPECT_EQ(err_text.substr(0, err_text.find('\n') + 1), "Failed to open log file " + second + "\n");
+  EXPECT_EQ(err_text.substr(0, err_text.find('\n') + 1),
+            "Failed to open log file " + second + "\n");
   EXPECT_EQ(unstamp(test::read_file(path)), "old\n<T>one\n<T>[ERROR] two\n");
   EXPECT_FALSE(std::filesystem::exists(dir / "other.log"));
 }

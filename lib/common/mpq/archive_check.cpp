@@ -236,8 +236,7 @@ bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index, bool&
   return check_sectors(name, index, isolated);
 }
 
-bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index,
-                                 bool& isolated) const {
+bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index, bool& isolated) const {
   const std::uint32_t* w = &block_table_[std::size_t{index} * 4];
   const BlockEntry b{w[0], w[1], w[2], w[3]};
   const bool encrypted = (b.flags & kEncrypted) != 0;

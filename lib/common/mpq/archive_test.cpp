@@ -79,11 +79,12 @@ TEST(Archive, FailedOpensAndNewArchivesLeaveOpenArchivesReadable) {
 
 TEST(Archive, DamagedEntryThrowsOnRead) {
   test::TempDir dir;
-  const auto path = test::mpq_with(dir / "a.mpq", {{"data\\bad.txt", Bytes(20000, 'b')},
-                                                   {"data\\good.txt", to_bytes("fine")}});
+  const auto path = test::mpq_with(
+      dir / "a.mpq", {{"data\\bad.txt", Bytes(20000, 'b')}, {"data\\good.txt", to_bytes("fine")}});
   test::damage_mpq_entry(path, "data\\bad.txt");
   const Archive archive(path);
-  EXPECT_EQ(message_of([&] { archive.read_file("data\\bad.txt"); }), "MPQ read failed: data\\bad.txt");
+  EXPECT_EQ(message_of([&] { archive.read_file("data\\bad.txt"); }),
+            "MPQ read failed: data\\bad.txt");
   EXPECT_EQ(archive.read("data\\good.txt"), to_bytes("fine"));
 }
 
@@ -248,7 +249,8 @@ TEST(ArchiveCheck, DamagedEntriesAreRefusedOnRead) {
     const auto path = test::mpq_with(dir / "a.mpq", kSoundEntries);
     c.patch(path, c.entry);
     const Archive archive(path);
-    EXPECT_EQ(message_of([&] { archive.read_file(c.entry); }), std::string("MPQ read failed: ") + c.entry);
+    EXPECT_EQ(message_of([&] { archive.read_file(c.entry); }),
+              std::string("MPQ read failed: ") + c.entry);
     // The rest of the archive stays readable.
     EXPECT_EQ(archive.read_file("data\\fixed.txt"), sector_text());
   }

@@ -19,7 +19,7 @@
 namespace krv::mpq::internal {
 namespace {
 
-constexpr const char *kWave = "data\\sfx\\stereo.wav";
+constexpr const char* kWave = "data\\sfx\\stereo.wav";
 
 class ChildReadTest : public ::testing::Test {
  protected:
@@ -49,7 +49,7 @@ TEST_F(ChildReadTest, GivesStormLibsBytesOnlyForTheEntryAndSizeAsked) {
   const int text_fd = open(test::write_file(dir_ / "text.mpq", std::string(600, 't')).c_str(),
                            O_RDONLY | O_CLOEXEC);
   struct Case {
-    const char *name;
+    const char* name;
     int fd;
     std::string entry;
     std::uint32_t block;
@@ -63,7 +63,7 @@ TEST_F(ChildReadTest, GivesStormLibsBytesOnlyForTheEntryAndSizeAsked) {
       {"no archive", -1, kWave, place_.block_index, place_.size},
       {"not an archive", text_fd, kWave, place_.block_index, place_.size},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(read_in_child(c.fd, c.entry, c.block, c.size), std::nullopt);
   }
@@ -80,7 +80,7 @@ TEST_F(ChildReadTest, ThreadsReadAtOnceEachThroughItsOwnArchive) {
       return right;
     }));
   }
-  for (auto &r : readers) EXPECT_EQ(r.get(), 5);
+  for (auto& r : readers) EXPECT_EQ(r.get(), 5);
 }
 
 }  // namespace

@@ -42,7 +42,8 @@ std::set<unsigned> op_kinds(const Bytes& delta) {
     c += 2;
     kinds.insert(w >> 14);
     if (w >> 14 == 0) c += w & 0x3FFF;
-    if (w >> 14 == 1 || w >> 14 == 2) c += delta[c] < 0x80 ? 1 : delta[c] < 0xC0 ? 2 : delta[c] < 0xE0 ? 3 : 4;
+    if (w >> 14 == 1 || w >> 14 == 2)
+      c += delta[c] < 0x80 ? 1 : delta[c] < 0xC0 ? 2 : delta[c] < 0xE0 ? 3 : 4;
   }
   return kinds;
 }
@@ -58,12 +59,12 @@ TEST(Crc32, MatchesTheStandardCheckValueAndZlib) {
 TEST(ApplyInstallerDelta, RoundTripsEncodedDeltas) {
   const Bytes base = pattern(40000, 1);
   Bytes edited = base;
-  edited.insert(edited.begin() + 1000, 300, 0);                      // zeros: skip
-  std::memcpy(&edited[5000], "new text here", 13);                   // literal among copies
-  edited[30001] ^= 0x5A;                                             // copied over, fixed up
-  edited.erase(edited.begin() + 20000, edited.begin() + 20100);      // shifted copies
+  edited.insert(edited.begin() + 1000, 300, 0);                  // zeros: skip
+  std::memcpy(&edited[5000], "new text here", 13);               // literal among copies
+  edited[30001] ^= 0x5A;                                         // copied over, fixed up
+  edited.erase(edited.begin() + 20000, edited.begin() + 20100);  // shifted copies
   Bytes grown = base;
-  grown.insert(grown.end(), base.begin(), base.begin() + 17001);     // odd length, repeats base
+  grown.insert(grown.end(), base.begin(), base.begin() + 17001);  // odd length, repeats base
   Bytes reordered(base.begin() + 20001, base.end());
   reordered.insert(reordered.end(), base.begin(), base.begin() + 20001);  // negative moves
   const Bytes odd_base(base.begin(), base.begin() + 9999);
@@ -97,12 +98,14 @@ TEST(ApplyInstallerDelta, RoundTripsEncodedDeltas) {
   // The edited cases went through every kind of operation and through fix-ups.
   const Bytes edited_delta = test::encode_delta(base, edited);
   EXPECT_EQ(op_kinds(edited_delta), (std::set<unsigned>{0, 1, 2, 3}));
-  EXPECT_EQ(op_kinds(test::encode_delta(odd_base, odd_edit)), (std::set<unsigned>{1, 2}));  // the changed byte is fixed up
+  EXPECT_EQ(op_kinds(test::encode_delta(odd_base, odd_edit)),
+            (std::set<unsigned>{1, 2}));  // the changed byte is fixed up
   EXPECT_NE(edited_delta[28] | edited_delta[29] << 8, 0);
 }
 
 TEST(ApplyInstallerDelta, EmptyOperationsOnAnEmptyBase) {
-  const auto out = rebuild({}, 4, DeltaOps().copy(0, 0).add_copy(0, 0).literal({}).skip(0).literal(text("ab")));
+  const auto out =
+      rebuild({}, 4, DeltaOps().copy(0, 0).add_copy(0, 0).literal({}).skip(0).literal(text("ab")));
   ASSERT_TRUE(out.has_value());
   EXPECT_EQ(*out, (Bytes{'a', 'b', 0, 0}));
 }
@@ -116,9 +119,9 @@ TEST(ApplyInstallerDelta, AddCopyOfAWholeEvenBaseReproducesIt) {
 
 TEST(ApplyInstallerDelta, OperationsWriteWhatTheyName) {
   const Bytes base = text("0123456789");
-  const auto out = rebuild(base, 12,
-                           DeltaOps().literal(text("ab")).copy(3, 3).skip(2).copy(-8, 2).literal(
-                               text("zz")).skip(1));
+  const auto out = rebuild(
+      base, 12,
+      DeltaOps().literal(text("ab")).copy(3, 3).skip(2).copy(-8, 2).literal(text("zz")).skip(1));
   ASSERT_TRUE(out.has_value());
   // copy: base position 0+2 (after the literal) moved by 3 -> "567"; skip leaves zeros;
   // copy moves back to position 2 -> "23".

@@ -43,13 +43,15 @@ TEST(OpenPatchInstaller, ParsesThePatchList) {
     std::string list;
     std::map<std::string, std::string> want;
   };
-  const std::map<std::string, std::string> two = {{"data\\a.txt", "A.dat"}, {"data\\b.txt", "B.dat"}};
+  const std::map<std::string, std::string> two = {{"data\\a.txt", "A.dat"},
+                                                  {"data\\b.txt", "B.dat"}};
   const Case kCases[] = {
       {"LF ends", "data\\a.txt;A.dat\ndata\\b.txt;B.dat\n", two},
       {"CR LF ends, last line open", "data\\a.txt;A.dat\r\ndata\\b.txt;B.dat", two},
       {"capitals, slashes, third field", "Data/A.TXT;A.dat;1;x\ndata/B.txt;B.dat;", two},
       {"first line wins", "data\\a.txt;A.dat\nDATA\\A.TXT;other\ndata\\b.txt;B.dat\n", two},
-      {"unusable lines skipped", "\n\nno separator\r\n\r\ndata\\a.txt;A.dat\ndata\\b.txt;B.dat\n", two},
+      {"unusable lines skipped", "\n\nno separator\r\n\r\ndata\\a.txt;A.dat\ndata\\b.txt;B.dat\n",
+       two},
       {"nothing usable", "just text\n\n", {}},
   };
   test::TempDir dir;
@@ -96,23 +98,21 @@ TEST(OpenPatchInstaller, ReadsWholeFileEntriesOnly) {
   Bytes short_whole = test::whole_file_entry(to_bytes("cut"));
   short_whole.pop_back();
   const Bytes delta = test::encode_delta(to_bytes("old"), to_bytes("new"));
-  const auto path = test::installer_with(dir / "p.exe", {{"data\\whole.txt", "w", test::whole_file_entry(to_bytes("whole"))},
-                                                         {"data\\longer.txt", "l", longer},
-                                                         {"data\\short.txt", "s", short_whole},
-                                                         {"data\\tiny.txt", "t", Bytes(23, 1)},
-                                                         {"data\\delta.txt", "d", delta}});
+  const auto path = test::installer_with(
+      dir / "p.exe", {{"data\\whole.txt", "w", test::whole_file_entry(to_bytes("whole"))},
+                      {"data\\longer.txt", "l", longer},
+                      {"data\\short.txt", "s", short_whole},
+                      {"data\\tiny.txt", "t", Bytes(23, 1)},
+                      {"data\\delta.txt", "d", delta}});
   const Archive archive = open_patch_installer(path);
   struct Case {
     const char* name;
     std::optional<Bytes> want;
   };
   const Case kCases[] = {
-      {"DATA/WHOLE.TXT", to_bytes("whole")},
-      {"data\\longer.txt", to_bytes("exact")},
-      {"data\\short.txt", std::nullopt},
-      {"data\\tiny.txt", std::nullopt},
-      {"data\\delta.txt", std::nullopt},
-      {"data\\unlisted.txt", std::nullopt},
+      {"DATA/WHOLE.TXT", to_bytes("whole")}, {"data\\longer.txt", to_bytes("exact")},
+      {"data\\short.txt", std::nullopt},     {"data\\tiny.txt", std::nullopt},
+      {"data\\delta.txt", std::nullopt},     {"data\\unlisted.txt", std::nullopt},
       {"patch.lst", std::nullopt},
   };
   for (const Case& c : kCases) {

@@ -42,8 +42,7 @@ std::optional<Bytes> Stack::read(std::string_view name, bool strict) {
     return std::nullopt;
   } catch (const std::exception& e) {
     bad_names_.insert(std::move(key));
-    log_warning("{}. A damaged MPQ? Run Verify files in the launcher. {}", e.what(),
-                kNotReadAgain);
+    log_warning("{}. A damaged MPQ? Run Verify files in the launcher. {}", e.what(), kNotReadAgain);
     return std::nullopt;
   }
 }
@@ -58,7 +57,8 @@ std::optional<Bytes> Stack::read_uncached(std::string_view name, bool strict) co
       case EntryOutcome::kNotListed:
         break;
       case EntryOutcome::kEntryMissing:
-        if (strict) throw InstallerMismatch(std::string(kInstallerEntryMissing) + std::string(name));
+        if (strict)
+          throw InstallerMismatch(std::string(kInstallerEntryMissing) + std::string(name));
         break;
       case EntryOutcome::kFailed:
         // Non-strict readers fall through to the next layer's own, unpatched copy.

@@ -32,10 +32,12 @@ class StackTest : public ::testing::Test {
     return test::installer_with(dir_ / "ASHPatch_114d.exe", entries);
   }
   std::filesystem::path data_mpq(const Bytes& levels) {
-    return test::mpq_with(dir_ / "k7data.mpq", {{kName, levels}, {"data\\local\\use", to_bytes("e")}});
+    return test::mpq_with(dir_ / "k7data.mpq",
+                          {{kName, levels}, {"data\\local\\use", to_bytes("e")}});
   }
   test::InstallerEntry levels_delta() const {
-    return {"Data/Global/Excel/Levels.txt", "levels.pat", test::encode_delta(old_levels(), new_levels())};
+    return {"Data/Global/Excel/Levels.txt", "levels.pat",
+            test::encode_delta(old_levels(), new_levels())};
   }
 
   test::TempDir dir_;
@@ -62,8 +64,8 @@ TEST_F(StackTest, FirstLayerWins) {
 
 TEST_F(StackTest, RebuildsDeltaAgainstTheLayerBelow) {
   Stack stack;
-  stack.add_installer(installer({levels_delta(),
-                                 {"data\\local\\use", "use.dat", test::whole_file_entry(to_bytes("g"))}}));
+  stack.add_installer(installer(
+      {levels_delta(), {"data\\local\\use", "use.dat", test::whole_file_entry(to_bytes("g"))}}));
   stack.add_mpq(data_mpq(old_levels()));
   EXPECT_TRUE(stack.sources()[0].is_installer);
   for (const char* name : {kName, "DATA\\GLOBAL\\EXCEL\\LEVELS.TXT"}) {
@@ -95,8 +97,9 @@ TEST_F(StackTest, InstallerOutcomesInStrictAndPlainReads) {
   test::TempDir other;
   const auto below = test::mpq_with(other / "k7data.mpq", {{"data\\kept.txt", to_bytes("below")}});
   const auto lower_installer = test::installer_with(
-      other / "lower.exe", {{"data\\whole.txt", "w", test::whole_file_entry(old_levels())},
-                            {"data\\delta.txt", "d", test::encode_delta(to_bytes("x"), old_levels())}});
+      other / "lower.exe",
+      {{"data\\whole.txt", "w", test::whole_file_entry(old_levels())},
+       {"data\\delta.txt", "d", test::encode_delta(to_bytes("x"), old_levels())}});
   // Targets listed without a data file: patch.lst written by hand.
   const std::string list =
       "data\\kept.txt;nofile\n"
@@ -104,10 +107,11 @@ TEST_F(StackTest, InstallerOutcomesInStrictAndPlainReads) {
       "data\\whole.txt;fromwhole\n"
       "data\\delta.txt;fromdelta\n";
   const auto top = dir_ / "top.exe";
-  test::write_installer_archive(top, {{"patch.lst", to_bytes(list)},
-                                      {"nobase", test::encode_delta(old_levels(), new_levels())},
-                                      {"fromwhole", test::encode_delta(old_levels(), new_levels())},
-                                      {"fromdelta", test::encode_delta(old_levels(), new_levels())}});
+  test::write_installer_archive(top,
+                                {{"patch.lst", to_bytes(list)},
+                                 {"nobase", test::encode_delta(old_levels(), new_levels())},
+                                 {"fromwhole", test::encode_delta(old_levels(), new_levels())},
+                                 {"fromdelta", test::encode_delta(old_levels(), new_levels())}});
   Stack stack;
   stack.add_installer(top);
   stack.add_installer(lower_installer);
@@ -118,13 +122,18 @@ TEST_F(StackTest, InstallerOutcomesInStrictAndPlainReads) {
     std::optional<Bytes> strict;
     std::string warning;  // of the strict read
   };
+  // clang-format off
   const Case kCases[] = {
-      {"data\\kept.txt", to_bytes("below"), std::nullopt, "[WARNING] installer entry missing: data\\kept.txt."},
-      {"data\\nobase.txt", std::nullopt, std::nullopt, "[WARNING] installer delta failed: data\\nobase.txt."},
+      {"data\\kept.txt", to_bytes("below"), std::nullopt,
+       "[WARNING] installer entry missing: data\\kept.txt."},
+      {"data\\nobase.txt", std::nullopt, std::nullopt,
+       "[WARNING] installer delta failed: data\\nobase.txt."},
       // A whole file of a lower installer is a base; its delta never is.
       {"data\\whole.txt", new_levels(), new_levels(), ""},
-      {"data\\delta.txt", std::nullopt, std::nullopt, "[WARNING] installer delta failed: data\\delta.txt."},
+      {"data\\delta.txt", std::nullopt, std::nullopt,
+       "[WARNING] installer delta failed: data\\delta.txt."},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     log_.clear();
@@ -156,8 +165,9 @@ TEST_F(StackTest, DamagedEntryWarnsOnceThenStaysSilent) {
   EXPECT_EQ(stack.read(kName), std::nullopt);
   const Lines lines = log_.lines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0], std::string("[WARNING] MPQ read failed: ") + kName +
-                          ". A damaged MPQ? Run Verify files in the launcher. Not read again this run.");
+  EXPECT_EQ(lines[0],
+            std::string("[WARNING] MPQ read failed: ") + kName +
+                ". A damaged MPQ? Run Verify files in the launcher. Not read again this run.");
   EXPECT_EQ(stack.bad_names().count(kName), 1u);
   log_.clear();
   EXPECT_EQ(stack.read(kName), std::nullopt);

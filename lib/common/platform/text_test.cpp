@@ -15,8 +15,8 @@ TEST(AsciiCase, FoldsOnlyAsciiLetters) {
     bool equal;
   };
   const Case kCases[] = {
-      {"MonStats", "monstats", true}, {"", "", true},       {"abc", "abcd", false},
-      {"\xC4", "\xE4", false},        {"@", "`", false},   {"[", "{", false},
+      {"MonStats", "monstats", true}, {"", "", true},    {"abc", "abcd", false},
+      {"\xC4", "\xE4", false},        {"@", "`", false}, {"[", "{", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.a) + "|" + c.b);

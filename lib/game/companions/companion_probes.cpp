@@ -32,9 +32,8 @@ bool in_minion_melee_reach(const GameData& game, const Monster& monster, Subtile
   const std::int64_t my = sub_tile_of(from_subtile_fixed(monster.motion.y));
   const std::int64_t dx = mx - minion.x;
   const std::int64_t dy = my - minion.y;
-  const std::int32_t d =
-      rules::unit_distance(saturate_int32(dx), saturate_int32(dy), std::max(minion_row.size_x, 1),
-                           size);
+  const std::int32_t d = rules::unit_distance(saturate_int32(dx), saturate_int32(dy),
+                                              std::max(minion_row.size_x, 1), size);
   return std::int64_t{d} <= std::int64_t{minion_row.melee_rng} + 1;
 }
 

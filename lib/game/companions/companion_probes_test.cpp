@@ -43,6 +43,7 @@ TEST(CompanionProbes, ScaledValueTruncatesEachStep) {
     const char* name;
     std::int32_t value, reference, crowding, expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"plain", 512, 256, 0, 512},
       {"crowding adds percent", 512, 256, 50, 768},
@@ -54,6 +55,7 @@ TEST(CompanionProbes, ScaledValueTruncatesEachStep) {
       {"huge negative held", INT32_MIN, INT32_MAX, 100, INT32_MIN},
       {"held before the crowding", INT32_MAX, 512, -50, INT32_MAX / 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(scaled_value(c.value, c.reference, c.crowding), c.expected);

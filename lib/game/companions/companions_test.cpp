@@ -16,8 +16,8 @@ namespace {
 
 TEST(SkillByName, ExactFirstThenTheLowestRowIgnoringCase) {
   test::FightSetup setup;
-  setup.skills = {test::skill_row(3, "Skeleton Mastery", 0, 0), test::skill_row(4, "skeleton MASTERY", 0, 0),
-                  test::skill_row(5, "Bone", 0, 0)};
+  setup.skills = {test::skill_row(3, "Skeleton Mastery", 0, 0),
+                  test::skill_row(4, "skeleton MASTERY", 0, 0), test::skill_row(5, "Bone", 0, 0)};
   auto f = test::make_fight(setup);
   const Fight& fight = f->fight;
   EXPECT_EQ(fight.skill_by_name("skeleton MASTERY"), &f->game.skills.rows[4]);
@@ -74,9 +74,7 @@ TEST(MercValues, ItemTotalsWeaponAndShield) {
   auto f = test::make_fight({});
   Fight::Hero& h = f->hero;
   h.mercenary_items = {worn("uax", 5, {{16, 0, 50}, {512, 0, 9}, {-1, 0, 9}}, 10),
-                       worn("ssd", 4, {{0, 0, 3}, {214, 0, 8}}),
-                       worn("qui", 5, {}),
-                       Item{}};
+                       worn("ssd", 4, {{0, 0, 3}, {214, 0, 8}}), worn("qui", 5, {}), Item{}};
   h.mercenary_items.back().code = "ssd";
   h.mercenary_items.back().storage = 0;  // not worn
   h.mercenary_items.back().stats = {{0, 0, 100}};
@@ -121,7 +119,6 @@ TEST(MercValues, MaximumLifeWithTheCry) {
   h.mercenary_items = {worn("ssd", 4, {{7, 0, -1000}})};
   EXPECT_EQ(f->fight.merc_max_life(), 1);
 }
-
 
 TEST(MercValues, DeathNovaLevel) {
   const struct {

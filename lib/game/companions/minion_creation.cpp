@@ -51,7 +51,8 @@ std::int32_t add_wrapped(std::int32_t a, std::int64_t b) {
 std::int64_t add_saturated(std::int64_t a, std::int64_t b) {
   std::int64_t r = 0;
   if (__builtin_add_overflow(a, b, &r))
-    return b > 0 ? std::numeric_limits<std::int64_t>::max() : std::numeric_limits<std::int64_t>::min();
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
   return r;
 }
 
@@ -92,9 +93,10 @@ void add_item_totals(const GameData& game, std::span<const Item> items, Fight::H
   const EquipmentStatArray totals = equipment_stat_array(game.items, items);
   for (std::size_t s = 0; s < totals.sums.size(); ++s) {
     if (totals.sums[s] == 0) continue;
-    const std::int64_t v = s == static_cast<std::size_t>(kStatMaxLife)
-                               ? static_cast<std::int64_t>(static_cast<std::uint64_t>(totals.sums[s]) * 256u)
-                               : totals.sums[s];
+    const std::int64_t v =
+        s == static_cast<std::size_t>(kStatMaxLife)
+            ? static_cast<std::int64_t>(static_cast<std::uint64_t>(totals.sums[s]) * 256u)
+            : totals.sums[s];
     add_stat(pet.stat_map, static_cast<std::int32_t>(s), v);
   }
   MonsterStats& st = pet.monster.stats;
@@ -141,8 +143,8 @@ std::vector<SkillAtLevel> shadow_master_skills(
   return out;
 }
 
-bool four_three_flag_test(std::int32_t a, std::int32_t b, std::int32_t flags1,
-                          std::int32_t flags2, bool flag) {
+bool four_three_flag_test(std::int32_t a, std::int32_t b, std::int32_t flags1, std::int32_t flags2,
+                          bool flag) {
   return a == 4 && b == 3 && (flags1 & 0x2) != 0 && (flags2 & 0x10) != 0 && !flag;
 }
 
@@ -168,8 +170,8 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
   const std::int32_t fn = skill.srvdofunc;
   const bool class_valid =
       monster_class >= 0 && static_cast<std::size_t>(monster_class) < g.mon_stats.size();
-  const MonStatsRow* row = class_valid ? &g.mon_stats[static_cast<std::size_t>(monster_class)]
-                                       : nullptr;
+  const MonStatsRow* row =
+      class_valid ? &g.mon_stats[static_cast<std::size_t>(monster_class)] : nullptr;
   const auto calc_at = [&](const rules::CalcProgram& p) {
     return rules::eval_calc(g.skills, p, env, skill.id, level, 0);
   };
@@ -303,7 +305,8 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
   // 6. The skill's own damage and rating, and the level.
   std::int32_t extra_rating = 0;
   if (st.a1_max == 0 && skill.max_dam >= 1) {
-    const std::int32_t low = g.skills.physical_damage(skill, env, level, rules::kDamageMin, 0) / 256;
+    const std::int32_t low =
+        g.skills.physical_damage(skill, env, level, rules::kDamageMin, 0) / 256;
     const std::int32_t high =
         std::max(low, g.skills.physical_damage(skill, env, level, rules::kDamageMax, 0) / 256);
     st.a1_min = add_wrapped(st.a1_min, low);
@@ -327,7 +330,8 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
     // No MonLvl rows: no level bonus.
     if (!g.mon_levels.empty()) {
       const auto last = static_cast<std::int32_t>(g.mon_levels.size() - 1);
-      const MonLvlRow& lv = g.mon_levels[static_cast<std::size_t>(std::clamp(fixed_level, 0, last))];
+      const MonLvlRow& lv =
+          g.mon_levels[static_cast<std::size_t>(std::clamp(fixed_level, 0, last))];
       st.defense = add_wrapped(st.defense, lv.ac[d]);
       st.a1_rating = add_wrapped(st.a1_rating, lv.th[d]);
       st.a2_rating = add_wrapped(st.a2_rating, lv.th[d]);
@@ -406,16 +410,18 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
   // 11. Life in 1/256, in 64 bits and capped as monster creation caps it.
   std::int64_t base = 0;
   if (fn == 15) {
-    base = rules::mul_div_wide(hero.character.sheet[kStatMaxLife], calc_skill(skill, skill.calc[2], level), 100);
+    base = rules::mul_div_wide(hero.character.sheet[kStatMaxLife],
+                               calc_skill(skill, skill.calc[2], level), 100);
   } else if (fn == 58) {
     base = rolled_life;
   } else {
     base = std::int64_t{st.life} * 256;
   }
   {
-    const std::int64_t raised =
-        add_saturated(add_saturated(base, rules::mul_div_wide(base, stat_map_value(pet.stat_map, kStatMaxLifePercent), 100)),
-                      stat_map_value(pet.stat_map, kStatMaxLife));
+    const std::int64_t raised = add_saturated(
+        add_saturated(base, rules::mul_div_wide(
+                                base, stat_map_value(pet.stat_map, kStatMaxLifePercent), 100)),
+        stat_map_value(pet.stat_map, kStatMaxLife));
     const std::int64_t calc1 = calc_skill(skill, skill.calc[0], level);
     std::int64_t life = add_saturated(raised, rules::mul_div_wide(raised, calc1, 100));
     life = std::min(life, kLifeCap);
@@ -444,8 +450,8 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
   st.a1_rating = add_percent_of(st.a1_rating, stat(119));
   st.defense = add_wrapped(st.defense, stat(31));
   st.defense = add_percent_of(st.defense, add_wrapped(stat(16), stat(171)));
-  const std::array<std::int32_t, 6> resist = row != nullptr ? row->difficulty[d].resist
-                                                            : std::array<std::int32_t, 6>{};
+  const std::array<std::int32_t, 6> resist =
+      row != nullptr ? row->difficulty[d].resist : std::array<std::int32_t, 6>{};
   pet.fire_resistance = add_wrapped(stat(39), resist[2]);
   pet.lightning_resistance = add_wrapped(stat(41), resist[3]);
   pet.cold_resistance = add_wrapped(stat(43), resist[4]);
@@ -496,7 +502,8 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
     case 60:
     case 62: {
       const std::int64_t p2 = skill.param[1];
-      const std::uint64_t ms = p2 < 25 ? 1000u : 1600u + static_cast<std::uint64_t>((p2 - 25) / 15) * 600u;
+      const std::uint64_t ms =
+          p2 < 25 ? 1000u : 1600u + static_cast<std::uint64_t>((p2 - 25) / 15) * 600u;
       pet.expires = tick + static_cast<std::uint32_t>(ms);
       pet.timed = true;
       break;
@@ -558,18 +565,21 @@ std::int32_t Fight::make_minion(const rules::Skill& skill, std::int32_t monster_
       if (own == nullptr || row->skill_level[k] <= 0) continue;
       pet_add_skill(pet, own->id, rules::add_difficulty_step(row->skill_level[k], hero_diff));
       for (Hero::PetSkill& ps : pet.skills)
-        if (ps.skill == own->id) ps.monster_mode = monster_mode_of(row->skill_mode[k], kNoModeIndex);
+        if (ps.skill == own->id)
+          ps.monster_mode = monster_mode_of(row->skill_mode[k], kNoModeIndex);
     }
     if (row->id == "ShadowMaster") {
       pet.kind_counters = {0, 0, level >= 0 ? level : 1};
       const bool has_skill_0 = std::any_of(pet.skills.begin(), pet.skills.end(),
                                            [](const Hero::PetSkill& ps) { return ps.skill == 0; });
-      const auto& list =
-          g.skills.class_skill_ids[static_cast<std::size_t>(std::clamp(hero.character.hero_class, 0, 6))];
+      const auto& list = g.skills.class_skill_ids[static_cast<std::size_t>(
+          std::clamp(hero.character.hero_class, 0, 6))];
       const auto may_learn = [&](std::int32_t s) {
         return shadow_may_learn(g.skills.get(s), *row, &skill);
       };
-      const auto base_level = [&](std::int32_t s) { return base_level_hook ? base_level_hook(s) : 0; };
+      const auto base_level = [&](std::int32_t s) {
+        return base_level_hook ? base_level_hook(s) : 0;
+      };
       for (const SkillAtLevel& e :
            shadow_master_skills(pet.kind_counters, level, has_skill_0, list, may_learn, base_level))
         pet_add_skill(pet, e.skill, e.level);

@@ -33,7 +33,7 @@ std::vector<SkillAtLevel> shadow_master_skills(
     const std::function<std::int32_t(std::int32_t)>& base_level);
 
 // a is 4, b is 3, flags1 has 0x2, flags2 has 0x10 and flag is false.
-bool four_three_flag_test(std::int32_t a, std::int32_t b, std::int32_t flags1,
-                          std::int32_t flags2, bool flag);
+bool four_three_flag_test(std::int32_t a, std::int32_t b, std::int32_t flags1, std::int32_t flags2,
+                          bool flag);
 
 }  // namespace krv::game

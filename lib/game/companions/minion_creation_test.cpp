@@ -90,8 +90,9 @@ TEST(MinionLevel, FixedElseSkillPlusThreeQuartersOfTheHeroHeldToTheHero) {
   const struct {
     std::int32_t hero, fixed, skill, want;
   } cases[] = {
-      {20, 0, 5, 20},  {2, 0, 1, 2},    {20, 0, 1, 16},   {20, 7, 1, 7},   {10, 0, -50, 1},
-      {0, 0, 5, 0},    {5, -3, 1, 4},   {INT_MAX, 0, INT_MAX, INT_MAX},  {7, 0, INT_MIN, 1},
+      {20, 0, 5, 20},     {2, 0, 1, 2}, {20, 0, 1, 16}, {20, 7, 1, 7},
+      {10, 0, -50, 1},    {0, 0, 5, 0}, {5, -3, 1, 4},  {INT_MAX, 0, INT_MAX, INT_MAX},
+      {7, 0, INT_MIN, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hero << " " << c.fixed << " " << c.skill);
@@ -100,10 +101,12 @@ TEST(MinionLevel, FixedElseSkillPlusThreeQuartersOfTheHeroHeldToTheHero) {
 }
 
 TEST(ShadowSkillLevel, HalvesHeldToOneToTwentyFour) {
+  // clang-format off
   const struct {
     std::int32_t base, summon, want;
   } cases[] = {{7, 9, 7},  {60, 1, 24}, {1, 1, 1},          {45, 3, 23},
                {46, 2, 24}, {-9, -9, 1}, {INT_MAX, INT_MAX, 24}, {INT_MIN, INT_MIN, 1}};
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.base << " " << c.summon);
     EXPECT_EQ(shadow_skill_level(c.base, c.summon), c.want);
@@ -114,7 +117,7 @@ TEST(FourThreeFlagTest, EveryConditionCounts) {
   const struct {
     std::int32_t a, b, f1, f2;
     bool flag, want;
-  } cases[] = {{4, 3, 0x2, 0x10, false, true}, {4, 3, 0x3, 0x31, false, true},
+  } cases[] = {{4, 3, 0x2, 0x10, false, true},  {4, 3, 0x3, 0x31, false, true},
                {3, 3, 0x2, 0x10, false, false}, {4, 4, 0x2, 0x10, false, false},
                {4, 3, 0x1, 0x10, false, false}, {4, 3, 0x2, 0x20, false, false},
                {4, 3, 0x2, 0x10, true, false}};
@@ -172,8 +175,7 @@ struct Summoner {
   // One minion of the skill at the level at tile (1, 1); its unit id.
   std::int32_t make(std::int32_t cls, std::int32_t level, std::int32_t corpse = -1,
                     std::uint32_t tick = kTick) {
-    return f->fight.make_minion(skill(), cls, level, f->fight.calc_env(), 1.1f, 1.1f, tick,
-                                corpse);
+    return f->fight.make_minion(skill(), cls, level, f->fight.calc_env(), 1.1f, 1.1f, tick, corpse);
   }
   Pet& last() { return f->hero.pets.back(); }
 
@@ -243,8 +245,7 @@ std::vector<std::int32_t> pet_ids(const Fight::Hero& hero) {
 }
 
 std::int32_t make_with(Summoner& s, std::int32_t skill) {
-  return s.f->fight.make_minion(s.skill(skill), 0, 1, s.f->fight.calc_env(), 1.1f, 1.1f, kTick,
-                                -1);
+  return s.f->fight.make_minion(s.skill(skill), 0, 1, s.f->fight.calc_env(), 1.1f, 1.1f, kTick, -1);
 }
 
 TEST(MakeMinion, PetMaxRemovesTheOldestLivingPetOfTheType) {
@@ -258,7 +259,7 @@ TEST(MakeMinion, PetMaxRemovesTheOldestLivingPetOfTheType) {
   make_with(s, kSummon);  // 5: three living "a", so the oldest, 1, goes
   EXPECT_EQ(pet_ids(s.f->hero), (std::vector<std::int32_t>{2, 3, 4, 5}));
   s.f->hero.pets[0].leaving = true;  // a leaving pet neither counts nor goes
-  make_with(s, kSummon);              // 6: "a" 4 and 5 live, room for one more
+  make_with(s, kSummon);             // 6: "a" 4 and 5 live, room for one more
   EXPECT_EQ(pet_ids(s.f->hero), (std::vector<std::int32_t>{2, 3, 4, 5, 6}));
   make_with(s, kSummon);  // 7: 4 goes, not the leaving 2
   EXPECT_EQ(pet_ids(s.f->hero), (std::vector<std::int32_t>{2, 3, 5, 6, 7}));

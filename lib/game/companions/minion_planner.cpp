@@ -7,8 +7,8 @@
 
 #include "game/companions/movement_paths.hpp"
 #include "game/companions/pet_lines.hpp"
-#include "game/data/distances.hpp"
 #include "game/companions/pet_time.hpp"
+#include "game/data/distances.hpp"
 #include "game/data/text_table.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/monsters/crowd.hpp"
@@ -47,7 +47,8 @@ SubtilePoint wander_point(rules::Rng& rng, std::int32_t x, std::int32_t y, std::
   const std::uint32_t s2 = rng.next();
   const std::int64_t dx = (d1 & 1) != 0 ? radius : r;
   const std::int64_t dy = (d1 & 1) != 0 ? r : radius;
-  return {saturate_int32((s1 & 1) != 0 ? x - dx : x + dx), saturate_int32((s2 & 1) != 0 ? y - dy : y + dy)};
+  return {saturate_int32((s1 & 1) != 0 ? x - dx : x + dx),
+          saturate_int32((s2 & 1) != 0 ? y - dy : y + dy)};
 }
 
 // The point halfway, the sum taken in 32 unsigned bits.
@@ -201,7 +202,8 @@ bool MinionPlan::follow_rule(std::int32_t engaged, bool force, bool no_idle,
                              std::int32_t distance) {
   const MinionFollowIn& f = follow_in;
   const std::int32_t gap = gap_to_hero();
-  distance = saturate_int32(std::min<std::int64_t>(std::int64_t{distance} + f.live_minions / 2, 36));
+  distance =
+      saturate_int32(std::min<std::int64_t>(std::int64_t{distance} + f.live_minions / 2, 36));
   if (gap <= 1 && f.hero_motion == 1 && !force) {
     request.path_a = 7;
     if (wander(f.hero_x, f.hero_y, distance)) return true;

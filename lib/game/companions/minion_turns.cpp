@@ -18,8 +18,8 @@
 #include "game/companions/summon_helpers.hpp"
 #include "game/data/cof.hpp"
 #include "game/data/distances.hpp"
-#include "game/data/skill_values.hpp"
 #include "game/data/game_data.hpp"
+#include "game/data/skill_values.hpp"
 #include "game/data/text_table.hpp"
 #include "game/data/utilities.hpp"
 #include "game/level/room_queries.hpp"
@@ -59,9 +59,9 @@ bool in_melee_reach(const GameData& game, const Monster& minion, const Monster& 
   const std::int32_t reach = row != nullptr ? row->melee_rng : 0;
   const SubtilePoint a = subtile_of(minion.motion);
   const SubtilePoint b = subtile_of(other.motion);
-  return std::int64_t{reach} + 1 >=
-         rules::unit_distance(wrap_sub(b.x, a.x), wrap_sub(b.y, a.y),
-                       std::max(size_of(game, minion), 1), size_of(game, other));
+  return std::int64_t{reach} + 1 >= rules::unit_distance(wrap_sub(b.x, a.x), wrap_sub(b.y, a.y),
+                                                         std::max(size_of(game, minion), 1),
+                                                         size_of(game, other));
 }
 
 }  // namespace
@@ -123,15 +123,15 @@ MinionCandidate minion_candidate(const Fight& fight, const Monster& monster, Sub
   const std::int32_t size = row != nullptr ? row->size_x : 2;
   const SubtilePoint at = subtile_of(monster.motion);
   MinionCandidate c;
-  c.distance = rules::gap_distance(std::int64_t{at.x} - minion.x, std::int64_t{at.y} - minion.y, size);
+  c.distance =
+      rules::gap_distance(std::int64_t{at.x} - minion.x, std::int64_t{at.y} - minion.y, size);
   c.side = monster.side;
   c.threat = row != nullptr ? row->threat : 0;
   if (active_only) {
     c.unusable = monster.is_active() ? 0 : 1;
   } else {
-    c.unusable = monster.life < 1 || monster.mode == "DT" || !monster.killable ||
-                         monster.removed || monster.hidden_flag || monster.attached ||
-                         monster.riding
+    c.unusable = monster.life < 1 || monster.mode == "DT" || !monster.killable || monster.removed ||
+                         monster.hidden_flag || monster.attached || monster.riding
                      ? 1
                      : 0;
   }
@@ -185,12 +185,11 @@ bool Fight::pet_walk_step(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd
         if (!s->aurastate.empty() && state != game->states.end() && state->second.gfxtype == 2) {
           const auto cls = static_cast<std::size_t>(std::clamp(state->second.gfxclass, 0, 6));
           velocity = game->walk_velocity[cls];
-          if (me.mode == "RN") run_bonus = percent_increase(game->walk_velocity[cls],
-                                                             game->run_velocity[cls]);
+          if (me.mode == "RN")
+            run_bonus = percent_increase(game->walk_velocity[cls], game->run_velocity[cls]);
         }
       }
-      const std::int64_t percent =
-          75 + run_bonus + pet.stat(67) + pet.speed_bonus + me.speed_bonus;
+      const std::int64_t percent = 75 + run_bonus + pet.stat(67) + pet.speed_bonus + me.speed_bonus;
       const std::int32_t speed =
           saturate_int32(std::max<std::int64_t>(percent, 25) * (velocity * 256) / 100);
       const Motion* toward = nullptr;
@@ -331,12 +330,10 @@ void Fight::carry_out_necro_decision(Hero::Pet& pet, const MinionDecision& decis
   Monster& me = pet.monster;
   pet.check_line = decision.check_line;
   const MonStatsRow* row = row_of(*game, me);
-  std::int32_t delay = row != nullptr
-                           ? row->difficulty[static_cast<std::size_t>(std::clamp(band, 0, 2))].aidel
-                           : 0;
+  std::int32_t delay =
+      row != nullptr ? row->difficulty[static_cast<std::size_t>(std::clamp(band, 0, 2))].aidel : 0;
   if (delay < 1) delay = 15;
-  const std::uint32_t wait =
-      tick_after_frames(tick, decision.kind == 2 ? decision.frames : delay);
+  const std::uint32_t wait = tick_after_frames(tick, decision.kind == 2 ? decision.frames : delay);
   switch (decision.kind) {
     case 0:
     case 5:
@@ -471,15 +468,14 @@ void Fight::pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, con
   }
   const std::int32_t leash = minion_leash(*this, pet, ai);
   const Motion& centre = ai == "DeathSentry" ? me.motion : current_hero->motion;
-  std::int32_t corpse = nearest_corpse(from_subtile_fixed(centre.x), from_subtile_fixed(centre.y),
-                                       -1);
+  std::int32_t corpse =
+      nearest_corpse(from_subtile_fixed(centre.x), from_subtile_fixed(centre.y), -1);
   if (corpse >= 0 && ai != "DeathSentry") {
     const Monster& c = monsters[static_cast<std::size_t>(corpse)];
-    const double d = std::hypot(
-        static_cast<double>(from_subtile_fixed(c.motion.x) -
-                            from_subtile_fixed(current_hero->motion.x)),
-        static_cast<double>(from_subtile_fixed(c.motion.y) -
-                            from_subtile_fixed(current_hero->motion.y)));
+    const double d = std::hypot(static_cast<double>(from_subtile_fixed(c.motion.x) -
+                                                    from_subtile_fixed(current_hero->motion.x)),
+                                static_cast<double>(from_subtile_fixed(c.motion.y) -
+                                                    from_subtile_fixed(current_hero->motion.y)));
     if (d * 5.0 > static_cast<double>(leash)) corpse = -1;
   }
   std::array<std::int32_t, 6> slots = {-1, -1, -1, nearest, target, corpse};
@@ -518,8 +514,7 @@ void Fight::pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, con
       const std::int64_t cut = sizes[j] / 2 + sizes[k] / 2;
       const std::int64_t ax = std::max<std::int64_t>((dx < 0 ? -dx : dx) - cut, 0);
       const std::int64_t ay = std::max<std::int64_t>((dy < 0 ? -dy : dy) - cut, 0);
-      in.edge_rows[j][k - 1] =
-          saturate_int32((2 * std::max(ax, ay) + std::min(ax, ay)) / 2);
+      in.edge_rows[j][k - 1] = saturate_int32((2 * std::max(ax, ay) + std::min(ax, ay)) / 2);
     }
   }
   const auto& sheet = current_hero->character.sheet;
@@ -595,8 +590,9 @@ void Fight::pet_think_turn(Hero::Pet& pet, std::uint32_t tick, float /*dt*/, con
   MinionDecision decision;
   if (static_cast<MinionThinkKind>(think) == MinionThinkKind::shadow_master) {
     // The shadow master decides from its own picture of the fight.
-    ShadowMasterCall call{at.x, at.y, size, *this,   pet,     row,    band,    nearest,
-                          in,   tick, in_town, slots, planner, mover, MinionDecision{}};
+    ShadowMasterCall call{at.x,    at.y,  size,    *this, pet,
+                          row,     band,  nearest, in,    tick,
+                          in_town, slots, planner, mover, MinionDecision{}};
     decision = think_shadow_master(call);
   } else {
     decision = minion_decision(pet, think, in, planner, tick);
@@ -659,29 +655,30 @@ void Fight::shadow_warrior_input(const Hero::Pet& pet, MinionThinkIn& in, std::i
       }
     }
     const std::int32_t act_level = aura != nullptr ? aura->level : level;
-    const std::uint64_t packed = static_cast<std::uint32_t>(act_level) |
-                                 (std::uint64_t{aura != nullptr ? 1u : 0u} << 32);
+    const std::uint64_t packed =
+        static_cast<std::uint32_t>(act_level) | (std::uint64_t{aura != nullptr ? 1u : 0u} << 32);
     slot.usable = pet_may_act(skill_meets_pet(s, row, summoning), s->aitype, in.nearest_in_reach,
                               in.nearest_present, state_held, carries, s->progressive, packed)
                       ? 1
                       : 0;
     // ((level - 1) x lvlmana + mana) << manashift, in unsigned 32 bits, then whole points.
-    const auto base = static_cast<std::int32_t>(
-        (static_cast<std::uint32_t>(level) - 1u) * static_cast<std::uint32_t>(s->lvlmana) +
-        static_cast<std::uint32_t>(s->mana));
+    const auto base = static_cast<std::int32_t>((static_cast<std::uint32_t>(level) - 1u) *
+                                                    static_cast<std::uint32_t>(s->lvlmana) +
+                                                static_cast<std::uint32_t>(s->mana));
     slot.mana_cost = std::max(rules::shift_left_wrapped(base, s->manashift) >> 8, 0);
-    slot.range_kind = entry != nullptr
-                          ? entry->anim
-                          : s->range_kind(game->hand_is_bow(hero_appearance(), hero.character.hero_class));
+    slot.range_kind =
+        entry != nullptr
+            ? entry->anim
+            : s->range_kind(game->hand_is_bow(hero_appearance(), hero.character.hero_class));
     slot.mode_index = entry != nullptr ? entry->monster_mode : monster_mode_of(s->monanim, 14);
     slot.delay = rules::eval_calc(skills, s->delay, env, s->id, level, 0);
   }
 }
 
-MinionDecision Fight::minion_decision(Hero::Pet& pet, std::int32_t think,
-                                      const MinionThinkIn& in, MinionPlanner& planner,
-                                      std::uint32_t tick) {
+MinionDecision Fight::minion_decision(Hero::Pet& pet, std::int32_t think, const MinionThinkIn& in,
+                                      MinionPlanner& planner, std::uint32_t tick) {
   MinionThink c(in, pet.monster.rng, pet.kind_counters, planner);
+  // clang-format off
   switch (static_cast<MinionThinkKind>(think)) {
     // The general minion turn gives the shadow master its picture of the fight; without it the
     // planner's default decision stands.
@@ -704,13 +701,14 @@ MinionDecision Fight::minion_decision(Hero::Pet& pet, std::int32_t think,
     }
     case MinionThinkKind::minion: think_minion(c); break;
   }
+  // clang-format on
   return c.decision;
 }
 
 MinionDecision Fight::necro_decision(Hero::Pet& pet, const MinionFollowIn& in,
                                      const NecroNearest& nearest_view, std::int32_t nearest,
-                                     std::vector<std::array<float, 2>>& planned,
-                                     const Crowd& crowd, std::uint32_t /*tick*/) {
+                                     std::vector<std::array<float, 2>>& planned, const Crowd& crowd,
+                                     std::uint32_t /*tick*/) {
   NecroThinkIn think;
   think.pet = {in.minion_x, in.minion_y};
   think.hero = {in.hero_x, in.hero_y};

@@ -54,8 +54,8 @@ TEST(NearestMinionFoe, ReachSideTownTiesAndThreat) {
   blocked.blocked = 1;
   EXPECT_EQ(pick({blocked, candidate(8)}, true, false), 1);
   EXPECT_EQ(pick({blocked, candidate(8)}, false, false), 0);
-  const MinionNearest got = nearest_minion_foe(std::vector{candidate(20), candidate(7)}, false,
-                                               false);
+  const MinionNearest got =
+      nearest_minion_foe(std::vector{candidate(20), candidate(7)}, false, false);
   EXPECT_EQ(got.distance, 7);
 }
 
@@ -94,12 +94,14 @@ TEST(MinionLeash, SummoningSkillFormulaHeldTo5And50) {
   f->game.skills.rows[22].calc[0] = f->formula("lvl*3");
   Fight::Hero::Pet pet;
   pet.monster.stats.level = 4;
+  // clang-format off
   const struct {
     std::int32_t skill;
     const char* ai;
     std::int32_t want;
   } cases[] = {{20, "Hydra", 5},       {21, "Hydra", 50}, {22, "Raven", 12},
                {21, "DruidWolf", 10}, {99, "Hydra", 10}};
+  // clang-format on
   for (const auto& c : cases) {
     pet.summoning_skill = c.skill;
     EXPECT_EQ(minion_leash(f->fight, pet, c.ai), c.want) << c.skill << " " << c.ai;
@@ -148,6 +150,7 @@ TEST(CarryOutMinionDecision, EachKind) {
     std::int32_t target = -1;
     std::int32_t skill = -1;
   };
+  // clang-format off
   const struct {
     const char* name;
     MinionDecision d;
@@ -168,6 +171,7 @@ TEST(CarryOutMinionDecision, EachKind) {
       {"die", {.kind = 8}, 3, -1, {"DT", 0, false, 1, -1, -1}},
       {"unknown kind", {.kind = 9, .frames = 50}, 3, -1, {"NU", 0, false, 1, -1, -1}},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     MinionScene s(c.aidel);
@@ -175,8 +179,7 @@ TEST(CarryOutMinionDecision, EachKind) {
     pet.monster.motion.tile_points = {{0.5f, 0.5f}};
     MinionDecision d = c.d;
     d.check_line = 1;
-    s.f->fight.carry_out_minion_decision(pet, d, slots, planned, c.path_target, 0, tick,
-                                         s.crowd);
+    s.f->fight.carry_out_minion_decision(pet, d, slots, planned, c.path_target, 0, tick, s.crowd);
     EXPECT_EQ(pet.monster.mode, c.want.mode);
     if (c.want.next != 0) {
       EXPECT_EQ(pet.monster.next_action_tick, c.want.next);
@@ -271,8 +274,8 @@ TEST(CarryOutNecroDecision, Kinds) {
   {
     SCOPED_TRACE("idle frames");
     MinionScene s;
-    s.f->fight.carry_out_necro_decision(*s.pet, MinionDecision{.kind = 2, .frames = 6}, 0,
-                                        planned, 0, tick);
+    s.f->fight.carry_out_necro_decision(*s.pet, MinionDecision{.kind = 2, .frames = 6}, 0, planned,
+                                        0, tick);
     EXPECT_EQ(s.pet->monster.next_action_tick, tick + 240);
   }
   {
@@ -323,8 +326,8 @@ TEST(PetWalkStep, DecidesOnlyWhenFree) {
 
 TEST(PetCrowding, CountsCloseLivePetsAndTheMercenary) {
   MinionScene s;
-  test::add_pet(*s.f, 0, {5, 4}, 1);    // close
-  test::add_pet(*s.f, 0, {9, 4}, 2);    // far
+  test::add_pet(*s.f, 0, {5, 4}, 1);  // close
+  test::add_pet(*s.f, 0, {9, 4}, 2);  // far
   auto& dead = test::add_pet(*s.f, 0, {4, 5}, 3);
   dead.monster.life = 0;
   test::add_mercenary(*s.f, 0, {4, 3}, 4);

@@ -7,12 +7,12 @@
 #include <limits>
 
 #include "common/log/log.hpp"
-#include "game/data/game_data.hpp"
-#include "game/data/utilities.hpp"
-#include "game/fight/fight.hpp"
 #include "game/companions/companion_probes.hpp"
 #include "game/companions/merc_values.hpp"
 #include "game/companions/pet_time.hpp"
+#include "game/data/game_data.hpp"
+#include "game/data/utilities.hpp"
+#include "game/fight/fight.hpp"
 #include "game/level/room_queries.hpp"
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/line_motion.hpp"
@@ -117,8 +117,8 @@ bool Fight::pet_death_burst(Hero::Pet& pet, std::uint32_t tick) {
       const std::int64_t top = std::int64_t{state->y} * 5;
       const std::int64_t right = (std::int64_t{state->x} + state->width) * 5;
       const std::int64_t bottom = (std::int64_t{state->y} + state->height) * 5;
-      room_alone = left < cx - radius && top < cy - radius && cx + radius < right &&
-                   cy + radius < bottom;
+      room_alone =
+          left < cx - radius && top < cy - radius && cx + radius < right && cy + radius < bottom;
     }
   }
   if (room_alone) {
@@ -200,9 +200,8 @@ void Fight::pet_nova(Hero::Pet& pet, std::uint32_t tick) {
   Monster& m = pet.monster;
   const std::int32_t max_life = m.stats.life;
   const std::int32_t percent =
-      max_life < 1
-          ? 0
-          : static_cast<std::int32_t>(std::int64_t{std::max(m.life, 0)} * 100 / max_life);
+      max_life < 1 ? 0
+                   : static_cast<std::int32_t>(std::int64_t{std::max(m.life, 0)} * 100 / max_life);
   const std::int32_t level = death_nova_level(hero_skill_level(kNovaSkill), percent);
   const float v =
       static_cast<float>(velocity_at_level(row.vel, row.vel_lev, 0, -1)) * 5.0f / 4096.0f;

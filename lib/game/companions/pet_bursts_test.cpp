@@ -116,6 +116,7 @@ TEST(PetBursts, WhoBurstsOnDeath) {
     bool expected;
   };
   const auto none = [](Monster&) {};
+  // clang-format off
   const Case cases[] = {
       {"a fire golem", kGolemClass, {}, none, true},
       {"modifier 32", 0, {5, 32}, none, true},
@@ -130,6 +131,7 @@ TEST(PetBursts, WhoBurstsOnDeath) {
       {"already burst", kGolemClass, {}, [](Monster& m) { m.burst_done = 1; }, false},
       {"no class", kGolemClass, {42}, [](Monster& m) { m.class_id = -1; }, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     f->hero.pets.clear();

@@ -145,8 +145,7 @@ void Fight::pet_skill_action(Hero::Pet& pet, std::uint32_t tick, const Crowd& cr
 
   // Sentry-type summons.
   if (s == nullptr || (s->srvdofunc != 130 && t_alive)) return;
-  const std::int32_t b =
-      sub_skill_level(game->skills, *u, calc_env(), pet.summoning_level, s->id);
+  const std::int32_t b = sub_skill_level(game->skills, *u, calc_env(), pet.summoning_level, s->id);
   const MissilesRow* row = missile_detail::missile_row(*game, s->srvmissilea);
   if (t_alive) {
     const std::int32_t n = std::min(calc_skill(*s, s->calc[0], b), kMaxVolley);
@@ -177,8 +176,7 @@ void Fight::shadow_skill_use(Hero::Pet& pet, std::uint32_t tick, const Crowd& cr
   if (b == nullptr) return;
   Hero& hero = *current_hero;
   const std::int32_t lvl = listed_level(pet, b->id);
-  const bool has_target =
-      pet.target >= 0 && static_cast<std::size_t>(pet.target) < monsters.size();
+  const bool has_target = pet.target >= 0 && static_cast<std::size_t>(pet.target) < monsters.size();
   const auto vi = static_cast<std::size_t>(pet.target);
   const std::int32_t v = has_target && alive(monsters[vi]) ? pet.target : -1;
   const Monster& aim = v >= 0 ? monsters[vi] : pet.monster;
@@ -211,8 +209,8 @@ void Fight::shadow_skill_use(Hero::Pet& pet, std::uint32_t tick, const Crowd& cr
   }
   if (dofunc == 47 || dofunc == 18 || dofunc == 54) {
     if (dofunc == 47) {
-      const bool running = std::any_of(
-          pet.timed_skills.begin(), pet.timed_skills.end(), [&](const TimedSkill& ts) {
+      const bool running =
+          std::any_of(pet.timed_skills.begin(), pet.timed_skills.end(), [&](const TimedSkill& ts) {
             if (tick >= ts.end_tick) return false;
             if (b->aurastate.empty()) return ts.skill == b->id;
             const rules::Skill* other = game->skills.get(ts.skill);
@@ -267,8 +265,7 @@ void Fight::shadow_skill_use(Hero::Pet& pet, std::uint32_t tick, const Crowd& cr
     if ((flags & 1) != 0 && has_target && !monsters[vi].removed) {
       const Level* here = level();
       if (here == nullptr || rules::is_town_level(here->id)) return;
-      teleport_motion(*here, crowd, pet.monster.motion, tile_x(monsters[vi]),
-                      tile_y(monsters[vi]));
+      teleport_motion(*here, crowd, pet.monster.motion, tile_x(monsters[vi]), tile_y(monsters[vi]));
       stop_pet_walk(pet);
     }
     if ((flags & 2) != 0 && v >= 0) {

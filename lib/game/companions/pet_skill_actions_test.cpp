@@ -79,8 +79,8 @@ TEST(SkillAreaHit, DrawsItsRollOnceOffTownNeverInTown) {
     rules::Rng gen(55);
     const rules::Rng before = gen;
     const std::int32_t life = f->monster('a').life;
-    f->fight.skill_area_hit(f->game.skills.rows[50], 1, 1.0f, 1.0f, f->hero.fighter, false, 1,
-                            gen, 1000);
+    f->fight.skill_area_hit(f->game.skills.rows[50], 1, 1.0f, 1.0f, f->hero.fighter, false, 1, gen,
+                            1000);
     EXPECT_EQ(gen, test::advanced(before, c.draws));
     EXPECT_EQ(f->monster('a').life, life);
   }
@@ -113,7 +113,7 @@ TEST(PetPulseSkill, FramesFollowThePeriodAndOneRollPerPulse) {
   PulseScene s("7");
   Fight::Hero::Pet& pet = *s.pet;
   rules::Rng before = pet.monster.rng;
-  s.f->fight.pet_pulse_skill(pet, 400);  // frame 10
+  s.f->fight.pet_pulse_skill(pet, 400);                   // frame 10
   EXPECT_EQ(pet.monster.rng, test::advanced(before, 1));  // no monster in range
   EXPECT_EQ(pet.next_aura_pulse, 15u * 40);
   before = pet.monster.rng;

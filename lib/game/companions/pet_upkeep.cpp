@@ -165,8 +165,7 @@ Foe& Fight::pet_foe(Foe& foe, Hero::Pet& pet) const {
   const auto row_resist = [&](std::size_t i) { return diff == nullptr ? 0 : diff->resist[i]; };
 
   const MonsterStats stats = scaled_pet_stats(m, m.stats);
-  const std::int64_t defence_percent =
-      add_sat(add_sat(100, pet.stat(16)), pet.stat(171));
+  const std::int64_t defence_percent = add_sat(add_sat(100, pet.stat(16)), pet.stat(171));
   rules::Fighter f = rules::make_fighter(stats.a1_min, stats.a1_max, stats.a1_rating,
                                          clamp32(mul_sat(defence_percent, m.stats.defense) / 100));
   constexpr std::array<std::int32_t, 4> kResistStats = {39, 41, 43, 45};
@@ -220,7 +219,8 @@ void Fight::drain_pet_life(Hero::Pet& pet, std::int32_t divisor, std::int32_t pe
   Monster& m = pet.monster;
   if (game == nullptr || !pet_alive(m) || m.mode == "DT") return;
   const std::int64_t c = life_256(m);
-  const std::int64_t rest = std::max<std::int64_t>(c - rules::reduce_damage(c, divisor, percent), 0);
+  const std::int64_t rest =
+      std::max<std::int64_t>(c - rules::reduce_damage(c, divisor, percent), 0);
   if (rest >= 256) {
     store_life_256(m, rest);
   } else {
@@ -250,8 +250,8 @@ rules::Fighter& Fight::pet_fighter(rules::Fighter& out, const Hero::Pet& pet) co
   const std::int64_t high = mul_sat(stats.a1_max, 256);
   out.max_damage_256 = high > out.min_damage_256 ? clamp32(high) : grown(out.min_damage_256, 256);
   const std::int64_t floor = std::int64_t{-90} - pet.damage_percent;
-  out.damage_percent = clamp32(add_sat(std::max<std::int64_t>(pet.stat(25), floor),
-                                       skill_damage ? pet.damage_percent : 0));
+  out.damage_percent = clamp32(
+      add_sat(std::max<std::int64_t>(pet.stat(25), floor), skill_damage ? pet.damage_percent : 0));
   return out;
 }
 
@@ -285,8 +285,8 @@ void Fight::refresh_pet_skill_damage(Hero::Pet& pet) {
   const rules::CalcEnv env = calc_env();
   const std::int32_t low =
       game->skills.physical_damage(*row, env, level, rules::kDamageMin, 0) >> 8;
-  const std::int32_t high = std::max(
-      game->skills.physical_damage(*row, env, level, rules::kDamageMax, 0) >> 8, low);
+  const std::int32_t high =
+      std::max(game->skills.physical_damage(*row, env, level, rules::kDamageMax, 0) >> 8, low);
   const std::int32_t rating = game->skills.attack_rating(*row, env, level, 0);
   if (low == pet.skill_damage_low && high == pet.skill_damage_high &&
       rating == pet.skill_attack_rating) {

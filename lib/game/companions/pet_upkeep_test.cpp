@@ -20,8 +20,8 @@ TEST(PetLifeStep, RegenerationPoisonAndTheirStops) {
     const char* name;
     std::int32_t life;
     std::int32_t frac;
-    std::int32_t regen;   // 1/256 per frame
-    double poison;        // life points per ms
+    std::int32_t regen;  // 1/256 per frame
+    double poison;       // life points per ms
     bool heal_blocked;
     bool town;
     std::uint32_t resume;
@@ -188,7 +188,8 @@ TEST(PetAdjustedFighter, DamagePercentFloorAndPoison) {
     std::int32_t percent;
     std::int32_t want;
   };
-  const Case cases[] = {{-200, 50, -90}, {20, 10, 30}, {0, -95, -90}, {INT32_MAX, INT32_MAX, INT32_MAX}};
+  const Case cases[] = {
+      {-200, 50, -90}, {20, 10, 30}, {0, -95, -90}, {INT32_MAX, INT32_MAX, INT32_MAX}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stat25);
     Fight::Hero::Pet pet;

@@ -137,9 +137,8 @@ void Fight::kill_linked_pets(std::vector<Hero::Pet>& pets, const GameData& game,
     const std::int32_t link = dead.group_id;
     if (!pet_dead(dead) || link < 0) continue;
     dead.group_id = -1;
-    const bool linked_pet = std::any_of(pets.begin(), pets.end(), [&](const Hero::Pet& p) {
-      return p.monster.id == link;
-    });
+    const bool linked_pet = std::any_of(pets.begin(), pets.end(),
+                                        [&](const Hero::Pet& p) { return p.monster.id == link; });
     if (!linked_pet) continue;
     for (std::size_t j = 0; j < pets.size(); ++j) {
       Monster& other = pets[j].monster;
@@ -256,9 +255,8 @@ bool Fight::pet_action_frame(std::size_t index, std::uint32_t tick, const Crowd&
               ? &monsters[static_cast<std::size_t>(pet.target)]
               : nullptr;
       const rules::Skill* missile_skill = game->skills.get(pet.missile_skill);
-      const MissilesRow* row = missile_skill != nullptr
-                                   ? pet_missile_row(*missile_skill, pet.missile_variant)
-                                   : nullptr;
+      const MissilesRow* row =
+          missile_skill != nullptr ? pet_missile_row(*missile_skill, pet.missile_variant) : nullptr;
       if (pet.skill_in_use >= 0) {
         pet_skill_action(pet, tick, crowd);
       } else if (row != nullptr && target != nullptr && !pet_dead(*target)) {

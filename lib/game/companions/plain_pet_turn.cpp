@@ -133,8 +133,8 @@ void Fight::plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const C
         if (pet_at > hero_coord) return pet_at + kStepAside;
         return pet_at;
       };
-      stepped = walk_to_subtile(*here, m, {aside(own.x, hero_at.x), aside(own.y, hero_at.y)},
-                                crowd);
+      stepped =
+          walk_to_subtile(*here, m, {aside(own.x, hero_at.x), aside(own.y, hero_at.y)}, crowd);
     }
     rules::FollowFlags flags;
     rules::think_flags(flags, m.alert ? -1 : 0, false, row->m_wl, true, hero_dead(), gap, stepped);
@@ -180,8 +180,7 @@ void Fight::plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const C
     m.damage_bonus = std::max(pet.stat(25), -90);
     if (rng != nullptr) {
       monster_update(*game, *here, m, foes, *rng, tick, dt, crowd, missiles, monsters, &spawned,
-                     nullptr, nullptr, &spawning.state_of(*here), player_count(),
-                     &spawning);
+                     nullptr, nullptr, &spawning.state_of(*here), player_count(), &spawning);
     }
     pet.target = monsters.empty() ? -1 : m.target_foe;
     for (std::size_t i = 0; i < monsters.size() && i < foes.size(); ++i) {
@@ -217,9 +216,9 @@ void Fight::plain_pet_turn(Hero::Pet& pet, std::uint32_t tick, float dt, const C
     }
     pet.target = target_foe_index(*game, *here, m, candidates, &crowd);
   }
-  if (pet.target >= 0 && (static_cast<std::size_t>(pet.target) >= monsters.size() ||
-                          tile_distance(m, monsters[static_cast<std::size_t>(pet.target)]) >
-                              kStrikeRange)) {
+  if (pet.target >= 0 &&
+      (static_cast<std::size_t>(pet.target) >= monsters.size() ||
+       tile_distance(m, monsters[static_cast<std::size_t>(pet.target)]) > kStrikeRange)) {
     pet.target = -1;
   }
   if (pet.target < 0) {

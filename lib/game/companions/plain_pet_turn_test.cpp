@@ -170,9 +170,8 @@ struct UnitRecord {
 
 // The record of a unit without what points into its fight's tables.
 UnitRecord unit_record(const Monster& m) {
-  return {m.id,          m.life,           m.life_frac,     std::string(m.mode),
-          m.motion.x,    m.motion.y,       m.rng,           m.next_action_tick,
-          m.mode_end_tick, m.target_foe};
+  return {m.id,       m.life, m.life_frac,        std::string(m.mode), m.motion.x,
+          m.motion.y, m.rng,  m.next_action_tick, m.mode_end_tick,     m.target_foe};
 }
 
 struct RunRecord {

@@ -386,6 +386,7 @@ TEST(ShadowSkillCall, RefusesOrCallsInTheGivenOrder) {
     bool result;
     const char* call;
   };
+  // clang-format off
   const Case cases[] = {
       {9, false, 0, false, false, ""},                // the minion itself
       {9, false, 1, false, false, ""},                // the hero
@@ -397,6 +398,7 @@ TEST(ShadowSkillCall, RefusesOrCallsInTheGivenOrder) {
       {7, true, 2, false, true, "skill 5 7 2"},       // melee, asked for the skill
       {9, false, -1, true, true, "skill 11 9 -1"},    // no entity: no alive or town test
   };
+  // clang-format on
   for (const Case& c : cases) {
     calls.clear();
     world.in_town = c.in_town ? 1 : 0;

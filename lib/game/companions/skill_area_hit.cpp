@@ -31,9 +31,9 @@ void Fight::skill_area_hit(const rules::Skill& skill, std::int32_t level, float 
   std::int32_t damage = lo;
   if (hi > lo) {
     const auto span = static_cast<std::uint32_t>(hi) - static_cast<std::uint32_t>(lo);
-    damage = static_cast<std::int32_t>(static_cast<std::uint32_t>(lo) +
-                                       gen.below(static_cast<std::int32_t>(
-                                           std::min<std::uint32_t>(span, 0x7FFFFFFFu))));
+    damage = static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(lo) +
+        gen.below(static_cast<std::int32_t>(std::min<std::uint32_t>(span, 0x7FFFFFFFu))));
   }
   if (radius <= 0) return;
   rules::DamageSpec spec;

@@ -26,13 +26,15 @@ constexpr std::array<std::array<std::uint8_t, 9>, 10> kSkeletonLooks = {{
     {2, 3, 1, 0, 0, 1, 2, 2, 4},
 }};
 
+// clang-format off
 constexpr std::array<std::array<std::int32_t, 2>, 12> kRingOffsets = {{
     {-1, -4}, {1, -4}, {3, -3}, {4, -1}, {4, 1}, {3, 3},
     {-1, 4}, {1, 4}, {-3, 3}, {-4, -1}, {-4, 1}, {-3, -3},
 }};
+// clang-format on
 
 constexpr std::array<std::string_view, 12> kListedPetTypes = {
-    "Hydra", "AssassinSentry", "BladeCreeper", "DeathSentry", "Raven",        "DruidWolf",
+    "Hydra", "AssassinSentry", "BladeCreeper", "DeathSentry", "Raven",         "DruidWolf",
     "Totem", "Vines",          "CycleOfLife",  "DruidBear",   "ShadowWarrior", "ShadowMaster"};
 
 // Sub-tile sums wrap as the game's 32-bit arithmetic does.

@@ -124,7 +124,9 @@ TEST(MissingStatPairs, ResistancesNotHeldAndAlwaysStat45) {
 
 TEST(SummonRingSpots, TwelveOffsetsInOrderSkippingBlockedAndUnfound) {
   std::vector<std::array<std::int32_t, 2>> asked;
-  const auto blocked = [](std::int32_t x, std::int32_t y) { return x == 11 && y == 16; };  // (1, -4)
+  const auto blocked = [](std::int32_t x, std::int32_t y) {
+    return x == 11 && y == 16;
+  };  // (1, -4)
   const auto finder = [&](std::int32_t x,
                           std::int32_t y) -> std::optional<std::array<std::int32_t, 2>> {
     asked.push_back({x, y});
@@ -167,7 +169,7 @@ TEST(SmallPercentRules, Table) {
     std::int32_t percent, kind;
     bool flag;
     std::int32_t want;
-  } caps[] = {{0, 0, false, 0},   {80, 0, false, 50}, {80, 1, true, 50}, {95, 1, false, 90},
+  } caps[] = {{0, 0, false, 0},   {80, 0, false, 50}, {80, 1, true, 50},   {95, 1, false, 90},
               {30, 1, false, 30}, {80, 2, false, 0},  {-20, 1, false, -20}};
   for (const auto& c : caps) {
     EXPECT_EQ(capped_percent(c.percent, c.kind, c.flag), c.want)
@@ -187,9 +189,9 @@ TEST(SmallPercentRules, Table) {
 }
 
 TEST(ListedPetTypes, ExactNamesOnly) {
-  for (const char* ai : {"Hydra", "AssassinSentry", "BladeCreeper", "DeathSentry", "Raven",
-                         "DruidWolf", "Totem", "Vines", "CycleOfLife", "DruidBear",
-                         "ShadowWarrior", "ShadowMaster"}) {
+  for (const char* ai :
+       {"Hydra", "AssassinSentry", "BladeCreeper", "DeathSentry", "Raven", "DruidWolf", "Totem",
+        "Vines", "CycleOfLife", "DruidBear", "ShadowWarrior", "ShadowMaster"}) {
     EXPECT_TRUE(is_listed_pet_type(ai)) << ai;
   }
   for (const char* ai : {"NecroPet", "hydra", "Hydra ", "ShadowMaste", ""}) {
@@ -242,14 +244,14 @@ TEST(PetLeftBehind, PetTypeRules) {
   pet.level = f->level_slot;
   pet.monster.motion.x = fixed_from_subtile(10);
   pet.monster.motion.y = fixed_from_subtile(10);
-  const PetFollowPlace near{&f->game, 2.0f, 2.0f, f->level_slot};   // (10, 10) sub-tiles
-  const PetFollowPlace far{&f->game, 20.0f, 2.0f, f->level_slot};   // 90 sub-tiles away
+  const PetFollowPlace near{&f->game, 2.0f, 2.0f, f->level_slot};  // (10, 10) sub-tiles
+  const PetFollowPlace far{&f->game, 20.0f, 2.0f, f->level_slot};  // 90 sub-tiles away
   const struct {
     std::int32_t skill;
     const PetFollowPlace* place;
     bool want;
-  } cases[] = {{10, &far, false}, {13, &far, false}, {99, &far, false}, {11, &near, false},
-               {11, &far, true},  {12, &near, true}};
+  } cases[] = {{10, &far, false},  {13, &far, false}, {99, &far, false},
+               {11, &near, false}, {11, &far, true},  {12, &near, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.skill);
     pet.summoning_skill = c.skill;

@@ -112,22 +112,21 @@ void Fight::summon(const rules::Skill& skill, std::int32_t level, float x, float
     const std::int32_t sx = subtile(x);
     const std::int32_t sy = subtile(y);
     const std::int32_t n = calc_skill(skill, skill.calc[1], level);
-    const SummonLine line = summon_line_bounds(subtile(from_subtile_fixed(h.motion.x)),
-                                               subtile(from_subtile_fixed(h.motion.y)), sx, sy, n,
-                                               false);
+    const SummonLine line =
+        summon_line_bounds(subtile(from_subtile_fixed(h.motion.x)),
+                           subtile(from_subtile_fixed(h.motion.y)), sx, sy, n, false);
     const auto row = game->missiles.find(skill.srvmissilea);
     if (line.half_length <= 0 || row == game->missiles.end()) return;
     const std::int64_t range =
         std::int64_t{row->second.range} + std::int64_t{level} * row->second.lev_range;
-    const std::int32_t range32 = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(range, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
+    const std::int32_t range32 = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        range, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
     for (const auto& [ex, ey] : {std::pair{line.x1, line.y1}, std::pair{line.x2, line.y2}}) {
       const float fx = centre_of(sx);
       const float fy = centre_of(sy);
       const TileSpot end{centre_of(ex), centre_of(ey)};
-      Missile* mis = launch_missile(row->second, skill, level, fx, fy, end.x - fx, end.y - fy,
-                                    range32, tick);
+      Missile* mis =
+          launch_missile(row->second, skill, level, fx, fy, end.x - fx, end.y - fy, range32, tick);
       if (mis == nullptr) continue;
       mis->aim_point = end;
       mis->skill_param = line.half_length;
@@ -170,7 +169,8 @@ void Fight::summon(const rules::Skill& skill, std::int32_t level, float x, float
       if (Hero::Pet* p = pet_by_id(unit); p != nullptr) p->monster.group_id = ring.front();
       return std::array<std::int32_t, 2>{at->x, at->y};
     };
-    const std::array<RingSpot, 12> spots = summon_ring_spots(subtile(x), subtile(y), blocked, maker);
+    const std::array<RingSpot, 12> spots =
+        summon_ring_spots(subtile(x), subtile(y), blocked, maker);
     std::size_t next = 0;
     for (const RingSpot& spot : spots) {
       if (!spot.present || next >= ring.size()) continue;
@@ -186,16 +186,15 @@ void Fight::summon(const rules::Skill& skill, std::int32_t level, float x, float
 
   if (fn == 144) {
     if (on_town_level(this->level())) return;
-    rules::near_spots(subtile(x), subtile(y), false,
-                      [&](std::int32_t i, std::int32_t a,
-                          std::int32_t b) -> std::optional<SubtilePoint> {
-                        const std::int32_t head = cls + i;
-                        const std::optional<SubtilePoint> at = free_spot(a, b, head);
-                        if (at)
-                          make_minion(skill, head, level, env, centre_of(at->x), centre_of(at->y),
-                                      tick, -1);
-                        return at;
-                      });
+    rules::near_spots(
+        subtile(x), subtile(y), false,
+        [&](std::int32_t i, std::int32_t a, std::int32_t b) -> std::optional<SubtilePoint> {
+          const std::int32_t head = cls + i;
+          const std::optional<SubtilePoint> at = free_spot(a, b, head);
+          if (at)
+            make_minion(skill, head, level, env, centre_of(at->x), centre_of(at->y), tick, -1);
+          return at;
+        });
     return;
   }
 

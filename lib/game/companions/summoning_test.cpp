@@ -30,6 +30,7 @@ float centre(std::int32_t s) { return (static_cast<float>(s) + 0.5f) / 5.0f; }
 TEST(SkillSummons, ByDoFunctionAndClass) {
   test::FightSetup setup;
   auto f = test::make_fight(setup);
+  // clang-format off
   const struct {
     std::int32_t fn;
     const char* summon;
@@ -46,6 +47,7 @@ TEST(SkillSummons, ByDoFunctionAndClass) {
       {119, "grunt", "spiritwolf2", false}, {119, "grunt", "", false},
       {45, "grunt", "", false},     {20, "grunt", "", false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.fn << " " << c.summon << " " << c.pettype);
     rules::Skill s = test::skill_row(kSummon, "S", 0, c.fn);
@@ -200,9 +202,11 @@ TEST(Summon, RingOfTwelveSharesTheFirstUnitIdAndFacesTheCentre) {
   s.summon();
   ASSERT_EQ(s.pets().size(), 12u);
   const SubtilePoint c = s.point();
+  // clang-format off
   const std::array<std::array<std::int32_t, 2>, 12> offsets = {
       {{-1, -4}, {1, -4}, {3, -3}, {4, -1}, {4, 1}, {3, 3}, {-1, 4}, {1, 4}, {-3, 3}, {-4, -1},
        {-4, 1}, {-3, -3}}};
+  // clang-format on
   for (std::size_t i = 0; i < 12; ++i) {
     SCOPED_TRACE(i);
     const Pet& p = s.pets()[i];
@@ -233,12 +237,12 @@ TEST(Summon, ThreeHeadsOfConsecutiveClassesOnTheFan) {
   s.summon();
   ASSERT_EQ(s.pets().size(), 3u);
   const SubtilePoint c = s.point();
-  const std::array<SubtilePoint, 3> want = {
-      {{c.x - 1, c.y - 1}, {c.x, c.y}, {c.x + 1, c.y - 1}}};
+  const std::array<SubtilePoint, 3> want = {{{c.x - 1, c.y - 1}, {c.x, c.y}, {c.x + 1, c.y - 1}}};
   for (std::int32_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(s.pets()[static_cast<std::size_t>(i)].monster.class_id, i);
-    EXPECT_EQ(pet_subtile(s.pets()[static_cast<std::size_t>(i)]), want[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(pet_subtile(s.pets()[static_cast<std::size_t>(i)]),
+              want[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -354,9 +358,9 @@ TEST(Summon, GolemTakesTheNearestGroundItem) {
     g.y = centre(c.y);
     loot.ground_items.push_back(g);
   };
-  ground("xyz", 0.0f);   // no base item: never a golem
-  ground("qui", 1.0f);   // exactly 1 tile away: too far
-  ground("ssd", 0.85f);  // the nearest within 1 tile
+  ground("xyz", 0.0f);    // no base item: never a golem
+  ground("qui", 1.0f);    // exactly 1 tile away: too far
+  ground("ssd", 0.85f);   // the nearest within 1 tile
   ground("qui", -0.86f);  // a little farther
   EXPECT_EQ(s.f->fight.nearest_golem_item(centre(c.x), centre(c.y)), 2);
   s.summon();

@@ -167,8 +167,8 @@ std::vector<NamedItemRow> read_named_items(mpq::Stack& stack, std::string_view t
     row.index = cell_text(t->get(r, "index"));
     if (set_items) {
       const auto it = std::find(set_index_list.begin(), set_index_list.end(), t->get(r, "set"));
-      row.set = it == set_index_list.end() ? -1
-                                           : static_cast<std::int32_t>(it - set_index_list.begin());
+      row.set =
+          it == set_index_list.end() ? -1 : static_cast<std::int32_t>(it - set_index_list.begin());
       for (int n = 1; n <= 5; ++n) {
         for (const char* letter : {"a", "b"}) {
           const std::string s = std::to_string(n) + letter;
@@ -258,7 +258,8 @@ void load_sets(ItemLoad& load) {
     for (int n = 2; n <= 5; ++n) {
       for (const char* letter : {"a", "b"}) {
         const std::string s = std::to_string(n) + letter;
-        set.partial_props.push_back(item_mod(t, r, "PCode" + s, "PParam" + s, "PMin" + s, "PMax" + s));
+        set.partial_props.push_back(
+            item_mod(t, r, "PCode" + s, "PParam" + s, "PMin" + s, "PMax" + s));
       }
     }
     for (int n = 1; n <= 8; ++n) {

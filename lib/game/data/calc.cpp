@@ -19,8 +19,8 @@ using internal::wrap_mul;
 using internal::wrap_neg;
 using internal::wrap_sub;
 
-constexpr std::array<std::string_view, 7> kFunctionNames = {"min",   "max",  "rand", "skill",
-                                                            "miss",  "stat", "sklvl"};
+constexpr std::array<std::string_view, 7> kFunctionNames = {"min",  "max",  "rand", "skill",
+                                                            "miss", "stat", "sklvl"};
 
 // Indexed by op - 10.
 constexpr std::array<std::uint8_t, 13> kPrecedence = {15, 15, 15, 15, 15, 15, 17,
@@ -215,6 +215,7 @@ class Compiler {
       return true;
     }
     ++pos_;
+    // clang-format off
     switch (c) {
       case '+': push_operator(kCalcAdd); return true;
       case '*': push_operator(kCalcMultiply); return true;
@@ -256,6 +257,7 @@ class Compiler {
       case ')': close_paren(); return true;
       default: return false;
     }
+    // clang-format on
   }
 
   void scan() {
@@ -350,6 +352,7 @@ class Stack {
 };
 
 std::int32_t binary(std::uint8_t op, std::int32_t a, std::int32_t b) {
+  // clang-format off
   switch (op) {
     case kCalcLess: return a < b;
     case kCalcGreater: return a > b;
@@ -364,6 +367,7 @@ std::int32_t binary(std::uint8_t op, std::int32_t a, std::int32_t b) {
     case kCalcPower: return power(a, b);
     default: return 0;
   }
+  // clang-format on
 }
 
 std::int32_t call(const game::Skills& skills, const Skill& current, const CalcEnv& env,
@@ -372,6 +376,7 @@ std::int32_t call(const game::Skills& skills, const Skill& current, const CalcEn
   if (function == kCalcSklvl) c = stack.pop();
   const std::int32_t b = stack.pop();
   const std::int32_t a = stack.pop();
+  // clang-format off
   switch (function) {
     case kCalcMin: return std::min(a, b);
     case kCalcMax: return std::max(a, b);
@@ -395,6 +400,7 @@ std::int32_t call(const game::Skills& skills, const Skill& current, const CalcEn
     }
     default: return 0;
   }
+  // clang-format on
 }
 
 }  // namespace
@@ -423,9 +429,11 @@ std::int32_t eval_calc(const game::Skills& skills, const CalcProgram& program, c
   for (const CalcInstruction& ins : program) {
     if (t_budget.left > 0) --t_budget.left;
     switch (ins.op) {
+      // clang-format off
       case kCalcConstant: stack.push(ins.arg); break;
       case kCalcCode: stack.push(skills.calc_code(*current, env, level, ins.arg, depth)); break;
       case kCalcNegate: stack.push(wrap_neg(stack.pop())); break;
+      // clang-format on
       case kCalcChoose: {
         const std::int32_t z = stack.pop();
         const std::int32_t y = stack.pop();
@@ -464,7 +472,8 @@ CalcName resolve_calc_name(const CalcNames& names, std::string_view name,
       if (lower == "mod") return {2, false};
       return {0, false};
     }
-    default: return {find_code(names.skill_calc_codes, name), false};
+    default:
+      return {find_code(names.skill_calc_codes, name), false};
   }
 }
 
@@ -514,6 +523,7 @@ std::int32_t Skills::calc_code(const Skill& skill, const CalcEnv& env, std::int3
   const auto& p = skill.param;
   constexpr bool kNoMastery = false;
   constexpr bool kMastery = true;
+  // clang-format off
   switch (code) {
     case 0: return linear(p[0], p[1], level);
     case 1: return rules::diminishing_value(p[0], p[1], level);
@@ -570,6 +580,7 @@ std::int32_t Skills::calc_code(const Skill& skill, const CalcEnv& env, std::int3
       }
       return 0;
   }
+  // clang-format on
 }
 
 }  // namespace krv::game

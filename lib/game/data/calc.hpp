@@ -96,7 +96,8 @@ struct CalcEnv {
   std::function<std::int32_t(std::int32_t stat)> stat_value;
   std::int32_t unit_level = 0;
   Rng* rng = nullptr;
-  std::function<std::int32_t(const Skill& skill, std::int32_t code, std::int32_t level)> desc_missile_value;
+  std::function<std::int32_t(const Skill& skill, std::int32_t code, std::int32_t level)>
+      desc_missile_value;
   std::function<std::int32_t(std::int32_t skill, std::int32_t missile, std::int32_t field,
                              std::int32_t level)>
       missile_value;

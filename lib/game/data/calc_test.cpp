@@ -155,8 +155,8 @@ TEST(CalcFormula, ValuesAndMessages) {
       {"skill() with code 41 is the base-level hook", "skill('Ice Shard'.blvl)", 101, ""},
       {"skill() of a linear code", "skill('Ice Shard'.ln12)", 300, ""},
       {"skill() of an unknown skill keeps the hook's level", "skill(2,16)", 12, ""},
-      {"sklvl() runs the other skill at a level computed here", "sklvl('Ice Shard'.par1.ln12)",
-       280, ""},
+      {"sklvl() runs the other skill at a level computed here", "sklvl('Ice Shard'.par1.ln12)", 280,
+       ""},
       {"sklvl() of an unknown skill is 0", "sklvl(5,8,8)", 0, ""},
       {"miss() calls the missile-field hook", "miss('firebolt'.mspd)", 70203, ""},
       {"miss() falls back to the missile codes", "miss(mlvl,2)", 20203, ""},
@@ -282,9 +282,9 @@ TEST(CalcFormula, EvaluationEdges) {
             0);
   // Empty hooks give 0; code 41 gives the level.
   const CalcEnv bare;
-  EXPECT_EQ(eval_calc(skills, compile_calc("stat(0,0)+k26+blvl", names, nullptr), bare, kFireBolt,
-                      6, 0),
-            6);
+  EXPECT_EQ(
+      eval_calc(skills, compile_calc("stat(0,0)+k26+blvl", names, nullptr), bare, kFireBolt, 6, 0),
+      6);
   EXPECT_EQ(eval_calc(skills, compile_calc("miss(1,2)+skill(1,16)", names, nullptr), bare,
                       kFireBolt, 6, 0),
             0);
@@ -296,6 +296,7 @@ TEST(CalcFormula, CompiledPrograms) {
     std::string text;
     CalcProgram program;
   };
+  // clang-format off
   const Case kCases[] = {
       {"stat with a field", "stat('strength'.base)",
        {{kCalcConstant, 0}, {kCalcConstant, 1}, {kCalcCall, kCalcStat}}},
@@ -307,6 +308,7 @@ TEST(CalcFormula, CompiledPrograms) {
        {{kCalcCode, 16}, {kCalcCode, 9}, {kCalcSubtract, 0}}},
       {"unary minus", "-lvl", {{kCalcCode, 16}, {kCalcNegate, 0}}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(compile_calc(c.text, test_names(), nullptr), c.program);
@@ -336,7 +338,7 @@ TEST(DiminishingValue, Values) {
     std::int32_t low, high, level, value;
   };
   const Case kCases[] = {
-      {10, 50, 0, 0},   {10, 50, -3, 0},  {10, 50, 1, 16},
+      {10, 50, 0, 0},   {10, 50, -3, 0},    {10, 50, 1, 16},
       {10, 50, 20, 43}, {10, 50, 1000, 50}, {0, 100, 2147483647, 0},
   };
   for (const Case& c : kCases) {

@@ -29,8 +29,8 @@ bool starts_with_digit(std::string_view cell) {
   return !cell.empty() && cell.front() >= '0' && cell.front() <= '9';
 }
 
-constexpr std::array<std::string_view, 10> kSlotNames = {"head", "neck",  "torso", "rArm", "lArm",
-                                                         "rHand", "lHand", "belt",  "feet", "gloves"};
+constexpr std::array<std::string_view, 10> kSlotNames = {
+    "head", "neck", "torso", "rArm", "lArm", "rHand", "lHand", "belt", "feet", "gloves"};
 
 SlotRect slot_of(const TextTable& t, std::size_t r, std::string_view name) {
   const std::string n(name);

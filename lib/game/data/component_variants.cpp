@@ -14,8 +14,10 @@ std::vector<LookVariant> roll_component_variants(const std::array<std::uint8_t, 
   for (std::size_t i = 0; i < counts.size(); ++i)
     if (counts[i] > 1) open.push_back(i);
   std::size_t wanted = 3;
-  if (open.empty()) wanted = 1;
-  else if (open.size() == 1 && counts[open[0]] == 2) wanted = 2;
+  if (open.empty())
+    wanted = 1;
+  else if (open.size() == 1 && counts[open[0]] == 2)
+    wanted = 2;
 
   LookVariant base{};
   for (std::size_t i = 0; i < counts.size(); ++i)
@@ -63,8 +65,8 @@ LifeAndDamage monster_life_and_damage_range(const GameData& game, std::int32_t t
   const MonLvlRow& lvl = game.mon_levels[slot];
   // Products wrap in 32 bits as the game's do; computed unsigned to stay defined.
   const auto pct = [](std::int32_t base, std::int32_t percent) {
-    const auto product =
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(base) * static_cast<std::uint32_t>(percent));
+    const auto product = static_cast<std::int32_t>(static_cast<std::uint32_t>(base) *
+                                                   static_cast<std::uint32_t>(percent));
     return product / 100;
   };
   return {pct(v.min_hp, lvl.hp[d]), pct(v.max_hp, lvl.hp[d]), pct(v.a1_min_d, lvl.dm[d]),
@@ -77,8 +79,7 @@ RolledLife roll_looked_up_range(const GameData& game, std::int32_t type, std::in
   const std::int64_t n = std::int64_t{range.life_max} - range.life_min + 1;
   std::uint32_t f = 0;
   if (n >= 1) f = rules::reduce_draw(rng.next(), static_cast<std::uint32_t>(n));
-  const auto v = static_cast<std::int32_t>(
-      (static_cast<std::uint32_t>(range.life_min) + f) * 256u);
+  const auto v = static_cast<std::int32_t>((static_cast<std::uint32_t>(range.life_min) + f) * 256u);
   if (level == 0 || limit >= level) return {v, level};
   return {std::max(rules::mul_div(v, limit, level), 1), limit};
 }

@@ -178,7 +178,9 @@ TEST(RollLookedUpRange, OneDrawAndTheLimitLevel) {
     EXPECT_EQ(rng, stepped(rules::Rng(99), c.draws));
     const LifeAndDamage r = monster_life_and_damage_range(game, 1, c.difficulty, c.level);
     const std::int32_t v =
-        (r.life_min + static_cast<std::int32_t>(d % static_cast<std::uint32_t>(r.life_max - r.life_min + 1))) * 256;
+        (r.life_min +
+         static_cast<std::int32_t>(d % static_cast<std::uint32_t>(r.life_max - r.life_min + 1))) *
+        256;
     if (c.level == 0 || c.limit >= c.level) {
       EXPECT_EQ(got, (RolledLife{v, c.level}));
     } else {

@@ -239,9 +239,11 @@ struct GameData : PendingBuildsWait, GameTables {
   // The room of a level that holds one of its sub-tiles, seen from one of its rooms (another
   // level's room counts while it is active in the spawning state); none for no such room. It
   // needs the neighbour levels, so the world fills it in.
-  using SubtileRoomFn = std::optional<std::pair<const Level*, int>> (*)(
-      const GameData& game, const Level& level, std::size_t room, int sx, int sy,
-      const Spawning* spawning);
+  using SubtileRoomFn = std::optional<std::pair<const Level*, int>> (*)(const GameData& game,
+                                                                        const Level& level,
+                                                                        std::size_t room, int sx,
+                                                                        int sy,
+                                                                        const Spawning* spawning);
   SubtileRoomFn subtile_room = nullptr;
 };
 

@@ -19,16 +19,16 @@ struct Run {
 // The ItemTypes row each token slot is meant for, as runs in slot order; slots past the end are
 // row 0.
 constexpr Run kSlotRuns[] = {
-    {1, 4},   {37, 7}, {3, 16}, {2, 4},   {16, 3},  {15, 3},  {19, 3},  {37, 1}, {2, 2},  {25, 3},
-    {29, 1},  {43, 1}, {30, 2}, {36, 1},  {28, 1},  {30, 2},  {36, 1},  {31, 2}, {30, 2}, {38, 4},
-    {32, 4},  {33, 3}, {30, 2}, {33, 4},  {27, 4},  {26, 4},  {28, 1},  {34, 1}, {28, 2}, {34, 1},
-    {31, 1},  {34, 2}, {35, 2}, {43, 1},  {29, 1},  {30, 1},  {36, 1},  {24, 1}, {38, 2}, {42, 1},
-    {32, 1},  {30, 3}, {33, 1}, {27, 4},  {26, 1},  {28, 1},  {34, 1},  {28, 1}, {35, 2}, {1, 1},
-    {3, 2},   {2, 1},  {3, 1},  {40, 2},  {19, 2},  {16, 2},  {15, 2},  {30, 1}, {28, 1}, {43, 1},
-    {29, 1},  {3, 1},  {28, 2}, {36, 2},  {30, 2},  {32, 2},  {33, 3},  {34, 2}, {32, 1}, {33, 1},
-    {24, 2},  {26, 2}, {36, 1}, {28, 10}, {25, 4},  {36, 1},  {24, 3},  {36, 7}, {30, 14}, {32, 4},
-    {42, 1},  {43, 1}, {42, 1}, {43, 1},  {33, 10}, {34, 6},  {26, 5},  {27, 8}, {35, 4}, {37, 7},
-    {3, 15},  {2, 6},  {16, 5}, {15, 5},  {19, 5},  {37, 1},  {2, 2},   {36, 2}};
+    {1, 4},  {37, 7}, {3, 16}, {2, 4},   {16, 3},  {15, 3}, {19, 3}, {37, 1}, {2, 2},   {25, 3},
+    {29, 1}, {43, 1}, {30, 2}, {36, 1},  {28, 1},  {30, 2}, {36, 1}, {31, 2}, {30, 2},  {38, 4},
+    {32, 4}, {33, 3}, {30, 2}, {33, 4},  {27, 4},  {26, 4}, {28, 1}, {34, 1}, {28, 2},  {34, 1},
+    {31, 1}, {34, 2}, {35, 2}, {43, 1},  {29, 1},  {30, 1}, {36, 1}, {24, 1}, {38, 2},  {42, 1},
+    {32, 1}, {30, 3}, {33, 1}, {27, 4},  {26, 1},  {28, 1}, {34, 1}, {28, 1}, {35, 2},  {1, 1},
+    {3, 2},  {2, 1},  {3, 1},  {40, 2},  {19, 2},  {16, 2}, {15, 2}, {30, 1}, {28, 1},  {43, 1},
+    {29, 1}, {3, 1},  {28, 2}, {36, 2},  {30, 2},  {32, 2}, {33, 3}, {34, 2}, {32, 1},  {33, 1},
+    {24, 2}, {26, 2}, {36, 1}, {28, 10}, {25, 4},  {36, 1}, {24, 3}, {36, 7}, {30, 14}, {32, 4},
+    {42, 1}, {43, 1}, {42, 1}, {43, 1},  {33, 10}, {34, 6}, {26, 5}, {27, 8}, {35, 4},  {37, 7},
+    {3, 15}, {2, 6},  {16, 5}, {15, 5},  {19, 5},  {37, 1}, {2, 2},  {36, 2}};
 
 constexpr std::size_t kTokenCount = 256;
 // The last slot the search may choose; later rows go to the next free place.
@@ -43,8 +43,9 @@ std::array<std::int32_t, kTokenCount> make_slot_rows() {
   return rows;
 }
 
-constexpr std::array<std::string_view, 14> kWeaponClasses = {
-    "hth", "1ht", "2ht", "1hs", "2hs", "bow", "xbw", "stf", "1js", "1jt", "1ss", "1st", "ht1", "ht2"};
+constexpr std::array<std::string_view, 14> kWeaponClasses = {"hth", "1ht", "2ht", "1hs", "2hs",
+                                                             "bow", "xbw", "stf", "1js", "1jt",
+                                                             "1ss", "1st", "ht1", "ht2"};
 
 std::int32_t weapon_class_index(std::string_view cell) {
   for (std::size_t i = 0; i < kWeaponClasses.size(); ++i) {
@@ -53,7 +54,9 @@ std::int32_t weapon_class_index(std::string_view cell) {
   return 1;
 }
 
-std::int32_t int_or_minus_one(std::string_view cell) { return cell.empty() ? -1 : cell_to_int(cell); }
+std::int32_t int_or_minus_one(std::string_view cell) {
+  return cell.empty() ? -1 : cell_to_int(cell);
+}
 
 constexpr std::array<std::string_view, 8> kPaletteNames = {
     "grey", "grey2", "gold", "brown", "greybrown", "invgrey", "invgrey2", "invgreybrown"};
@@ -145,16 +148,15 @@ std::vector<GfxToken> build_gfx_tokens(const TextTable& item_types, const TextTa
       std::int32_t i = next;
       while (i <= kLastSearchedSlot) {
         const auto slot = static_cast<std::size_t>(i);
-        const bool busy = (hand && hand_slot[slot]) || (body && body_slot[slot]) ||
-                          !tokens[slot].name.empty();
+        const bool busy =
+            (hand && hand_slot[slot]) || (body && body_slot[slot]) || !tokens[slot].name.empty();
         if (!busy) break;
         ++i;
       }
       const std::int32_t at = i <= kLastSearchedSlot ? i : next;
-      tokens[static_cast<std::size_t>(at)] = {std::string(name),
-                                              weapon_class_index(t->get(r, "wclass")),
-                                              weapon_class_index(t->get(r, "2handedwclass")), type,
-                                              body};
+      tokens[static_cast<std::size_t>(at)] = {
+          std::string(name), weapon_class_index(t->get(r, "wclass")),
+          weapon_class_index(t->get(r, "2handedwclass")), type, body};
       if (at == next) ++next;
     }
   }
@@ -242,8 +244,8 @@ void load_item_graphics(ItemLoad& load) {
     const auto bytes =
         stack.read("data\\global\\items\\palette\\" + std::string(kPaletteNames[n]) + ".dat");
     if (bytes && bytes->size() >= kItemPaletteBytes)
-      game.item_palette_shifts[n + 1].assign(bytes->begin(),
-                                             bytes->begin() + static_cast<std::ptrdiff_t>(kItemPaletteBytes));
+      game.item_palette_shifts[n + 1].assign(
+          bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(kItemPaletteBytes));
   }
   game.item_type_index = build_item_type_index(load.item_types);
 }

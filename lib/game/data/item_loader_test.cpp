@@ -59,7 +59,8 @@ TEST_F(ItemLoader, GuardLeavesEverythingAtDefaults) {
     std::vector<Table> tables;
   };
   const Case kCases[] = {
-      {"ItemTypes without rows", {{"ItemTypes", {"Code"}, {}}, {"experience", {"Level", "Amazon"}, {{"1", "0"}}}}},
+      {"ItemTypes without rows",
+       {{"ItemTypes", {"Code"}, {}}, {"experience", {"Level", "Amazon"}, {{"1", "0"}}}}},
       {"no weapons table", {{"weapons", {"code"}, {}}, {"misc", {"code"}, {{"hp1"}}}}},
   };
   for (const Case& c : kCases) {
@@ -87,14 +88,17 @@ TEST_F(ItemLoader, SaveFormatUsesStrictIntegers) {
     std::size_t bits;  // size of stat_bits
     std::int32_t bits_of_1;
   };
+  // clang-format off
   const Case kCases[] = {
       {"digit then letter", {{"a", "1", "7x", "1", "3"}}, nullptr, 2, 7},
       {"letter first", {{"a", "1", "x1", "", ""}}, "invalid stoi argument", 0, 0},
       {"out of range", {{"a", "1", "4294967296", "", ""}}, "stoi argument out of range", 0, 0},
       {"bad id", {{"a", "one", "1", "", ""}}, "invalid stoi argument", 0, 0},
       {"empty id left out", {{"a", "", "9", "", "5"}, {"b", "1", "2", "", ""}}, nullptr, 2, 2},
-      {"huge id skipped", {{"a", "2000000000", "9", "", ""}, {"b", "1", "3", "", ""}}, nullptr, 2, 3},
+      {"huge id skipped", {{"a", "2000000000", "9", "", ""}, {"b", "1", "3", "", ""}}, nullptr, 2,
+       3},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     test::LogCapture log;
@@ -136,13 +140,14 @@ TEST_F(ItemLoader, SaveFormatCodeSets) {
   types[4] = {"y18", "t18", ""};
   types[5] = {"cyc", "cyc2", ""};
   types[6] = {"cyc2", "cyc", ""};
-  const GameData g = load(
-      {{"ItemTypes", {"Code", "Equiv1", "Equiv2"}, types},
-       {"ItemStatCost", {"ID", "Save Bits"}, {{"0", "1"}}},
-       {"weapons", {"code", "type", "type2", "stackable", "quest", "questdiffcheck"},
-        {{"w1", "y13", "", "1", "1", "1"}, {"w2", "both", "", "01", "0", "1"}}},
-       {"armor", {"code", "type", "compactsave"}, {{"a1", "y40", "1"}, {"a2", "cyc", ""}}},
-       {"misc", {"code", "type2"}, {{"m1", "y18"}}}});
+  const GameData g =
+      load({{"ItemTypes", {"Code", "Equiv1", "Equiv2"}, types},
+            {"ItemStatCost", {"ID", "Save Bits"}, {{"0", "1"}}},
+            {"weapons",
+             {"code", "type", "type2", "stackable", "quest", "questdiffcheck"},
+             {{"w1", "y13", "", "1", "1", "1"}, {"w2", "both", "", "01", "0", "1"}}},
+            {"armor", {"code", "type", "compactsave"}, {{"a1", "y40", "1"}, {"a2", "cyc", ""}}},
+            {"misc", {"code", "type2"}, {{"m1", "y18"}}}});
   ASSERT_TRUE(g.item_save_format.has_value());
   const ItemSaveFormat& f = *g.item_save_format;
   using Set = std::unordered_set<std::string>;
@@ -157,6 +162,7 @@ TEST_F(ItemLoader, SaveFormatCodeSets) {
 }
 
 TEST_F(ItemLoader, BaseItemsAndTypes) {
+  // clang-format off
   const GameData g = load({
       {"ItemTypes",
        {"Code", "Equiv1", "BodyLoc1", "ReEquip", "Throwable", "StorePage", "StaffMods", "Rarity"},
@@ -171,12 +177,15 @@ TEST_F(ItemLoader, BaseItemsAndTypes) {
         {"pol", "weap", "-3", "1", "1", "4", "5", "40", "50", "HTH", "1", "0", "2", "5", "0", "0",
          "", ""},
         {"dup", "weap", "2", "", "", "7", "8", "", "", "", "", "", "", "", "", "", "2hs", "9"}}},
-      {"armor", {"code", "type", "belt", "minac", "spawnable"}, {{"bel", "armo", "", "3", "1"}, {"bel2", "armo", "0", "", ""}}},
+      {"armor", {"code", "type", "belt", "minac", "spawnable"},
+       {{"bel", "armo", "", "3", "1"}, {"bel2", "armo", "0", "", ""}}},
       {"misc",
        {"code", "type", "mindam", "durability", "component", "spawnable", "stat1", "TobremMagicMax",
         "autobelt", "multibuy"},
-       {{"dup", "misc", "9", "9", "", "1", "mana", "1", "2", ""}, {"hp1", "misc", "", "", "0", "", "", "", "", "1"}}},
+       {{"dup", "misc", "9", "9", "", "1", "mana", "1", "2", ""},
+        {"hp1", "misc", "", "", "0", "", "", "", "", "1"}}},
   });
+  // clang-format on
   const ItemTables& it = g.items;
   const ItemType& weap = it.item_types.at("weap");
   EXPECT_TRUE(weap.re_equip);
@@ -220,7 +229,8 @@ TEST_F(ItemLoader, BaseItemsAndTypes) {
   EXPECT_EQ(desc.wclass, "");
   EXPECT_EQ(desc.mindam, 7);
   EXPECT_EQ(desc.spell_stat, 8);
-  EXPECT_EQ(it.base_codes, (std::vector<std::string>{"axe", "pol", "dup", "bel", "bel2", "dup", "hp1"}));
+  EXPECT_EQ(it.base_codes,
+            (std::vector<std::string>{"axe", "pol", "dup", "bel", "bel2", "dup", "hp1"}));
   EXPECT_EQ(it.spawnable_codes[1], (std::vector<std::string>{"axe", "pol"}));
   EXPECT_EQ(it.spawnable_codes[0], (std::vector<std::string>{"bel"}));
   // Tobrem is vendor 1: "pol" has a Max, "dup" (misc) a MagicMax; "axe" has only a Min.
@@ -232,6 +242,7 @@ TEST_F(ItemLoader, BaseItemsAndTypes) {
 }
 
 TEST_F(ItemLoader, PropertiesGemsAndPotions) {
+  // clang-format off
   const GameData g = load({
       {"ItemStatCost", {"Stat", "ID"}, {{"strength", "0"}, {"mana", "8"}, {"strength", "3"}}},
       {"Properties",
@@ -241,14 +252,17 @@ TEST_F(ItemLoader, PropertiesGemsAndPotions) {
       {"gems",
        {"code", "letter", "weaponMod1Code", "weaponMod1Min", "helmMod1Code", "helmMod1Param",
         "helmMod1Min", "shieldMod2Code", "shieldMod2Min"},
-       {{"gem1", "a", "dmg", "6", "Str", "2", "5", "str", "1"}, {"gem1", "", "odd", "1", "", "", "", "", ""}}},
+       {{"gem1", "a", "dmg", "6", "Str", "2", "5", "str", "1"},
+        {"gem1", "", "odd", "1", "", "", "", "", ""}}},
       {"misc",
-       {"code", "stat1", "stat2", "calc1", "calc2", "len", "pSpell", "cstate1", "cstate2", "stat3", "calc3"},
+       {"code", "stat1", "stat2", "calc1", "calc2", "len", "pSpell", "cstate1", "cstate2", "stat3",
+        "calc3"},
        {{"rvs", "hitpoints", "mana", "35", "35", "", "", "", "", "", ""},
         {"hp1", "hitpoints", "mp", "9", "", "", "6", "poison", "cold", "mana", "4"},
         {"rvs", "hpregen", "", "1", "", "", "", "", "", "", ""},
         {"plain", "", "", "", "", "", "", "", "", "", ""}}},
   });
+  // clang-format on
   const ItemTables& it = g.items;
   ASSERT_TRUE(it.properties.contains("str"));
   ASSERT_EQ(it.properties.at("str").size(), 1U);
@@ -287,17 +301,23 @@ TEST_F(ItemLoader, GraphicsTokensLooksAndColours) {
   types[11] = {"gem", "", ""};
   types[12] = {"gemx", "gem", ""};
   types[13] = {"tors", "body", ""};
-  std::vector<std::vector<std::string>> weapons = {
-      {"axe", "hand", "", "1hs", "XBW"}, {"ax2", "hand", "axe", "", ""}, {"nix", "none", "", "", ""},
-      {"bth", "both", "", "", ""}};
+  std::vector<std::vector<std::string>> weapons = {{"axe", "hand", "", "1hs", "XBW"},
+                                                   {"ax2", "hand", "axe", "", ""},
+                                                   {"nix", "none", "", "", ""},
+                                                   {"bth", "both", "", "", ""}};
+  // clang-format off
   const GameData g = load(
       {{"ItemTypes", {"Code", "Equiv1", "Equiv2"}, types},
        {"weapons", {"code", "type", "alternategfx", "wclass", "2handedwclass"}, weapons},
-       {"armor", {"code", "type", "alternategfx", "Torso"}, {{"qui", "tors", "", "2"}, {"crc", "kept", "", ""}}},
-       {"misc", {"code", "type", "component"}, {{"gm1", "gemx", ""}, {"gm2", "gem", "0"}, {"cir", "circ", "3"}}},
+       {"armor", {"code", "type", "alternategfx", "Torso"},
+        {{"qui", "tors", "", "2"}, {"crc", "kept", "", ""}}},
+       {"misc", {"code", "type", "component"},
+        {{"gm1", "gemx", ""}, {"gm2", "gem", "0"}, {"cir", "circ", "3"}}},
        {"gems", {"code", "transform"}, {{"gm1", "5"}, {"gm2", "6"}, {"zz", "7"}}},
-       {"MagicPrefix", {"Name", "transformcolor"}, {{"Red", "redc"}, {"Expansion", ""}, {"Blue", "bluc"}}},
+       {"MagicPrefix", {"Name", "transformcolor"},
+        {{"Red", "redc"}, {"Expansion", ""}, {"Blue", "bluc"}}},
        {"Colors", {"Code"}, {{"whit"}, {"Expansion"}, {"blac"}}}});
+  // clang-format on
   ASSERT_EQ(g.gfx_tokens.size(), 256U);
   EXPECT_EQ(g.gfx_tokens[0].name, "");
   EXPECT_EQ(g.gfx_tokens[1].name, "lit");
@@ -346,22 +366,23 @@ TEST_F(ItemLoader, GraphicsTokensStayInTheirSlots) {
 }
 
 TEST_F(ItemLoader, ItemPalettesNeedTheirFullLength) {
-  const GameData g = load({}, {{"data\\global\\items\\palette\\grey.dat", std::vector<std::uint8_t>(5376, 7)},
-                               {"data\\global\\items\\palette\\gold.dat", std::vector<std::uint8_t>(5375, 7)},
-                               {"data\\global\\items\\palette\\invgreybrown.dat", std::vector<std::uint8_t>(6000, 9)}});
+  const GameData g = load(
+      {}, {{"data\\global\\items\\palette\\grey.dat", std::vector<std::uint8_t>(5376, 7)},
+           {"data\\global\\items\\palette\\gold.dat", std::vector<std::uint8_t>(5375, 7)},
+           {"data\\global\\items\\palette\\invgreybrown.dat", std::vector<std::uint8_t>(6000, 9)}});
   EXPECT_TRUE(g.item_palette_shifts[0].empty());
   EXPECT_EQ(g.item_palette_shifts[1].size(), 5376U);
   EXPECT_TRUE(g.item_palette_shifts[3].empty());
   EXPECT_EQ(g.item_palette_shifts[8].size(), 5376U);
 }
 
-
 TEST_F(ItemLoader, TreasureClassesAndRatios) {
   const std::vector<std::string> header = {"Treasure Class", "Picks", "group", "Item1", "Prob1",
-                                           "Item2", "Prob2", "Item3", "Prob3", "Item4", "Prob4",
-                                           "Item5", "Prob5"};
+                                           "Item2",          "Prob2", "Item3", "Prob3", "Item4",
+                                           "Prob4",          "Item5", "Prob5"};
   const GameData g = load(
-      {{"TreasureClassEx", header,
+      {{"TreasureClassEx",
+        header,
         {{"A", "", "5", "\"hpot,mul=3\"", "2", "b", "", "", "5", "gld,mul=9", "1", "axe", "3"},
          {"B", "0", "5", "Sunderer", "1", "Civerb", "1", "LongSetName", "1", "axe", "1", "", ""},
          {"A", "-3", "0", "x", "1", "", "", "", "", "", "", "", ""},
@@ -436,7 +457,8 @@ TEST_F(ItemLoader, HighQualityAndNormalSlotsHaveNoMinimum) {
 }
 
 TEST_F(ItemLoader, GroupChainsLinkOnlyNeighbours) {
-  const GameData g = load({{"TreasureClassEx", {"Treasure Class", "group", "Picks"},
+  const GameData g = load({{"TreasureClassEx",
+                            {"Treasure Class", "group", "Picks"},
                             {{"a", "5", "-3"}, {"b", "5", ""}, {"c", "0", ""}, {"d", "5", ""}}}});
   const auto& tcs = g.items.treasure_classes;
   EXPECT_EQ(tcs.at("a").next, "b");
@@ -447,16 +469,19 @@ TEST_F(ItemLoader, GroupChainsLinkOnlyNeighbours) {
 }
 
 TEST_F(ItemLoader, AffixTables) {
-  const std::vector<std::string> header = {"Name", "level", "spawnable", "itype1", "itype2",
-                                           "itype3", "mod1code", "mod2code", "mod3code", "mod3min",
-                                           "classspecific", "levelreq", "class", "multiply"};
+  const std::vector<std::string> header = {
+      "Name",     "level",    "spawnable", "itype1",        "itype2",   "itype3", "mod1code",
+      "mod2code", "mod3code", "mod3min",   "classspecific", "levelreq", "class",  "multiply"};
+  // clang-format off
   const GameData g = load(
       {{"MagicPrefix", header,
-        {{"Sharp", "3x", "01", "swor ", "staves", "   ", "dmg%", "", "ac", "-4", "ass", "5", "sor", "2"},
+        {{"Sharp", "3x", "01", "swor ", "staves", "   ", "dmg%", "", "ac", "-4", "ass", "5", "sor",
+          "2"},
          {"Expansion", "", "", "", "", "", "", "", "", "", "", "", "", ""},
          {"Red", "-2", "1 ", "", "", "", "", "", "", "", "ASS", "", "", ""}}},
        {"RarePrefix", {"name", "itype1"}, {{"Beast", "weapon"}, {"Expansion", ""}, {"Bone", ""}}},
        {"RareSuffix", {"name", "etype1"}, {{"bite", "armo"}}}});
+  // clang-format on
   const ItemTables& it = g.items;
   ASSERT_EQ(it.magic_prefixes.size(), 3U);
   const AffixRow& sharp = it.magic_prefixes[0];
@@ -492,16 +517,21 @@ TEST_F(ItemLoader, UniqueSetQualityAndRuneTables) {
   for (int i = 0; i < 7; ++i)
     set_items.push_back({"S" + std::to_string(i), "rin", "Trio", i == 0 ? "dmg" : "", "", "2"});
   set_items.push_back({"Lost", "amu", "trio", "", "", "0"});
+  // clang-format off
   const GameData g = load(
-      {{"UniqueItems", {"index", "code", "enabled", "prop1", "prop2", "prop3", "prop4", "min4", "lvl req"},
-        {{"U1", "axe", "", "a", "b", "", "d", "7", "9"}, {"U2", "axe", "1", "", "", "", "", "", ""}}},
+      {{"UniqueItems",
+        {"index", "code", "enabled", "prop1", "prop2", "prop3", "prop4", "min4", "lvl req"},
+        {{"U1", "axe", "", "a", "b", "", "d", "7", "9"},
+         {"U2", "axe", "1", "", "", "", "", "", ""}}},
        {"SetItems", {"index", "item", "set", "aprop2a", "aprop1a", "add func"}, set_items},
-       {"Sets", {"index", "name", "version", "PCode2a", "FCode8"}, {{"Trio", "Trio Set", "100", "p", "f"}}},
+       {"Sets", {"index", "name", "version", "PCode2a", "FCode8"},
+        {{"Trio", "Trio Set", "100", "p", "f"}}},
        {"QualityItems", {"armor", "weapon", "mod1code", "mod2code", "mod2min"},
         {{"1 ", "1", "", "ac", "3"}}},
        {"Runes", {"Name", "complete", "Rune1", "Rune2", "T1Code1"},
         {{"Runeword10", "1", "r01", "", "str"}, {"Runeword9", "", "r02", "r03", ""},
          {"Runeword22", "", "", "", ""}, {"Other", "", "", "", ""}}}});
+  // clang-format on
   const ItemTables& it = g.items;
   ASSERT_EQ(it.unique_items.size(), 2U);
   EXPECT_FALSE(it.unique_items[0].enabled);
@@ -539,8 +569,7 @@ TEST_F(ItemLoader, UniqueSetQualityAndRuneTables) {
   ASSERT_EQ(it.quality_items[0].mods.size(), 1U);
   EXPECT_EQ(it.quality_items[0].mods[0].min, 3);
 
-  EXPECT_EQ(g.runeword_names,
-            (std::vector<std::string>{"Runeword9", "Runeword10", "Runeword22"}));
+  EXPECT_EQ(g.runeword_names, (std::vector<std::string>{"Runeword9", "Runeword10", "Runeword22"}));
   ASSERT_EQ(it.runes.size(), 4U);
   EXPECT_EQ(it.runes[0].id, 28);
   EXPECT_EQ(it.runes[1].id, 27);
@@ -552,6 +581,7 @@ TEST_F(ItemLoader, UniqueSetQualityAndRuneTables) {
 }
 
 TEST_F(ItemLoader, CubeVendorAndHirelingTables) {
+  // clang-format off
   const GameData g = load(
       {{"cubemain",
         {"description", "enabled", "class", "input 1", "output", "lvl", "output b", "b lvl",
@@ -561,13 +591,15 @@ TEST_F(ItemLoader, CubeVendorAndHirelingTables) {
        {"UniqueItems", {"index", "code", "lvl"}, {{"Sunderer", "axe", "30"}}},
        {"hireling",
         {"Version", "Id", "Act", "NameFirst", "NameLast", "Skill1", "Level1"},
-        {{"0", "1", "1", "merc01", "merc40", "Jab", "3"}, {"100", "2", "2", "merc40", "merc01", "", ""},
+        {{"0", "1", "1", "merc01", "merc40", "Jab", "3"},
+         {"100", "2", "2", "merc40", "merc01", "", ""},
          {"100", "3", "3", "m", "merc05", "", ""}}},
        {"DifficultyLevels", {"Name", "GambleRare"}, {{"Normal", "1"}, {"Nightmare", "2"}}},
        {"books", {"Name", "ScrollSpellCode", "BookSpellCode", "CostPerCharge"},
         {{"a", "isc", "ibk", "10"}, {"b", "tsc", "", "20"}, {"c", "isc", "ibk", "30"}}},
        {"npc", {"npc", "sell mult", "max buy (H)", "questflag B"},
         {{"Tobrem", "1", "2", "3"}, {"Tobrem", "4", "5", "6"}}}});
+  // clang-format on
   ASSERT_EQ(g.cube_recipes.size(), 2U);
   const CubeMainRow& one = g.cube_recipes[0];
   EXPECT_TRUE(one.enabled);
@@ -611,13 +643,17 @@ TEST_F(ItemLoader, CharacterTables) {
   Rows belts(14, {"b", "4"});
   belts[7] = {"x", "20"};
   belts[8] = {"x", "-3", "5"};
+  // clang-format off
   const GameData g = load(
       {{"experience", {"Level", "Amazon", "ExpRatio"},
-        {{"1", "0", "1024"}, {"2", "500", "x"}, {"5", "9999999999", "99999999999"}, {"256", "1", "1"},
+        {{"1", "0", "1024"}, {"2", "500", "x"}, {"5", "9999999999", "99999999999"},
+         {"256", "1", "1"},
          {" 3", "1", "1"}, {"99z", "7", "8"}, {"MaxLvl", "300", "letters"}}},
-       {"PetType", {"pet type", "warp", "mclass1", "mclass2", "micon2"}, {{"golem", "1", "0", "", "ic"}}},
+       {"PetType", {"pet type", "warp", "mclass1", "mclass2", "micon2"},
+        {{"golem", "1", "0", "", "ic"}}},
        {"DifficultyLevels", {"Name", "ResistPenalty", "LifeStealDivisor", "GambleSet"},
-        {{"Normal", "letters", "2", "7"}, {"Nightmare", "-50", "", "8"}, {"Hell", "-99999999999", "4", "9"}}},
+        {{"Normal", "letters", "2", "7"}, {"Nightmare", "-50", "", "8"},
+         {"Hell", "-99999999999", "4", "9"}}},
        {"CharStats",
         {"class", "WalkVelocity", "RunVelocity", "RunDrain", "StrSkillTab2", "str", "StatPerLevel",
          "StartSkill", "Skill 1", "Skill 2", "item1", "item1loc", "item1count", "item2",
@@ -634,6 +670,7 @@ TEST_F(ItemLoader, CharacterTables) {
          {"Sorceress", "8", "8", "8", "8", "8"}}},
        {"armor", {"code", "type", "alternategfx"}, {{"bkl", "shie", ""}}},
        {"ItemTypes", {"Code", "Equiv1"}, {{"weap"}, {"t1"}, {"t2"}, {"t3"}}}});
+  // clang-format on
   ASSERT_GE(g.experience.size(), 100U);
   EXPECT_EQ(g.experience[0], -1);
   EXPECT_EQ(g.experience[2], 500);
@@ -702,13 +739,13 @@ TEST_F(ItemLoader, MaxLevelWarnsAndKeeps) {
     std::int32_t max_level;
     bool warns;
   };
-  const Case kCases[] = {{"300", 255, false}, {"0", 99, true}, {"-5", 99, true},
-                         {"abc", 99, true},   {"40", 40, false}};
+  const Case kCases[] = {
+      {"300", 255, false}, {"0", 99, true}, {"-5", 99, true}, {"abc", 99, true}, {"40", 40, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.amazon);
     test::LogCapture log;
-    const GameData g =
-        load({{"experience", {"Level", "Amazon", "ExpRatio"}, {{"MaxLvl", c.amazon, "3000000000"}}}});
+    const GameData g = load(
+        {{"experience", {"Level", "Amazon", "ExpRatio"}, {{"MaxLvl", c.amazon, "3000000000"}}}});
     EXPECT_EQ(g.max_level, c.max_level);
     EXPECT_EQ(g.max_level_exp_ratio, 2147483647);
     const auto lines = log.lines();
@@ -720,12 +757,12 @@ TEST_F(ItemLoader, MaxLevelWarnsAndKeeps) {
   }
 }
 
-
 TEST_F(ItemLoader, OverlaysStatesAndSounds) {
-  Rows sounds = {{"s0", "0", "a.wav", "", ""},  {"s2", "2", "c.wav", "3", "7"},
-                 {"grp", "10", "g.wav", "3", ""}, {"s0", "11", "dup.wav", "", ""},
+  Rows sounds = {{"s0", "0", "a.wav", "", ""},      {"s2", "2", "c.wav", "3", "7"},
+                 {"grp", "10", "g.wav", "3", ""},   {"s0", "11", "dup.wav", "", ""},
                  {"top", "20000", "t.wav", "", ""}, {"over", "20001", "o.wav", "", ""},
                  {"neg", "-1", "n.wav", "", ""}};
+  // clang-format off
   const GameData g = load(
       {{"Overlay", {"overlay", "Filename", "Frames", "AnimRate", "1ofN"},
         {{"glow", "glow.dc6", "0", "", "3"}, {"glow", "other.dc6", "5", "9", ""},
@@ -738,6 +775,7 @@ TEST_F(ItemLoader, OverlaysStatesAndSounds) {
          {"frozen", "", "", "", "", "", "", "", "", "", ""},
          {"burning", "3", "", "", "", "", "", "", "", "grp", "grp"}}},
        {"Sounds", {"Sound", "Index", "FileName", "Group Size", "Block 2"}, sounds}});
+  // clang-format on
   ASSERT_EQ(g.overlays.size(), 3U);
   EXPECT_EQ(g.overlays.at("glow").filename, "glow.dc6");
   EXPECT_EQ(g.overlays.at("glow").frames, 1);
@@ -793,9 +831,11 @@ TEST_F(ItemLoader, OverlaysStatesAndSounds) {
 TEST_F(ItemLoader, PalettesSkillsLevelsAndTrees) {
   std::vector<std::uint8_t> pal(369664);
   for (std::size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<std::uint8_t>(i % 251);
+  // clang-format off
   const GameData g = load(
       {{"SkillDesc", {"skilldesc", "str name", "SkillPage", "SkillRow", "IconCel"},
-        {{"jab", "StrJab", "1", "2", "3"}, {"jab", "StrJab2", "4", "5", "6"}, {"fire", "StrFire", "", "", ""}}},
+        {{"jab", "StrJab", "1", "2", "3"}, {"jab", "StrJab2", "4", "5", "6"},
+         {"fire", "StrFire", "", "", ""}}},
        {"skills",
         {"skill", "Id", "charclass", "skilldesc", "itypea1", "reqlevel", "maxlvl", "cost mult",
          "reqskill1", "reqskill2"},
@@ -806,9 +846,11 @@ TEST_F(ItemLoader, PalettesSkillsLevelsAndTrees) {
          {"Neg", "-2", "ama", "", "", "", "", "", "", ""},
          {"Huge", "99999", "ama", "", "", "", "", "", "", ""}}},
        {"Levels", {"Name", "Id", "LevelName", "Act", "Waypoint"},
-        {{"a", "1", "Camp", "0", "255"}, {"b", "3", "Field", "0", "2"}, {"c", "4", "Hill", "0", "1"},
+        {{"a", "1", "Camp", "0", "255"}, {"b", "3", "Field", "0", "2"},
+         {"c", "4", "Hill", "0", "1"},
          {"d", "5", "Far", "5", "0"}, {"e", "3", "Field2", "1", ""}}}},
       {{"data\\global\\palette\\ACT1\\Pal.pl2", pal}});
+  // clang-format on
   ASSERT_EQ(g.palette_shifts.size(), 28416U);
   EXPECT_EQ(g.palette_shifts[0], pal[341248]);
   EXPECT_EQ(g.palette_shifts.back(), pal.back());
@@ -849,7 +891,8 @@ TEST(AnimData, RecordsBlocksAndTruncation) {
   const auto record = [](std::string name, std::uint32_t frames, std::uint32_t speed,
                          std::size_t event_at) {
     std::vector<std::uint8_t> r(160, 0);
-    for (std::size_t i = 0; i < name.size() && i < 8; ++i) r[i] = static_cast<std::uint8_t>(name[i]);
+    for (std::size_t i = 0; i < name.size() && i < 8; ++i)
+      r[i] = static_cast<std::uint8_t>(name[i]);
     for (int b = 0; b < 4; ++b) {
       r[8 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(frames >> (8 * b));
       r[12 + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(speed >> (8 * b));
@@ -858,9 +901,9 @@ TEST(AnimData, RecordsBlocksAndTruncation) {
     return r;
   };
   const auto count = [](std::uint32_t n) {
-    return std::vector<std::uint8_t>{static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
-                                     static_cast<std::uint8_t>(n >> 16),
-                                     static_cast<std::uint8_t>(n >> 24)};
+    return std::vector<std::uint8_t>{
+        static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8),
+        static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 24)};
   };
   std::vector<std::uint8_t> bytes = count(2);
   for (const auto& r : {record("abcdefgh", 10, 256, 3), record("low", 200, 1, 150)})

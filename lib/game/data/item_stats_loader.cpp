@@ -74,10 +74,10 @@ StatSaveBits save_bits_of(const TextTable& t, std::size_t r) {
 StatDesc stat_desc_of(const TextTable& t, std::size_t r) {
   const auto num = [&](std::string_view col) { return cell_to_int(t.get(r, col)); };
   const auto text = [&](std::string_view col) { return cell_text(t.get(r, col)); };
-  return {num("descpriority"), num("descfunc"),   num("descval"),    num("op"),
-          num("op param"),     num("dgrp"),       num("dgrpfunc"),   num("dgrpval"),
-          text("descstrpos"),  text("descstrneg"), text("descstr2"),  text("dgrpstrpos"),
-          text("dgrpstrneg"),  text("dgrpstr2"),   num("Send Bits"),  num("Send Param Bits")};
+  return {num("descpriority"), num("descfunc"),    num("descval"),   num("op"),
+          num("op param"),     num("dgrp"),        num("dgrpfunc"),  num("dgrpval"),
+          text("descstrpos"),  text("descstrneg"), text("descstr2"), text("dgrpstrpos"),
+          text("dgrpstrneg"),  text("dgrpstr2"),   num("Send Bits"), num("Send Param Bits")};
 }
 
 template <typename T>
@@ -141,8 +141,12 @@ void append_gem_entries(std::vector<StatEntry>& out, std::int32_t func, std::int
     case 8:
       if (stat >= 0) out.push_back({stat, param, min});
       break;
-    case 5: out.push_back({21, 0, min}); break;
-    case 6: out.push_back({22, 0, max}); break;
+    case 5:
+      out.push_back({21, 0, min});
+      break;
+    case 6:
+      out.push_back({22, 0, max});
+      break;
     case 7:
       out.push_back({17, 0, min});
       out.push_back({18, 0, min});
@@ -156,8 +160,11 @@ void append_gem_entries(std::vector<StatEntry>& out, std::int32_t func, std::int
     case 17:
       if (stat >= 0) out.push_back({stat, 0, param});
       break;
-    case 20: out.push_back({152, 0, 1}); break;
-    default: break;
+    case 20:
+      out.push_back({152, 0, 1});
+      break;
+    default:
+      break;
   }
 }
 
@@ -181,10 +188,9 @@ std::optional<ItemSaveFormat> make_item_save_format(const TextTable& item_stat_c
     if (!internal::id_in_range(id, "ItemStatCost", warned)) continue;
     grown_to(f.stat_bits, id) = bits;
   }
-  for (const auto& [table, codes] : {std::pair{&armor, &f.armor_codes},
-                                     std::pair{&weapons, &f.weapon_codes},
-                                     std::pair{&misc, static_cast<std::unordered_set<std::string>*>(
-                                                          nullptr)}}) {
+  for (const auto& [table, codes] :
+       {std::pair{&armor, &f.armor_codes}, std::pair{&weapons, &f.weapon_codes},
+        std::pair{&misc, static_cast<std::unordered_set<std::string>*>(nullptr)}}) {
     // A plain copy: clang 14 cannot capture a structured binding.
     const TextTable* rows = table;
     for (std::size_t r = 0; r < rows->row_count(); ++r) {
@@ -198,7 +204,8 @@ std::optional<ItemSaveFormat> make_item_save_format(const TextTable& item_stat_c
       };
       if (get("stackable") == "1") f.stackable_codes.insert(code);
       if (get("compactsave") == "1") f.compact_codes.insert(code);
-      if (set_cell(get("quest")) && set_cell(get("questdiffcheck"))) f.quest_diff_codes.insert(code);
+      if (set_cell(get("quest")) && set_cell(get("questdiffcheck")))
+        f.quest_diff_codes.insert(code);
       if (kind_of(13)) f.type13_codes.insert(code);
       if (kind_of(40) && !kind_of(7)) f.type40_codes.insert(code);
       if (kind_of(22) || kind_of(18)) f.type22_18_codes.insert(code);
@@ -226,7 +233,8 @@ void load_misc_flags_and_potions(ItemLoad& load) {
       if (cell_nonzero(misc.get(r, "autobelt"))) stats->second.autobelt = true;
       if (cell_nonzero(misc.get(r, "multibuy"))) stats->second.multibuy = true;
     }
-    if (auto potion = potion_of(misc, r, names)) items.potions.try_emplace(code, std::move(*potion));
+    if (auto potion = potion_of(misc, r, names))
+      items.potions.try_emplace(code, std::move(*potion));
   }
 }
 

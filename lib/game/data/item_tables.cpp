@@ -21,7 +21,8 @@ std::int32_t position_in(const std::array<std::string_view, N>& list, std::strin
 constexpr std::array<std::string_view, 10> kBodyLocations = {
     "head", "neck", "tors", "rarm", "larm", "rrin", "lrin", "belt", "feet", "glov"};
 constexpr std::array<std::string_view, 13> kWeaponSpeedClasses = {
-    "hth", "1hss", "1hsl", "2hss", "2hsl", "1ht", "2ht", "club", "staf", "bow", "xbow", "claw", "over"};
+    "hth",  "1hss", "1hsl", "2hss", "2hsl", "1ht", "2ht",
+    "club", "staf", "bow",  "xbow", "claw", "over"};
 
 constexpr std::int32_t kMaxTypeDepth = 8;
 constexpr std::int32_t kAutoClassStep = 3;
@@ -44,7 +45,9 @@ std::int32_t weapon_speed_class_index(std::string_view code) {
 
 std::string to_lower_copy(std::string_view text) { return krv::ascii_lower(text); }
 
-std::int32_t class_code_index(std::string_view code) { return position_in(kClassCodes, code, 0, -1); }
+std::int32_t class_code_index(std::string_view code) {
+  return position_in(kClassCodes, code, 0, -1);
+}
 
 TreasureClassCell split_treasure_class_cell(std::string_view cell) {
   TreasureClassCell out;

@@ -162,8 +162,8 @@ struct VendorItem {
 
 // The vendor column prefixes, in vendor index order.
 inline constexpr std::array<std::string_view, 17> kVendorPrefixes = {
-    "Ivena", "Tobrem", "Mardis", "Solen",  "Quillan", "Verrach", "Pellik", "Ostrun", "Benthal",
-    "Garvo", "Tamsyn", "Edrik",  "Rudo",   "Seluna",  "Nessa",   "Borzek", "Ilvani"};
+    "Ivena", "Tobrem", "Mardis", "Solen", "Quillan", "Verrach", "Pellik", "Ostrun", "Benthal",
+    "Garvo", "Tamsyn", "Edrik",  "Rudo",  "Seluna",  "Nessa",   "Borzek", "Ilvani"};
 
 // One entry of a class's skill tree.
 struct ClassSkill {

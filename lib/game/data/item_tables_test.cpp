@@ -41,12 +41,14 @@ TEST(ItemLookups, TreasureClassCells) {
     const char* cell;
     const char* name;
   };
+  // clang-format off
   const Case kCases[] = {
       {"\"hpot,mul=2\"", "hpot"},     {"gld,mul=1280", "gld,mul=1280"},
       {"\"gld,mul=3\"", "gld,mul=3"}, {"", ""},
       {"\"\"", ""},                   {",abc", ""},
       {"Act 1 Junk", "Act 1 Junk"},   {"gld", "gld"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.cell);
     const TreasureClassCell cell = split_treasure_class_cell(c.cell);
@@ -56,7 +58,8 @@ TEST(ItemLookups, TreasureClassCells) {
   }
 }
 
-ItemTables types_with(std::vector<std::pair<std::string, std::pair<std::string, std::string>>> rows) {
+ItemTables types_with(
+    std::vector<std::pair<std::string, std::pair<std::string, std::string>>> rows) {
   ItemTables items;
   for (auto& [code, equiv] : rows) {
     ItemType t;
@@ -82,9 +85,9 @@ TEST(ItemIsType, FollowsEquivLinksEightDeep) {
     bool want;
   };
   const Case kCases[] = {
-      {"t0", "t8", true},  {"t0", "t9", false}, {"t1", "t9", true}, {"nope", "nope", true},
-      {"", "", false},     {"t0", "", false},   {"a", "c", true},     {"a", "zz", false},
-      {"x", "y", true},    {"t3", "t0", false},
+      {"t0", "t8", true}, {"t0", "t9", false}, {"t1", "t9", true}, {"nope", "nope", true},
+      {"", "", false},    {"t0", "", false},   {"a", "c", true},   {"a", "zz", false},
+      {"x", "y", true},   {"t3", "t0", false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.wanted);
@@ -123,12 +126,9 @@ TEST(AutoTreasureClasses, LevelStepsWeightsAndPotions) {
   TreasureClass kept;
   kept.picks = 5;
   items.treasure_classes["weap6"] = kept;
-  const std::vector<SpawnableBase> bases = {{"ssd", "swor", "", 3},
-                                            {"lsd", "swor", "", 4},
-                                            {"bad", "misc", "swor", 6},
-                                            {"hp1", "hpot", "", 2},
-                                            {"wp", "weap", "hpot", 1},
-                                            {"unk", "none", "", 1}};
+  const std::vector<SpawnableBase> bases = {{"ssd", "swor", "", 3},     {"lsd", "swor", "", 4},
+                                            {"bad", "misc", "swor", 6}, {"hp1", "hpot", "", 2},
+                                            {"wp", "weap", "hpot", 1},  {"unk", "none", "", 1}};
   items.build_auto_treasure_classes({"weap", "misc", "tpot", "nope", "weap"}, bases);
   // 32 classes each for weap and tpot; weap6 kept.
   EXPECT_EQ(items.treasure_classes.size(), 64U);

@@ -12,11 +12,13 @@ TEST(UnitStep, TableEntries) {
     std::int32_t r;
     UnitStep want;
   };
+  // clang-format off
   const Case kCases[] = {
       {0, {0, 4096}}, {1, {32, 4095}}, {64, {1843, 3657}}, {127, {2896, 2896}},
       // Out-of-table ratios read the nearest end.
       {-5, {0, 4096}}, {500, {2896, 2896}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.r);
     EXPECT_EQ(unit_step(c.r), c.want);
@@ -30,6 +32,7 @@ TEST(SlopeOctant, RatioAndFlags) {
     SlopeOctant want;
   };
   constexpr std::int32_t kSixteenMillion = 16'000'000;
+  // clang-format off
   const Case kCases[] = {
       {"equal points: ratio 0, steep", 5, 5, 5, 5, {0, true, false, false}},
       {"along +x", 0, 0, 65536, 0, {0, false, false, false}},
@@ -44,6 +47,7 @@ TEST(SlopeOctant, RatioAndFlags) {
       {"whole range diagonal", INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN,
        {127, true, true, true}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(slope_octant(c.x1, c.y1, c.x2, c.y2), c.want);

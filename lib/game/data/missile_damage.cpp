@@ -16,8 +16,7 @@ std::int32_t missile_damage(const GameData& game, const MissilesRow& row, const 
                             std::int32_t skill, std::int32_t level, std::int32_t base,
                             const std::array<std::int32_t, 5>& steps,
                             const MissileFormula& formula) {
-  std::int32_t d =
-      wrap32(std::int64_t{base} + rules::LevelSteps{steps}.total(level));
+  std::int32_t d = wrap32(std::int64_t{base} + rules::LevelSteps{steps}.total(level));
   if (!formula.program.empty()) {
     const std::int32_t e = rules::eval_calc(game.skills, formula.program, env, skill, level, 0);
     if (e != 0) d = wrap32(std::int64_t{d} + std::int64_t{e} * d / 100);

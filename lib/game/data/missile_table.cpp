@@ -241,8 +241,7 @@ void load_missiles(GameData& game, mpq::Stack& stack) {
   const TextTable descs = rules::read_excel_table(stack, "SkillDesc");
   const TextTable weapons = rules::read_excel_table(stack, "weapons");
 
-  const NameSet needed =
-      needed_names(game, missiles, skills, descs, weapons, game.weapon_missiles);
+  const NameSet needed = needed_names(game, missiles, skills, descs, weapons, game.weapon_missiles);
   // Monster attack missiles are taken as they are, without their sub-missiles.
   NameSet monster_missiles;
   for (const MonStatsRow& monster : game.mon_stats) {
@@ -262,7 +261,8 @@ void load_missiles(GameData& game, mpq::Stack& stack) {
                                "CltHitSubMissile1", "CltHitSubMissile2"}) {
       add_if_set(client, missiles.get(row, column));
     }
-    if (!game.missiles.contains(name)) game.missiles.emplace(name, make_row(Cells{missiles, row}, game));
+    if (!game.missiles.contains(name))
+      game.missiles.emplace(name, make_row(Cells{missiles, row}, game));
   }
   for (std::size_t row = 0; row < missiles.row_count(); ++row) {
     const std::string name(missiles.cell(row, name_column));

@@ -20,10 +20,12 @@ using Rows = std::vector<std::vector<std::string>>;
 
 const std::string kExcel = "data\\global\\excel\\";
 
+// clang-format off
 const std::vector<std::string> kMissileHeader = {
     "Missile",   "Id",         "Vel",          "SubMissile1", "SubMissile2", "HitSubMissile1",
     "CltSubMissile1", "ExplosionMissile", "EType", "AnimSpeed", "Half2HSrc", "Pierce",
     "CollideKill", "TravelSound"};
+// clang-format on
 const std::vector<std::string> kSkillHeader = {"skill", "Id", "srvdofunc", "srvmissile",
                                                "srvmissilea"};
 
@@ -31,8 +33,9 @@ const std::vector<std::string> kSkillHeader = {"skill", "Id", "srvdofunc", "srvm
 std::vector<std::string> missile(std::string name, std::string id = "", std::string sub1 = "",
                                  std::string sub2 = "", std::string hit_sub = "",
                                  std::string client_sub = "", std::string explosion = "") {
-  return {std::move(name), std::move(id), "", std::move(sub1), std::move(sub2),
-          std::move(hit_sub), std::move(client_sub), std::move(explosion)};
+  return {std::move(name),       std::move(id),       "",
+          std::move(sub1),       std::move(sub2),     std::move(hit_sub),
+          std::move(client_sub), std::move(explosion)};
 }
 
 MonStatsRow monster(std::string a1, std::string a2, std::string s1, std::string c) {
@@ -72,6 +75,7 @@ struct Case {
   std::vector<LinkIs> links;
 };
 
+// clang-format off
 const Case kCases[] = {
     {"a skill with srvdofunc 149 also needs the names ending in 2, 3 and 4",
      {{"Burst", "0", "149", "", "burst1"}},
@@ -172,6 +176,7 @@ const Case kCases[] = {
       {"cells", "dmg_calc1_index", [](const MissilesRow& m) { return m.dmg_calc1_index; }, -1}},
      {}},
 };
+// clang-format on
 
 class MissileTable : public ::testing::Test {
  protected:

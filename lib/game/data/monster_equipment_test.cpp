@@ -32,6 +32,7 @@ TEST(PickMonsterEquipment, RowsLocationsAndBlanks) {
     std::vector<MonEquipPick> want;
     std::size_t draws;
   };
+  // clang-format off
   const Case kCases[] = {
       {"negative start", {row(5, 0, {4, 0, 0})}, -1, 9, false, {}, {}, 0},
       {"start past the end", {row(5, 0, {4, 0, 0})}, 1, 9, false, {}, {}, 0},
@@ -55,6 +56,7 @@ TEST(PickMonsterEquipment, RowsLocationsAndBlanks) {
        {row(5, 0, {4, 0, 0}, {"    ", "", ""}), row(5, 0, {4, 0, 0})}, 0, 9, false,
        {1u << 5, true}, {{1, 0, 4, 3, false}}, 2},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     rules::Rng rng(42);

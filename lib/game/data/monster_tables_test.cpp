@@ -394,14 +394,16 @@ TEST(MonsterLooks, OverlayHeightWrapsBelowTheLowestValue) {
     const char* cell;
     std::int32_t want;
   };
-  const Case kCases[] = {{"0", -1}, {"3", 2}, {"-2147483648", 2147483647}, {"2147483647", 2147483646}};
+  const Case kCases[] = {
+      {"0", -1}, {"3", 2}, {"-2147483648", 2147483647}, {"2147483647", 2147483646}};
   Rows stats;
   Rows ex;
   for (std::size_t n = 0; n < std::size(kCases); ++n) {
     stats.push_back({"m" + std::to_string(n), "e" + std::to_string(n)});
     ex.push_back({"e" + std::to_string(n), kCases[n].cell});
   }
-  Loaded l({excel("MonStats", {"Id", "MonStatsEx"}, stats), excel("MonStats2", {"Id", "OverlayHeight"}, ex)});
+  Loaded l({excel("MonStats", {"Id", "MonStatsEx"}, stats),
+            excel("MonStats2", {"Id", "OverlayHeight"}, ex)});
   const GameData& g = l.load();
   for (std::size_t n = 0; n < std::size(kCases); ++n) {
     SCOPED_TRACE(kCases[n].cell);

@@ -31,12 +31,14 @@ std::int32_t clamped_count(std::size_t n) {
 
 // A few rows stand for others of the same kind.
 std::int32_t shrine_alias(std::int32_t b) {
+  // clang-format off
   switch (b) {
     case 5: return 3;
     case 4: return 2;
     case 16: return 18;
     default: return b;
   }
+  // clang-format on
 }
 
 }  // namespace
@@ -94,9 +96,8 @@ std::int32_t random_object_variant(std::int32_t object_id, rules::Rng& rng) {
   const std::int64_t index = std::int64_t{object_id} - kFirstVariantObject;
   if (index < 0 || index >= static_cast<std::int64_t>(kVariantRanges.size())) return -1;
   const VariantRange r = kVariantRanges[static_cast<std::size_t>(index)];
-  const std::int32_t v = r.high - r.low <= 0
-                             ? r.low
-                             : r.low + static_cast<std::int32_t>(rng.below(r.high - r.low));
+  const std::int32_t v =
+      r.high - r.low <= 0 ? r.low : r.low + static_cast<std::int32_t>(rng.below(r.high - r.low));
   return v == 4 || v == 5 ? 2 : v;
 }
 

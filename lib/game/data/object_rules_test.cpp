@@ -21,6 +21,7 @@ TEST(ChestState, DrawsTrapLockAndSeed) {
     ChestState state;
     int draws;
   };
+  // clang-format off
   const Case kCases[] = {
       {"no trap, not locked", 0, true, 1, {0, false, 55249}, 3},
       {"no trap, locked", 0, true, 8, {0, true, 16845}, 3},
@@ -31,6 +32,7 @@ TEST(ChestState, DrawsTrapLockAndSeed) {
       {"a negative level truncates toward zero and never hits", -40, true, 42, {0, false, 64353},
        3},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Rng rng(c.seed);
@@ -65,6 +67,7 @@ TEST(ShrinePick, PicksRowsByTypeClassAndLevel) {
   Rows alias(17, {0, 0});
   alias[5] = {3, 0};
   alias[16] = {3, 0};
+  // clang-format off
   const Case kCases[] = {
       {"one row gives 0 without a draw", {{2, 0}}, 1, 0, 1, 0, 0},
       {"no rows", {}, 0, 0, 1, 0, 0},
@@ -77,10 +80,12 @@ TEST(ShrinePick, PicksRowsByTypeClassAndLevel) {
       {"row 16 reads as 18", alias, 2, 0, 1, 18, 1},
       {"row 5 reads as 3", alias, 2, 0, 2, 3, 1},
       {"other types draw class 1 on a tenth", {{1, 0}, {4, 0}, {1, 0}, {4, 0}}, 7, 0, 4, 2, 2},
-      {"other types draw class 4 otherwise; row 4 would read as 2", {{1, 0}, {4, 0}, {1, 0}, {4, 0}},
+      {"other types draw class 4 otherwise; row 4 would read as 2",
+       {{1, 0}, {4, 0}, {1, 0}, {4, 0}},
        7, 0, 1, 3, 2},
       {"a row above the level is tried again", {{0, 0}, {3, 50}, {3, 0}}, 2, 10, 2, 2, 4},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::vector<ShrineRow> rows;

@@ -51,7 +51,8 @@ std::unordered_map<std::string, AnimData> read_anim_data(std::span<const std::ui
   krv::ByteReader in(bytes);
   while (const auto count = in.u32()) {
     // Only the records that fit are read; the count is checked against what is left.
-    const std::uint64_t records = std::min<std::uint64_t>(*count, in.remaining() / kAnimRecordBytes);
+    const std::uint64_t records =
+        std::min<std::uint64_t>(*count, in.remaining() / kAnimRecordBytes);
     for (std::uint64_t i = 0; i < records; ++i) {
       const auto record = *in.take(kAnimRecordBytes);
       std::string name;

@@ -183,11 +183,11 @@ TEST(RowDefaults, GapsOfIdIndexedVectorsHoldDefaultRows) {
   };
   mpq::Stack stack;
   stack.add_mpq(test::mpq_with(
-      dir / "gaps.mpq",
-      {table("ItemTypes", {"Code"}, {{"weap"}}), table("weapons", {"code", "type"}, {{"axe", "weap"}}),
-       table("Sounds", {"Sound", "Index", "FileName", "Volume"},
-             {{"first", "0", "a.wav", "10"}, {"third", "2", "c.wav", "20"}}),
-       table("Skills", {"skill", "Id"}, {{"Zero", "0"}, {"Three", "3"}})}));
+      dir / "gaps.mpq", {table("ItemTypes", {"Code"}, {{"weap"}}),
+                         table("weapons", {"code", "type"}, {{"axe", "weap"}}),
+                         table("Sounds", {"Sound", "Index", "FileName", "Volume"},
+                               {{"first", "0", "a.wav", "10"}, {"third", "2", "c.wav", "20"}}),
+                         table("Skills", {"skill", "Id"}, {{"Zero", "0"}, {"Three", "3"}})}));
   GameData game;
   load_item_tables(game, stack);
   load_skills(game, stack);

@@ -71,13 +71,16 @@ std::int32_t Skill::stat_bonus_levels(std::int32_t cls,
       case kStatElementSkills:
         if (element != 0 && e.param == element) sum = wrap_add(sum, e.value);
         break;
-      case kStatAllSkills: sum = wrap_add(sum, e.value); break;
+      case kStatAllSkills:
+        sum = wrap_add(sum, e.value);
+        break;
       case kStatTabSkills:
         if (own && skill_page > 0 && e.param == wrap_add(skill_page - 1, wrap_mul(8, cls))) {
           sum = wrap_add(sum, e.value);
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (own) one_skill = std::min(one_skill, kOwnSkillCap);
@@ -106,12 +109,14 @@ std::vector<PassiveStat> passive_skill_stats(const game::Skills& skills, const C
 
 std::vector<std::pair<std::int32_t, std::int32_t>> special_aura_stats(std::int32_t kind,
                                                                       std::int32_t value) {
+  // clang-format off
   switch (kind) {
     case 0: return {{36, -100}};
     case 1: return {{25, -50}};
     case 4: return {{67, value}, {25, -50}, {36, -50}, {68, value}};
     default: return {};
   }
+  // clang-format on
 }
 
 ChargeBonus charge_bonus_values(const game::Skills& skills, const Skill& skill, const CalcEnv& env,
@@ -128,7 +133,9 @@ ChargeBonus charge_bonus_values(const game::Skills& skills, const Skill& skill, 
     }
   }
   switch (skill.prgdam) {
-    case 1: b.calc1_bonus = wrap_mul(c, calc(skill.calc[0])); break;
+    case 1:
+      b.calc1_bonus = wrap_mul(c, calc(skill.calc[0]));
+      break;
     case 2: {
       std::int32_t v = wrap_add(wrap_mul(level - 1, skill.param[1]), skill.param[0]);
       if (c == 3) v = wrap_mul(v, 2);
@@ -146,7 +153,8 @@ ChargeBonus charge_bonus_values(const game::Skills& skills, const Skill& skill, 
       }
       b.calc1_value = std::max(calc(skill.calc[0]), 0);
       break;
-    default: break;
+    default:
+      break;
   }
   return b;
 }

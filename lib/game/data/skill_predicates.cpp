@@ -20,6 +20,7 @@ bool Skill::paired_function_skill() const {
 
 bool Skill::is_implemented() const {
   const std::int32_t st = srvstfunc;
+  // clang-format off
   switch (srvdofunc) {
     case 2: return one_of(st, {6, 32, 35, 39, 7, 58});
     case 13: return one_of(st, {37, 9});
@@ -42,11 +43,11 @@ bool Skill::is_implemented() const {
     case 150: return true;
     default: return paired_function_skill();
   }
+  // clang-format on
 }
 
 bool Skill::acts_on_target() const {
-  return one_of(srvdofunc,
-                {3, 6, 20, 21, 27, 30, 33, 51, 52, 55, 59, 61, 63, 69, 71, 72, 74, 77});
+  return one_of(srvdofunc, {3, 6, 20, 21, 27, 30, 33, 51, 52, 55, 59, 61, 63, 69, 71, 72, 74, 77});
 }
 
 std::int32_t Skill::range_kind(bool bow) const {

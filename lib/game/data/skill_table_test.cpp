@@ -26,11 +26,11 @@ using Rows = std::vector<std::vector<std::string>>;
 
 const std::string kExcel = "data\\global\\excel\\";
 
-const std::vector<std::string> kSkillHeader = {
-    "skill",       "Id",       "charclass", "skilldesc", "reqlevel", "maxlvl",
-    "SrcDam",      "progressive", "decquant", "EType",   "calc1",    "passivestat1"};
-const std::vector<std::string> kDescHeader = {"skilldesc",  "descline1",  "desctexta1",
-                                              "desccalca1", "p1dmelem",   "ddam calc1"};
+const std::vector<std::string> kSkillHeader = {"skill",    "Id",     "charclass", "skilldesc",
+                                               "reqlevel", "maxlvl", "SrcDam",    "progressive",
+                                               "decquant", "EType",  "calc1",     "passivestat1"};
+const std::vector<std::string> kDescHeader = {"skilldesc",  "descline1", "desctexta1",
+                                              "desccalca1", "p1dmelem",  "ddam calc1"};
 
 // The info lines of captured standard output, without their time stamps.
 std::vector<std::string> info_lines(const std::string& out) {
@@ -65,6 +65,7 @@ struct Case {
 
 const rules::Skill& row(const GameData& g, std::size_t id) { return g.skills.rows.at(id); }
 
+// clang-format off
 const Case kCases[] = {
     {"a Skills table without rows fills and logs nothing",
      {}, {{"d", "1"}}, {{"strength", "0"}}, {}, {}, {},
@@ -225,6 +226,7 @@ const Case kCases[] = {
      },
      {{"bolt", "4"}, {"spark", "2"}, {"bolt", "9"}, {"nameless", ""}, {"ember", "4"}}},
 };
+// clang-format on
 
 class SkillTable : public ::testing::Test {
  protected:
@@ -237,9 +239,9 @@ class SkillTable : public ::testing::Test {
          {kExcel + "SkillDesc.txt", test::to_bytes(test::make_tsv(kDescHeader, c.descs))},
          {kExcel + "ItemStatCost.txt", test::to_bytes(test::make_tsv({"Stat", "ID"}, c.stats))},
          {kExcel + "skillcalc.txt", test::to_bytes(test::make_tsv({"code"}, codes))},
-         {kExcel + "misscalc.txt",
-          test::to_bytes(test::make_tsv({"code"}, {{"mpar"}, {"mlvl"}}))},
-         {kExcel + "Missiles.txt", test::to_bytes(test::make_tsv({"Missile", "Id"}, c.missile_ids))}});
+         {kExcel + "misscalc.txt", test::to_bytes(test::make_tsv({"code"}, {{"mpar"}, {"mlvl"}}))},
+         {kExcel + "Missiles.txt",
+          test::to_bytes(test::make_tsv({"Missile", "Id"}, c.missile_ids))}});
     mpq::Stack stack;
     stack.add_mpq(mpq);
     for (const MissilesRow& m : c.missiles) game.missiles.emplace(m.name, m);

@@ -70,6 +70,7 @@ MulDivForm mul_div_form(std::int64_t a, std::int64_t b, std::int64_t c) {
 
 std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c) {
   if (c == 0) return 0;
+  // clang-format off
   switch (mul_div_form(a, b, c)) {
     case MulDivForm::exact:
       return static_cast<std::int32_t>(
@@ -78,6 +79,7 @@ std::int32_t mul_div(std::int32_t a, std::int32_t b, std::int32_t c) {
     case MulDivForm::divide_b: return wrap_mul(b / c, a);
     case MulDivForm::plain: break;
   }
+  // clang-format on
   return wrap_div(wrap_mul(a, b), c);
 }
 
@@ -92,12 +94,14 @@ std::int64_t mul_div_wide(std::int64_t a, std::int64_t b, std::int64_t c) {
   };
   // Only kMin / -1 leaves the 64-bit range.
   const auto quotient = [&](std::int64_t x) { return c == -1 ? product(x, -1) : x / c; };
+  // clang-format off
   switch (mul_div_form(a, b, c)) {
     case MulDivForm::divide_a: return product(quotient(a), b);
     case MulDivForm::divide_b: return product(quotient(b), a);
     case MulDivForm::exact:
     case MulDivForm::plain: break;
   }
+  // clang-format on
   return quotient(product(a, b));
 }
 
@@ -129,8 +133,8 @@ SkillDamage element_damage_record(std::int32_t type, std::int32_t min_base, std:
   if (type < 0 || level <= 0) return d;
   d.element_type = type;
   d.element_min = shift_left_wrapped(wrap_add(min_steps.total(level), min_base), shift);
-  d.element_max =
-      std::max(shift_left_wrapped(wrap_add(max_base, max_steps.total(level)), shift), d.element_min);
+  d.element_max = std::max(shift_left_wrapped(wrap_add(max_base, max_steps.total(level)), shift),
+                           d.element_min);
   d.element_length = wrap_add(length_base, length_steps.total(level));
   return d;
 }
@@ -180,10 +184,10 @@ std::int32_t Skills::element_damage(const Skill& skill, const CalcEnv& env, std:
                                     bool with_mastery) const {
   if (level < 1) return 0;
   const bool max = which == rules::kDamageMax;
-  std::int32_t v = rules::shift_left_wrapped(
-      wrap_add((max ? skill.e_max_lev : skill.e_min_lev).total(level),
-               max ? skill.e_max : skill.e_min),
-      skill.hit_shift);
+  std::int32_t v =
+      rules::shift_left_wrapped(wrap_add((max ? skill.e_max_lev : skill.e_min_lev).total(level),
+                                         max ? skill.e_max : skill.e_min),
+                                skill.hit_shift);
   // A one-point minimum without a first-bracket step keeps its value while the maximum grows.
   if (!skill.e_dmg_sym_per_calc.empty() && (max || v > 256 || skill.e_min_lev.steps[0] != 0)) {
     const std::int32_t p =
@@ -210,7 +214,8 @@ std::int32_t Skills::element_length(const Skill& skill, const CalcEnv& env, std:
 std::int32_t Skills::attack_rating(const Skill& skill, const CalcEnv& env, std::int32_t level,
                                    std::int32_t depth) const {
   if (level <= 0) return 0;
-  if (skill.to_hit_calc.empty()) return wrap_add(wrap_mul(level - 1, skill.lev_to_hit), skill.to_hit);
+  if (skill.to_hit_calc.empty())
+    return wrap_add(wrap_mul(level - 1, skill.lev_to_hit), skill.to_hit);
   return rules::eval_calc(*this, skill.to_hit_calc, env, skill.id, level, depth + 1);
 }
 

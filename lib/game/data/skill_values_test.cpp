@@ -20,7 +20,7 @@ TEST(LevelSteps, SumsTheBrackets) {
   struct Case {
     std::int32_t level, level_total, length_total;
   };
-  const Case kCases[] = {{-5, 0, 0},  {1, 0, 0},   {2, 1, 10},  {8, 7, 70},   {9, 9, 75},
+  const Case kCases[] = {{-5, 0, 0},    {1, 0, 0},     {2, 1, 10},    {8, 7, 70},    {9, 9, 75},
                          {16, 23, 110}, {17, 26, 112}, {20, 35, 118}, {22, 41, 122}, {23, 45, 124},
                          {28, 65, 134}, {29, 70, 136}, {30, 75, 138}};
   for (const Case& c : kCases) {
@@ -62,10 +62,10 @@ TEST(MulDiv, Steps) {
     std::int32_t a, b, c, value;
   };
   const Case kCases[] = {
-      {2000000, 3000, 7, 857142000},   {2000000, 3000, 200000, 30000},
-      {100000, 60000, 100, 17050327},  {5, 7, 0, 0},
-      {100, 200000, 100000, 200},      {3, 200000, 7, 85713},
-      {INT_MIN, 1, -1, INT_MIN},       {-300, 50, 100, -150},
+      {2000000, 3000, 7, 857142000},       {2000000, 3000, 200000, 30000},
+      {100000, 60000, 100, 17050327},      {5, 7, 0, 0},
+      {100, 200000, 100000, 200},          {3, 200000, 7, 85713},
+      {INT_MIN, 1, -1, INT_MIN},           {-300, 50, 100, -150},
       {2000000, 2000000, -1, -1385447424},
   };
   for (const Case& c : kCases) {
@@ -83,6 +83,7 @@ TEST(MulDivWide, SameFormsWithoutTheWrap) {
   struct Case {
     std::int64_t a, b, c, value;
   };
+  // clang-format off
   const Case kCases[] = {
       {2560050, 50, 100, 1280000},           // a > 0x100000: (a / 100) x 50, not 1280025
       {2000000, 3000, 200000, 30000},        // c > a / 16: the exact quotient
@@ -95,6 +96,7 @@ TEST(MulDivWide, SameFormsWithoutTheWrap) {
       {kMin, 1, -1, kMax},                   // saturates
       {kMax, kMax, 1, kMax},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c);
     EXPECT_EQ(mul_div_wide(c.a, c.b, c.c), c.value);
@@ -176,7 +178,8 @@ TEST(SkillDamageValues, AttackRatingAndSpecialValue) {
   struct Case {
     std::int32_t srvstfunc, level, value;
   };
-  const Case kCases[] = {{27, 1, 77}, {27, 40, 77}, {27, 0, 77}, {32, 5, 31}, {0, 5, 0}, {28, 5, 0}};
+  const Case kCases[] = {{27, 1, 77}, {27, 40, 77}, {27, 0, 77},
+                         {32, 5, 31}, {0, 5, 0},    {28, 5, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.srvstfunc << " " << c.level);
     s.srvstfunc = c.srvstfunc;
@@ -188,8 +191,7 @@ TEST(SkillDamageValues, ElementRecordFromColumns) {
   const LevelSteps min_steps{{1, 0, 0, 0, 0}};
   const LevelSteps max_steps{{2, 0, 0, 0, 0}};
   const LengthSteps length{{3, 0, 0}};
-  EXPECT_EQ(element_damage_record(-1, 1, 2, min_steps, max_steps, 8, 10, length, 5),
-            SkillDamage{});
+  EXPECT_EQ(element_damage_record(-1, 1, 2, min_steps, max_steps, 8, 10, length, 5), SkillDamage{});
   EXPECT_EQ(element_damage_record(1, 1, 2, min_steps, max_steps, 8, 10, length, 0), SkillDamage{});
   EXPECT_EQ(element_damage_record(1, 1, 2, min_steps, max_steps, 8, 10, length, 3),
             (SkillDamage{0, 0, 1, 768, 1536, 16, 0, 0, 0}));
@@ -218,10 +220,10 @@ TEST(SkillCalcCode, BuiltInCodes) {
     std::int32_t code, level, value;
   };
   const Case kCases[] = {
-      {0, 3, 14},    {0, 0, 0},     {2, 2, 34},  {6, 1, 70},  {1, 1, 2},   {9, 5, 2},
-      {15, 1, 8},    {16, 7, 7},    {21, 1, 12}, {22, 1, 125}, {22, 0, 0},  {23, 1, 5},
-      {24, 1, 6},    {25, 1, 7},    {40, 1, 12}, {41, 9, 9},  {42, 1, 2560}, {42, 0, 0},
-      {58, 1, 44},   {71, 1, 3},    {26, 1, 0},  {72, 1, 0},  {-1, 1, 0},
+      {0, 3, 14},  {0, 0, 0},  {2, 2, 34},  {6, 1, 70},   {1, 1, 2},     {9, 5, 2},
+      {15, 1, 8},  {16, 7, 7}, {21, 1, 12}, {22, 1, 125}, {22, 0, 0},    {23, 1, 5},
+      {24, 1, 6},  {25, 1, 7}, {40, 1, 12}, {41, 9, 9},   {42, 1, 2560}, {42, 0, 0},
+      {58, 1, 44}, {71, 1, 3}, {26, 1, 0},  {72, 1, 0},   {-1, 1, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "code " << c.code << " level " << c.level);

@@ -23,7 +23,9 @@ class TblText {
   TblText(std::u16string text) : text_(std::make_shared<const std::u16string>(std::move(text))) {}
   TblText(const char16_t* text) : TblText(std::u16string(text)) {}
   explicit TblText(std::shared_ptr<const std::u16string> text) : text_(std::move(text)) {}
-  std::u16string_view view() const { return text_ ? std::u16string_view(*text_) : std::u16string_view(); }
+  std::u16string_view view() const {
+    return text_ ? std::u16string_view(*text_) : std::u16string_view();
+  }
   operator std::u16string_view() const { return view(); }
   bool empty() const { return view().empty(); }
 

@@ -40,7 +40,7 @@ TEST(ReadTbl, FindsTextsByKeyAndIndex) {
   EXPECT_EQ(table.by_index(7), std::u16string_view(u"Velmoor"));
   EXPECT_EQ(table.find("Cyr"), std::u16string_view(u"\u0416x"));
   EXPECT_EQ(table.find("Empty"), std::u16string_view(u""));  // length 1: an empty text
-  EXPECT_FALSE(table.find("velmoor"));                     // keys are case-sensitive
+  EXPECT_FALSE(table.find("velmoor"));                       // keys are case-sensitive
   EXPECT_FALSE(table.by_index(8));
 }
 
@@ -107,13 +107,15 @@ TEST(ReadTbl, KeyRunsToTheEndOfTheFile) {
   const std::vector<TblString> strings = {{0, "key", "text"}};
   Bytes bytes = tbl_bytes(strings);
   bytes.push_back('Z');
-  test::put_le32(bytes, tbl_node_offset(strings, 0) + 7, static_cast<std::uint32_t>(bytes.size() - 1));
+  test::put_le32(bytes, tbl_node_offset(strings, 0) + 7,
+                 static_cast<std::uint32_t>(bytes.size() - 1));
   EXPECT_EQ(parse(bytes).find("Z"), std::u16string_view(u"text"));
 }
 
 // A table of `nodes` nodes whose node i names key offset key_at(i) and a text offset in the tail.
-Bytes hostile_tbl(std::size_t nodes, const Bytes& tail, const std::function<std::size_t(std::size_t)>& key_at,
-                  std::size_t text_at, std::uint16_t text_size) {
+Bytes hostile_tbl(std::size_t nodes, const Bytes& tail,
+                  const std::function<std::size_t(std::size_t)>& key_at, std::size_t text_at,
+                  std::uint16_t text_size) {
   const std::size_t tail_at = test::tbl_tail_offset(nodes);
   std::vector<test::TblNode> list;
   for (std::size_t i = 0; i < nodes; ++i) {
@@ -127,7 +129,8 @@ TEST(ReadTbl, SharedTextsAndLongKeysStayCheap) {
   // Three-letter keys, each ended by a zero, then 64 KiB of text without a zero.
   Bytes keyed;
   for (std::size_t i = 0; i < 3000; ++i) {
-    keyed.insert(keyed.end(), {static_cast<std::uint8_t>('a' + i % 26), static_cast<std::uint8_t>('a' + i / 26 % 26),
+    keyed.insert(keyed.end(), {static_cast<std::uint8_t>('a' + i % 26),
+                               static_cast<std::uint8_t>('a' + i / 26 % 26),
                                static_cast<std::uint8_t>('a' + i / 676), 0});
   }
   const std::size_t text_at = keyed.size();
@@ -137,14 +140,18 @@ TEST(ReadTbl, SharedTextsAndLongKeysStayCheap) {
     Bytes bytes;
     std::size_t keys;
   };
+  // clang-format off
   const Case kCases[] = {
       // Thousands of keys naming one 64 KiB text: one decoded copy, not one per key.
-      {"one text for every key", hostile_tbl(3000, keyed, [](std::size_t i) { return 4 * i; }, text_at, 0xFFFF),
+      {"one text for every key",
+       hostile_tbl(3000, keyed, [](std::size_t i) { return 4 * i; }, text_at, 0xFFFF),
        3000},
       // 1.4 MB whose keys have no ending zero and run to the file's end: the end is found once.
-      {"keys to the end of the file", hostile_tbl(80000, Bytes(40000, 'k'), [](std::size_t i) { return i % 8; }, 0, 2),
+      {"keys to the end of the file",
+       hostile_tbl(80000, Bytes(40000, 'k'), [](std::size_t i) { return i % 8; }, 0, 2),
        8},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::size_t bound = test::memory_bound_mib(64);

@@ -12,7 +12,7 @@ TextTable::Row::Row(const TextTable* table, std::size_t line)
     : table_(table),
       first_(table->line_first_cells_[line]),
       count_((line + 1 < table->line_first_cells_.size() ? table->line_first_cells_[line + 1]
-                                                          : table->cell_starts_.size()) -
+                                                         : table->cell_starts_.size()) -
              first_),
       end_(table->line_ends_[line]) {}
 

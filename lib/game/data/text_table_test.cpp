@@ -49,6 +49,7 @@ TEST(TextTable, CellsKeepTheirBytes) {
     std::vector<std::string_view> header;
     std::vector<std::string_view> row;
   };
+  // clang-format off
   const Case kCases[] = {
       {"quotes are plain bytes", "\"Id\"\tv\n\"a\tb\"\n", {"\"Id\"", "v"}, {"\"a", "b\""}},
       {"a lone CR inside a line", "Id\tv\na\rb\tc\n", {"Id", "v"}, {"a\rb", "c"}},
@@ -57,6 +58,7 @@ TEST(TextTable, CellsKeepTheirBytes) {
       {"a byte order mark stays in the first cell", "\xEF\xBB\xBFId\tv\na\tb\n",
        {"\xEF\xBB\xBFId", "v"}, {"a", "b"}},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const TextTable table(c.bytes, false);

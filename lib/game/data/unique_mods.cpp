@@ -21,8 +21,8 @@ bool chosen_already(std::span<const std::int32_t> chosen, std::int32_t id) {
 // One weighted draw over the rows that weight_of gives a positive weight. The total is taken
 // in 64 bits: a table whose weights add up past 2^31 - 1 picks nothing, without a draw.
 template <typename WeightOf>
-std::int32_t pick_weighted(const UniqueModTable& table, const MonStatsRow& monster,
-                           rules::Rng& rng, WeightOf weight_of) {
+std::int32_t pick_weighted(const UniqueModTable& table, const MonStatsRow& monster, rules::Rng& rng,
+                           WeightOf weight_of) {
   const auto candidate_weight = [&](const MonUModRow& mod) -> std::int32_t {
     const std::int32_t weight = weight_of(mod);
     return weight > 0 && allowed_for(mod, monster) ? weight : 0;

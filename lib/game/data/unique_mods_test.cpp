@@ -32,10 +32,10 @@ class SampleMods {
  public:
   SampleMods() {
     krv::test::StreamCapture quiet(1);
-    game_.stack->add_mpq(krv::test::mpq_with(
-        dir_.path() / "mods.mpq", {excel("MonStats", "Id\nhusk\n"),
-                                   excel("MonStats2", "Id\nnone\n"),
-                                   krv::test::sample_mon_umod_table()}));
+    game_.stack->add_mpq(
+        krv::test::mpq_with(dir_.path() / "mods.mpq",
+                            {excel("MonStats", "Id\nhusk\n"), excel("MonStats2", "Id\nnone\n"),
+                             krv::test::sample_mon_umod_table()}));
     load_monster_tables(game_, *game_.stack);
   }
   UniqueModTable table() const { return UniqueModTable(game_); }
@@ -153,6 +153,7 @@ TEST(UniqueModRules, WeightedPicks) {
     Ids chosen;
     std::vector<Candidate> candidates;  // in table order
   };
+  // clang-format off
   const Case kCases[] = {
       {"champion, normal", Pick::kChampion, kArcher, 0, {}, {{2, 3}}},
       {"champion, hell", Pick::kChampion, kArcher, 2, {}, {{2, 3}, {7, 4}, {8, 1}}},
@@ -168,6 +169,7 @@ TEST(UniqueModRules, WeightedPicks) {
       {"extra, nightmare", Pick::kExtra, kSkeleton, 1, {4}, {{1, 1}}},
       {"extra, hell", Pick::kExtra, kArcher, 2, {}, {{1, 1}, {4, 2}, {33, 6}}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     for (std::uint32_t seed = 0; seed < 40; ++seed) {
@@ -238,7 +240,8 @@ TEST(UniqueModRules, HugeWeightTotals) {
       {"one row at the limit", {row(4, kMax)}, true},
       {"total exactly at the limit", {row(4, kMax - 1), row(5, 1)}, true},
       {"total one past the limit", {row(4, kMax), row(5, 1)}, false},
-      {"three rows wrapping to a positive 32-bit total", {row(4, kMax), row(5, kMax), row(6, kMax)},
+      {"three rows wrapping to a positive 32-bit total",
+       {row(4, kMax), row(5, kMax), row(6, kMax)},
        false},
   };
   const MonStatsRow anyone;
@@ -284,8 +287,8 @@ TEST(UniqueModRules, PackRolls) {
        0},
       {"unique, hell: three mods", kArcher, 2, false, true, Rng(9), MonsterRank::kUnique, 3, 5, 5},
       {"unique, hell, above 2", kArcher, 9, false, false, Rng(9), MonsterRank::kUnique, 3, 4, 0},
-      {"unique, hell: candidates run out", kSkeleton, 2, false, false, Rng(9),
-       MonsterRank::kUnique, 2, 3, 0},
+      {"unique, hell: candidates run out", kSkeleton, 2, false, false, Rng(9), MonsterRank::kUnique,
+       2, 3, 0},
       {"unique: drawn mod 0 stops", kWalker, 2, false, false, Rng(9), MonsterRank::kUnique, 0, 2,
        0},
       {"unique: nothing to pick", kCrawler, 2, false, true, Rng(9), MonsterRank::kUnique, 0, 2, 2},
@@ -293,12 +296,11 @@ TEST(UniqueModRules, PackRolls) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Rng rng = c.rng;
-    const PackMods pack = roll_pack_mods(table, c.monster, c.difficulty, c.champion_allowed, rng,
-                                         c.name_flag);
+    const PackMods pack =
+        roll_pack_mods(table, c.monster, c.difficulty, c.champion_allowed, rng, c.name_flag);
     EXPECT_EQ(pack.kind, c.kind);
     EXPECT_EQ(pack.mods.size(), c.mod_count);
-    EXPECT_EQ(std::set<std::int32_t>(pack.mods.begin(), pack.mods.end()).size(),
-              pack.mods.size());
+    EXPECT_EQ(std::set<std::int32_t>(pack.mods.begin(), pack.mods.end()).size(), pack.mods.size());
     EXPECT_EQ(std::count(pack.mods.begin(), pack.mods.end(), 0), 0);
     EXPECT_EQ(rng, after(c.rng, c.draws));
     const auto name = c.name_draw == 0 ? std::uint16_t{0}
@@ -399,9 +401,9 @@ TEST(UniqueModRules, Traits) {
     Ids traits;
   };
   const Case kCases[] = {
-      {24, {13}},  {91, {20}},  {96, {10}},  {211, {11, 22}}, {325, {}},  {326, {14}},
+      {24, {13}},  {91, {20}},  {96, {10}},  {211, {11, 22}}, {325, {}},   {326, {14}},
       {330, {14}}, {331, {}},   {354, {14}}, {339, {}},       {340, {15}}, {343, {15}},
-      {344, {}},   {436, {34}}, {461, {33}}, {501, {35}},     {539, {}},  {540, {22}},
+      {344, {}},   {436, {34}}, {461, {33}}, {501, {35}},     {539, {}},   {540, {22}},
       {542, {22}}, {543, {}},   {0, {}},     {-1, {}},
   };
   for (const Case& c : kCases) {
@@ -421,6 +423,7 @@ TEST(UniqueModRules, TraitLevelSetup) {
     std::int32_t percent;
     std::vector<TraitSkill> skills;
   };
+  // clang-format off
   const Case kCases[] = {
       {"no level", 326, std::nullopt, 2, 52, {{21, 0}, {22, 0}, {48, 1}, {49, 3}}},
       {"level 0", 326, 0, 1, 51, {{21, 0}, {22, 0}, {48, 0}, {49, 1}}},
@@ -441,6 +444,7 @@ TEST(UniqueModRules, TraitLevelSetup) {
       {"just below the 3L/2 limit", 330, 1431655764, 1431655764, 90,
        {{21, 0}, {22, 0}, {50, 715827882}, {51, 2147483646}}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const TraitSetup got = trait_level_setup(c.base_class, c.level);

@@ -186,14 +186,17 @@ TEST(WavLengthMs, ChunkWalk) {
     std::vector<std::uint8_t> bytes;
     std::optional<std::uint32_t> want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"plain", wav_riff({wav_fmt_chunk(8000), wav_chunk("data", 4000, 0)}), 500},
-      {"odd chunk padded", wav_riff({wav_chunk("LIST", 3, 4), wav_fmt_chunk(1000), wav_chunk("data", 10, 0)}), 10},
+      {"odd chunk padded",
+       wav_riff({wav_chunk("LIST", 3, 4), wav_fmt_chunk(1000), wav_chunk("data", 10, 0)}), 10},
       {"large data in 64 bits", wav_riff({wav_fmt_chunk(1), wav_chunk("data", 0xFFFFFFFFu, 0)}),
        static_cast<std::uint32_t>(0xFFFFFFFFull * 1000)},
       {"data before fmt", wav_riff({wav_chunk("data", 10, 10), wav_fmt_chunk(1000)}), std::nullopt},
       {"zero rate", wav_riff({wav_fmt_chunk(0), wav_chunk("data", 10, 0)}), std::nullopt},
-      {"chunk past the end", wav_riff({wav_chunk("LIST", 0xFFFFFFF0u, 0), wav_fmt_chunk(10)}), std::nullopt},
+      {"chunk past the end", wav_riff({wav_chunk("LIST", 0xFFFFFFF0u, 0), wav_fmt_chunk(10)}),
+       std::nullopt},
       {"no data chunk", wav_riff({wav_fmt_chunk(1000)}), std::nullopt},
       {"not RIFF",
        {'R', 'I', 'F', 'X', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 0, 0, 0, 0, 0, 0, 0, 0},
@@ -201,6 +204,7 @@ TEST(WavLengthMs, ChunkWalk) {
       {"too short", wav_riff({}), std::nullopt},
       {"empty", {}, std::nullopt},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(wav_length_ms(c.bytes), c.want);

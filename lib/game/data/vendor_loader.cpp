@@ -11,9 +11,10 @@ using rules::TextTable;
 
 namespace {
 
-void override_output(CubeOutput& out, const TextTable& t, std::size_t r, const std::string& prefix) {
-  for (const auto& [col, field] : {std::pair{"lvl", &out.lvl}, std::pair{"plvl", &out.plvl},
-                                   std::pair{"ilvl", &out.ilvl}}) {
+void override_output(CubeOutput& out, const TextTable& t, std::size_t r,
+                     const std::string& prefix) {
+  for (const auto& [col, field] :
+       {std::pair{"lvl", &out.lvl}, std::pair{"plvl", &out.plvl}, std::pair{"ilvl", &out.ilvl}}) {
     const std::string_view cell = t.get(r, prefix + col);
     if (!cell.empty()) *field = cell_to_int(cell);
   }
@@ -66,7 +67,7 @@ HirelingRow hireling_of(const TextTable& t, std::size_t r) {
   for (std::size_t k = 0; k < h.skills.size(); ++k) {
     const std::string s = std::to_string(k + 1);
     h.skills[k] = {cell_text(t.get(r, "Skill" + s)), num("Mode" + s),  num("Chance" + s),
-                   num("ChancePerLvl" + s),           num("Level" + s), num("LvlPerLvl" + s)};
+                   num("ChancePerLvl" + s),          num("Level" + s), num("LvlPerLvl" + s)};
   }
   return h;
 }

@@ -57,10 +57,9 @@ void Fight::blast_around_monster(const rules::Skill& skill, std::size_t monster,
     }
     if (!may_target(kBlastTargets, m, fx, fy, m.side == 2)) continue;
     const std::int32_t fire = monster_stats(i, true, tick).resist[rules::kResistFire];
-    const std::int32_t resist =
-        fire >= 100 ? fire
-                    : static_cast<std::int32_t>(
-                          std::max<std::int64_t>(std::int64_t{fire} - reduction, -100));
+    const std::int32_t resist = fire >= 100 ? fire
+                                            : static_cast<std::int32_t>(std::max<std::int64_t>(
+                                                  std::int64_t{fire} - reduction, -100));
     const std::int32_t c = blast >= 1 ? rules::reduce_by_percent(blast, resist) : 0;
     rules::HitResult hit = rules::landed_hit();
     hit.total_damage = c >> 8;
@@ -71,8 +70,8 @@ void Fight::blast_around_monster(const rules::Skill& skill, std::size_t monster,
 }
 
 std::int32_t returned_damage(std::int32_t v, std::int64_t percent, std::int64_t flat) {
-  const std::int32_t taken = rules::reduce_flat_then_percent(
-      clamp32(std::int64_t{v} * 256), clamp32(percent), clamp32(flat * 256));
+  const std::int32_t taken = rules::reduce_flat_then_percent(clamp32(std::int64_t{v} * 256),
+                                                             clamp32(percent), clamp32(flat * 256));
   return std::max(taken, 0);
 }
 

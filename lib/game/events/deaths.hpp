@@ -15,14 +15,14 @@ struct Fight;
 
 // What the death pass knows of a monster when its reanimate timer falls due.
 struct RevivalRecord {
-  bool dying = false;       // "DT" or "DD"
-  bool spent = false;       // its corpse was used or it shattered
+  bool dying = false;  // "DT" or "DD"
+  bool spent = false;  // its corpse was used or it shattered
   bool boss = false;
-  bool blocked = false;     // revive_spot_blocked
-  bool corpse = false;      // a "DD" corpse the row lets rise
+  bool blocked = false;  // revive_spot_blocked
+  bool corpse = false;   // a "DD" corpse the row lets rise
   std::int32_t alignment = 0;
   std::int32_t revive_count = 0;
-  std::int32_t delay = 0;   // the row's first AI parameter
+  std::int32_t delay = 0;  // the row's first AI parameter
 };
 // {0, 0} nothing; {1, frames} decide again after the frames; {2, 51} rise now.
 struct RevivalChoice {
@@ -35,8 +35,8 @@ RevivalChoice death_effect_choice(const RevivalRecord& record);
 
 // The corpse's spot at (x, y) tiles is taken: a wall near its sub-tile, a gathered unit over it,
 // or a foe of no monster of its own within one sub-tile. Without a level every spot is taken.
-bool revive_spot_blocked(const Level* level, const Crowd& crowd, std::span<const Foe> foes,
-                         float x, float y);
+bool revive_spot_blocked(const Level* level, const Crowd& crowd, std::span<const Foe> foes, float x,
+                         float y);
 
 // The sub-tile offsets of the cold nova's 64 missiles, on a circle of radius 30.
 const std::array<std::array<std::int32_t, 2>, 64>& cold_nova_offsets();
@@ -48,8 +48,7 @@ std::pair<std::int32_t, std::int32_t> corpse_explosion_damage(std::int32_t max_l
 bool line_blocked(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1,
                   const Fight& fight);
 // The living foe within the radius (sub-tiles) of the monster, with no wall between.
-bool foe_in_blast(const Monster& monster, const Foe& foe, std::int32_t radius,
-                  const Fight& fight);
+bool foe_in_blast(const Monster& monster, const Foe& foe, std::int32_t radius, const Fight& fight);
 
 // Life (or mana) stolen by a hit: the two pools after it.
 struct LeechPools {

@@ -363,8 +363,9 @@ struct DeathRun {
 DeathRun death_run(std::uint32_t seed) {
   test::FightSetup setup;
   setup.fight_seed = seed;
-  setup.picture = "....................\n.h..................\n"
-                  "..a.................\n....................\n";
+  setup.picture =
+      "....................\n.h..................\n"
+      "..a.................\n....................\n";
   // Classes of the built-in modifiers 10, 15, 20, 22, 33, 34 and 35, and a plain one.
   const std::int32_t bases[] = {96, 340, 91, 540, 461, 436, 501, 0};
   setup.monster_classes.clear();

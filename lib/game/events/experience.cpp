@@ -35,11 +35,13 @@ constexpr std::size_t kLastGain = 29;
 
 // Stats read from a hero's file may sit anywhere in 64 bits: growth wraps instead of overflowing.
 void grow(std::int64_t& stat, std::int64_t by) {
-  stat = static_cast<std::int64_t>(static_cast<std::uint64_t>(stat) +
-                                   static_cast<std::uint64_t>(by));
+  stat =
+      static_cast<std::int64_t>(static_cast<std::uint64_t>(stat) + static_cast<std::uint64_t>(by));
 }
 
-std::size_t gap_index(std::int64_t gap) { return static_cast<std::size_t>(std::min<std::int64_t>(gap, 10)); }
+std::size_t gap_index(std::int64_t gap) {
+  return static_cast<std::size_t>(std::min<std::int64_t>(gap, 10));
+}
 
 }  // namespace
 
@@ -61,14 +63,14 @@ std::int64_t kill_experience(std::int32_t base, std::int32_t earner, std::int32_
                              std::int32_t ratio_shift, std::int32_t level_limit) {
   if (base <= 0) return 1;
   if (earner >= level_limit) return 0;
-  const std::int32_t ratio =
-      earner >= 1 && static_cast<std::size_t>(earner) < ratios.size()
-          ? ratios[static_cast<std::size_t>(earner)]
-          : 0;
+  const std::int32_t ratio = earner >= 1 && static_cast<std::size_t>(earner) < ratios.size()
+                                 ? ratios[static_cast<std::size_t>(earner)]
+                                 : 0;
   std::int64_t x = rules::mul_shift(level_gap_experience(base, earner, target), ratio, ratio_shift);
   // A bonus below -100 would take the gain below 0, which the unsigned experience would read as
   // a gain near 2^32.
-  if (bonus_percent != 0) x = rules::internal::add_sat(x, rules::mul_div_wide(x, bonus_percent, 100));
+  if (bonus_percent != 0)
+    x = rules::internal::add_sat(x, rules::mul_div_wide(x, bonus_percent, 100));
   return std::clamp<std::int64_t>(x, 0, kExperienceMax);
 }
 
@@ -97,7 +99,8 @@ std::int32_t gain_experience(std::span<std::int64_t> stats, std::int64_t amount,
                              std::span<const std::int64_t> thresholds, const ClassStats& row,
                              std::int32_t level_limit) {
   if (stats.size() <= kLastGain) return 0;
-  const auto cap_index = static_cast<std::size_t>(std::max(std::int64_t{level_limit} - 1, std::int64_t{0}));
+  const auto cap_index =
+      static_cast<std::size_t>(std::max(std::int64_t{level_limit} - 1, std::int64_t{0}));
   std::int64_t cap = kExperienceMax;
   if (cap_index < thresholds.size() && thresholds[cap_index] > 0)
     cap = std::min(thresholds[cap_index], kExperienceMax);

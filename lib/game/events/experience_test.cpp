@@ -13,6 +13,7 @@ TEST(LevelGapExperience, BothTablesAndTheRatioAbove25) {
   struct Case {
     std::int32_t e, earner, target, expected;
   };
+  // clang-format off
   const Case kCases[] = {
       {3500, 30, 35, 3000},   // mul_div(e, 30, 35)
       {1000, 20, 27, 679},    // e x 174 / 256
@@ -24,6 +25,7 @@ TEST(LevelGapExperience, BothTablesAndTheRatioAbove25) {
       {1000, 24, 90, 19},     // the gap above is capped too
       {1000, 25, 26, 961},    // 25 or more: mul_div(e, 25, 26)
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.earner << " on " << c.target);
     EXPECT_EQ(level_gap_experience(c.e, c.earner, c.target), c.expected);
@@ -81,7 +83,7 @@ class GainExperienceTest : public testing::Test {
  protected:
   GainExperienceTest() {
     row.stat_per_level = 5;
-    row.life_per_level = 8;     // quarter points: x 64 in 1/256
+    row.life_per_level = 8;  // quarter points: x 64 in 1/256
     row.stamina_per_level = 4;
     row.mana_per_level = 6;
     stats[12] = 1;

@@ -78,7 +78,6 @@ void add_picture(Fight& fight, std::string_view name, const Monster& monster, st
 
 std::int64_t subtile(std::int32_t fixed) { return std::int64_t{fixed} >> 16; }
 
-
 }  // namespace
 
 std::pair<std::int32_t, std::int32_t> corpse_explosion_damage(std::int32_t max_life,
@@ -124,8 +123,7 @@ bool line_blocked(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_
   return false;
 }
 
-bool foe_in_blast(const Monster& monster, const Foe& foe, std::int32_t radius,
-                  const Fight& fight) {
+bool foe_in_blast(const Monster& monster, const Foe& foe, std::int32_t radius, const Fight& fight) {
   if (!foe.alive) return false;
   const std::int64_t mx = subtile_of_tile(from_subtile_fixed(monster.motion.x));
   const std::int64_t my = subtile_of_tile(from_subtile_fixed(monster.motion.y));
@@ -152,9 +150,9 @@ void Fight::corpse_explode(Monster& monster, std::span<Foe> foes, std::uint32_t 
   const std::int32_t radius = clamp32(std::int64_t{monster.difficulty} + 4);
   for (Foe& foe : foes) {
     if (!foe_in_blast(monster, foe, radius, *this)) continue;
-    foe.receive_hit(rules::fixed_damage_hit(foe.fighter, amount, kFire, amount, 0,
-                                            monster.stats.damage_taken),
-                    monster.id);
+    foe.receive_hit(
+        rules::fixed_damage_hit(foe.fighter, amount, kFire, amount, 0, monster.stats.damage_taken),
+        monster.id);
   }
   add_picture(*this, "monstercorpseexplode", monster, tick);
   log_info("{} explodes ({} fire, {} physical)", monster.graphics.name, amount >> 8, amount >> 8);
@@ -226,7 +224,8 @@ void Fight::boss_death(std::size_t index, std::uint32_t tick) {
     const std::int32_t room = room_index_at(*here, x, y);
     const std::optional<LayoutRoom> state =
         room >= 0 ? room_state_of(*here, static_cast<std::uint64_t>(room)) : std::nullopt;
-    if (state && std::int64_t{state->x} * 5 < bx - radius && std::int64_t{state->y} * 5 < by - radius &&
+    if (state && std::int64_t{state->x} * 5 < bx - radius &&
+        std::int64_t{state->y} * 5 < by - radius &&
         bx + radius < (std::int64_t{state->x} + state->width) * 5 &&
         by + radius < (std::int64_t{state->y} + state->height) * 5) {
       rooms.push_back(room);
@@ -243,10 +242,10 @@ void Fight::boss_death(std::size_t index, std::uint32_t tick) {
       const MonStatsRow* row = class_row(*game, m.class_id);
       const std::int64_t dx = subtile(m.motion.x) - bx;
       const std::int64_t dy = subtile(m.motion.y) - by;
-      const bool listed = m.is_active() && m.side == 0 && m.class_id != spared &&
-                          dx * dx + dy * dy <= radius * radius &&
-                          (!effect.undead_only ||
-                           (row != nullptr && (row->undead || row->l_undead)));
+      const bool listed =
+          m.is_active() && m.side == 0 && m.class_id != spared &&
+          dx * dx + dy * dy <= radius * radius &&
+          (!effect.undead_only || (row != nullptr && (row->undead || row->l_undead)));
       entries.push_back({m.motion.room, listed, m.motion.room_sequence});
     }
     const std::uint32_t first = effect.min_frames;

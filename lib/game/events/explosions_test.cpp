@@ -120,7 +120,7 @@ TEST(BossDeath, TimersOfThoseAboutIt) {
   ms[1].death_ticks[3] = 1010;
   ms[2].death_ticks[3] = 999999;
   ms[3].motion.x += 36 * 65536;
-  ms[0].life = 0;  // the boss itself is dead
+  ms[0].life = 0;                                // the boss itself is dead
   f->game.missiles["zumeretdeath"].range = 300;  // R: maximum 200 frames
   rules::Rng draws = ms[0].rng;
   test::StreamCapture out(1);

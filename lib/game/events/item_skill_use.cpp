@@ -33,7 +33,8 @@ std::uint64_t Fight::check_item_skill_use(std::int32_t skill, const Hero::ItemSk
   }
   h.requested_item_skill = saved;
   h.item_skill_flag = saved_flag;
-  return std::uint64_t{static_cast<std::uint32_t>(reason)} << 32 | static_cast<std::uint32_t>(skill);
+  return std::uint64_t{static_cast<std::uint32_t>(reason)} << 32 |
+         static_cast<std::uint32_t>(skill);
 }
 
 }  // namespace krv::game

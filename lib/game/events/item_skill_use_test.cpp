@@ -12,14 +12,15 @@ namespace krv::game {
 namespace {
 
 constexpr std::int32_t kUsable = 5;
-constexpr std::int32_t kCostly = 6;       // no mana for it, falls back to the plain attack
-constexpr std::int32_t kCostlyOnly = 7;   // no mana, no fallback
-constexpr std::int32_t kUnlearned = 8;    // level 0, falls back only from 1, 2 and 4
+constexpr std::int32_t kCostly = 6;      // no mana for it, falls back to the plain attack
+constexpr std::int32_t kCostlyOnly = 7;  // no mana, no fallback
+constexpr std::int32_t kUnlearned = 8;   // level 0, falls back only from 1, 2 and 4
 constexpr std::int32_t kMissing = 40;
 
 std::unique_ptr<test::FightFixture> item_skill_fight() {
   test::FightSetup setup;
-  setup.skills = {test::skill_row(kUsable, "Usable", 0, 0), test::skill_row(kCostly, "Costly", 0, 0),
+  setup.skills = {test::skill_row(kUsable, "Usable", 0, 0),
+                  test::skill_row(kCostly, "Costly", 0, 0),
                   test::skill_row(kCostlyOnly, "CostlyOnly", 0, 0),
                   test::skill_row(kUnlearned, "Unlearned", 0, 0)};
   for (rules::Skill& s : setup.skills) {
@@ -29,8 +30,8 @@ std::unique_ptr<test::FightFixture> item_skill_fight() {
     }
     s.attack_no_mana = s.id != kCostlyOnly;
   }
-  setup.skill_levels = std::map<std::int32_t, std::int32_t>{
-      {0, 1}, {kUsable, 1}, {kCostly, 1}, {kCostlyOnly, 1}};
+  setup.skill_levels =
+      std::map<std::int32_t, std::int32_t>{{0, 1}, {kUsable, 1}, {kCostly, 1}, {kCostlyOnly, 1}};
   return test::make_fight(setup);
 }
 

@@ -56,8 +56,8 @@ std::pair<std::int32_t, std::int32_t> Fight::party_counts() {
   std::int32_t living = 0;
   for (Hero* h : heroes) {
     if (h == nullptr) continue;
-    const bool same_party = before != nullptr && before->party_id >= 0 &&
-                            h->party_id == before->party_id;
+    const bool same_party =
+        before != nullptr && before->party_id >= 0 && h->party_id == before->party_id;
     if (h != before && !same_party) continue;
     set_current_hero(*h);
     if (!hero_dead()) ++living;
@@ -70,10 +70,9 @@ void Fight::kill_line(std::int64_t experience, const Monster& monster, std::uint
   if (current_hero == nullptr || game == nullptr) return;
   Hero& h = *current_hero;
   auto& sheet = h.character.sheet;
-  const std::int64_t x =
-      kill_experience(clamp32(experience), hero_level(h), monster.stats.level,
-                      h.experience_bonus_percent, game->exp_ratio, game->max_level_exp_ratio,
-                      game->max_level);
+  const std::int64_t x = kill_experience(clamp32(experience), hero_level(h), monster.stats.level,
+                                         h.experience_bonus_percent, game->exp_ratio,
+                                         game->max_level_exp_ratio, game->max_level);
   const auto cls = static_cast<std::size_t>(std::clamp(h.character.hero_class, 0, 6));
   const std::int32_t levels =
       gain_experience(sheet, x, game->experience, game->class_stats[cls], game->max_level);
@@ -102,13 +101,13 @@ void Fight::merc_level_up(const Monster& monster) {
   if (const HirelingRow* row = find_hireling_row(game->items, h.hireling.id, level)) {
     // The game's unsigned 32-bit product.
     const auto l = static_cast<std::uint32_t>(level);
-    const std::uint32_t cap =
-        ((l + 1u) * ((l + 1u) * (l + 2u) - l * l) * static_cast<std::uint32_t>(row->exp_per_level)) >>
-        6;
+    const std::uint32_t cap = ((l + 1u) * ((l + 1u) * (l + 2u) - l * l) *
+                               static_cast<std::uint32_t>(row->exp_per_level)) >>
+                              6;
     x = std::min<std::int64_t>(x, cap);
   }
-  h.hireling.experience = add_merc_experience(h.hireling.experience, x, credit_mercenary != 0,
-                                              level, hero_level(h));
+  h.hireling.experience =
+      add_merc_experience(h.hireling.experience, x, credit_mercenary != 0, level, hero_level(h));
   apply_hireling_row();
   const std::int32_t reached = h.hireling_values.stats.level;
   if (reached <= level) return;

@@ -17,14 +17,15 @@ class KillCreditTest : public testing::Test {
  protected:
   KillCreditTest() {
     test::FightSetup setup;
-    setup.picture = std::string(100, '.') + "\n" + ".h.." + std::string(96, '.') + "\n" +
-                    "..a." + std::string(96, '.') + "\n";
+    setup.picture = std::string(100, '.') + "\n" + ".h.." + std::string(96, '.') + "\n" + "..a." +
+                    std::string(96, '.') + "\n";
     f = test::make_fight(setup);
     f->game.exp_ratio.assign(100, 1024);
     f->game.max_level_exp_ratio = 10;
     f->game.max_level = 99;
     f->game.experience.assign(100, 0);
-    for (std::size_t l = 1; l < 100; ++l) f->game.experience[l] = static_cast<std::int64_t>(l) * 100000;
+    for (std::size_t l = 1; l < 100; ++l)
+      f->game.experience[l] = static_cast<std::int64_t>(l) * 100000;
     f->hero.name = "Kara";
     f->hero.unit_id = 1;
     f->hero.character.sheet[12] = 10;
@@ -70,9 +71,9 @@ TEST_F(KillCreditTest, PartySharesByLevel) {
   // Shares 336 and 1010; the level-30 member then loses to the gap of 20: 1010 x 13 / 256.
   EXPECT_EQ(exp_of(f->hero), 336);
   EXPECT_EQ(exp_of(other), 51);
-  EXPECT_EQ(test::unstamped_lines(out.finish()),
-            (std::vector<std::string>{"Kara killed Grunt (+336 exp)",
-                                      "Tomas killed Grunt (+51 exp)"}));
+  EXPECT_EQ(
+      test::unstamped_lines(out.finish()),
+      (std::vector<std::string>{"Kara killed Grunt (+336 exp)", "Tomas killed Grunt (+51 exp)"}));
   EXPECT_EQ(f->fight.current_hero, &f->hero);
 }
 
@@ -153,10 +154,8 @@ TEST_F(KillCreditTest, PartyCounts) {
   };
   f->hero.party_id = 4;
   const Case kCases[] = {
-      {"both alive", 1, 0, 1, 4, {2, 2}},
-      {"the other dead", 1, 0, 0, 4, {2, 1}},
-      {"another party", 1, 0, 1, 5, {2, 1}},
-      {"configured for 8", 8, 0, 1, 4, {8, 2}},
+      {"both alive", 1, 0, 1, 4, {2, 2}},          {"the other dead", 1, 0, 0, 4, {2, 1}},
+      {"another party", 1, 0, 1, 5, {2, 1}},       {"configured for 8", 8, 0, 1, 4, {8, 2}},
       {"three extra players", 1, 3, 1, 4, {5, 2}},
   };
   for (const Case& c : kCases) {

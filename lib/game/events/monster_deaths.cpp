@@ -83,16 +83,16 @@ RevivalChoice death_effect_choice(const RevivalRecord& r) {
   if (!r.dying || r.spent || r.boss || r.alignment == 2) return {};
   if (r.blocked) {
     const std::int64_t frames = std::int64_t{r.delay} * 10 + 1;
-    return {1, static_cast<std::int32_t>(std::clamp<std::int64_t>(
-                   frames, std::numeric_limits<std::int32_t>::min(),
-                   std::numeric_limits<std::int32_t>::max()))};
+    return {1, static_cast<std::int32_t>(
+                   std::clamp<std::int64_t>(frames, std::numeric_limits<std::int32_t>::min(),
+                                            std::numeric_limits<std::int32_t>::max()))};
   }
   if (r.revive_count < 2 && r.corpse && r.alignment == 0) return {2, kRiseFrames};
   return {};
 }
 
-bool revive_spot_blocked(const Level* level, const Crowd& crowd, std::span<const Foe> foes,
-                         float x, float y) {
+bool revive_spot_blocked(const Level* level, const Crowd& crowd, std::span<const Foe> foes, float x,
+                         float y) {
   if (level == nullptr) return true;
   const std::int64_t sx = subtile_of_tile(x);
   const std::int64_t sy = subtile_of_tile(y);
@@ -106,8 +106,8 @@ bool revive_spot_blocked(const Level* level, const Crowd& crowd, std::span<const
   }
   return std::any_of(foes.begin(), foes.end(), [&](const Foe& foe) {
     if (!foe.alive || foe.monster != nullptr) return false;
-    const std::int64_t d = std::llabs(subtile_of_tile(foe.x) - sx) +
-                           std::llabs(subtile_of_tile(foe.y) - sy);
+    const std::int64_t d =
+        std::llabs(subtile_of_tile(foe.x) - sx) + std::llabs(subtile_of_tile(foe.y) - sy);
     return d < 2;
   });
 }
@@ -136,20 +136,24 @@ Missile* Fight::monster_missile_burst(const Monster& monster, std::string_view n
   if (level < 1) level = std::max(1, monster.stats.level / 2);
   const rules::SkillDamage element = rules::element_damage_record(
       row.e_type, row.e_min, row.e_max, rules::LevelSteps{row.min_e_lev},
-      rules::LevelSteps{row.max_e_lev}, row.hit_shift, row.e_len,
-      rules::LengthSteps{row.e_lev_len}, level);
+      rules::LevelSteps{row.max_e_lev}, row.hit_shift, row.e_len, rules::LengthSteps{row.e_lev_len},
+      level);
   MonsterStats shooter;
   shooter.level = monster.stats.level;
   shooter.a1_rating = monster.stats.a1_rating;
   shooter.always_hits = !row.to_hit;
   const std::int32_t kind = element.element_type;
   if (kind == 3) {
+    // clang-format off
     shooter.elem[1] = {3, 100, element.element_min / 10, std::max(1, element.element_max / 10),
                        element.element_length, "A2"};
+    // clang-format on
   } else if (kind >= 0) {
+    // clang-format off
     shooter.elem[1] = {kind, 100, element.element_min >> 8,
                        element.element_max < 256 ? 1 : element.element_max >> 8,
                        element.element_length, "A2"};
+    // clang-format on
   }
   Missile m;
   m.row = &row;
@@ -175,8 +179,8 @@ Missile* Fight::monster_missile_burst(const Monster& monster, std::string_view n
 namespace {
 
 // Both missiles of a pair in each of the four directions, aimed at the neighbouring sub-tiles.
-void four_way_burst(Fight& fight, const Monster& monster, std::string_view name,
-                    std::int32_t level, std::uint32_t tick) {
+void four_way_burst(Fight& fight, const Monster& monster, std::string_view name, std::int32_t level,
+                    std::uint32_t tick) {
   constexpr std::array<std::array<std::int32_t, 2>, 4> kDirections = {
       {{0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
   const auto hits = std::make_shared<std::vector<std::int32_t>>();
@@ -219,9 +223,9 @@ void shatter_missiles(Fight& fight, const Monster& monster, std::uint32_t tick) 
     m.x = x;
     m.y = y;
     m.start_tick = tick;
-    m.end_tick =
-        tick + static_cast<std::uint32_t>(std::max(1, clamp_short_sum(row->range, row->lev_range, 1))) *
-                   40u;
+    m.end_tick = tick + static_cast<std::uint32_t>(
+                            std::max(1, clamp_short_sum(row->range, row->lev_range, 1))) *
+                            40u;
     Level* level = fight.level();
     rules::Rng seed(1, 666);
     if (level != nullptr) seed = level->next_room_seed(room_index_at(*level, x, y));

@@ -59,7 +59,8 @@ LeechPools leech_life_mana(bool use_drain, std::uint8_t drain, bool allowed, std
   std::int32_t h = rules::mul_div(damage, leech_percent, 100);
   if (h <= 0) return pools;
   if (split) {
-    if (split_percent > 0) h -= add_capped(pools.first, first_cap, rules::mul_div(h, split_percent, 100));
+    if (split_percent > 0)
+      h -= add_capped(pools.first, first_cap, rules::mul_div(h, split_percent, 100));
     const std::int32_t taken = add_capped(pools.second, second_cap, h);
     add_capped(pools.first, first_cap, std::int64_t{h} - taken);
   } else {
@@ -128,9 +129,10 @@ void Fight::revive_corpses(std::uint32_t tick, const Crowd& crowd) {
     }
     corpse.corpse_used = true;
     const rules::Rng seed(spawning.rng.next(), 666);
-    SpawnList* list = here->id >= 0 && static_cast<std::size_t>(here->id) < spawning.spawn_lists.size()
-                          ? &spawning.spawn_lists[static_cast<std::size_t>(here->id)]
-                          : nullptr;
+    SpawnList* list =
+        here->id >= 0 && static_cast<std::size_t>(here->id) < spawning.spawn_lists.size()
+            ? &spawning.spawn_lists[static_cast<std::size_t>(here->id)]
+            : nullptr;
     rules::Rng parent(0, 666);
     rules::Rng& from = rng != nullptr ? *rng : parent;
     std::optional<Monster> made =
@@ -174,16 +176,16 @@ void Fight::pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::Hi
       }
       const std::int32_t leech =
           rules::diminishing_value(skill->param[0], skill->param[1], pet.summoning_level);
-      const std::int32_t damage =
-          clamp32(std::int64_t{hit.total_damage} * 256 + hit.fraction);
+      const std::int32_t damage = clamp32(std::int64_t{hit.total_damage} * 256 + hit.fraction);
       const auto drain = static_cast<std::uint8_t>(row != nullptr ? row->difficulty[d].drain : 0);
-      const std::int32_t pet_life = clamp32(std::int64_t{pet.monster.life} * 256 - pet.monster.life_frac);
+      const std::int32_t pet_life =
+          clamp32(std::int64_t{pet.monster.life} * 256 - pet.monster.life_frac);
       const std::int32_t pet_max =
           clamp32(std::int64_t{pet.monster.stats.life} * 256 - pet.monster.max_life_frac);
-      const LeechPools pools = leech_life_mana(
-          true, drain, target.side == 0, damage, life_before, leech, skill->param[2], true,
-          {clamp32(h.character.sheet[kLifeSlot]), pet_life}, clamp32(h.character.sheet[kMaxLifeSlot]),
-          pet_max);
+      const LeechPools pools =
+          leech_life_mana(true, drain, target.side == 0, damage, life_before, leech,
+                          skill->param[2], true, {clamp32(h.character.sheet[kLifeSlot]), pet_life},
+                          clamp32(h.character.sheet[kMaxLifeSlot]), pet_max);
       h.character.sheet[kLifeSlot] = pools.first;
       pet.monster.life = static_cast<std::int32_t>((std::int64_t{pools.second} + 255) / 256);
       pet.monster.life_frac = clamp32(std::int64_t{pet.monster.life} * 256 - pools.second);
@@ -192,14 +194,15 @@ void Fight::pet_hit_monster(Hero::Pet& pet, std::size_t monster, const rules::Hi
   if (pet.stat_150 != 0) {
     const rules::DefenseValues values = target.defense_values(*game);
     const MonStatsRow* row = class_row(*game, target.class_id);
-    const std::int32_t p = rules::capped_percent_by_kind(
-        pet.stat_150, 1, values.special != 0, row != nullptr && row->boss, false,
-        target.rank == MonsterRank::kSuperUnique);
+    const std::int32_t p = rules::capped_percent_by_kind(pet.stat_150, 1, values.special != 0,
+                                                         row != nullptr && row->boss, false,
+                                                         target.rank == MonsterRank::kSuperUnique);
     if (p > 0) slow_monster(*game, target, p, tick);
   }
   if (returned >= 1) {
-    const std::int64_t percent = std::max<std::int64_t>(
-        -100, std::int64_t{pet.stat(kDamageResistStat)} + pet.monster.defense_values(*game).resist[0]);
+    const std::int64_t percent =
+        std::max<std::int64_t>(-100, std::int64_t{pet.stat(kDamageResistStat)} +
+                                         pet.monster.defense_values(*game).resist[0]);
     const std::int32_t r = returned_damage(returned, percent, 0);
     hit_pet(pet.monster, r >> 8, tick, 0, 0, r & 0xFF);
   }

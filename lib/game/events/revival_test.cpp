@@ -27,18 +27,25 @@ TEST(LeechLifeMana, Table) {
     std::int32_t cap1, cap2;
     LeechPools expected;
   };
+  // clang-format off
   const Case kCases[] = {
-      {"plain, to the second pool", false, 0, true, 1000, 5000, 50, 0, false, {0, 0}, 9999, 9999, {0, 500}},
+      {"plain, to the second pool", false, 0, true, 1000, 5000, 50, 0, false, {0, 0}, 9999, 9999,
+       {0, 500}},
       {"drain 0 stops it", true, 0, true, 1000, 5000, 50, 0, false, {0, 0}, 9999, 9999, {0, 0}},
       {"not allowed", false, 0, false, 1000, 5000, 50, 0, false, {0, 0}, 9999, 9999, {0, 0}},
       {"drain 50 halves", true, 50, true, 1000, 5000, 50, 0, false, {0, 0}, 9999, 9999, {0, 250}},
-      {"capped at the target's life", false, 0, true, 1000, 400, 50, 0, false, {0, 0}, 9999, 9999, {0, 200}},
+      {"capped at the target's life", false, 0, true, 1000, 400, 50, 0, false, {0, 0}, 9999, 9999,
+       {0, 200}},
       {"split 20 %", false, 0, true, 1000, 5000, 50, 20, true, {0, 0}, 9999, 9999, {100, 400}},
-      {"first pool full: the rest to the pet", false, 0, true, 1000, 5000, 50, 20, true, {900, 0}, 900, 9999, {900, 500}},
-      {"pet full: the overflow to the first pool", false, 0, true, 1000, 5000, 50, 20, true, {0, 350}, 9999, 400, {450, 400}},
-      {"both full: lost", false, 0, true, 1000, 5000, 50, 20, true, {900, 400}, 900, 400, {900, 400}},
+      {"first pool full: the rest to the pet", false, 0, true, 1000, 5000, 50, 20, true, {900, 0},
+       900, 9999, {900, 500}},
+      {"pet full: the overflow to the first pool", false, 0, true, 1000, 5000, 50, 20, true,
+       {0, 350}, 9999, 400, {450, 400}},
+      {"both full: lost", false, 0, true, 1000, 5000, 50, 20, true, {900, 400}, 900, 400,
+       {900, 400}},
       {"no leech", false, 0, true, 1000, 5000, 0, 20, true, {0, 0}, 9999, 9999, {0, 0}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(leech_life_mana(c.use_drain, c.drain, c.allowed, c.damage, c.life, c.leech,
@@ -51,7 +58,7 @@ TEST(ReturnedDamage, MercenaryAndHeroReductions) {
   // 10 points at 20 % and flat 0: 8 whole points.
   EXPECT_EQ(returned_damage(10, 20, 0) >> 8, 8);
   EXPECT_EQ(returned_damage(10, 0, 3), 7 * 256);
-  EXPECT_EQ(returned_damage(10, 0, 20), 0);  // never below 0
+  EXPECT_EQ(returned_damage(10, 0, 20), 0);                // never below 0
   EXPECT_EQ(returned_damage(INT32_MAX, 0, 0), INT32_MAX);  // x 256 held to 32 bits
 }
 
@@ -131,8 +138,8 @@ TEST_F(RevivalTest, MercenaryHitTakesReturnedDamage) {
   m.property_totals[kReturnedDamageSlot] = 10;
   m.stats.defense = 0;
   const rules::Fighter merc = f->fight.merc_fighter();
-  const std::int32_t per_hit = returned_damage(10, merc.damage_reduction_percent,
-                                               merc.flat_damage_reduction) >> 8;
+  const std::int32_t per_hit =
+      returned_damage(10, merc.damage_reduction_percent, merc.flat_damage_reduction) >> 8;
   ASSERT_GT(per_hit, 0);
   rules::DamageSpec spec;
   for (int i = 0; i < 200 && f->hero.pending_merc_damage == 0; ++i) {

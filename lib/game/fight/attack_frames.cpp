@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "game/data/game_data.hpp"
-#include "game/fight/free_subtile.hpp"
 #include "game/fight/fight.hpp"
+#include "game/fight/free_subtile.hpp"
 #include "game/level/collision.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/line_tests.hpp"
@@ -59,7 +59,8 @@ std::int64_t Fight::hero_sequence_events(std::uint32_t tick, std::int32_t kind) 
 std::pair<std::int32_t, std::uint32_t> Fight::hero_sequence_frame(std::uint32_t tick) const {
   const std::span<const SkillSequenceFrame> seq = current_hero->sequence;
   if (seq.empty()) return {-1, tick};
-  const SkillSequenceFrame& x = seq[std::min<std::size_t>(hero_sequence_index(tick), seq.size() - 1)];
+  const SkillSequenceFrame& x =
+      seq[std::min<std::size_t>(hero_sequence_index(tick), seq.size() - 1)];
   const CofInfo& rec = hero_anim(x.mode);
   const std::int32_t speed = rec.anim_speed != 0 ? rec.anim_speed : rec.cof_speed;
   const std::uint32_t c = 10240u / static_cast<std::uint32_t>(std::max(speed, 1));
@@ -93,7 +94,8 @@ void Fight::hero_restart_attack(std::int32_t percent, std::uint32_t tick) {
   const std::uint32_t old_start = hero.motion.mode_start_tick;
   set_hero_mode(hero_attack_mode(), tick);
   const CofInfo& rec = hero_anim(hero.mode);
-  const auto f = static_cast<std::uint32_t>(rec.anim_frames != 0 ? rec.anim_frames : rec.cof_frames);
+  const auto f =
+      static_cast<std::uint32_t>(rec.anim_frames != 0 ? rec.anim_frames : rec.cof_frames);
   std::uint32_t x = 0;
   if (f != 0) x = ((hero.mode_end - tick) * (((tick - old_start) / 40) * q / 100)) / f;
   hero.motion.mode_start_tick -= x;
@@ -253,8 +255,7 @@ void Fight::hero_attack_frame(std::uint32_t tick) {
       skill_event_phase = 3;
       continue;
     }
-    if (s != nullptr && n % 2 == 0 && (s->srvdofunc == 9 || s->srvdofunc == 70))
-      hero_pick_target();
+    if (s != nullptr && n % 2 == 0 && (s->srvdofunc == 9 || s->srvdofunc == 70)) hero_pick_target();
     if (s != nullptr && s->paired_function_skill())
       hero_sequence_step(*s, tick);
     else

@@ -17,8 +17,7 @@ using test::make_fight;
 
 // The search written out from its rule: the point itself, then the rings 1 to 49 with the side
 // columns, the top and bottom rows and the corners, the strictly smaller distance winning.
-std::optional<SubtilePoint> model_free_subtile(const Level& level, std::int32_t a,
-                                               std::int32_t b) {
+std::optional<SubtilePoint> model_free_subtile(const Level& level, std::int32_t a, std::int32_t b) {
   const auto is_free = [&](std::int32_t x, std::int32_t y) {
     return !level.collides_near((static_cast<float>(x) + 0.5f) / 5.0f,
                                 (static_cast<float>(y) + 0.5f) / 5.0f, 3081);
@@ -86,7 +85,8 @@ TEST(NearestFreeSubtile, PrefersLeftRightUpDownThenDiagonals) {
       {"then the upper left corner", {{10, 10}}, {9, 9}},
       {"then the upper right corner", {{10, 10}, {8, 9}}, {11, 9}},
       {"then the lower left corner", {{10, 10}, {8, 9}, {12, 9}}, {9, 11}},
-      {"on ring 2 the nearer cell beats the first found", {{10, 10}, {9, 8}, {11, 8}, {9, 12}, {11, 12}},
+      {"on ring 2 the nearer cell beats the first found",
+       {{10, 10}, {9, 8}, {11, 8}, {9, 12}, {11, 12}},
        {8, 10}},
   };
   for (const Case& c : cases) {
@@ -133,16 +133,15 @@ TEST(HeroSequence, EventCountsWithAndWithoutTheLoop) {
       // ten entries, kinds 1 at 2 and 5, 3 at 7: far past the end every entry counts once.
       {"no loop, far past the end", frames_of({0, 0, 1, 0, 0, 1, 0, 3, 0, 0}), false, 1000, 40,
        900000, 1, 2},
-      {"no loop, sounds", frames_of({0, 0, 1, 0, 0, 1, 0, 3, 0, 0}), false, 1000, 40, 900000, 3,
-       1},
+      {"no loop, sounds", frames_of({0, 0, 1, 0, 0, 1, 0, 3, 0, 0}), false, 1000, 40, 900000, 3, 1},
       {"no loop, before the second", frames_of({0, 0, 1, 0, 0, 1, 0, 3, 0, 0}), false, 1000, 40,
        1000 + 4 * 40 + 39, 1, 1},
       {"no loop, at the start", frames_of({1, 0}), false, 1000, 40, 1000, 1, 1},
       // four entries, the action at index 0: three loops and index 0 of the fourth.
-      {"loop, a little after 12", frames_of({1, 0, 0, 0}), true, 1000, 40, 1000 + 12 * 40 + 5,
-       1, 4},
-      {"loop, a little after 11", frames_of({1, 0, 0, 0}), true, 1000, 40, 1000 + 11 * 40 + 5,
-       1, 3},
+      {"loop, a little after 12", frames_of({1, 0, 0, 0}), true, 1000, 40, 1000 + 12 * 40 + 5, 1,
+       4},
+      {"loop, a little after 11", frames_of({1, 0, 0, 0}), true, 1000, 40, 1000 + 11 * 40 + 5, 1,
+       3},
       // 512 ticks across the wrap are 12 frames: six loops and index 0.
       {"loop across the tick wrap", frames_of({1, 0}), true, 0xFFFFFF00u, 40, 0x100, 1, 7},
       // 2^32 - 1 one-tick frames of a one-entry loop: more events than 32 bits hold.

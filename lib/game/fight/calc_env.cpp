@@ -50,9 +50,12 @@ std::int32_t skill_desc_missile_value(const GameData& game, const rules::CalcEnv
     const MissilesRow* m = missile((code - 26) / 3);
     if (m == nullptr) return 0;
     switch ((code - 26) % 3) {
-      case 0: return missile_elemental_damage(game, *m, env, skill.id, level, rules::kDamageMin) >> 8;
-      case 1: return missile_elemental_damage(game, *m, env, skill.id, level, rules::kDamageMax) >> 8;
-      default: return length_steps(*m, level);
+      case 0:
+        return missile_elemental_damage(game, *m, env, skill.id, level, rules::kDamageMin) >> 8;
+      case 1:
+        return missile_elemental_damage(game, *m, env, skill.id, level, rules::kDamageMax) >> 8;
+      default:
+        return length_steps(*m, level);
     }
   }
   if (code >= 43 && code <= 48) {
@@ -79,6 +82,7 @@ std::int32_t missile_param(const GameData& game, const rules::CalcEnv& env, std:
   auto dim = [&](std::int32_t a, std::int32_t b) { return rules::diminishing_value(a, b, l); };
   auto elem = [&](int which) { return missile_elemental_damage(game, m, env, skill, l, which); };
   auto phys = [&](int which) { return missile_physical_damage(game, m, env, skill, l, which); };
+  // clang-format off
   switch (code) {
     case 0: case 1: case 2: case 3: return m.param[static_cast<std::size_t>(code)];
     case 4: return m.param5;
@@ -115,6 +119,7 @@ std::int32_t missile_param(const GameData& game, const rules::CalcEnv& env, std:
     case 41: return linear(m.d_param1, m.d_param2, l);
     default: return dim(m.d_param1, m.d_param2);
   }
+  // clang-format on
 }
 
 namespace skill_text {
@@ -146,8 +151,7 @@ rules::CalcEnv Fight::calc_env() const {
     return static_cast<std::int32_t>(
         static_cast<std::uint32_t>(hero->stat_totals[static_cast<std::size_t>(stat)]));
   };
-  env.unit_level =
-      hero == nullptr ? 0 : static_cast<std::int32_t>(hero->character.sheet[12]);
+  env.unit_level = hero == nullptr ? 0 : static_cast<std::int32_t>(hero->character.sheet[12]);
   env.rng = rng;
   return env;
 }

@@ -53,8 +53,7 @@ std::int32_t class_skill_level(const GameData& game, const HeroCharacter& hero,
   const std::size_t k = class_row(hero.hero_class);
   const auto& list = game.skills.class_skill_ids[k];
   const auto it = std::find(list.begin(), list.end(), skill);
-  if (it != list.end())
-    return hero.skill_level_byte(static_cast<std::size_t>(it - list.begin()));
+  if (it != list.end()) return hero.skill_level_byte(static_cast<std::size_t>(it - list.begin()));
   if (skill == 0) return 1;
   // The class's starting skills (its CharStats "Skill" columns) count as learnt at level 1.
   for (const std::string& name : game.class_starts[k].skills) {

@@ -24,16 +24,16 @@
 #include "game/data/rng.hpp"
 #include "game/data/sequence_table.hpp"
 #include "game/data/skill_values.hpp"
-#include "game/monsters/attack_resolution.hpp"
-#include "game/monsters/skill_effect.hpp"
 #include "game/items/hero_stats.hpp"
 #include "game/items/hirelings.hpp"
 #include "game/items/item.hpp"
 #include "game/level/spawning.hpp"
+#include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/fight_helpers.hpp"
-#include "game/monsters/foe_choice.hpp"
 #include "game/monsters/fighter.hpp"
+#include "game/monsters/foe_choice.hpp"
 #include "game/monsters/missile.hpp"
+#include "game/monsters/skill_effect.hpp"
 #include "game/monsters/slot_damage.hpp"
 
 namespace krv::game {
@@ -433,15 +433,15 @@ struct Fight {
     std::uint32_t mode_end = 0;  // 0xFFFFFFFF: never ends
     std::optional<Leap> leap;
     std::uint8_t cast_done = 0;
-  // Set when a cast of do-function 113 asks the fight's caller to act.
-  std::uint8_t do_113_request = 0;
+    // Set when a cast of do-function 113 asks the fight's caller to act.
+    std::uint8_t do_113_request = 0;
     // The action counters, the three action-lock flags and the action-started mark.
     std::array<std::int32_t, 2> action_counters{};
     std::array<std::uint8_t, 3> action_locks{};
     std::uint8_t action_started = 0;
-    SkillPayment payment;  // {skill, level}
+    SkillPayment payment;           // {skill, level}
     std::int64_t pending_mana = 0;  // 1/256 points
-    std::int32_t action_time = 0;  // ms
+    std::int32_t action_time = 0;   // ms
     float speed_factor = 1.0f;
     // Increased attack speed, weapon speed modifier, attack speed bonus and velocity bonus are
     // the fighter's attack_speed_bonus (stat 93), weapon_speed, attack_rate (stat 68) and
@@ -463,9 +463,9 @@ struct Fight {
     std::int32_t anim_percent = 100;
     // The state flag bytes of what runs on the hero; bit 0 of the first: holy shield.
     std::array<std::uint8_t, 2> state_flags{};
-  // The precomputed lines of the two selected skills and the block value beside them.
-  std::array<rules::SkillSlotDamage, 2> skill_values{};
-  std::int32_t block_value = 0;
+    // The precomputed lines of the two selected skills and the block value beside them.
+    std::array<rules::SkillSlotDamage, 2> skill_values{};
+    std::int32_t block_value = 0;
     std::array<float, 2> target_point{};
     std::int32_t aura_skill = 0;
     std::uint8_t no_mana_regen = 0;
@@ -474,7 +474,7 @@ struct Fight {
     std::int32_t life_regen = 0;
     std::int32_t mana_regen_percent = 0;
     std::int32_t mana_regen_base = 0;
-    std::vector<Pet> pets;  // oldest first
+    std::vector<Pet> pets;          // oldest first
     std::uint32_t pet_counter = 0;  // the pet id of the last pet made
     // Summons the shadow pets asked for, carried out at the next pets turn.
     std::vector<SummonRequest> summon_requests;
@@ -524,7 +524,7 @@ struct Fight {
     std::uint32_t armageddon_seed = 0;
     std::int32_t last_thunder_target = -1;
     std::uint8_t thunder = 0;
-    std::vector<PendingAttack> pending_attacks;  // newest first
+    std::vector<PendingAttack> pending_attacks;     // newest first
     std::array<std::int64_t, 3> percent_bonuses{};  // 1/256 points: life, mana, stamina
     std::array<std::int64_t, 3> flat_additions{};
     HirelingValues hireling_values;
@@ -737,8 +737,7 @@ struct Fight {
   const rules::Skill* skill_by_name(std::string_view name) const;
   // Whether the skill makes a minion, and the summoning of its minions near (x, y) tiles.
   bool skill_summons(const rules::Skill& skill) const;
-  void summon(const rules::Skill& skill, std::int32_t level, float x, float y,
-              std::uint32_t tick);
+  void summon(const rules::Skill& skill, std::int32_t level, float x, float y, std::uint32_t tick);
   // The nearest corpse within 2 tiles of (x, y) that a skill of the start function may use; -1
   // for none.
   std::int32_t nearest_corpse(float x, float y, std::int32_t start_kind) const;
@@ -761,8 +760,7 @@ struct Fight {
   void change_level(Level* level);
   void move_to_level(Level* level);
   void populate_near(std::uint32_t word, float x, float y, bool force);
-  void potion_burst(std::int32_t kind, float x, float y, std::int32_t strength,
-                    std::uint32_t tick);
+  void potion_burst(std::int32_t kind, float x, float y, std::int32_t strength, std::uint32_t tick);
 
   // Rebuilds the current hero's derived combat values for the tick.
   void update_fighters(std::uint32_t tick);
@@ -824,8 +822,8 @@ struct Fight {
   // Alive, present, killable, not busy and not on the heroes' side.
   bool monster_hittable(std::size_t monster) const;
   // False when the monster cannot be hit or the hit does not land.
-  bool hit_monster(std::size_t monster, const rules::HitResult& hit, bool steal,
-                   std::uint32_t tick, std::int32_t source);
+  bool hit_monster(std::size_t monster, const rules::HitResult& hit, bool steal, std::uint32_t tick,
+                   std::int32_t source);
   // Life tap of a cursed monster for the hit's source.
   void life_tap(std::size_t monster, const rules::HitResult& hit, std::int32_t source);
   // True when the step away from (from_x, from_y) tiles is blocked; false otherwise.
@@ -919,8 +917,8 @@ struct Fight {
   void init_missiles_from(std::size_t first);
   rules::Rng& missile_shooter_rng(const Missile& missile);
   void launch_sub_missiles(const MissilesRow& row, const rules::Skill& skill, std::int32_t level,
-                           float x, float y, std::int32_t second_stride,
-                           std::int32_t first_stride, std::int32_t range, std::uint32_t tick);
+                           float x, float y, std::int32_t second_stride, std::int32_t first_stride,
+                           std::int32_t range, std::uint32_t tick);
   std::vector<std::uint32_t> collect_shot_targets(const rules::Skill& skill,
                                                   std::int32_t level) const;
   void shoot_next_target(const rules::Skill& skill, std::uint32_t tick);
@@ -1004,8 +1002,7 @@ struct Fight {
   void refresh_pet_skill_damage(Hero::Pet& pet);
   // Carries the pets that follow to the new level; the offset is in tiles between the levels,
   // the reference point in the old level's tiles.
-  void carry_pets(Level* from, Level* to, float offset_x, float offset_y, float ref_x,
-                  float ref_y);
+  void carry_pets(Level* from, Level* to, float offset_x, float offset_y, float ref_x, float ref_y);
   void move_pets_to_level(Level* from, Level* to, float offset_x, float offset_y,
                           bool respect_stay);
 
@@ -1022,8 +1019,8 @@ struct Fight {
 
   // Skill effects of hero-side missiles on hit.
   void missile_hit_effect(Missile& missile, std::uint32_t tick, std::int32_t monster);
-  void missile_area_hit(Missile& missile, float x, float y, std::int32_t radius,
-                        std::uint32_t tick, std::int32_t base_cold_length, bool shared_roll);
+  void missile_area_hit(Missile& missile, float x, float y, std::int32_t radius, std::uint32_t tick,
+                        std::int32_t base_cold_length, bool shared_roll);
   void missile_hit_monster(Missile& missile, std::size_t monster, std::uint32_t tick,
                            std::int32_t base_cold_length, SharedRolls* shared_roll,
                            bool with_extras);
@@ -1079,8 +1076,7 @@ struct Fight {
   void monster_deaths(std::span<Foe> foes, std::uint32_t tick);
   // One monster-side missile of the named row from the monster, offset by (dx, dy) sub-tiles,
   // appended to new_missiles and answered (valid until that list grows); null without the row.
-  Missile* monster_missile_burst(const Monster& monster, std::string_view name, float dx,
-                                 float dy,
+  Missile* monster_missile_burst(const Monster& monster, std::string_view name, float dx, float dy,
                                  const std::shared_ptr<std::vector<std::int32_t>>& units_hit,
                                  std::uint32_t tick, std::int32_t level);
   // The current hero's experience from one kill, and its mercenary's.
@@ -1099,8 +1095,7 @@ struct Fight {
   // {skill to use, reason} with the record pending as the item skill, packed reason << 32 |
   // skill; reason 8: usable, but the ready tick has not come.
   std::uint64_t check_item_skill_use(std::int32_t skill, const Hero::ItemSkillSlot& record,
-                                     bool from_item, std::uint32_t ready_tick,
-                                     std::uint32_t tick);
+                                     bool from_item, std::uint32_t ready_tick, std::uint32_t tick);
   // The monster indexes the hero may pick as its next target.
   std::vector<std::uint32_t> hero_target_candidates() const;
 
@@ -1119,8 +1114,8 @@ struct Fight {
   bool skill_may_target(const rules::Skill& row, const Monster& monster, float x, float y,
                         bool friendly) const;
   // The same for a player-side unit at (ux, uy) seen from (ax, ay).
-  bool may_target_spot(std::int32_t flags, float ux, float uy, bool corpse, bool friendly,
-                       float ax, float ay) const;
+  bool may_target_spot(std::int32_t flags, float ux, float uy, bool corpse, bool friendly, float ax,
+                       float ay) const;
   // True unless the word asks for sight (0x200) and walls of the current level cut the line.
   bool target_in_sight(std::int32_t flags, float ax, float ay, float bx, float by) const;
 
@@ -1129,7 +1124,8 @@ struct Fight {
                           std::int32_t level) const;
   // A monster's defence as its curse, states, extra slot and (with_auras) the auras leave it;
   // tick 0 counts every slot, another tick only the running ones.
-  rules::DefenseValues monster_stats(std::size_t monster, bool with_auras, std::uint32_t tick) const;
+  rules::DefenseValues monster_stats(std::size_t monster, bool with_auras,
+                                     std::uint32_t tick) const;
   // The row's six aura stat lines at the level on the values; resistance cuts on a base of 100
   // or more count a fifth. Without an environment the current hero's is used.
   void apply_aura_stats(const rules::Skill& row, std::int32_t level, rules::DefenseValues& values,
@@ -1209,8 +1205,7 @@ struct Fight {
   // Timed skills of the current hero. A state's group; 0 for an unknown state or none.
   std::int32_t state_group(std::string_view state) const;
   // Replaces the entries of the skill and of its state group, then appends a numbered entry.
-  void add_hero_timed_skill(const rules::Skill& skill, std::int32_t level,
-                            std::uint32_t end_tick);
+  void add_hero_timed_skill(const rules::Skill& skill, std::int32_t level, std::uint32_t end_tick);
   // The timed entry of a skill started by its start function.
   void add_skill_timer(const rules::Skill& skill, std::uint32_t tick);
   // False when the start is refused (a state of "srvdofunc" 47 still running).
@@ -1219,8 +1214,8 @@ struct Fight {
   bool hero_skill_active(const rules::Skill& skill);
 
   // Charges. One charge of the skill on the list, with its charge-up sound from the source.
-  void add_charge(std::vector<SkillCharge>& charges, const rules::Skill& skill,
-                  std::int32_t level, std::uint32_t tick, std::uint64_t source, float x, float y);
+  void add_charge(std::vector<SkillCharge>& charges, const rules::Skill& skill, std::int32_t level,
+                  std::uint32_t tick, std::uint64_t source, float x, float y);
   // One release step of charge number 1..3 toward the target point (tiles).
   void release_charge(const rules::Skill& skill, std::int32_t function, std::int32_t charge,
                       std::int32_t level, float x, float y, std::uint32_t tick, rules::Rng& rng);
@@ -1249,8 +1244,7 @@ struct Fight {
   // Pet skill actions: the action frame of the skill in use, a shadow's use of the hero's skills
   // (flags bit 0 moves, bit 1 hits), the periodic elemental pulse and the pet's skill list.
   void pet_skill_action(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd);
-  void shadow_skill_use(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd,
-                        std::int32_t flags);
+  void shadow_skill_use(Hero::Pet& pet, std::uint32_t tick, const Crowd& crowd, std::int32_t flags);
   void pet_pulse_skill(Hero::Pet& pet, std::uint32_t tick);
   void set_pet_skill(Hero::Pet& pet, std::int32_t skill, std::int32_t level);
   // The summoning rules' name for set_pet_skill.
@@ -1278,15 +1272,15 @@ struct Fight {
                                 std::uint32_t tick);
   void carry_out_necro_decision(Hero::Pet& pet, const MinionDecision& decision,
                                 std::int32_t nearest,
-                                const std::vector<std::array<float, 2>>& planned,
-                                std::int32_t band, std::uint32_t tick);
+                                const std::vector<std::array<float, 2>>& planned, std::int32_t band,
+                                std::uint32_t tick);
   // How a general minion's decision is carried out over the call's target slots (monster
   // indexes, -1 none), the path it planned and the monster that path leads to.
   void carry_out_minion_decision(Hero::Pet& pet, const MinionDecision& decision,
                                  const std::array<std::int32_t, 6>& slots,
                                  const std::vector<std::array<float, 2>>& planned,
-                                 std::int32_t path_target, std::int32_t band,
-                                 std::uint32_t tick, const Crowd& crowd);
+                                 std::int32_t path_target, std::int32_t band, std::uint32_t tick,
+                                 const Crowd& crowd);
   // The shadow warrior's part of its think input: the hero's shadow skills and the three skill
   // slots it may choose from, seen against the nearest foe (index, -1 none).
   void shadow_warrior_input(const Hero::Pet& pet, MinionThinkIn& in, std::int32_t nearest,
@@ -1359,8 +1353,7 @@ rules::Fighter& pet_adjusted_fighter(rules::Fighter& out, const Fight::Hero::Pet
                                      rules::Fighter other);
 
 // The hero's level in a skill by its class's skill list.
-std::int32_t class_skill_level(const GameData& game, const HeroCharacter& hero,
-                               std::int32_t skill);
+std::int32_t class_skill_level(const GameData& game, const HeroCharacter& hero, std::int32_t skill);
 
 // The state names of the auras: the skill's own "aurastate" first, then each other aura's key once.
 std::vector<std::string_view> aura_state_names(const GameData& game, std::int32_t skill,

@@ -7,9 +7,9 @@
 #include "game/data/quest_flags.hpp"
 #include "game/fight/calc_env.hpp"
 #include "game/fight/skill_predicates.hpp"
-#include "support/item_fixture.hpp"
 #include "game/monsters/unit_overlays.hpp"
 #include "support/fight_fixture.hpp"
+#include "support/item_fixture.hpp"
 
 namespace krv::game {
 namespace {
@@ -65,7 +65,8 @@ TEST(FightRecords, HeroCharactersCompareEveryMember) {
       {"sheet", [](HeroCharacter& h) { h.sheet[85] = 1; }},
       {"class record status", [](HeroCharacter& h) { h.class_data.status = 1; }},
       {"quest status byte", [](HeroCharacter& h) { h.class_data.quests.status[2] = -1; }},
-      {"quest flag", [](HeroCharacter& h) { set_quest_flag(h.class_data.quests.difficulties[1], 41, 15, true); }},
+      {"quest flag",
+       [](HeroCharacter& h) { set_quest_flag(h.class_data.quests.difficulties[1], 41, 15, true); }},
       {"selected skill", [](HeroCharacter& h) { h.selected_skills[1] = 7; }},
   };
   EXPECT_TRUE(base == HeroCharacter(base));
@@ -205,7 +206,8 @@ TEST(FightOverlays, AddRuleAndChargeOverlay) {
 
   // Back to frame 8 and a half of a 100 ms sequence begun 1250 ms ago; and at 96 ms frames.
   static const SkillSequenceFrame kFrames[2] = {};
-  for (const auto& [length, start] : {std::pair{100u, 2350u - 850u}, std::pair{96u, 2350u - 769u}}) {
+  for (const auto& [length, start] :
+       {std::pair{100u, 2350u - 850u}, std::pair{96u, 2350u - 769u}}) {
     f->hero.sequence = kFrames;
     f->hero.frame_length = length;
     f->hero.sequence_start = 1100;
@@ -250,8 +252,7 @@ TEST(FightCalcEnv, MissileParamWrapsAndReadsTheRow) {
   EXPECT_EQ(missile_param(game, env, 0, 4, 18, 17), 17);
   EXPECT_EQ(missile_param(game, env, 0, 4, 43, 1), 0);
   EXPECT_EQ(missile_param(game, env, 0, 5, 0, 1), 0);
-  EXPECT_EQ(missile_param(game, env, 0, 4, 41, 3),
-            static_cast<std::int32_t>(0x7fffffffu * 3u));
+  EXPECT_EQ(missile_param(game, env, 0, 4, 41, 3), static_cast<std::int32_t>(0x7fffffffu * 3u));
 }
 
 TEST(FightCalcEnv, MissileParamFindsTheIdInTableOrder) {
@@ -332,6 +333,7 @@ TEST(FightCalcEnv, MissileParamEveryCodeByLevel) {
     std::int32_t code;
     std::array<std::int32_t, 4> by_level;
   };
+  // clang-format off
   const Case cases[] = {
       {0, {7, 7, 7, 7}},         {1, {20, 20, 20, 20}},     {2, {3, 3, 3, 3}},
       {3, {9, 9, 9, 9}},         {4, {11, 11, 11, 11}},     {5, {2, 2, 2, 2}},
@@ -353,6 +355,7 @@ TEST(FightCalcEnv, MissileParamEveryCodeByLevel) {
       {38, {0, 8, 15, 21}},      {39, {-10, 6, 70, 262}},   {40, {0, 7, 11, 14}},
       {41, {-32, 8, 168, 648}},  {42, {0, 12, 24, 33}},     {43, {0, 0, 0, 0}},
   };
+  // clang-format on
   const std::array<std::int32_t, 4> levels = {0, 1, 5, 17};
   for (const Case& c : cases)
     for (std::size_t l = 0; l < levels.size(); ++l)
@@ -377,6 +380,7 @@ TEST(FightCalcEnv, DescriptionMissileCodes) {
     std::int32_t code;
     std::array<std::int32_t, 3> by_level;  // levels 0, 1, 5
   };
+  // clang-format off
   const Case cases[] = {
       {26, {0, 4, 8}},        {27, {0, 6, 14}},       {28, {0, 50, 90}},
       {29, {0, 2, 2}},        {30, {0, 3, 7}},        {31, {0, 7, 11}},
@@ -387,6 +391,7 @@ TEST(FightCalcEnv, DescriptionMissileCodes) {
       {43, {0, 1024, 2048}},  {44, {0, 1536, 3584}},  {45, {0, 512, 512}},
       {46, {0, 768, 1792}},   {47, {0, 0, 0}},        {48, {0, 0, 0}},
   };
+  // clang-format on
   const std::array<std::int32_t, 3> levels = {0, 1, 5};
   for (const Case& c : cases)
     for (std::size_t l = 0; l < levels.size(); ++l)
@@ -580,6 +585,7 @@ TEST(FightMode, HandWorkedTimings) {
   cast_skill.seqnum = 1;
   cast_skill.seqtrans = "SC";
   cast_skill.stsound = 50;
+  // clang-format off
   const std::vector<ModeCase> cases = {
       // rate 256 x 107 / 100 = 273 from ias 20 (17 after the curve) less wsm 10; start frame 2.
       {"A1", 7, false, 1560, 240, 240, 640.0f / 560.0f, {{1240, 251, kHeroKey, 0}}},
@@ -603,6 +609,7 @@ TEST(FightMode, HandWorkedTimings) {
       // 240 ms at half speed. The blocked hit's sound, with no source.
       {"BL", 9, false, 1480, 240, 240, 0.5f, {{1000, 398, 0, 0}}},
   };
+  // clang-format on
   for (const ModeCase& c : cases) {
     FightSetup setup;
     setup.hero_cofs = {{7, a1}, {10, cast}, {9, block}, {4, hit}};
@@ -653,15 +660,14 @@ TEST(SkillPredicates, ImplementedPairsAndNearMisses) {
     std::int32_t st, dof;
     bool implemented;
   };
-  const Case cases[] = {{6, 2, true},   {32, 2, true},  {35, 2, true},   {39, 2, true},
-                        {7, 2, true},   {58, 2, true},  {8, 2, false},   {37, 13, true},
-                        {9, 13, true},  {10, 13, false}, {10, 14, true}, {16, 32, true},
-                        {23, 34, true}, {23, 35, true}, {23, 36, false}, {24, 42, true},
-                        {25, 46, true}, {27, 50, true}, {29, 64, true},  {5, 7, true},
-                        {6, 11, true},  {5, 11, false}, {32, 79, true},  {56, 120, true},
-                        {57, 121, true}, {56, 121, false}, {0, 9, true},  {99, 70, true},
-                        {1, 122, true}, {2, 150, true}, {38, 76, true},  {31, 67, true},
-                        {41, 78, true}, {38, 67, false}, {0, 0, false}};
+  const Case cases[] = {
+      {6, 2, true},     {32, 2, true},  {35, 2, true},  {39, 2, true},   {7, 2, true},
+      {58, 2, true},    {8, 2, false},  {37, 13, true}, {9, 13, true},   {10, 13, false},
+      {10, 14, true},   {16, 32, true}, {23, 34, true}, {23, 35, true},  {23, 36, false},
+      {24, 42, true},   {25, 46, true}, {27, 50, true}, {29, 64, true},  {5, 7, true},
+      {6, 11, true},    {5, 11, false}, {32, 79, true}, {56, 120, true}, {57, 121, true},
+      {56, 121, false}, {0, 9, true},   {99, 70, true}, {1, 122, true},  {2, 150, true},
+      {38, 76, true},   {31, 67, true}, {41, 78, true}, {38, 67, false}, {0, 0, false}};
   for (const Case& c : cases) {
     const rules::Skill s = test::skill_row(1, "s", c.st, c.dof);
     EXPECT_EQ(s.is_implemented(), c.implemented) << c.st << " " << c.dof;

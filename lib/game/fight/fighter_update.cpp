@@ -34,8 +34,9 @@ using rules::internal::mul_sat;
 // Table sums may reach the int64 limits: differences hold there instead of overflowing.
 std::int64_t sat_sub(std::int64_t a, std::int64_t b) {
   std::int64_t r = 0;
-  if (__builtin_sub_overflow(a, b, &r)) return b < 0 ? std::numeric_limits<std::int64_t>::max()
-                                                     : std::numeric_limits<std::int64_t>::min();
+  if (__builtin_sub_overflow(a, b, &r))
+    return b < 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
   return r;
 }
 
@@ -126,9 +127,7 @@ void store_totals(HeroCharacter& c, const EquipmentTotals& t) {
   std::fill(c.sheet.begin() + 41 + values.size(), c.sheet.end(), 0);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void Fight::update_fighters(std::uint32_t tick) {
   if (current_hero == nullptr || game == nullptr) return;
@@ -158,7 +157,8 @@ void Fight::update_fighters(std::uint32_t tick) {
 
   // 3. Timed skills, with the mark slot while it runs.
   std::vector<TimedSkill> timed = hero.timed_skills;
-  if (tick < hero.mark.end_tick) timed.push_back({hero.mark.skill, hero.mark.level, hero.mark.end_tick});
+  if (tick < hero.mark.end_tick)
+    timed.push_back({hero.mark.skill, hero.mark.level, hero.mark.end_tick});
   for (const TimedSkill& entry : timed) {
     const rules::Skill* s = skill_row(*game, entry.skill);
     if (s == nullptr) continue;
@@ -196,8 +196,8 @@ void Fight::update_fighters(std::uint32_t tick) {
     const std::int32_t dx = hsx - subtile_of_fixed(m.motion.x);
     const std::int32_t dy = hsy - subtile_of_fixed(m.motion.y);
     if (r <= 0 || !rules::within_radius(dx, dy, r)) continue;
-    if (!may_target_spot(s->aurafilter, hx, hy, dead, m.side == 2,
-                         from_subtile_fixed(m.motion.x), from_subtile_fixed(m.motion.y)))
+    if (!may_target_spot(s->aurafilter, hx, hy, dead, m.side == 2, from_subtile_fixed(m.motion.x),
+                         from_subtile_fixed(m.motion.y)))
       continue;
     std::string name = !s->auratargetstate.empty() ? s->auratargetstate
                        : !s->aurastate.empty()     ? s->aurastate

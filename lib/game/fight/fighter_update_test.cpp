@@ -174,8 +174,8 @@ TEST(UpdateFighters, StateFlagsOfWhatRuns) {
   armor.red_mask = 0x40;
   StateRow holy;
   holy.blue_mask = 0x04;
-  setup.states = {{"boosted", boosted}, {"antidote", antidote}, {"shrine_armor", armor},
-                  {"holyshield", holy}};
+  setup.states = {
+      {"boosted", boosted}, {"antidote", antidote}, {"shrine_armor", armor}, {"holyshield", holy}};
   rules::Skill holy_row = test::skill_row(7, "Holy Shield", 0, 0);
   holy_row.aurastate = "holyshield";
   setup.skills.push_back(holy_row);
@@ -229,12 +229,14 @@ TEST(UpdateFighters, ResistanceMaximaDefensePercentsAndSpeeds) {
     std::int32_t stat;
     const char* calc;
   };
+  // clang-format off
   const Case cases[] = {
       {"fire maximum 30", 40, "30"},        {"fire resistance 0", 39, "0"},
       {"defense +100 %", 16, "100"},        {"defense -150 %", 16, "-150"},
       {"second defense percent", 182, "50"}, {"attack speed", 68, "15"},
       {"velocity", 67, "-20"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto f = fight_with_boost(c.stat, c.calc);

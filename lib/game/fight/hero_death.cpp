@@ -87,9 +87,9 @@ std::string_view shrine_state(const GameData& game, const Fight::Hero::ShrineSlo
 
 std::string_view shrine_state_name(std::int32_t code) {
   static constexpr std::array<std::string_view, 10> kNames = {
-      "shrine_armor",          "shrine_combat",      "shrine_resist_fire",
-      "shrine_resist_cold",    "shrine_resist_lightning", "shrine_resist_poison",
-      "shrine_skill",          "shrine_mana_regen",  "shrine_stamina",
+      "shrine_armor",       "shrine_combat",           "shrine_resist_fire",
+      "shrine_resist_cold", "shrine_resist_lightning", "shrine_resist_poison",
+      "shrine_skill",       "shrine_mana_regen",       "shrine_stamina",
       "shrine_experience"};
   if (code < 6 || code > 15) return {};
   return kNames[static_cast<std::size_t>(code - 6)];
@@ -188,9 +188,7 @@ void Fight::hero_revive(std::uint32_t tick) {
   h.target_index = -1;
   if (h.mercenary) {
     Monster& merc = *h.mercenary;
-    const auto fixed = [](float v) {
-      return to_subtile_fixed(v + 1.0f);
-    };
+    const auto fixed = [](float v) { return to_subtile_fixed(v + 1.0f); };
     merc.motion.x = fixed(from_subtile_fixed(h.motion.x));
     merc.motion.y = fixed(from_subtile_fixed(h.motion.y));
     merc.path.clear();

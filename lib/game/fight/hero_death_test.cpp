@@ -6,8 +6,8 @@
 
 #include "game/fight/fight.hpp"
 
-#include "support/fight_fixture.hpp"
 #include "common/log/log.hpp"
+#include "support/fight_fixture.hpp"
 #include "support/log_capture.hpp"
 
 namespace krv::game {

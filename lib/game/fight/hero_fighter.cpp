@@ -33,7 +33,8 @@ void add_stats(StatBlock& block, const std::vector<StatEntry>& stats, std::int64
 void add_item_and_sockets(const GameData& game, StatBlock& block, const Item& item,
                           std::int64_t sign) {
   add_stats(block, item.stats, sign);
-  for (const Item& s : item.socketed_items) add_stats(block, socketed_item_stats(game, item, s), sign);
+  for (const Item& s : item.socketed_items)
+    add_stats(block, socketed_item_stats(game, item, s), sign);
 }
 
 bool in_hand(const Item& item) {
@@ -132,7 +133,8 @@ rules::Fighter& Fight::hero_fighter(rules::Fighter& result, rules::Fighter* base
     for (const PassiveStat& p : *passives) {
       if (p.stat < 0 || p.stat > 511) continue;
       if (p.item_type.empty()) {
-        w[static_cast<std::size_t>(p.stat)] = wrap_add(w[static_cast<std::size_t>(p.stat)], p.value);
+        w[static_cast<std::size_t>(p.stat)] =
+            wrap_add(w[static_cast<std::size_t>(p.stat)], p.value);
         continue;
       }
       std::size_t k = 0;
@@ -147,10 +149,10 @@ rules::Fighter& Fight::hero_fighter(rules::Fighter& result, rules::Fighter* base
       if (k <= 2) {
         counts = weapon != nullptr && item_is_type(data.items, weapon_type, p.item_type);
       } else {
-        counts = two_claws && std::any_of(hand_types.begin(), hand_types.end(),
-                                          [&](std::string_view t) {
-                                            return item_is_type(data.items, t, p.item_type);
-                                          });
+        counts =
+            two_claws && std::any_of(hand_types.begin(), hand_types.end(), [&](std::string_view t) {
+              return item_is_type(data.items, t, p.item_type);
+            });
       }
       if (counts) best[k] = std::max<std::int64_t>(best[k], p.value);
     }
@@ -263,7 +265,8 @@ const Item* Fight::hand_item(std::int32_t slot) const {
   for (const Item& item : current_hero->character.items) {
     if (item.storage != 1 || item.body_slot != slot) continue;
     if ((item.flags & 0x4100) != 0) return nullptr;
-    if (game != nullptr && item_is_type(game->items, base_type(*game, item), "tpot")) return nullptr;
+    if (game != nullptr && item_is_type(game->items, base_type(*game, item), "tpot"))
+      return nullptr;
     return &item;
   }
   return nullptr;

@@ -17,7 +17,7 @@ namespace krv::game {
 namespace {
 
 constexpr std::array<std::string_view, 7> kClassTokens = {"ama", "sor", "nec", "pal",
-                                                         "bar", "dru", "ass"};
+                                                          "bar", "dru", "ass"};
 
 bool attack_mode(std::int32_t m) {
   return m == 7 || m == 12 || m == 13 || m == 15 || m == 16 || m == 18;
@@ -107,8 +107,8 @@ void Fight::set_hero_mode(std::int32_t m, std::uint32_t tick) {
     std::span<const SkillSequenceFrame> seq;
     if (skill != nullptr && skill->seqtrans == "SC") seq = hero_sequence();
     d = std::int64_t{seq.empty() ? rules::frames_before(n1, r, f.cast_speed_bonus)
-                                 : rules::frames_to_reach(static_cast<std::int32_t>(seq.size()),
-                                                          r, f.cast_speed_bonus)} *
+                                 : rules::frames_to_reach(static_cast<std::int32_t>(seq.size()), r,
+                                                          f.cast_speed_bonus)} *
         40;
     hero.sequence = seq;
     hero.loop = 0;
@@ -124,12 +124,12 @@ void Fight::set_hero_mode(std::int32_t m, std::uint32_t tick) {
   }
   const auto duration = static_cast<std::uint32_t>(d);
 
-  hero.speed_factor = duration != 0 ? static_cast<float>(10240 / s * n) / static_cast<float>(duration)
-                                    : 1.0f;
+  hero.speed_factor =
+      duration != 0 ? static_cast<float>(10240 / s * n) / static_cast<float>(duration) : 1.0f;
   hero.action_time =
-      attack_action ? *attack_action
-                    : static_cast<std::int32_t>(static_cast<float>(action_time(rec)) /
-                                                hero.speed_factor);
+      attack_action
+          ? *attack_action
+          : static_cast<std::int32_t>(static_cast<float>(action_time(rec)) / hero.speed_factor);
 
   if (m == 10 && n1 != 0 && rec.action_frame >= 0) {
     std::span<const SkillSequenceFrame> seq;
@@ -159,10 +159,9 @@ void Fight::set_hero_mode(std::int32_t m, std::uint32_t tick) {
 
   if (skill == nullptr || !start_sound_mode(m) || sound_queue == nullptr) return;
   const rules::WeaponSwing swing = rules::weapon_swing(weapon_class);
-  const std::int32_t rate =
-      attack_mode(m)
-          ? rules::anim_rate(r, f.attack_speed_bonus, f.weapon_speed, f.attack_rate - chill)
-          : r;
+  const std::int32_t rate = attack_mode(m) ? rules::anim_rate(r, f.attack_speed_bonus,
+                                                              f.weapon_speed, f.attack_rate - chill)
+                                           : r;
   const std::int32_t t = (swing.frames * 256 + 128) / std::max(rate, 1);
   const std::uint32_t start =
       skill->stsounddelay ? tick + static_cast<std::uint32_t>(std::max(t - 3, 0)) * 40 : tick;
@@ -174,7 +173,8 @@ void Fight::set_hero_mode(std::int32_t m, std::uint32_t tick) {
     sound_queue->add(hero.source_key(), swing.sound, tick + static_cast<std::uint32_t>(t) * 40, x,
                      y, 0, 0);
   const std::int32_t k = hero.character.hero_class;
-  if (!item_sound && k >= 0 && k <= 6 && skill->charclass == kClassTokens[static_cast<std::size_t>(k)])
+  if (!item_sound && k >= 0 && k <= 6 &&
+      skill->charclass == kClassTokens[static_cast<std::size_t>(k)])
     sound_queue->add(hero.source_key(), skill->stsoundclass, start, x, y, 0, 0);
   add_cast_overlay(*skill, item, hero.overlays, tick);
   if (skill->cltstfunc == 15) show_charge_overlay(*skill, tick);

@@ -114,10 +114,9 @@ void Fight::hero_begin_attack(std::uint32_t tick) {
   hero_begin_move(*s, tick);
 
   const rules::Fighter& f = hero.fighter;
-  const std::int32_t b =
-      add32(add32(rules::cast_frame_offset(s->use_attack_rate, s->seqtrans),
-                                      tick < hero.chill_end ? -50 : 0),
-                      f.attack_rate);
+  const std::int32_t b = add32(add32(rules::cast_frame_offset(s->use_attack_rate, s->seqtrans),
+                                     tick < hero.chill_end ? -50 : 0),
+                               f.attack_rate);
   const auto length = static_cast<std::int32_t>(
       std::min<std::size_t>(hero.sequence.size(), static_cast<std::size_t>(INT32_MAX)));
   const std::int32_t frames =
@@ -160,10 +159,9 @@ void Fight::hero_begin_move(const rules::Skill& skill, std::uint32_t tick) {
     hero.mode_end = 0xFFFFFFFFu;
     hero.move_start = tick;
   } else if (skill.srvdofunc == 67) {
-    const std::int32_t v =
-        rules::movement_skill_rate(game->walk_velocity[k], game->run_velocity[k],
-                                   hero.fighter.walk_speed_bonus, tick < hero.chill_end,
-                                   skill.param[0]);
+    const std::int32_t v = rules::movement_skill_rate(game->walk_velocity[k], game->run_velocity[k],
+                                                      hero.fighter.walk_speed_bonus,
+                                                      tick < hero.chill_end, skill.param[0]);
     hero.move.target_x = hero.skill_point[0];
     hero.move.target_y = hero.skill_point[1];
     hero.move.speed = tiles_per_second(static_cast<float>(v) / 256.0f);

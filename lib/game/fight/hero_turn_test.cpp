@@ -226,8 +226,7 @@ TEST(HeroUseSkill, SequenceMovesStartTheirMoveRecord) {
   };
   // Walk velocity 6, run 9: a walk of 6 x 0.0625 x 25 / 5; a charge of
   // mul_div(9 x 256, 0 + 100 + 50 + 0, 100) / 256 x 0.0625 x 25 / 5.
-  const Case cases[] = {{"path walk", 38, 76, 1.875f, true},
-                        {"charge", 31, 67, 4.21875f, false}};
+  const Case cases[] = {{"path walk", 38, 76, 1.875f, true}, {"charge", 31, 67, 4.21875f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     rules::Skill move = sequence_skill();
@@ -473,8 +472,8 @@ TEST(HeroAttackFrame, AVolleyShootsAgainWhileShotsAreLeft) {
   f->hero.multi_shot = 3;
   f->hero.volley_target = 0;
   f->fight.set_hero_mode(7, 1000);
-  const std::vector<std::uint32_t> shots = run_to_mode_end(
-      *f, [&] { return f->fight.missiles.size() + f->fight.new_missiles.size(); });
+  const std::vector<std::uint32_t> shots =
+      run_to_mode_end(*f, [&] { return f->fight.missiles.size() + f->fight.new_missiles.size(); });
   EXPECT_EQ(shots, (std::vector<std::uint32_t>{1200, 1400, 1600}));
   EXPECT_EQ(f->hero.multi_shot, 0);
 }
@@ -520,8 +519,9 @@ TEST(HeroTurn, WholeAttacksActAtTheirTicks) {
       f->hero.target_index = 0;
       const rules::Rng start = f->hero.rng;
       ASSERT_TRUE(f->fight.hero_use_skill(1000, false));
-      const std::vector<std::uint32_t> draws =
-          run_to_mode_end(*f, [&] { return std::pair{f->hero.rng.low, f->hero.rng.high}; });
+      const std::vector<std::uint32_t> draws = run_to_mode_end(*f, [&] {
+        return std::pair{f->hero.rng.low, f->hero.rng.high};
+      });
       EXPECT_EQ(draws, c.draw_ticks);
       // One draw per action: the strike's attack roll.
       rules::Rng expected = start;

@@ -96,8 +96,8 @@ TEST(HitMonster, SlowCapsByKind) {
     std::int32_t applied;
   };
   const Case cases[] = {
-      {"plain", 'a', false, 95, 90},       {"plain below the cap", 'a', false, 30, 30},
-      {"champion", 'b', false, 95, 50},    {"boss row", 'a', true, 95, 50},
+      {"plain", 'a', false, 95, 90},    {"plain below the cap", 'a', false, 30, 30},
+      {"champion", 'b', false, 95, 50}, {"boss row", 'a', true, 95, 50},
       {"no slow", 'a', false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -420,8 +420,8 @@ TEST(HeroFighter, WeaponChoiceAndOnlyHand) {
     const char* name;
     std::vector<Item> items;
     bool only_slot4;
-    std::int64_t rating_stat;   // stat 19 in the totals
-    std::int32_t weapon_stat;   // the weapon's own stat 19
+    std::int64_t rating_stat;  // stat 19 in the totals
+    std::int32_t weapon_stat;  // the weapon's own stat 19
   };
   const Case cases[] = {
       {"slot 4 after slot 5 replaces it", {slot5, slot4}, false, 80, 30},

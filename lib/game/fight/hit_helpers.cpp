@@ -8,9 +8,7 @@
 
 namespace krv::game {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 rules::DamageSpec& Fight::skill_hit_values(rules::DamageSpec& out, const rules::Skill& s,
                                            std::int32_t level, const rules::CalcEnv& env,
@@ -140,15 +138,14 @@ bool Fight::apply_foe_damage(Monster& monster, const Foe& foe, std::uint32_t tic
     const auto total = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(std::int64_t{q.damage} * 256, INT32_MIN, INT32_MAX));
     const std::int32_t rest = monster.absorb(part, total);
-    if (damage_monster(*game, monster, rest >> 8, tick, rest & 255, q.kind,
-                       q.pending_effects != 0, 0, true)) {
+    if (damage_monster(*game, monster, rest >> 8, tick, rest & 255, q.kind, q.pending_effects != 0,
+                       0, true)) {
       return true;
     }
     request_hit_recovery(monster, foe.knock);
   }
   return false;
 }
-
 
 std::int32_t class_weapon_value(std::int32_t hero_class, std::string_view weapon_class) {
   if (hero_class < 0 || hero_class > 6) return 0;

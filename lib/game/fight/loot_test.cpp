@@ -168,8 +168,9 @@ TEST(LootDrop, ChoosesTheMonstersClass) {
     LootWorld w;
     w.set_difficulty(c.difficulty);
     if (c.quest_flag >= 0) {
-      set_quest_flag(w.hero.character.class_data.quests.difficulties[static_cast<std::size_t>(c.difficulty)],
-                     2, c.quest_flag, true);
+      set_quest_flag(
+          w.hero.character.class_data.quests.difficulties[static_cast<std::size_t>(c.difficulty)],
+          2, c.quest_flag, true);
     }
     Monster m = w.monster(c.class_id);
     m.rank = c.rank;

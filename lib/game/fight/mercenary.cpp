@@ -26,8 +26,8 @@ std::array<std::int32_t, 6> merc_skill_levels(const Skills& skills, const Hireli
     const std::int32_t required = skill == nullptr ? 32767 : skill->reqlevel;
     if (level < required) continue;
     // The product may be negative: the shift floors it, as a division would not.
-    const std::int64_t v = ((std::int64_t{level} - row.level) * column.level_per_level >> 5) +
-                           column.level;
+    const std::int64_t v =
+        ((std::int64_t{level} - row.level) * column.level_per_level >> 5) + column.level;
     if (v >= 1) out[i] = static_cast<std::int32_t>(std::min<std::int64_t>(v, 32));
   }
   return out;
@@ -71,7 +71,8 @@ void Fight::reset_merc(bool keep_generator) {
   if (!keep_generator) reseed_merc();
   const std::int64_t sx = subtile_of_tile(from_subtile_fixed(merc.motion.x));
   const std::int64_t sy = subtile_of_tile(from_subtile_fixed(merc.motion.y));
-  h.mercenary_turn.position_stamp = static_cast<std::uint16_t>(static_cast<std::uint64_t>(sx + sy) & 0xFFFF);
+  h.mercenary_turn.position_stamp =
+      static_cast<std::uint16_t>(static_cast<std::uint64_t>(sx + sy) & 0xFFFF);
   h.mercenary_turn.near_heroes = {h.unit_id};
 }
 
@@ -86,14 +87,14 @@ void Fight::reseed_merc() {
   }
   const Level* here = level();
   const std::int32_t level_id = here == nullptr ? -1 : here->id;
-  SpawnList* list = level_id >= 0 && static_cast<std::size_t>(level_id) < spawning.spawn_lists.size()
-                        ? &spawning.spawn_lists[static_cast<std::size_t>(level_id)]
-                        : nullptr;
+  SpawnList* list =
+      level_id >= 0 && static_cast<std::size_t>(level_id) < spawning.spawn_lists.size()
+          ? &spawning.spawn_lists[static_cast<std::size_t>(level_id)]
+          : nullptr;
   rules::Rng parent(0, 666);
-  const std::optional<Monster> made =
-      make_monster(*game, merc.class_id, from_subtile_fixed(merc.motion.x),
-                   from_subtile_fixed(merc.motion.y), parent, merc.difficulty, true, 1, level_id,
-                   seed, list);
+  const std::optional<Monster> made = make_monster(
+      *game, merc.class_id, from_subtile_fixed(merc.motion.x), from_subtile_fixed(merc.motion.y),
+      parent, merc.difficulty, true, 1, level_id, seed, list);
   // A class the monster rows refuse keeps the seed itself; the draw is taken all the same.
   merc.rng = made ? made->rng : seed;
 }

@@ -43,6 +43,7 @@ TEST(MercSkillLevels, ShiftsFloorsAndStops) {
     std::int32_t level;
     std::array<std::int32_t, 6> want;
   };
+  // clang-format off
   const Case cases[] = {
       // (10 - 8) x 24 >> 5 = 1, + 1.
       {"rises", 8, {column("a", 1, 1, 24)}, {1}, 10, {2}},
@@ -60,6 +61,7 @@ TEST(MercSkillLevels, ShiftsFloorsAndStops) {
        {column("a", 1, 1, 0), column("b", 1, 5, 0), column("c", 1, 6, 0), column("d", 1, 7, 0)},
        {1, 3, 4, 99}, 10, {1, 0, 6, 0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HirelingRow row;

@@ -7,13 +7,13 @@
 #include "game/data/game_data.hpp"
 #include "game/fight/fight.hpp"
 #include "game/fight/loot.hpp"
-#include "game/monsters/sound_queue.hpp"
 #include "game/monsters/crowd.hpp"
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/monsters/monster_damage.hpp"
 #include "game/monsters/skill_states.hpp"
+#include "game/monsters/sound_queue.hpp"
 
 namespace krv::game {
 
@@ -26,9 +26,7 @@ constexpr std::size_t kMaxMana = 9;
 // A prevents-heal hit stops regeneration for 80 minutes.
 constexpr std::uint32_t kHealPause = 4'800'000;
 
-std::uint32_t ticks_of(std::int32_t frames) {
-  return static_cast<std::uint32_t>(frames) * 40u;
-}
+std::uint32_t ticks_of(std::int32_t frames) { return static_cast<std::uint32_t>(frames) * 40u; }
 
 std::int32_t clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
@@ -146,8 +144,8 @@ bool Fight::hit_monster(std::size_t index, const rules::HitResult& hit, bool ste
   }
 
   Monster& m = monsters[index];
-  m.set_poison(hit.poison_amount / (std::max(hit.poison_length, 1) * 40.0), hit.poison_length,
-               tick, current_hero == nullptr ? 0 : current_hero->unit_id);
+  m.set_poison(hit.poison_amount / (std::max(hit.poison_length, 1) * 40.0), hit.poison_length, tick,
+               current_hero == nullptr ? 0 : current_hero->unit_id);
 
   // Chill, with the roll that decides a shattering death.
   const std::int32_t coldeffect = cold_effect(data, m);
@@ -239,8 +237,8 @@ void Fight::life_tap(std::size_t index, const rules::HitResult& hit, std::int32_
     for (Hero::Pet& pet : h.pets) {
       if (pet.monster.id != source) continue;
       if (pet.monster.alive()) {
-        pet.monster.life = clamp32(
-            rules::heal_capped(pet.monster.life, pet.monster.stats.life, percent, d));
+        pet.monster.life =
+            clamp32(rules::heal_capped(pet.monster.life, pet.monster.stats.life, percent, d));
       }
       return;
     }
@@ -275,7 +273,13 @@ bool Fight::roll_skill_chance(const rules::Skill& skill, std::int32_t level, std
     const Monster& m = monsters[monster];
     const MonStatsRow* row = class_row(*game, m.class_id);
     switch (m.class_id) {
-      case 271: case 338: case 359: case 560: case 561: slot = 3; break;
+      case 271:
+      case 338:
+      case 359:
+      case 560:
+      case 561:
+        slot = 3;
+        break;
       default:
         if (row != nullptr && row->boss) {
           slot = 2;
@@ -284,8 +288,7 @@ bool Fight::roll_skill_chance(const rules::Skill& skill, std::int32_t level, std
         }
     }
   }
-  const std::int32_t percent =
-      sure && slot == 0 ? 100 : calc_skill(skill, skill.calc[slot], level);
+  const std::int32_t percent = sure && slot == 0 ? 100 : calc_skill(skill, skill.calc[slot], level);
   return rules::roll_chance(percent, roll);
 }
 
@@ -313,7 +316,8 @@ void Fight::skill_corpse_explosion(const rules::Skill& skill, std::int32_t level
   float fy = 0.0f;
   {
     Monster& c = monsters[corpse];
-    const std::int32_t base = rules::average_of_range(data, c.class_id, c.difficulty, c.stats.level);
+    const std::int32_t base =
+        rules::average_of_range(data, c.class_id, c.difficulty, c.stats.level);
     amount = rules::roll_scaled_range(base, calc_skill(skill, skill.calc[0], level),
                                       calc_skill(skill, skill.calc[1], level), c.rng, c.stats.level,
                                       caster_level);
@@ -322,8 +326,8 @@ void Fight::skill_corpse_explosion(const rules::Skill& skill, std::int32_t level
     cx = static_cast<std::int32_t>(std::floor(fx * 5.0f));
     cy = static_cast<std::int32_t>(std::floor(fy * 5.0f));
   }
-  const rules::SplitAmount split = rules::split_by_percent(
-      amount, calc_skill(skill, skill.calc[2], level), skill.e_type == 0);
+  const rules::SplitAmount split =
+      rules::split_by_percent(amount, calc_skill(skill, skill.calc[2], level), skill.e_type == 0);
   const std::int64_t r = calc_skill(skill, skill.aurarangecalc, level);
   const std::int64_t outer = (r + 1) / 2;
   const std::int64_t inner = r / 2;
@@ -341,12 +345,14 @@ void Fight::skill_corpse_explosion(const rules::Skill& skill, std::int32_t level
     if (!may_target(skill.aurafilter, m, fx, fy, false)) continue;
     const rules::DefenseValues stats = monster_stats_for_hit(i);
     const std::int32_t physical =
-        n <= inner * inner ? rules::reduce_by_percent(split.rest, stats.resist[rules::kResistPhysical])
-                           : 0;
+        n <= inner * inner
+            ? rules::reduce_by_percent(split.rest, stats.resist[rules::kResistPhysical])
+            : 0;
     const std::int32_t fire_resist = stats.resist[rules::kResistFire];
     const std::int32_t cut =
-        fire_resist >= 100 ? fire_resist
-                           : clamp32(std::max<std::int64_t>(std::int64_t{fire_resist} - fire_reduction, -100));
+        fire_resist >= 100
+            ? fire_resist
+            : clamp32(std::max<std::int64_t>(std::int64_t{fire_resist} - fire_reduction, -100));
     const std::int32_t fire = rules::reduce_by_percent(split.part, cut);
     rules::HitResult hit = rules::landed_hit();
     const std::int64_t sum = std::int64_t{physical} + fire;
@@ -366,8 +372,8 @@ void Fight::monster_life_tick(std::uint32_t tick, float dt) {
       if (m.life <= 0 || m.removed) continue;
       const bool poisoned = tick < m.poison_end;
       const bool burning = tick < m.dot_end;
-      const double net = (poisoned ? m.poison_rate : 0.0) + (burning ? m.dot_rate : 0.0) -
-                         m.stats.regen / 10240.0;
+      const double net =
+          (poisoned ? m.poison_rate : 0.0) + (burning ? m.dot_rate : 0.0) - m.stats.regen / 10240.0;
       const bool paused = tick < m.regen_pause_until;
       const bool full = m.life >= m.stats.life && m.life_frac == m.max_life_frac;
       if (net <= 0.0 && (paused || full)) {

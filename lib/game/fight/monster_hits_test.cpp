@@ -13,7 +13,6 @@ namespace {
 
 using test::landing;
 
-
 TEST(HitMonster, RefusedMonstersKeepEverything) {
   auto f = test::make_fight({});
   Monster& m = f->monster('a');
@@ -207,13 +206,13 @@ TEST(SkillChance, SureDrawsOnce) {
   auto f = test::make_fight(setup);
   rules::Rng gen{7, 9};
   rules::Rng copy = gen;
-  EXPECT_TRUE(f->fight.roll_skill_chance(f->game.skills.rows[5], 1, f->marker_index.at('a'), true,
-                                         gen));
+  EXPECT_TRUE(
+      f->fight.roll_skill_chance(f->game.skills.rows[5], 1, f->marker_index.at('a'), true, gen));
   copy.next();
   EXPECT_EQ(gen, copy);
   // Not sure, with an empty formula: percent 0, no draw.
-  EXPECT_FALSE(f->fight.roll_skill_chance(f->game.skills.rows[5], 1, f->marker_index.at('a'),
-                                          false, gen));
+  EXPECT_FALSE(
+      f->fight.roll_skill_chance(f->game.skills.rows[5], 1, f->marker_index.at('a'), false, gen));
   EXPECT_EQ(gen, copy);
 }
 
@@ -314,8 +313,7 @@ TEST(Auras, RangeMergeAndSources) {
 
   // The state names: the skill's own first, even when repeated.
   EXPECT_EQ(aura_state_names(f->game, 11, auras), (std::vector<std::string_view>{"might"}));
-  EXPECT_EQ(aura_state_names(f->game, 12, auras),
-            (std::vector<std::string_view>{"cold", "might"}));
+  EXPECT_EQ(aura_state_names(f->game, 12, auras), (std::vector<std::string_view>{"cold", "might"}));
   EXPECT_EQ(aura_state_names(f->game, 0, auras), (std::vector<std::string_view>{"might"}));
 }
 
@@ -348,10 +346,8 @@ TEST(SkillHitValues, ByFunctionPair) {
       {0, 52, 2, 70, 128, -1, 0},  // "Param" 1 + 2 x "Param" 2 at level 3
       {0, 13, 5, 22, 128, -1, 0},  // stops after the damage percent
       {0, 13, 2, 22, 128, 2, 0},   // element part, defaults kept
-      {29, 0, 2, 11, 64, -1, 1},
-      {0, 0, 2, 11, 64, 2, 1},
-      {6, 0, 2, 11, 64, 2, 0},
-      {0, 0, -1, 11, 64, -1, 1},
+      {29, 0, 2, 11, 64, -1, 1},  {0, 0, 2, 11, 64, 2, 1},
+      {6, 0, 2, 11, 64, 2, 0},    {0, 0, -1, 11, 64, -1, 1},
   };
   for (const Case& c : cases) {
     row.srvstfunc = c.st;
@@ -400,9 +396,11 @@ TEST(ClassWeaponValue, Table) {
     std::string_view code;
     std::int32_t value;
   };
+  // clang-format off
   for (const Case& c : std::vector<Case>{{0, "", 1},    {1, "xyz", 1}, {2, "", 0},   {0, "1hs", 2},
                                          {1, "2ht", 2}, {3, "stf", 0}, {0, "bow", 0}, {1, "ht1", 0},
                                          {7, "", 0},    {-1, "1hs", 0}}) {
+    // clang-format on
     EXPECT_EQ(class_weapon_value(c.cls, c.code), c.value) << c.cls << " " << c.code;
   }
 }
@@ -516,7 +514,7 @@ TEST(HeroStrike, SpinWithoutMonstersOnlyTimes) {
   f->fight.hero_sequence_step(s, 1000);
   EXPECT_EQ(f->hero.spin_started, 1);
   EXPECT_EQ(f->hero.spin_next, 1160u);
-  EXPECT_EQ(f->hero.hand_toggle, 1);  // the repeat found nobody: flipped once more
+  EXPECT_EQ(f->hero.hand_toggle, 1);     // the repeat found nobody: flipped once more
   f->fight.hero_sequence_step(s, 1100);  // before the next tick: nothing
   EXPECT_EQ(f->hero.spin_next, 1160u);
   // Without a weapon 10 frames; a late event starts from its own tick.
@@ -569,8 +567,8 @@ TEST(HeroFighter, PenaltyStat59AndMasteries) {
   setup.items = {sword};
   auto f = test::make_fight(setup);
   f->hero.character.difficulty_bytes = {0, 0, -1};
-  std::vector<PassiveStat> passives = {{343, 7, "swor"}, {343, 4, "swor"}, {343, 9, "axe"},
-                                       {344, 3, "axe"}, {5, 2, ""}};
+  std::vector<PassiveStat> passives = {
+      {343, 7, "swor"}, {343, 4, "swor"}, {343, 9, "axe"}, {344, 3, "axe"}, {5, 2, ""}};
   Fight::StatBlock totals{};
   Fight::StatBlock input{};
   input[326] = 1;

@@ -13,7 +13,6 @@ namespace krv::game {
 
 namespace {
 
-
 std::int32_t wrap_sub(std::int32_t v, std::int64_t d) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) - static_cast<std::uint64_t>(d));
 }
@@ -105,7 +104,8 @@ std::int32_t Fight::add_monster_copy(Monster monster) {
 void Fight::follow_to_level(Level* target, float offset_x, float offset_y,
                             std::span<const Motion* const> travellers) {
   if (stay != 0 || own_level == nullptr || own_level != level() || target == own_level) return;
-  if (rules::is_town_level(own_level->id) || (target != nullptr && rules::is_town_level(target->id)))
+  if (rules::is_town_level(own_level->id) ||
+      (target != nullptr && rules::is_town_level(target->id)))
     return;
 
   const auto is_traveller = [&](const Hero* h) {

@@ -98,7 +98,7 @@ TEST(MonsterList, FollowersMoveToTheTargetLevel) {
   place(stays.motion, 60.0f, 10.0f);
   fight.heroes.push_back(&stays);
 
-  fight.monsters = {monster_at(20, 10), monster_at(35, 10), monster_at(100, 100),
+  fight.monsters = {monster_at(20, 10), monster_at(35, 10),   monster_at(100, 100),
                     monster_at(15, 20), monster_at(200, 200), monster_at(12, 12)};
   auto& m = fight.monsters;
   m[0].leader = 2;  // its leader stays behind

@@ -23,7 +23,6 @@ namespace krv::game {
 
 namespace {
 
-
 // tick + frames x 40, the product in 64 bits and the sum wrapping in 32.
 std::uint32_t after_frames(std::uint32_t tick, std::int32_t frames) {
   return tick + static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::int64_t{frames} * 40));
@@ -34,7 +33,8 @@ std::int32_t low_word(std::int64_t v) {
 }
 
 const MonStatsRow* monster_row(const GameData& game, const Monster& m) {
-  if (m.class_id < 0 || static_cast<std::size_t>(m.class_id) >= game.mon_stats.size()) return nullptr;
+  if (m.class_id < 0 || static_cast<std::size_t>(m.class_id) >= game.mon_stats.size())
+    return nullptr;
   return &game.mon_stats[static_cast<std::size_t>(m.class_id)];
 }
 
@@ -45,9 +45,10 @@ const MonSoundsRow* sound_name_for_kind(const GameData& game, const Monster& mon
   if (row == nullptr) return nullptr;
   std::string_view id = row->mon_sound;
   if (monster.rank != MonsterRank::kNormal) {
-    const bool super_unique = monster.rank == MonsterRank::kSuperUnique && monster.super_unique >= 0 &&
-                              static_cast<std::size_t>(monster.super_unique) < game.super_uniques.size() &&
-                              !game.super_uniques[static_cast<std::size_t>(monster.super_unique)].mon_sound.empty();
+    const bool super_unique =
+        monster.rank == MonsterRank::kSuperUnique && monster.super_unique >= 0 &&
+        static_cast<std::size_t>(monster.super_unique) < game.super_uniques.size() &&
+        !game.super_uniques[static_cast<std::size_t>(monster.super_unique)].mon_sound.empty();
     if (super_unique)
       id = game.super_uniques[static_cast<std::size_t>(monster.super_unique)].mon_sound;
     else if (!row->u_mon_sound.empty())
@@ -70,7 +71,9 @@ void Fight::monster_sounds(Monster& m, std::uint32_t tick) {
   const Level* here = level();
   const bool town = here != nullptr && rules::is_town_level(here->id);
   const bool alive = m.life > 0 && !m.removed;
-  const auto queue = [&](std::int32_t sound, std::uint32_t at) { queue_monster_sound(q, m, sound, at); };
+  const auto queue = [&](std::int32_t sound, std::uint32_t at) {
+    queue_monster_sound(q, m, sound, at);
+  };
 
   if (m.flee_request) {
     if (row != nullptr) queue(row->flee, tick);
@@ -105,8 +108,8 @@ void Fight::monster_sounds(Monster& m, std::uint32_t tick) {
     bool in_room = true;
     bool point_in_room = true;
     if (skill->cltstfunc == 17) {
-      in_room = here != nullptr &&
-                room_index_at(*here, from_subtile_fixed(m.motion.x), from_subtile_fixed(m.motion.y)) >= 0;
+      in_room = here != nullptr && room_index_at(*here, from_subtile_fixed(m.motion.x),
+                                                 from_subtile_fixed(m.motion.y)) >= 0;
       point_in_room = here != nullptr &&
                       room_index_at(*here, (static_cast<float>(m.skill_target_x) + 0.5f) / 5.0f,
                                     (static_cast<float>(m.skill_target_y) + 0.5f) / 5.0f) >= 0;
@@ -122,9 +125,8 @@ void Fight::monster_sounds(Monster& m, std::uint32_t tick) {
                                          static_cast<std::uint8_t>(skill->stsounddelay ? 1 : 0),
                                          static_cast<std::uint8_t>(skill->weaponsnd ? 1 : 0)};
       const std::int32_t rate = anim_rate(*game, m, m.mode);
-      for (const rules::DelayedSound& part :
-           rules::attack_sound_events(sounds, true, m.class_id, type == nullptr ? 0 : type->hit_class,
-                                      rate, false, false))
+      for (const rules::DelayedSound& part : rules::attack_sound_events(
+               sounds, true, m.class_id, type == nullptr ? 0 : type->hit_class, rate, false, false))
         if (part.sound > 0) queue(part.sound, after_frames(tick, std::max(part.delay, 0)));
       add_cast_overlay(*skill, false, m.overlays, tick);
     }
@@ -184,14 +186,15 @@ void Fight::monster_sounds(Monster& m, std::uint32_t tick) {
   const float my = from_subtile_fixed(m.motion.y);
   const bool near = std::any_of(heroes.begin(), heroes.end(), [&](const Hero* h) {
     return h != nullptr &&
-           std::hypot(from_subtile_fixed(h->motion.x) - mx, from_subtile_fixed(h->motion.y) - my) * 5.0f <
+           std::hypot(from_subtile_fixed(h->motion.x) - mx, from_subtile_fixed(h->motion.y) - my) *
+                   5.0f <
                31.0f;
   });
   if (row->neutral > 0 && !town && near &&
       std::int64_t{tick - idle_sound_tick} >= std::int64_t{idle_sound_wait} * 40) {
     const std::int64_t t = std::int64_t{row->neu_time} * 40;
-    if (std::int64_t{tick - m.sound_mode_start} >= t && std::int64_t{tick - m.idle_sound_tick} >= t &&
-        tick / 40 != m.idle_check_frame) {
+    if (std::int64_t{tick - m.sound_mode_start} >= t &&
+        std::int64_t{tick - m.idle_sound_tick} >= t && tick / 40 != m.idle_check_frame) {
       m.idle_check_frame = tick / 40;
       if (sound_rng.next() % 15 == 0) {
         queue(row->neutral, tick);
@@ -203,29 +206,33 @@ void Fight::monster_sounds(Monster& m, std::uint32_t tick) {
   }
   if ((mode != "WL" && mode != "RN") || row->footstep <= 0 || row->fs_cnt <= 0) return;
   const CofInfo& cof = unit_cof(*game, m.graphics, m.mode);
-  const std::int32_t speed = cof.anim_speed != 0 ? cof.anim_speed : cof.cof_speed != 0 ? cof.cof_speed : 256;
+  const std::int32_t speed = cof.anim_speed != 0  ? cof.anim_speed
+                             : cof.cof_speed != 0 ? cof.cof_speed
+                                                  : 256;
   const std::int32_t frames = cof.anim_frames != 0 ? cof.anim_frames : cof.cof_frames;
   const std::int32_t cycle = low_word(std::int64_t{frames} * 256);
   if (cycle <= 0 || tick / 40 == m.footstep_tick / 40) return;
   const std::int64_t elapsed = (tick - m.motion.mode_start_tick) / 40;
   const auto pos = static_cast<std::int32_t>(elapsed * speed % cycle);
-  if (!rules::cycle_low_point(pos, speed, cycle, row->fs_cnt, low_word(std::int64_t{row->fs_off} * 256)))
+  if (!rules::cycle_low_point(pos, speed, cycle, row->fs_cnt,
+                              low_word(std::int64_t{row->fs_off} * 256)))
     return;
   if (row->fs_cnt > 1) {
-    const std::int64_t gap = std::int64_t{frames} * 512 / (std::int64_t{row->fs_cnt} * speed) / 3 * 40;
+    const std::int64_t gap =
+        std::int64_t{frames} * 512 / (std::int64_t{row->fs_cnt} * speed) / 3 * 40;
     if (std::int64_t{tick - m.footstep_tick} < gap) return;
   }
   m.footstep_tick = tick;
   queue(rules::shifted_event_index(row->footstep, floor_sound_kind(mx, my), mode == "RN"), tick);
-  if (row->footstep_layer > 0 &&
-      static_cast<std::int64_t>(sound_rng.next() % 100) < row->fs_prb)
+  if (row->footstep_layer > 0 && static_cast<std::int64_t>(sound_rng.next() % 100) < row->fs_prb)
     queue(row->footstep_layer, tick);
 }
 
 std::int32_t Fight::floor_sound_kind(float x, float y) const {
   const Level* here = level();
   if (here == nullptr) return 1;
-  const std::int32_t fallback = here->material_1 >= 1 && here->material_1 <= 6 ? here->material_1 : 1;
+  const std::int32_t fallback =
+      here->material_1 >= 1 && here->material_1 <= 6 ? here->material_1 : 1;
   if (!std::isfinite(x) || !std::isfinite(y)) return fallback;
   struct Candidate {
     const Level* level;
@@ -238,7 +245,8 @@ std::int32_t Fight::floor_sound_kind(float x, float y) const {
   if (own >= 0) rooms.push_back({here, static_cast<std::size_t>(own), 0, 0});
   if (game != nullptr) {
     for (const auto& [other, index] : rooms_around(*game, *here, x, y)) {
-      if (other == nullptr || index < 0 || static_cast<std::size_t>(index) >= other->room_floor_words.size())
+      if (other == nullptr || index < 0 ||
+          static_cast<std::size_t>(index) >= other->room_floor_words.size())
         continue;
       if (other == here && index == own) continue;
       rooms.push_back({other, static_cast<std::size_t>(index),

@@ -79,7 +79,8 @@ TEST(MonsterSounds, RequestsAndFirstSight) {
   EXPECT_EQ(a.repeat_sound_count, 0);
   EXPECT_TRUE(a.first_seen);
   EXPECT_EQ(fight.sound_rng, test::advanced(start, 1));
-  EXPECT_EQ(fight.idle_sound_wait, static_cast<std::int32_t>(test::advanced(start, 1).low % 90 + 30));
+  EXPECT_EQ(fight.idle_sound_wait,
+            static_cast<std::int32_t>(test::advanced(start, 1).low % 90 + 30));
   EXPECT_EQ(fight.idle_sound_tick, 1000u);
 
   // Without a row: the fixed sound and the repeats still play, the rest is only cleared. A dead
@@ -112,14 +113,17 @@ TEST(MonsterSounds, ModeChanges) {
   };
   const rules::HitSoundPair hit = rules::hit_class_sound_pair(0x21, false);
   const rules::HitSoundPair death = rules::hit_class_sound_pair(0x21, true);
+  // clang-format off
   const Case cases[] = {
       {"A1 at chance 0 still draws", "A1", 0, {{12, 1040}}, 1},
       {"A2 at chance 100", "A2", 0, {{11, 1000}, {13, 1000}}, 1},
       {"GH", "GH", 0x21, {{hit.weapon, 1000}, {hit.impact, 1000}, {20, 1040}}, 0},
-      {"DT 745", "DT", 0x21, {{death.weapon, 1000}, {death.impact, 1000}, {745, 1000}, {746, 5240}, {747, 8720}}, 0},
+      {"DT 745", "DT", 0x21,
+       {{death.weapon, 1000}, {death.impact, 1000}, {745, 1000}, {746, 5240}, {747, 8720}}, 0},
       {"S2 taunts", "S2", 0, {{32, 1000}, {42, 1000}}, 0},
       {"S4", "S4", 0, {{34, 1000}}, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto f = sound_fight();
@@ -172,7 +176,8 @@ TEST(MonsterSounds, OneIdleSoundAtATimeAcrossMonsters) {
   const std::uint32_t wait = test::advanced(start, 2).low % 90 + 30;
   EXPECT_EQ(fight.idle_sound_wait, static_cast<std::int32_t>(wait));
   // The other monster stays silent, drawing nothing, until the new wait has passed.
-  for (std::uint32_t tick = 1200; tick < 1200 + wait * 40; tick += 40) fight.monster_sounds(b, tick);
+  for (std::uint32_t tick = 1200; tick < 1200 + wait * 40; tick += 40)
+    fight.monster_sounds(b, tick);
   EXPECT_EQ(f->events().size(), 1u);
   EXPECT_EQ(fight.sound_rng, test::advanced(start, 2));
   fight.monster_sounds(b, 1200 + wait * 40);

@@ -97,10 +97,10 @@ TEST(PetLimits, RemovesTheOldestAboveEachLimit) {
   rows[20] = summoning(*f, 20, "A", "1");
   rows[21] = summoning(*f, 21, "B", "1");
   rows[22] = summoning(*f, 22, "none", "0");
-  rows[23] = summoning(*f, 23, "gone", "5");   // level 0, no PetType row: limit 0
+  rows[23] = summoning(*f, 23, "gone", "5");    // level 0, no PetType row: limit 0
   rows[24] = summoning(*f, 24, "single", "2");  // a single type with 2 gets no limit
-  rows[25] = summoning(*f, 25, "zero", "0");   // 0 counts as 1
-  rows[26] = summoning(*f, 26, "base", "5");   // level 0: the PetType row's basemax
+  rows[25] = summoning(*f, 25, "zero", "0");    // 0 counts as 1
+  rows[26] = summoning(*f, 26, "base", "5");    // level 0: the PetType row's basemax
   rows[27] = summoning(*f, 27, "hireable", "0");
   PetTypeRow base;
   base.pet_type = "base";

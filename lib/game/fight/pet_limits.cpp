@@ -57,7 +57,8 @@ void Fight::limit_pets() {
   for (const Hero::Pet& pet : h.pets) {
     const std::string_view type = type_of(pet);
     if (type.empty() || type == "none" || type == "hireable") continue;
-    if (std::any_of(limits.begin(), limits.end(), [&](const PetLimit& l) { return l.type == type; }))
+    if (std::any_of(limits.begin(), limits.end(),
+                    [&](const PetLimit& l) { return l.type == type; }))
       continue;
     std::int32_t m = 0;
     for (const auto& [id, level] : levels) {

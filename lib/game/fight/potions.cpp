@@ -33,10 +33,7 @@ constexpr std::size_t kItemStatTotals = 55;
 constexpr std::int32_t kMercLifeRegen = 74;
 constexpr std::int64_t kWholeLimit = std::int64_t{1} << 62;
 
-
-std::uint32_t frames_ms(std::int32_t frames) {
-  return static_cast<std::uint32_t>(frames) * 40u;
-}
+std::uint32_t frames_ms(std::int32_t frames) { return static_cast<std::uint32_t>(frames) * 40u; }
 
 std::int32_t clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -121,22 +118,25 @@ void Fight::drink_potion(std::string_view code, std::uint32_t tick) {
   if (record->poison)
     std::erase_if(h.potions, [](const Hero::PotionEffect& e) { return e.poison != 0; });
   if (record->cold) h.chill_end = 0;
-  if (record->poison || record->cold) start_slot(record->poison ? h.antidote : h.thawing, *record, tick);
-  if (record->stamina != 0) h.stamina = {record->stamina, tick + frames_ms(std::max(record->len, 1))};
+  if (record->poison || record->cold)
+    start_slot(record->poison ? h.antidote : h.thawing, *record, tick);
+  if (record->stamina != 0)
+    h.stamina = {record->stamina, tick + frames_ms(std::max(record->len, 1))};
 
   if (!record->poison && !record->cold && record->stamina == 0) {
     if (record->rejuvenation) {
       const std::int64_t max_life = sheet[kMaxLife];
       const std::int64_t max_mana = sheet[kMaxMana];
-      sheet[kLife] = std::min(max_life, sat_add(sheet[kLife], wrap_mul(record->life, max_life) / 100));
-      sheet[kMana] = std::min(max_mana, sat_add(sheet[kMana], wrap_mul(record->mana, max_mana) / 100));
+      sheet[kLife] =
+          std::min(max_life, sat_add(sheet[kLife], wrap_mul(record->life, max_life) / 100));
+      sheet[kMana] =
+          std::min(max_mana, sat_add(sheet[kMana], wrap_mul(record->mana, max_mana) / 100));
     } else {
       const bool life = record->life > 0;
       const std::size_t stat = life ? kVitality : kEnergy;
       const std::int64_t total = sat_add(sheet[stat], sheet[kItemStatTotals + stat]);
-      const std::int32_t amount =
-          potion_heal_amount(life ? record->life : record->mana, h.character.hero_class, life,
-                             clamp32(total), h.rng);
+      const std::int32_t amount = potion_heal_amount(
+          life ? record->life : record->mana, h.character.hero_class, life, clamp32(total), h.rng);
       const auto runs = [life](const Hero::PotionEffect& e) {
         return e.poison == 0 && (life ? e.life_per_ms : e.mana_per_ms) > 0;
       };
@@ -145,8 +145,8 @@ void Fight::drink_potion(std::string_view code, std::uint32_t tick) {
       const std::uint32_t remaining = it->end_tick > tick ? (it->end_tick - tick) / 40 : 0;
       const std::int32_t frames = std::max(record->len, 1);
       double& rate = life ? it->life_per_ms : it->mana_per_ms;
-      rate = merge_heal_rate(rounded_rate(rate * 40.0), static_cast<std::int32_t>(remaining), amount,
-                             frames) /
+      rate = merge_heal_rate(rounded_rate(rate * 40.0), static_cast<std::int32_t>(remaining),
+                             amount, frames) /
              40.0;
       it->end_tick = tick + (static_cast<std::uint32_t>(frames) + remaining) * 40u;
     }
@@ -193,12 +193,13 @@ void Fight::merc_drink_potion(std::string_view code, std::uint32_t tick) {
 
   if (record->rejuvenation) {
     const std::int64_t max_life = merc_max_life();
-    merc.life = clamp32(std::min(max_life, std::int64_t{merc.life} + max_life * record->life / 100));
+    merc.life =
+        clamp32(std::min(max_life, std::int64_t{merc.life} + max_life * record->life / 100));
   } else if (record->life > 0) {
     const std::int32_t frames = std::max(record->len, 1);
     const MercItemTotals items = merc_item_stats(h);
-    const std::int32_t amount = potion_heal_amount(record->life, -1, true,
-                                                   clamp32(items.stats[kVitality]), merc.rng);
+    const std::int32_t amount =
+        potion_heal_amount(record->life, -1, true, clamp32(items.stats[kVitality]), merc.rng);
     Hero::TimedRate& healing = h.mercenary_healing;
     const double remaining =
         tick < healing.end_tick ? static_cast<double>(healing.end_tick - tick) * healing.rate : 0.0;
@@ -263,7 +264,8 @@ void Fight::hero_regen(std::uint32_t now, std::uint32_t previous) {
     Monster& merc = *h.mercenary;
     Hero::TimedRate& poison = h.mercenary_poison_slot;
     if (previous < poison.end_tick) {
-      poison.accumulator += static_cast<double>(std::min(poison.end_tick, now) - previous) * poison.rate;
+      poison.accumulator +=
+          static_cast<double>(std::min(poison.end_tick, now) - previous) * poison.rate;
       h.mercenary_poison = clamp32(sat_add(h.mercenary_poison, take_whole(poison.accumulator)));
     }
     Hero::TimedRate& healing = h.mercenary_healing;
@@ -316,7 +318,8 @@ void Fight::hero_regen(std::uint32_t now, std::uint32_t previous) {
   }
 
   if (const std::int64_t delta = take_whole(h.life_accumulator); delta < 0) {
-    sheet[kLife] = std::max(sat_add(sheet[kLife], delta), std::min<std::int64_t>(sheet[kLife], 256));
+    sheet[kLife] =
+        std::max(sat_add(sheet[kLife], delta), std::min<std::int64_t>(sheet[kLife], 256));
   } else if (delta > 0) {
     sheet[kLife] = std::max(sheet[kLife], std::min(sat_add(sheet[kLife], delta), sheet[kMaxLife]));
   }
@@ -335,7 +338,8 @@ bool Fight::cure_party(std::uint32_t tick, bool quiet) {
   if (h.mercenary && h.mercenary->life > 0) {
     Monster& merc = *h.mercenary;
     if (!quiet)
-      changed = changed || tick < h.mercenary_curse.end_tick || tick < h.mercenary_poison_slot.end_tick;
+      changed =
+          changed || tick < h.mercenary_curse.end_tick || tick < h.mercenary_poison_slot.end_tick;
     const std::int32_t max_life = merc_max_life();
     changed = changed || merc.life < max_life;
     merc.life = max_life;

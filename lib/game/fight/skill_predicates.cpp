@@ -43,8 +43,7 @@ std::int32_t character_skill_level(const GameData& game, const HeroCharacter& he
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(total, 0, INT32_MAX));
 }
 
-bool skill_blocked_by_weapons(const GameData& game, const HeroCharacter& hero,
-                              std::int32_t skill) {
+bool skill_blocked_by_weapons(const GameData& game, const HeroCharacter& hero, std::int32_t skill) {
   const rules::Skill* s = game.skills.get(skill);
   if (s == nullptr) return false;
   if (s->srvdofunc == 3) return !weapon_supports_skill(game, hero);
@@ -107,8 +106,9 @@ bool item_codes_in_lists(const GameData& game, const Item* x, const Item* y,
   if (!matched) return false;
   if ((x->flags & kNotCountingFlags) != 0) return skill.id == 0;
   const auto row = game.items.item_types.find(std::string(t));
-  const std::string_view shoots =
-      row == game.items.item_types.end() ? std::string_view{} : std::string_view(row->second.shoots);
+  const std::string_view shoots = row == game.items.item_types.end()
+                                      ? std::string_view{}
+                                      : std::string_view(row->second.shoots);
   if (shoots.empty() || skill.noammo) return true;
   if (skill.id == 0 && has_stat(*x, 157, false)) return true;
   if (y == nullptr || !item_is_type(game.items, type_of(game, y), shoots)) return false;

@@ -27,12 +27,11 @@ constexpr std::array<ClassSounds, 7> kClassSounds = {{{2878, 2883},
                                                       {2918, 2923}}};
 
 constexpr std::array<std::string_view, 7> kNeedMana = {
-    "amazon_needmana_1",    "sorceress_needmana_1", "necromancer_needmana_1",
-    "paladin_needmana_1",   "barbarian_needmana_1", "druid_needmana_1",
-    "assassin_needmana_1"};
+    "amazon_needmana_1",    "sorceress_needmana_1", "necromancer_needmana_1", "paladin_needmana_1",
+    "barbarian_needmana_1", "druid_needmana_1",     "assassin_needmana_1"};
 constexpr std::array<std::string_view, 7> kImpossible = {
-    "amazon_impossible_1",    "sorceress_impossible_1", "necromancer_impossible_1",
-    "paladin_impossible_1",   "barbarian_impossible_1", "druid_impossible_1",
+    "amazon_impossible_1",  "sorceress_impossible_1", "necromancer_impossible_1",
+    "paladin_impossible_1", "barbarian_impossible_1", "druid_impossible_1",
     "assassin_impossible_1"};
 
 constexpr std::uint8_t kHurtFlag = 1;
@@ -54,9 +53,9 @@ void Fight::skill_do_sounds(std::uint32_t tick) {
       skill->tgtsound <= 0)
     return;
   const Monster& target = monsters[static_cast<std::size_t>(hero.target_index)];
-  sound_queue->add((kMonsterKind << 32) | static_cast<std::uint32_t>(target.id),
-                   skill->tgtsound, tick, from_subtile_fixed(target.motion.x),
-                   from_subtile_fixed(target.motion.y), 0, 0);
+  sound_queue->add((kMonsterKind << 32) | static_cast<std::uint32_t>(target.id), skill->tgtsound,
+                   tick, from_subtile_fixed(target.motion.x), from_subtile_fixed(target.motion.y),
+                   0, 0);
 }
 
 void Fight::hero_hurt_sounds(std::uint32_t tick) {

@@ -62,7 +62,8 @@ std::uint32_t Fight::hero_sequence_index(std::uint32_t tick) const {
   if (current_hero == nullptr || current_hero->sequence.empty()) return 0;
   const Hero& h = *current_hero;
   const std::uint32_t length = static_cast<std::uint32_t>(h.sequence.size());
-  const std::uint32_t e = (tick - h.motion.mode_start_tick) / std::max<std::uint32_t>(h.frame_length, 1);
+  const std::uint32_t e =
+      (tick - h.motion.mode_start_tick) / std::max<std::uint32_t>(h.frame_length, 1);
   return h.loop ? e % length : std::min(e, length - 1);
 }
 
@@ -77,12 +78,11 @@ std::int32_t Fight::convert_monster(Monster& m, std::int32_t level) {
   m.saved_level = m.stats.level;
   m.saved_max_life = m.stats.life;
   m.saved_max_life_frac = m.max_life_frac;
-  const std::int32_t whole_max = static_cast<std::int32_t>(
-      (std::int64_t{m.stats.life} * 256 - m.max_life_frac) >> 8);
+  const std::int32_t whole_max =
+      static_cast<std::int32_t>((std::int64_t{m.stats.life} * 256 - m.max_life_frac) >> 8);
   const std::int32_t top = std::max(rules::mul_div(whole_max, level, m.saved_level), 1);
   m.stats.life = top;
-  const std::int32_t before =
-      m.life_frac > 0 ? std::max(m.life, INT32_MIN + 1) - 1 : m.life;
+  const std::int32_t before = m.life_frac > 0 ? std::max(m.life, INT32_MIN + 1) - 1 : m.life;
   const std::int32_t life = rules::mul_div(before, level, m.saved_level);
   m.life = std::clamp(life, 1, top);
   m.life_frac = 0;
@@ -164,8 +164,8 @@ rules::Fighter Fight::hero_attack_fighter(const rules::Skill* s) const {
   if (h.hand_selector == 0) return h.first_hand;
   if (h.hand_selector == 1) return h.second_hand;
   const bool second =
-      s != nullptr && (s->weapsel == 1 || (s->weapsel == 3 && h.event_count % 2 == 0 &&
-                                           !h.sequence.empty()));
+      s != nullptr &&
+      (s->weapsel == 1 || (s->weapsel == 3 && h.event_count % 2 == 0 && !h.sequence.empty()));
   return second ? h.second_hand : h.first_hand;
 }
 
@@ -174,8 +174,7 @@ Fight::Hero::PendingAttack Fight::hero_attack_roll(std::size_t monster) {
   rules::DamageSpec values;
   hero_skill_hit_values(values);
   const rules::Skill* s = hero_skill();
-  const std::int32_t level =
-      s == nullptr ? 1 : (skill_level_hook ? skill_level_hook(s->id) : 1);
+  const std::int32_t level = s == nullptr ? 1 : (skill_level_hook ? skill_level_hook(s->id) : 1);
   if (s != nullptr && s->srvdofunc == 42 && h.repeats == 0) {
     values.never_miss = roll_skill_chance(*s, level, monster, true, h.rng) ? 1 : 0;
   }
@@ -185,14 +184,15 @@ Fight::Hero::PendingAttack Fight::hero_attack_roll(std::size_t monster) {
   }
   if (s != nullptr) {
     static constexpr std::array<std::int32_t, 14> kElementDo = {2,  13, 64, 7,  46, 9,  70,
-                                                               76, 67, 78, 32, 11, 14, 121};
+                                                                76, 67, 78, 32, 11, 14, 121};
     if (s->srvstfunc != 35 &&
         std::find(kElementDo.begin(), kElementDo.end(), s->srvdofunc) != kElementDo.end()) {
       add_skill_element_damage(fighter, *s);
     }
     if (s->srvdofunc == 122) {
       auto add = [](std::int32_t& a, std::int32_t b) {
-        a = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+        a = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) +
+                                      static_cast<std::uint32_t>(b));
       };
       add(values.rating_percent, calc_skill(*s, s->calc[0], level));
       add(fighter.life_steal_percent, calc_skill(*s, s->calc[1], level));
@@ -204,9 +204,9 @@ Fight::Hero::PendingAttack Fight::hero_attack_roll(std::size_t monster) {
   if (monster < monsters.size()) {
     out.monster = {1, monsters[monster].id};
     const rules::DefenseValues stats = monster_stats_for_hit(monster);
-    out.record = rules::fighter_attack_result(
-        fighter, stats, static_cast<std::int32_t>(h.character.sheet[12]), h.rng, values, nullptr,
-        &monsters[monster].rng);
+    out.record = rules::fighter_attack_result(fighter, stats,
+                                              static_cast<std::int32_t>(h.character.sheet[12]),
+                                              h.rng, values, nullptr, &monsters[monster].rng);
   }
   out.extra = values.do_param;
   return out;
@@ -271,9 +271,9 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
     std::int64_t d = record.record.hit ? record.record.physical_256 : 0;
     d = std::min(d, std::int64_t{m.life} * 256 - m.life_frac);
     if (d > 0) {
-      const std::int32_t e = rules::mul_div(
-          static_cast<std::int32_t>(std::min<std::int64_t>(d, INT32_MAX)),
-          calc_skill(*special, special->calc[1], level), 100);
+      const std::int32_t e =
+          rules::mul_div(static_cast<std::int32_t>(std::min<std::int64_t>(d, INT32_MAX)),
+                         calc_skill(*special, special->calc[1], level), 100);
       if (e > 0 && !hero_dead()) {
         h.character.sheet[kLife] -= e;
         if (h.character.sheet[kLife] < 256) {
@@ -287,10 +287,9 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
       if (at != h.pending_attacks.end()) h.pending_attacks.erase(at);
     };
     const bool reached =
-        reach >= 0.0f
-            ? std::hypot(tile_x(monsters[t]) - from_subtile_fixed(h.motion.x),
-                         tile_y(monsters[t]) - from_subtile_fixed(h.motion.y)) <= reach
-            : hero_can_reach(t, true, true);
+        reach >= 0.0f ? std::hypot(tile_x(monsters[t]) - from_subtile_fixed(h.motion.x),
+                                   tile_y(monsters[t]) - from_subtile_fixed(h.motion.y)) <= reach
+                      : hero_can_reach(t, true, true);
     if (!reached) {
       drop();
       return;
@@ -309,9 +308,7 @@ void Fight::hero_strike(std::uint32_t tick, float reach) {
                                  tile_y(monsters[t]) - from_subtile_fixed(h.motion.y)) <= reach
                     : hero_can_reach(t, true, special != nullptr);
   if (!reached) return;
-  std::erase_if(h.charges, [tick](const SkillCharge& c) {
-    return c.end_tick <= tick;
-  });
+  std::erase_if(h.charges, [tick](const SkillCharge& c) { return c.end_tick <= tick; });
   const Hero::PendingAttack record = taken ? *taken : hero_attack_roll(t);
   rules::HitResult hit = record.record;
   const rules::DefenseValues stats = monster_stats_for_hit(t);
@@ -353,11 +350,16 @@ void Fight::hero_sequence_step(const rules::Skill& s, std::uint32_t tick) {
       std::int32_t frames = 10;
       if (weapon != nullptr) {
         const std::int32_t a = attack_frames(*game, *weapon, h.character.hero_class);
-        frames = a < 12 ? 4 : a < 15 ? 6 : a < 18 ? 8 : a < 20 ? 10 : a <= 22 ? 12 : a < 26 ? 14 : 16;
+        frames = a < 12    ? 4
+                 : a < 15  ? 6
+                 : a < 18  ? 8
+                 : a < 20  ? 10
+                 : a <= 22 ? 12
+                 : a < 26  ? 14
+                           : 16;
       }
       const std::uint32_t step = ticks_of(frames);
-      const std::uint32_t base =
-          h.spin_next + step < tick ? tick : h.spin_next;
+      const std::uint32_t base = h.spin_next + step < tick ? tick : h.spin_next;
       h.spin_next = base + step;
       strikes = n + 1;
     }
@@ -504,8 +506,7 @@ void Fight::convert_strike(std::size_t index, const SkillStrike& use) {
       const std::uint32_t drawn =
           static_cast<std::uint32_t>(use.skill->param[2]) + gen.below(spread);
       // Frames in unsigned 32 bits; at least one.
-      const std::uint32_t frames =
-          static_cast<std::int32_t>(drawn) < 1 ? 1u : drawn;
+      const std::uint32_t frames = static_cast<std::int32_t>(drawn) < 1 ? 1u : drawn;
       const std::uint32_t end = use.tick + frames * 40u;
       const std::int32_t id = use.conversion->id;
       refresh_state(
@@ -517,8 +518,8 @@ void Fight::convert_strike(std::size_t index, const SkillStrike& use) {
   }
   const rules::DefenseValues stats = monster_stats_for_hit(index);
   rules::HitResult start = rules::landed_hit();
-  const rules::HitResult hit = rules::roll_hit_damage(use.damage, stats, hero_resist_reductions(),
-                                                      gen, start, nullptr);
+  const rules::HitResult hit =
+      rules::roll_hit_damage(use.damage, stats, hero_resist_reductions(), gen, start, nullptr);
   hit_monster(index, hit, true, use.tick, caster_source(use.caster));
 }
 
@@ -531,9 +532,9 @@ void Fight::hero_skill_attack(const SkillStrike& use) {
   const std::size_t t = static_cast<std::size_t>(use.target);
   rules::DamageSpec values;
   skill_hit_values(values, *use.skill, use.level, use.env, false);
-  values.rating_percent = static_cast<std::int32_t>(
-      static_cast<std::uint32_t>(values.rating_percent) +
-      static_cast<std::uint32_t>(charge_bonus_total()));
+  values.rating_percent =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(values.rating_percent) +
+                                static_cast<std::uint32_t>(charge_bonus_total()));
   const rules::DefenseValues stats = monster_stats_for_hit(t);
   const rules::HitResult hit = rules::fighter_attack_result(
       h.base_fighter, stats, static_cast<std::int32_t>(h.character.sheet[12]), h.rng, values,
@@ -564,7 +565,8 @@ std::optional<SubtilePoint> Fight::leap_landing(std::int32_t from_x, std::int32_
   for (const auto& c : candidates) {
     const auto cx = static_cast<std::int32_t>(std::clamp<std::int64_t>(c[0], INT32_MIN, INT32_MAX));
     const auto cy = static_cast<std::int32_t>(std::clamp<std::int64_t>(c[1], INT32_MIN, INT32_MAX));
-    const std::optional<SubtilePoint> spot = free_spot_near(*here, crowd, nullptr, cx, cy, 2, 0x1C09);
+    const std::optional<SubtilePoint> spot =
+        free_spot_near(*here, crowd, nullptr, cx, cy, 2, 0x1C09);
     if (!spot) continue;
     if (skill_line_blocked(from_x, from_y, 0, spot->x, spot->y, 0, *here)) continue;
     if (rules::approx_distance(std::int64_t{spot->x} - from_x, std::int64_t{spot->y} - from_y) >

@@ -11,8 +11,8 @@
 #include "game/items/equipment_totals.hpp"
 #include "game/items/item_requirements.hpp"
 #include "game/items/properties.hpp"
-#include "game/level/collision.hpp"
 #include "game/items/required_level.hpp"
+#include "game/level/collision.hpp"
 #include "game/monsters/missile_patterns.hpp"
 #include "game/monsters/sound_queue.hpp"
 
@@ -116,9 +116,9 @@ void Fight::wear_hand_items(const rules::Skill& s, std::uint32_t tick) {
     consume_ammo(index);
     return;
   }
-  const std::int64_t left =
-      std::int64_t{items[i].durability} - calc_skill(s, s.calc[2], level);
-  items[i].durability = static_cast<std::int32_t>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX));
+  const std::int64_t left = std::int64_t{items[i].durability} - calc_skill(s, s.calc[2], level);
+  items[i].durability =
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(left, INT32_MIN, INT32_MAX));
   if (left > 0) return;
   switch_weapon_hand(tables, items, i);
   items[i].durability = 0;
@@ -203,7 +203,8 @@ void Fight::wear_armor(std::uint32_t tick) {
         worn[k] = static_cast<std::int32_t>(i);
       }
     }
-    if (worn[k] >= 0 && !item_of_type(game->items, items[static_cast<std::size_t>(worn[k])], "armo")) {
+    if (worn[k] >= 0 &&
+        !item_of_type(game->items, items[static_cast<std::size_t>(worn[k])], "armo")) {
       worn[k] = -1;
     }
     if (worn[k] >= 0) total += kWeights[k];
@@ -270,8 +271,7 @@ void Fight::hand_item_used_up(std::size_t index) {
         if (spare.storage != 0 || spare.page != 1 || spare.code != item_code || spare.is_broken()) {
           continue;
         }
-        const Wearer wearer =
-            requirement_stats(*game, h.character.hero_class, items, h.stats);
+        const Wearer wearer = requirement_stats(*game, h.character.hero_class, items, h.stats);
         if (can_equip_at(tables, spare, slot, wearer,
                          item_required_level(*game, spare, h.character.hero_class))) {
           spare.storage = 1;
@@ -367,8 +367,8 @@ bool Fight::hero_skill_at(std::int32_t skill, float x, float y, std::uint32_t ti
       const BaseItem* base = tables.find_base_item(item.code);
       const BaseItemStats* values = base_values(tables, item);
       if (base == nullptr || values == nullptr || !item_is_type(tables, base->type, "weap") ||
-          values->nodurability || values->durability <= 0 || item.max_durability == 0 || is_indestructible(tables, item) ||
-          item.durability >= 1 || item.is_broken()) {
+          values->nodurability || values->durability <= 0 || item.max_durability == 0 ||
+          is_indestructible(tables, item) || item.durability >= 1 || item.is_broken()) {
         continue;
       }
       switch_weapon_hand(tables, items, i);

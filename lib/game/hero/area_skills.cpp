@@ -76,8 +76,8 @@ void Fight::hero_area_skills(std::uint32_t tick) {
       const std::optional<SubtilePoint> spot =
           armageddon_spot(h.rng, h.armageddon_seed, std::max(radius, 1), c.x, c.y, *this);
       if (spot) {
-        launch_missile(*m, *row, lvl, subtile_centre(spot->x), subtile_centre(spot->y), 0.0f,
-                       0.0f, m->range, tick);
+        launch_missile(*m, *row, lvl, subtile_centre(spot->x), subtile_centre(spot->y), 0.0f, 0.0f,
+                       m->range, tick);
       }
     }
   }
@@ -99,7 +99,8 @@ void Fight::hero_area_skills(std::uint32_t tick) {
       } else {
         h.area_timer = period_after(tick, row->param[3]);
         if (!town) {
-          const rules::SkillDamage damage = rules::skill_damage(game->skills, *row, calc_env(), lvl);
+          const rules::SkillDamage damage =
+              rules::skill_damage(game->skills, *row, calc_env(), lvl);
           // One pair of rolls for the whole pulse, drawn even when nobody stands in reach.
           std::array<std::int32_t, 2> rolls = shared_rolls(damage, h.rng);
           const std::int32_t filter = row->aurafilter != 0 ? row->aurafilter : kHurricaneFilter;
@@ -153,9 +154,9 @@ void Fight::hero_area_skills(std::uint32_t tick) {
     }
     // Candidates are taken in rising id order after the last one struck, as unsigned words.
     const auto target = static_cast<std::int32_t>(
-        candidates.empty() ? 0xFFFFFFFFu
-                           : next_breakpoint(candidates,
-                                             static_cast<std::uint32_t>(h.last_thunder_target)));
+        candidates.empty()
+            ? 0xFFFFFFFFu
+            : next_breakpoint(candidates, static_cast<std::uint32_t>(h.last_thunder_target)));
     if (target < 0) {
       h.last_thunder_target = -1;
       return;
@@ -194,8 +195,9 @@ void Fight::expire_town_area_skills(std::uint32_t tick) {
         continue;
       }
       if (row->aurastate == "hurricane") {
-        timer = calc_skill(*row, row->aurarangecalc, t.level) > 0 ? period_after(tick, row->param[3])
-                                                                  : kNoEndTick;
+        timer = calc_skill(*row, row->aurarangecalc, t.level) > 0
+                    ? period_after(tick, row->param[3])
+                    : kNoEndTick;
       }
     }
     kept.push_back(t);

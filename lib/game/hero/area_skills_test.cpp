@@ -113,8 +113,8 @@ Pulse pulse_of(std::uint32_t seed, std::int32_t r, SubtilePoint c) {
     const std::uint32_t a = p.after.next();
     const std::uint32_t b = p.after.next();
     const auto w = static_cast<std::uint32_t>(2 * r + 1);
-    p.cells.push_back({c.x - r + static_cast<std::int32_t>(a % w),
-                       c.y - r + static_cast<std::int32_t>(b % w)});
+    p.cells.push_back(
+        {c.x - r + static_cast<std::int32_t>(a % w), c.y - r + static_cast<std::int32_t>(b % w)});
   }
   return p;
 }
@@ -136,7 +136,8 @@ TEST(AreaSkills, ArmageddonSkipsCellsOnOrBehindWalls) {
     between = l2[1];
     if (between == c1 || p.cells[1] == c1) continue;
     bool clear = true;
-    for (const SubtilePoint q : line_cells(hero, p.cells[2])) clear &= !(q == c1) && !(q == between);
+    for (const SubtilePoint q : line_cells(hero, p.cells[2]))
+      clear &= !(q == c1) && !(q == between);
     if (clear) break;
   }
   std::string picture = open_picture(kW, kW);
@@ -159,7 +160,8 @@ TEST(AreaSkills, ArmageddonSkipsCellsOnOrBehindWalls) {
   EXPECT_EQ(f->hero.armageddon_seed, p.seed);
   // Three tries of two draws each.
   const std::uint64_t x = std::uint64_t{seed} * 0x6AC690C5u + 666u;
-  const rules::Rng expect = test::advanced(rules::Rng(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(x >> 32)), 6);
+  const rules::Rng expect = test::advanced(
+      rules::Rng(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(x >> 32)), 6);
   EXPECT_EQ(f->hero.rng, expect);
 }
 
@@ -187,8 +189,9 @@ TEST(AreaSkills, ArmageddonSpotWithAWidthPastTheWordRange) {
   const auto spot = armageddon_spot(rng, seed, 1 << 30, 2, 2, f->fight);
   const Pulse p = pulse_of(7, 0, {0, 0});
   // No draws after the re-seed; the corner cell, far outside the level, is blocked every time.
-  EXPECT_EQ(rng, rules::Rng(static_cast<std::uint32_t>(std::uint64_t{7} * 0x6AC690C5u + 666u),
-                            static_cast<std::uint32_t>((std::uint64_t{7} * 0x6AC690C5u + 666u) >> 32)));
+  EXPECT_EQ(rng,
+            rules::Rng(static_cast<std::uint32_t>(std::uint64_t{7} * 0x6AC690C5u + 666u),
+                       static_cast<std::uint32_t>((std::uint64_t{7} * 0x6AC690C5u + 666u) >> 32)));
   EXPECT_EQ(seed, p.seed);
   EXPECT_FALSE(spot.has_value());
 }

@@ -24,9 +24,8 @@ namespace {
 constexpr std::size_t kManaSlot = 8;
 constexpr std::int32_t kMercColdPierceStat = 335;
 constexpr std::array<std::string_view, 5> kShieldHitSounds = {
-    "sorceress_energyshield_hit_1", "sorceress_energyshield_hit_2",
-    "sorceress_energyshield_hit_3", "sorceress_energyshield_hit_4",
-    "sorceress_energyshield_hit_5"};
+    "sorceress_energyshield_hit_1", "sorceress_energyshield_hit_2", "sorceress_energyshield_hit_3",
+    "sorceress_energyshield_hit_4", "sorceress_energyshield_hit_5"};
 
 // The queued part of the pending damage (1/256).
 std::int64_t queued_total(const Foe& foe) {
@@ -66,8 +65,9 @@ std::int32_t Fight::absorb_hero_damage(Foe& foe, std::uint32_t tick) {
     const auto runs = [&](const TimedSkill& t) { return t.skill == h.shield_skill; };
     if (std::none_of(h.timed_skills.begin(), h.timed_skills.end(), runs)) return;
     const std::int64_t before = queued_total(foe);
-    std::int32_t pool = static_cast<std::int32_t>(static_cast<std::uint32_t>(h.shield_pool) * 256u +
-                                                  static_cast<std::uint32_t>(h.shield_pool_fraction));
+    std::int32_t pool =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(h.shield_pool) * 256u +
+                                  static_cast<std::uint32_t>(h.shield_pool_fraction));
     const rules::Skill* row = game->skills.get(h.shield_skill);
     const bool elemental = row != nullptr && row->aurastate == "cyclonearmor";
     rules::absorb_damage_pool(foe.queued_hits, pool, elemental);
@@ -91,8 +91,8 @@ std::int32_t Fight::absorb_hero_damage(Foe& foe, std::uint32_t tick) {
     rules::energy_shield_absorb(foe.queued_hits, shield);
     pending += queued_total(foe) - before;
     if (loose > 0) {
-      pending -= shield.absorb_loose(
-          static_cast<std::int32_t>(std::min<std::int64_t>(loose, std::numeric_limits<std::int32_t>::max())));
+      pending -= shield.absorb_loose(static_cast<std::int32_t>(
+          std::min<std::int64_t>(loose, std::numeric_limits<std::int32_t>::max())));
     }
     h.character.sheet[kManaSlot] = shield.mana;
     if (shield.total_absorbed > 0 && h.character.hero_class == 1 && sound_queue != nullptr) {
@@ -123,10 +123,9 @@ std::int32_t Fight::absorb_hero_damage(Foe& foe, std::uint32_t tick) {
 
   // An attacker none of whose hits still carries physical damage is no longer a damaging one.
   std::erase_if(foe.damaged, [&](std::int32_t id) {
-    return std::none_of(foe.queued_hits.begin(), foe.queued_hits.end(),
-                        [&](const rules::QueuedHit& q) {
-                          return q.attacker == id && q.physical_now() > 0;
-                        });
+    return std::none_of(
+        foe.queued_hits.begin(), foe.queued_hits.end(),
+        [&](const rules::QueuedHit& q) { return q.attacker == id && q.physical_now() > 0; });
   });
   foe.damage_fraction = static_cast<std::int32_t>(pending & 255);
   return rules::internal::clamp32(pending >> 8);
@@ -154,7 +153,8 @@ void Fight::freeze_monster(std::size_t monster, std::int32_t frames, std::int32_
     std::int64_t g = high;
     const std::int32_t divisor = game->monster_cold_divisor[diff];
     if (effect < 0 && divisor != 0) g /= divisor;
-    const std::uint32_t until = tick + static_cast<std::uint32_t>(std::max<std::int64_t>(g, 1)) * 40u;
+    const std::uint32_t until =
+        tick + static_cast<std::uint32_t>(std::max<std::int64_t>(g, 1)) * 40u;
     m.chilled_until = std::max(m.chilled_until, until);
     m.chill_overlay = (m.rng.next() % 100 < 20 && !m.graphics.dead_col) ? 1 : 0;
   }
@@ -186,9 +186,8 @@ void Fight::merc_frozen_armor(Foe& foe, std::uint32_t tick) {
   const std::int32_t frames =
       rules::eval_calc(game->skills, row->calc[0], merc_calc_env(), row->id, slot.level, 0);
   const std::int64_t stat = merc_item_stats(*current_hero).stats[kMercColdPierceStat];
-  const auto pierce = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(stat, std::numeric_limits<std::int32_t>::min(),
-                               std::numeric_limits<std::int32_t>::max()));
+  const auto pierce = static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      stat, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   for (const std::int32_t id : foe.damaged) {
     const std::int32_t i = monster_index(id);
     if (i < 0 || !alive_present(monsters[static_cast<std::size_t>(i)])) continue;
@@ -245,8 +244,8 @@ void Fight::monster_chilling_armor(std::size_t monster, const Missile& missile, 
   const rules::Skill* row = game->skills.get(slot.skill);
   if (row == nullptr || missile.row == nullptr || !missile.row->return_fire) return;
   if (!alive_present(m) || row->aurastate != "chillingarmor" || current_hero == nullptr) return;
-  const Motion& target = at_merc && current_hero->mercenary ? current_hero->mercenary->motion
-                                                             : current_hero->motion;
+  const Motion& target =
+      at_merc && current_hero->mercenary ? current_hero->mercenary->motion : current_hero->motion;
   const float tx = from_subtile_fixed(target.x);
   const float ty = from_subtile_fixed(target.y);
   fire_missile(*game, m, row->srvmissilea, tx - from_subtile_fixed(m.motion.x),

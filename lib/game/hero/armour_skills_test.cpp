@@ -23,9 +23,11 @@ test::FightSetup armour_setup() {
   test::FightSetup s;
   s.picture = "........\n.h......\n..a.....\n..b.....\n........\n";
   s.hero_class = 1;
+  // clang-format off
   s.sounds = {{"sorceress_energyshield_hit_1", 501}, {"sorceress_energyshield_hit_2", 502},
               {"sorceress_energyshield_hit_3", 503}, {"sorceress_energyshield_hit_4", 504},
               {"sorceress_energyshield_hit_5", 505}};
+  // clang-format on
   const std::pair<std::int32_t, const char*> rows[] = {{kPool, "bone_armor"},
                                                        {kEnergy, "energyshield"},
                                                        {kCyclone, "cyclonearmor"},
@@ -107,9 +109,8 @@ TEST(HeroShields, OrderFollowsTheTimedList) {
     const std::int32_t left = s.f->fight.absorb_hero_damage(s.foe, 100);
     EXPECT_EQ(left, 0);
     EXPECT_EQ(s.f->hero.shield_pool * 256 + s.f->hero.shield_pool_fraction, c.pool_left);
-    const bool pool_runs =
-        std::any_of(s.f->hero.timed_skills.begin(), s.f->hero.timed_skills.end(),
-                    [](const TimedSkill& t) { return t.skill == kPool; });
+    const bool pool_runs = std::any_of(s.f->hero.timed_skills.begin(), s.f->hero.timed_skills.end(),
+                                       [](const TimedSkill& t) { return t.skill == kPool; });
     EXPECT_EQ(pool_runs, c.pool_runs);
     // Mana pays ratio 16 / 16 for every absorbed 1/256: the pool's point is not paid for.
     EXPECT_EQ(s.f->hero.character.sheet[kMana], 100 * 256 - (3 * 256 - (256 - c.pool_left)));

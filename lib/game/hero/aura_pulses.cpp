@@ -89,9 +89,11 @@ void Fight::merc_aura_tick(std::uint32_t tick) {
     const std::int32_t r = at_level(row->aurarangecalc);
     if (r <= 0) return;
     for (Monster& m : monsters) {
-      if (m.class_id < 0 || static_cast<std::size_t>(m.class_id) >= game->mon_stats.size()) continue;
+      if (m.class_id < 0 || static_cast<std::size_t>(m.class_id) >= game->mon_stats.size())
+        continue;
       const MonStatsRow& mrow = game->mon_stats[static_cast<std::size_t>(m.class_id)];
-      if (mrow.noaura || !(m.life <= 0 || m.removed) || m.mode != "DD" || !mrow.corpse_sel) continue;
+      if (mrow.noaura || !(m.life <= 0 || m.removed) || m.mode != "DD" || !mrow.corpse_sel)
+        continue;
       if (m.corpse_used || m.corpse_blocked) continue;
       if (!within(subtile(m.motion.x), subtile(m.motion.y), subtile(h.motion.x),
                   subtile(h.motion.y), r)) {
@@ -151,7 +153,8 @@ void Fight::aura_heal_pulse(const rules::Skill& skill, std::int32_t level, rules
     h.aura_active = 0;
     return;
   }
-  const std::int32_t r = rules::eval_calc(game->skills, skill.aurarangecalc, env, skill.id, level, 0);
+  const std::int32_t r =
+      rules::eval_calc(game->skills, skill.aurarangecalc, env, skill.id, level, 0);
   bool changed = false;
   for (std::size_t k = 0; k < skill.aurastat.size(); ++k) {
     if (skill.aurastat[k] != 6) continue;
@@ -200,7 +203,8 @@ void Fight::aura_damage_pulse(const rules::Skill& skill, std::int32_t level, rul
   const std::int32_t amount = rules::roll_range(low, high, gen);
   part.element_min = amount;
   part.element_max = amount;
-  const std::int32_t r = rules::eval_calc(game->skills, skill.aurarangecalc, env, skill.id, level, 0);
+  const std::int32_t r =
+      rules::eval_calc(game->skills, skill.aurarangecalc, env, skill.id, level, 0);
   if (r <= 0) return;
   const bool eats = skill.srvdofunc == 81;
   for (std::size_t i = 0; i < monsters.size(); ++i) {
@@ -219,8 +223,8 @@ void Fight::aura_damage_pulse(const rules::Skill& skill, std::int32_t level, rul
       start.hit = 1;
       start.physical_raw = -1;
       start.rolled_physical = -1;
-      const rules::HitResult hit = rules::roll_hit_damage(part, stats, reductions, gen, start,
-                                                          nullptr);
+      const rules::HitResult hit =
+          rules::roll_hit_damage(part, stats, reductions, gen, start, nullptr);
       hit_monster(i, hit, false, tick, attacker);
     }
     if (eats) monsters[i].corpse_blocked = monsters[i].rng.next() % 100u < 20u;

@@ -62,7 +62,8 @@ void Fight::add_charge(std::vector<SkillCharge>& charges, const rules::Skill& sk
   }
   SkillCharge& entry = *it;
   entry.level = std::max(entry.level, level);
-  entry.charges = static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{entry.charges} + 1, 3));
+  entry.charges =
+      static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{entry.charges} + 1, 3));
   // The new charge's own level sets the end tick shared by all charges of the entry.
   const std::int32_t frames =
       rules::eval_calc(game->skills, skill.auralencalc, calc_env(), skill.id, level, 0);
@@ -190,15 +191,16 @@ void Fight::release_charge(const rules::Skill& skill, std::int32_t function, std
       }
       return;
     }
-    default: break;
+    default:
+      break;
   }
   if (row == nullptr) return;
   switch (function) {
     case 36: {
       auto hit_list = std::make_shared<std::vector<std::int32_t>>();
       const float v = missile_speed(*row, level);
-      const std::int32_t range =
-          add32(add32(row->range, eval(skill.calc[0])), rules::internal::mul32(level, row->lev_range));
+      const std::int32_t range = add32(add32(row->range, eval(skill.calc[0])),
+                                       rules::internal::mul32(level, row->lev_range));
       const float cx = static_cast<float>(subtile(x));
       const float cy = static_cast<float>(subtile(y));
       for (const SubtilePoint d : kRing64) {
@@ -218,7 +220,8 @@ void Fight::release_charge(const rules::Skill& skill, std::int32_t function, std
       const std::int64_t step = std::max(b, 1);
       const auto& rows = game->skills.rows;
       const std::int32_t param =
-          rows.size() > kFanParamRow && rows[kFanParamRow].id == static_cast<std::int32_t>(kFanParamRow)
+          rows.size() > kFanParamRow &&
+                  rows[kFanParamRow].id == static_cast<std::int32_t>(kFanParamRow)
               ? rows[kFanParamRow].param[1]
               : 0;
       const Level* lv = this->level();
@@ -255,7 +258,8 @@ void Fight::release_charge(const rules::Skill& skill, std::int32_t function, std
       }
       return;
     }
-    default: break;
+    default:
+      break;
   }
   // Formed in 64 bits; keys of functions past the 32-bit range share the lowest key.
   const std::int32_t key = rules::internal::clamp32(-std::int64_t{function} - 1000);
@@ -314,8 +318,10 @@ void Fight::add_skill_element_damage(rules::Fighter& values, const rules::Skill&
   const std::int32_t level = skill_level_hook ? skill_level_hook(skill.id) : 1;
   const rules::CalcEnv env = calc_env();
   const std::int32_t length = game->skills.element_length(skill, env, level, 0);
-  const std::int32_t lo = game->skills.element_damage(skill, env, level, rules::kDamageMin, 0, true);
-  const std::int32_t hi = game->skills.element_damage(skill, env, level, rules::kDamageMax, 0, true);
+  const std::int32_t lo =
+      game->skills.element_damage(skill, env, level, rules::kDamageMin, 0, true);
+  const std::int32_t hi =
+      game->skills.element_damage(skill, env, level, rules::kDamageMax, 0, true);
   auto& pair = values.element_damage[static_cast<std::size_t>(skill.e_type)];
   if (skill.e_type == 3) {
     // Poison is given over its length.

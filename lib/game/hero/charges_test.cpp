@@ -132,8 +132,9 @@ TEST(Charges, ReleaseRunsStackedChargesInOrderAndReportsOnce) {
     EXPECT_TRUE(f->hero.charges.empty());
   };
   row.prgstack = true;
-  const std::vector<std::string> stacked =
-      release_lines([&] { release({{kCharged, 2, 3, 9999}}); });
+  const std::vector<std::string> stacked = release_lines([&] {
+    release({{kCharged, 2, 3, 9999}});
+  });
   EXPECT_EQ(stacked, (std::vector<std::string>{
                          "not implemented: Tempest's release srvprgfunc 77 (1 charges)",
                          "not implemented: Tempest's release srvprgfunc 78 (2 charges)",
@@ -147,8 +148,9 @@ TEST(Charges, ReleaseRunsStackedChargesInOrderAndReportsOnce) {
     release({{kCharged, 2, 3, 9999}, {99, 1, 1, 9999}});
     release({{kCharged, 2, 3, 9999}});
   });
-  EXPECT_EQ(single, (std::vector<std::string>{
-                        "not implemented: Tempest's release srvprgfunc 81 (3 charges)"}));
+  EXPECT_EQ(
+      single,
+      (std::vector<std::string>{"not implemented: Tempest's release srvprgfunc 81 (3 charges)"}));
 
   // Without its missile row an unknown function says nothing.
   row.srvmissilec = "none";
@@ -164,10 +166,8 @@ TEST(Charges, AreaReleaseRollsBeforeTestingMonsters) {
     int draws;
   };
   const Case kCases[] = {
-      {"physical and element", 2, 4, 0, 1, 3, 2},
-      {"physical only", 2, 4, -1, 0, 0, 1},
-      {"element only", 0, 0, 2, 1, 3, 1},
-      {"zero-width physical range", 3, 3, -1, 0, 0, 0},
+      {"physical and element", 2, 4, 0, 1, 3, 2}, {"physical only", 2, 4, -1, 0, 0, 1},
+      {"element only", 0, 0, 2, 1, 3, 1},         {"zero-width physical range", 3, 3, -1, 0, 0, 0},
       {"nothing to roll", 0, 0, 5, 1, 3, 0},
   };
   for (const Case& c : kCases) {
@@ -297,7 +297,8 @@ TEST(Charges, ElementDamageOfTheSkill) {
   const std::int32_t len = f->game.skills.element_length(row, f->fight.calc_env(), 4, 0);
   const std::int32_t lo =
       f->game.skills.element_damage(row, f->fight.calc_env(), 4, rules::kDamageMin, 0, true);
-  EXPECT_EQ(values.element_damage[3].min, static_cast<std::int32_t>((std::int64_t{lo} * std::max(len, 1)) >> 8));
+  EXPECT_EQ(values.element_damage[3].min,
+            static_cast<std::int32_t>((std::int64_t{lo} * std::max(len, 1)) >> 8));
   EXPECT_EQ(values.poison_length, std::max(10, len));
   row.e_type = 5;
   const auto kept = values.element_damage;
@@ -307,9 +308,8 @@ TEST(Charges, ElementDamageOfTheSkill) {
 
 TEST(ChargeHelpers, RandomOffsetNeverZero) {
   // A seed whose first two draws both land on 20 of 40.
-  const std::uint32_t seed = test::first_seed([](rules::Rng& r) {
-    return r.next() % 40 == 20 && r.next() % 40 == 20;
-  });
+  const std::uint32_t seed =
+      test::first_seed([](rules::Rng& r) { return r.next() % 40 == 20 && r.next() % 40 == 20; });
   rules::Rng rng(seed);
   EXPECT_EQ(random_offset_20(rng), (std::pair<std::int32_t, std::int32_t>{20, 0}));
   EXPECT_EQ(rng, test::advanced(rules::Rng(seed), 2));

@@ -130,12 +130,11 @@ void grant_find_bonus(Fight& fight, Fight::Hero& hero, const Foe& entry, std::ui
 
 void add_monster_foes(Fight& fight, std::vector<Foe>& foes, std::uint32_t tick,
                       bool with_missiles) {
-  bool wanted = with_missiles && std::any_of(fight.missiles.begin(), fight.missiles.end(),
-                                             missile_fights_monsters);
+  bool wanted = with_missiles &&
+                std::any_of(fight.missiles.begin(), fight.missiles.end(), missile_fights_monsters);
   if (!wanted) {
-    wanted = std::any_of(fight.monsters.begin(), fight.monsters.end(), [](const Monster& m) {
-      return m.side != 0 || m.assist_state != 0;
-    });
+    wanted = std::any_of(fight.monsters.begin(), fight.monsters.end(),
+                         [](const Monster& m) { return m.side != 0 || m.assist_state != 0; });
   }
   if (!wanted) return;
   foes.reserve(foes.size() + fight.monsters.size());
@@ -230,9 +229,9 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
         continue;
       }
       const std::size_t before = missiles.size();
-      const bool credit_kill = monster_update(
-          *game, *lvl, monsters[i], foes, *rng, tick, dt, crowd, missiles, monsters,
-          &new_monsters, memory, nullptr, level_state, players, &spawning);
+      const bool credit_kill =
+          monster_update(*game, *lvl, monsters[i], foes, *rng, tick, dt, crowd, missiles, monsters,
+                         &new_monsters, memory, nullptr, level_state, players, &spawning);
       init_missiles_from(before);
       if (credit_kill) {
         kill_monster(i, tick, true);
@@ -269,17 +268,16 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
       }
       if (rng == nullptr) continue;
       const std::uint32_t draw = spawning.rng.next();
-      SpawnList* list = lvl->id >= 0 &&
-                                static_cast<std::size_t>(lvl->id) < spawning.spawn_lists.size()
-                            ? &spawning.spawn_lists[static_cast<std::size_t>(lvl->id)]
-                            : nullptr;
-      std::optional<Monster> made = make_monster(
-          *game, cls, (static_cast<float>(spot.x) + 0.5f) / 5.0f,
-          (static_cast<float>(spot.y) + 0.5f) / 5.0f, *rng, dead.difficulty, true, players,
-          lvl->id, rules::Rng(draw, rules::Rng::kSeedHigh), list);
+      SpawnList* list =
+          lvl->id >= 0 && static_cast<std::size_t>(lvl->id) < spawning.spawn_lists.size()
+              ? &spawning.spawn_lists[static_cast<std::size_t>(lvl->id)]
+              : nullptr;
+      std::optional<Monster> made =
+          make_monster(*game, cls, (static_cast<float>(spot.x) + 0.5f) / 5.0f,
+                       (static_cast<float>(spot.y) + 0.5f) / 5.0f, *rng, dead.difficulty, true,
+                       players, lvl->id, rules::Rng(draw, rules::Rng::kSeedHigh), list);
       if (!made) continue;
-      set_mode(*game, *made, row->summode.empty() ? std::string_view("NU") : row->summode,
-               tick);
+      set_mode(*game, *made, row->summode.empty() ? std::string_view("NU") : row->summode, tick);
       log_info("a painworm comes out of {}", monster_name(*game, dead));
       new_monsters.push_back(std::move(*made));
     }
@@ -292,8 +290,7 @@ void Fight::step(bool fighting, std::uint32_t tick, float dt, const Crowd& crowd
         m.group_id = added_ids[static_cast<std::size_t>(m.leader)];
       }
       add_monster_copy(std::move(m));
-      added_ids.push_back(static_cast<std::int32_t>(
-          static_cast<std::uint32_t>(next_unit_id) - 1u));
+      added_ids.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(next_unit_id) - 1u));
     }
     monster_deaths(foes, tick);
     monster_life_tick(tick, dt);

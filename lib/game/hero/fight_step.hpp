@@ -16,8 +16,7 @@ void grant_find_bonus(Fight& fight, Fight::Hero& hero, const Foe& entry, std::ui
 
 // Appends one entry per monster, in monster order, when some monster fights monsters (a side or
 // forced-target word not 0) or, with_missiles, when a monster's live missile may hit monsters.
-void add_monster_foes(Fight& fight, std::vector<Foe>& foes, std::uint32_t tick,
-                      bool with_missiles);
+void add_monster_foes(Fight& fight, std::vector<Foe>& foes, std::uint32_t tick, bool with_missiles);
 
 // The hits queued on the monster entries from index n on go to their monsters (entry n + i
 // belongs to monster i).

@@ -104,9 +104,8 @@ TEST(FightStep, NearHeroIsStrictlyBelowThirtyTilesOnBothAxes) {
     float x, y;
     bool near;
   };
-  for (const Case c : {Case{29.99f, 0.0f, true}, Case{30.0f, 0.0f, false},
-                       Case{0.0f, 30.0f, false}, Case{-29.99f, 29.99f, true},
-                       Case{-30.0f, 0.0f, false}}) {
+  for (const Case c : {Case{29.99f, 0.0f, true}, Case{30.0f, 0.0f, false}, Case{0.0f, 30.0f, false},
+                       Case{-29.99f, 29.99f, true}, Case{-30.0f, 0.0f, false}}) {
     EXPECT_EQ(f->fight.near_hero(c.x, c.y), c.near) << c.x << ", " << c.y;
   }
   f->fight.heroes.clear();
@@ -120,8 +119,8 @@ TEST(FightStep, OnlyMonstersNearAHeroActAndSound) {
   f->hero.motion.y = fixed_from_subtile(1);
   // 30 tiles east of the hero exactly, and 29.99 tiles.
   for (const std::int32_t x : {150 << 16, static_cast<std::int32_t>(29.99 * 5 * 65536)}) {
-    std::optional<Monster> m = make_monster(f->game, 0, 1.0f, 0.3f, f->rng, 0, true, 1, 2,
-                                            std::nullopt, nullptr);
+    std::optional<Monster> m =
+        make_monster(f->game, 0, 1.0f, 0.3f, f->rng, 0, true, 1, 2, std::nullopt, nullptr);
     ASSERT_TRUE(m);
     m->id = f->fight.next_unit_id++;
     m->motion.x = x;
@@ -456,7 +455,7 @@ TEST(AddMonsterFoes, EntriesOnlyWhenSomethingFightsMonsters) {
   struct Case {
     std::int32_t side;
     std::int32_t forced;
-    std::int32_t shooter;      // -1 no missile
+    std::int32_t shooter;  // -1 no missile
     bool hero_side;
     bool collide_friend;
     std::int32_t shooter_side;
@@ -464,12 +463,9 @@ TEST(AddMonsterFoes, EntriesOnlyWhenSomethingFightsMonsters) {
     bool expect;
   };
   const Case cases[] = {
-      {0, 0, -1, false, false, 0, false, false},
-      {1, 0, -1, false, false, 0, false, true},
-      {2, 0, -1, false, false, 0, true, true},
-      {0, 3, -1, false, false, 0, false, true},
-      {0, 0, 5, false, true, 0, true, true},
-      {0, 0, 5, false, false, 1, true, true},
+      {0, 0, -1, false, false, 0, false, false}, {1, 0, -1, false, false, 0, false, true},
+      {2, 0, -1, false, false, 0, true, true},   {0, 3, -1, false, false, 0, false, true},
+      {0, 0, 5, false, true, 0, true, true},     {0, 0, 5, false, false, 1, true, true},
       {0, 0, 5, false, true, 0, false, false},  // without missiles they do not count
       {0, 0, 5, true, true, 0, true, false},    // a hero-side missile
       {0, 0, -1, false, true, 0, true, false},  // no shooter

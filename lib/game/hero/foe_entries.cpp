@@ -105,10 +105,10 @@ Foe Fight::hero_foe(std::uint32_t tick) {
   foe.stance = h.mode < 0 && h.movement_mode == 1;
   foe.life_percent = life_percent(sheet[internal::kLifeSlot], sheet[internal::kMaxLifeSlot]);
   // The low 32 bits, as the entry keeps them.
-  foe.max_life = static_cast<std::int32_t>(static_cast<std::uint32_t>(
-      static_cast<std::uint64_t>(sheet[internal::kMaxLifeSlot])));
-  foe.max_mana = static_cast<std::int32_t>(static_cast<std::uint32_t>(
-      static_cast<std::uint64_t>(sheet[internal::kMaxManaSlot])));
+  foe.max_life = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(sheet[internal::kMaxLifeSlot])));
+  foe.max_mana = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(sheet[internal::kMaxManaSlot])));
   foe.room_stamp = static_cast<std::int32_t>(h.motion.room_sequence);
   foe.rng = &h.rng;
   const auto& st = h.stat_totals;
@@ -188,11 +188,10 @@ Foe Fight::monster_foe(Monster& m, std::uint32_t tick) const {
   Foe foe;
   if (game == nullptr) return foe;
   const std::size_t index = monster_index_in(monsters, m);
-  const rules::DefenseValues dv = index < monsters.size()
-                                      ? monster_stats(index, m.side != 2, tick)
-                                      : m.defense_values(*game);
-  rules::Fighter f = rules::make_fighter(m.stats.a1_min, m.stats.a1_max, m.stats.a1_rating,
-                                         dv.defense);
+  const rules::DefenseValues dv =
+      index < monsters.size() ? monster_stats(index, m.side != 2, tick) : m.defense_values(*game);
+  rules::Fighter f =
+      rules::make_fighter(m.stats.a1_min, m.stats.a1_max, m.stats.a1_rating, dv.defense);
   f.block_chance = dv.block_chance;
   f.damage_reduction_percent = dv.resist[0];
   for (std::size_t e = 0; e < 4; ++e) {

@@ -49,8 +49,8 @@ TEST(FoeEntries, HeroEntryFieldByField) {
   h.motion.room_sequence = 9;
   h.chill_end = kTick + 1;
   h.character.selected_skills = {3, 0};
-  const std::pair<std::size_t, std::int64_t> stats[] = {{36, 10}, {37, 20}, {39, 30}, {41, 40},
-                                                        {43, 50}, {22, 1},  {49, 2},  {51, 3},
+  const std::pair<std::size_t, std::int64_t> stats[] = {{36, 10}, {37, 20}, {39, 30},  {41, 40},
+                                                        {43, 50}, {22, 1},  {49, 2},   {51, 3},
                                                         {53, 4},  {55, 5},  {58, -300}};
   for (const auto& [id, v] : stats) h.stat_totals[id] = v;
   h.curse = {5, 1, kTick + 100, -1};

@@ -4,9 +4,9 @@
 
 #include "game/data/distances.hpp"
 #include "game/data/game_data.hpp"
-#include "game/data/utilities.hpp"
 #include "game/data/missile_damage.hpp"
 #include "game/data/text_table.hpp"
+#include "game/data/utilities.hpp"
 #include "game/fight/fight.hpp"
 #include "game/hero/missile_common.hpp"
 #include "game/items/hero_stats.hpp"
@@ -47,7 +47,8 @@ rules::SkillDamage Fight::missile_row_damage(const MissilesRow& row, std::int32_
   if (game == nullptr) return d;
   if (d.element_type >= 0 && level > 0 && !row.e_dmg_sym_per_calc.text.empty()) {
     d.element_min = missile_elemental_damage(*game, row, env, skill, level, 0);
-    d.element_max = std::max(d.element_min, missile_elemental_damage(*game, row, env, skill, level, 1));
+    d.element_max =
+        std::max(d.element_min, missile_elemental_damage(*game, row, env, skill, level, 1));
   }
   d.min = missile_physical_damage(*game, row, env, skill, level, 0);
   d.max = std::max(d.min, missile_physical_damage(*game, row, env, skill, level, 1));
@@ -86,8 +87,8 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
                                                              : missile_row(*game, row.sub_missile1);
     Hero& h = *current_hero;
     const std::int32_t lv_m = missiles[i].level;
-    const std::int32_t u = static_cast<std::int32_t>(
-        (static_cast<std::int64_t>(tick) - missiles[i].start_tick) / 40);
+    const std::int32_t u =
+        static_cast<std::int32_t>((static_cast<std::int64_t>(tick) - missiles[i].start_tick) / 40);
     const auto every = [&](std::int32_t p) { return u % std::max(1, p) == 0; };
     // Launching may move the list: read the missile anew after each launch.
     const auto at_missile = [&](const MissilesRow& r, std::int32_t range,
@@ -128,7 +129,8 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
       const std::size_t max = cur + 1;
       const std::int64_t whole_max = h.stats[max] >> 8;
       if ((h.stats[cur] >> 8) < whole_max) {
-        const std::int64_t add = rules::mul_div_wide(whole_max, calc_skill(s, s.calc[0], lv_m), 100);
+        const std::int64_t add =
+            rules::mul_div_wide(whole_max, calc_skill(s, s.calc[0], lv_m), 100);
         h.stats[cur] = std::min(whole_max, (h.stats[cur] >> 8) + add) << 8;
         const std::int32_t o = game->overlay_index(row.prog_overlay);
         if (o > 0) Monster::add_overlay(h.overlays, o, tick);
@@ -148,12 +150,13 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
                                      subtile(unit_y(*target)) - subtile(m.y), 0,
                                      type != nullptr ? type->size_x : 1);
       }
-      const bool alive = m.by_mercenary ? h.mercenary.has_value() && h.mercenary->alive()
-                                        : !hero_dead();
-      const std::int32_t left = static_cast<std::int32_t>((m.end_tick - m.start_tick) / 40u) - u + 1;
-      const std::int32_t k = periodic_proc_kind(alive, lv != nullptr && rules::is_town_level(lv->id),
-                                                target != nullptr && target->alive(), row.param[0],
-                                                left, static_cast<std::uint32_t>(n));
+      const bool alive =
+          m.by_mercenary ? h.mercenary.has_value() && h.mercenary->alive() : !hero_dead();
+      const std::int32_t left =
+          static_cast<std::int32_t>((m.end_tick - m.start_tick) / 40u) - u + 1;
+      const std::int32_t k = periodic_proc_kind(
+          alive, lv != nullptr && rules::is_town_level(lv->id),
+          target != nullptr && target->alive(), row.param[0], left, static_cast<std::uint32_t>(n));
       if (k == 0) {
         m.visual_only = true;
         continue;
@@ -183,7 +186,8 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
             calc_skill(s, row.srv_calc1.program, lv_m) > 0) {
           range += (std::int64_t{sub->sub_stop} - sub->sub_start) * (2 * std::int64_t{lv_m} - 2);
         }
-        at_missile(*sub, static_cast<std::int32_t>(std::clamp<std::int64_t>(range, INT32_MIN, INT32_MAX)));
+        at_missile(
+            *sub, static_cast<std::int32_t>(std::clamp<std::int64_t>(range, INT32_MIN, INT32_MAX)));
       }
     }
     // Periodic sub-missile.
@@ -197,9 +201,9 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
       const std::int64_t n = std::max(1, calc_skill(s, s.calc[0], lv_m));
       if (every(p)) {
         Missile& m = missiles[i];
-        const std::uint32_t seed = static_cast<std::uint32_t>(subtile(m.x)) +
-                                   static_cast<std::uint32_t>(u) +
-                                   5u * static_cast<std::uint32_t>(lv != nullptr ? lv->origin_x : 0);
+        const std::uint32_t seed =
+            static_cast<std::uint32_t>(subtile(m.x)) + static_cast<std::uint32_t>(u) +
+            5u * static_cast<std::uint32_t>(lv != nullptr ? lv->origin_x : 0);
         m.own_rng = rules::Rng(seed, rules::Rng::kSeedHigh);
         std::int64_t dx = 0;
         std::int64_t dy = 0;
@@ -236,9 +240,10 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
       entries.reserve(monsters.size());
       for (const Monster& mon : monsters) {
         const MonStatsRow* type = class_row(*game, mon.class_id);
-        const bool hittable = living_selectable(mon) && !(!row.collide_friend && mon.side == 2) &&
-                              !(row.next_hit && mon.next_hit_tick >= tick) &&
-                              m.touches(unit_x(mon), unit_y(mon), type != nullptr ? type->size_x : 1);
+        const bool hittable =
+            living_selectable(mon) && !(!row.collide_friend && mon.side == 2) &&
+            !(row.next_hit && mon.next_hit_tick >= tick) &&
+            m.touches(unit_x(mon), unit_y(mon), type != nullptr ? type->size_x : 1);
         entries.push_back({room_index_at(*lv, unit_x(mon), unit_y(mon)), hittable});
       }
       const std::vector<std::int32_t> picked = units_in_rooms(rooms, entries);
@@ -327,7 +332,8 @@ void Fight::hero_missiles_frame(std::uint32_t tick) {
     // Area pulse and spread burst.
     if (dof == 27 || (dof == 28 && sub != nullptr && row.param[2] < u && u < row.param[3])) {
       const std::int32_t l = row.param[0] >= 1 ? row.param[0] : calc_skill(s, s.calc[3], lv_m);
-      const std::int32_t r = row.param[1] >= 1 ? row.param[1] : calc_skill(s, s.aurarangecalc, lv_m);
+      const std::int32_t r =
+          row.param[1] >= 1 ? row.param[1] : calc_skill(s, s.aurarangecalc, lv_m);
       if (every(l)) {
         Missile& m = missiles[i];
         if (dof == 27) {

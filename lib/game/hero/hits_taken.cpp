@@ -43,7 +43,8 @@ std::int32_t sat_add(std::int32_t a, std::int64_t b) { return clamp32(std::int64
 
 // The mercenary's regeneration: base life x 256 / 2000, not below 0.
 std::int32_t merc_regen(const Fight::Hero& h) {
-  return clamp32(std::max<std::int64_t>(0, std::int64_t{h.hireling_values.stats.life} * 256 / 2000));
+  return clamp32(
+      std::max<std::int64_t>(0, std::int64_t{h.hireling_values.stats.life} * 256 / 2000));
 }
 
 // A skill slot runs at the tick.
@@ -67,7 +68,8 @@ SkillEffect Fight::queued_skill_effect(const QueuedCurse& curse, std::uint32_t t
   length = std::max<std::int64_t>(length, 25);
   if (reduce != 0) length -= rules::mul_div(clamp32(length), reduce, 100);
   length = std::max<std::int64_t>(length, 0);
-  return {curse.skill, curse.level, missile_detail::after_frames(tick, clamp32(length)), curse.line};
+  return {curse.skill, curse.level, missile_detail::after_frames(tick, clamp32(length)),
+          curse.line};
 }
 
 bool Fight::hero_in_action_mode() const {
@@ -184,20 +186,22 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
       *active = {rate, 0.0, end, 1};
     }
   }
-  if (H.freeze_length > 0) h.chill_end = std::max(h.chill_end, missile_detail::after_frames(tick, H.freeze_length));
-  if (H.stun_length > 0) h.stun_end = missile_detail::after_frames(tick, std::min(H.stun_length, 250));
+  if (H.freeze_length > 0)
+    h.chill_end = std::max(h.chill_end, missile_detail::after_frames(tick, H.freeze_length));
+  if (H.stun_length > 0)
+    h.stun_end = missile_detail::after_frames(tick, std::min(H.stun_length, 250));
 
   // 12. The leap carries the hero and lands.
   if (h.leap) {
     const Hero::Leap leap = *h.leap;
     const double span = static_cast<double>(std::int64_t{leap.end_tick} - leap.start_tick);
     const double v = std::clamp(
-        static_cast<double>(std::int64_t{tick} - leap.start_tick) / (span == 0.0 ? 1.0 : span),
-        0.0, 1.0);
-    h.motion.x = to_subtile_fixed(
-        static_cast<float>(leap.start_x + (leap.landing_x - leap.start_x) * v));
-    h.motion.y = to_subtile_fixed(
-        static_cast<float>(leap.start_y + (leap.landing_y - leap.start_y) * v));
+        static_cast<double>(std::int64_t{tick} - leap.start_tick) / (span == 0.0 ? 1.0 : span), 0.0,
+        1.0);
+    h.motion.x =
+        to_subtile_fixed(static_cast<float>(leap.start_x + (leap.landing_x - leap.start_x) * v));
+    h.motion.y =
+        to_subtile_fixed(static_cast<float>(leap.start_y + (leap.landing_y - leap.start_y) * v));
     if (tick >= leap.end_tick) {
       const float hx = from_subtile_fixed(h.motion.x);
       const float hy = from_subtile_fixed(h.motion.y);
@@ -327,10 +331,10 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
     const rules::OptionalValue back =
         rules::optional_percent(true, false, false, clamp32(damage), m.reflect_percent, 0, 0);
     if (damage <= 0 || !back.present) continue;
-    const MonStatsRow* row = m.class_id >= 0 &&
-                                     static_cast<std::size_t>(m.class_id) < game->mon_stats.size()
-                                 ? &game->mon_stats[static_cast<std::size_t>(m.class_id)]
-                                 : nullptr;
+    const MonStatsRow* row =
+        m.class_id >= 0 && static_cast<std::size_t>(m.class_id) < game->mon_stats.size()
+            ? &game->mon_stats[static_cast<std::size_t>(m.class_id)]
+            : nullptr;
     const std::int64_t row_resist =
         row == nullptr
             ? 0
@@ -407,8 +411,7 @@ void Fight::take_hits(std::span<Foe> entries, std::uint32_t tick) {
   }
 }
 
-void Fight::apply_foe_hits_to_monster(std::size_t i, Foe& entry, std::uint32_t tick,
-                                      bool credit) {
+void Fight::apply_foe_hits_to_monster(std::size_t i, Foe& entry, std::uint32_t tick, bool credit) {
   if (game == nullptr || i >= monsters.size()) return;
   bool died = false;
   const bool was_alive = monsters[i].life >= 1 && !monsters[i].removed;
@@ -424,8 +427,8 @@ void Fight::apply_foe_hits_to_monster(std::size_t i, Foe& entry, std::uint32_t t
   }
   Hero* owner = nullptr;
   for (const std::int32_t id : entry.hitters) {
-    const auto match = std::find_if(owners.begin(), owners.end(),
-                                    [&](const auto& p) { return p.first == id; });
+    const auto match =
+        std::find_if(owners.begin(), owners.end(), [&](const auto& p) { return p.first == id; });
     if (match == owners.end()) continue;
     const auto hero = std::find_if(heroes.begin(), heroes.end(), [&](const Hero* x) {
       return x != nullptr && x->unit_id == match->second;

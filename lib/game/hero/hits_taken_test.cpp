@@ -3,8 +3,8 @@
 #include <array>
 #include <limits>
 #include <memory>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/log/log.hpp"
@@ -108,7 +108,8 @@ TEST(QueuedSkillEffect, LengthsFloorsAndReductions) {
     if (c.want_frames < 0) {
       EXPECT_EQ(e, (SkillEffect{-1, 0, 0, -1}));
     } else {
-      EXPECT_EQ(e, (SkillEffect{c.skill, 3, kTick + static_cast<std::uint32_t>(c.want_frames) * 40, 2}));
+      EXPECT_EQ(
+          e, (SkillEffect{c.skill, 3, kTick + static_cast<std::uint32_t>(c.want_frames) * 40, 2}));
     }
   }
   // The end tick wraps in 32 bits.

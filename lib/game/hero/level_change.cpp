@@ -107,8 +107,7 @@ void Fight::populate_near(std::uint32_t /*word*/, float x, float y, bool force) 
       Monster& m = made.front();
       const bool own = destination == own_level;
       if (m.leader == static_cast<std::int32_t>(r)) {
-        const std::size_t held = own ? monsters.size()
-                                     : parked_monsters[destination].size();
+        const std::size_t held = own ? monsters.size() : parked_monsters[destination].size();
         m.leader = static_cast<std::int32_t>(held);
       } else if (m.leader >= 0) {
         m.leader = static_cast<std::size_t>(m.leader) < state.spawn_units.size()
@@ -147,8 +146,8 @@ void Fight::potion_burst(std::int32_t kind, float x, float y, std::int32_t stren
   const MissilesRow& row = row_at->second;
   const rules::SkillDamage damage = rules::element_damage_record(
       row.e_type, row.e_min, row.e_max, rules::LevelSteps{row.min_e_lev},
-      rules::LevelSteps{row.max_e_lev}, row.hit_shift, row.e_len,
-      rules::LengthSteps{row.e_lev_len}, level);
+      rules::LevelSteps{row.max_e_lev}, row.hit_shift, row.e_len, rules::LengthSteps{row.e_lev_len},
+      level);
   const float speed =
       static_cast<float>(velocity_at_level(row.vel, row.vel_lev, level, -1)) * 5.0f / 4096.0f;
   static constexpr std::array<std::array<std::int32_t, 2>, 6> kOffsets = {

@@ -28,9 +28,7 @@ Missile plain_missile(float x) {
   return m;
 }
 
-Fight::Hero::SkillLink link(std::uint64_t source, std::uint64_t target) {
-  return {source, target};
-}
+Fight::Hero::SkillLink link(std::uint64_t source, std::uint64_t target) { return {source, target}; }
 
 TEST(ChangeLevel, ToATownOnlyDropsTheLinksTheHeroStarted) {
   auto f = two_level_fight();
@@ -216,7 +214,7 @@ TEST(PotionBurst, PotionsMakeSixMissilesAtTheOffsets) {
     EXPECT_NEAR(m.vy, wy / len * speed, 1e-5f) << i;
     EXPECT_EQ(m.direction, direction_of_delta(wx, wy)) << i;
     EXPECT_EQ(m.row, &f->game.missiles["explosivepotion"]);
-    EXPECT_EQ(m.level, 8);  // 60 / 5 held to 8
+    EXPECT_EQ(m.level, 8);         // 60 / 5 held to 8
     EXPECT_EQ(m.end_tick, 1040u);  // a range of 0 counts one frame
     EXPECT_EQ(m.start_tick, 1000u);
     EXPECT_TRUE(m.hero_side);

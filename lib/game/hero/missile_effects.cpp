@@ -7,17 +7,17 @@
 #include "game/fight/calc_env.hpp"
 #include "game/fight/fight.hpp"
 #include "game/hero/missile_common.hpp"
+#include "game/level/room_queries.hpp"
 #include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/fighter_values.hpp"
 #include "game/monsters/hit_damage.hpp"
 #include "game/monsters/line_motion.hpp"
 #include "game/monsters/missile_patterns.hpp"
 #include "game/monsters/mode_helpers.hpp"
-#include "game/monsters/monster_missiles.hpp"
 #include "game/monsters/modes.hpp"
+#include "game/monsters/monster_missiles.hpp"
 #include "game/monsters/monster_stats.hpp"
 #include "game/world/room_neighbourhood.hpp"
-#include "game/level/room_queries.hpp"
 
 namespace krv::game {
 
@@ -49,7 +49,8 @@ void Fight::missile_area_hit(Missile& m, float x, float y, std::int32_t radius, 
 void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
                                 std::int32_t base_cold_length, SharedRolls* shared,
                                 bool with_extras) {
-  if (game == nullptr || current_hero == nullptr || i >= monsters.size() || m.row == nullptr) return;
+  if (game == nullptr || current_hero == nullptr || i >= monsters.size() || m.row == nullptr)
+    return;
   const rules::Skill* sk = skill_row_of(*game, m.skill);
   if (sk == nullptr || !monsters[i].alive()) return;
   Hero& h = *current_hero;
@@ -120,10 +121,12 @@ void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
     spec.added_max = line_walk::wrap_add(spec.added_max, record.max);
     if (shared != nullptr) {
       if (shared->physical < 0) {
-        const rules::FighterDamageRange range = rules::fighter_damage_range(attacker, defender, spec);
+        const rules::FighterDamageRange range =
+            rules::fighter_damage_range(attacker, defender, spec);
         std::int64_t roll = range.min;
         if (range.max > range.min) {
-          roll += damage.below(static_cast<std::int32_t>(std::min<std::int64_t>(range.max - range.min, INT32_MAX)));
+          roll += damage.below(
+              static_cast<std::int32_t>(std::min<std::int64_t>(range.max - range.min, INT32_MAX)));
         }
         shared->physical = static_cast<std::int32_t>(std::clamp<std::int64_t>(roll, 0, INT32_MAX));
       }
@@ -182,8 +185,8 @@ void Fight::missile_hit_monster(Missile& m, std::size_t i, std::uint32_t tick,
     if (kind == 14) {
       const MonStatsRow* type = class_row(*game, monsters[i].class_id);
       const std::int32_t chance =
-          rules::multiplied_by_kind(row.d_param1, row.d_param2, false, type != nullptr && type->small,
-                                    type != nullptr && type->large);
+          rules::multiplied_by_kind(row.d_param1, row.d_param2, false,
+                                    type != nullptr && type->small, type != nullptr && type->large);
       if (rules::roll_chance(chance, damage)) hit.knockback = 1;
     }
   }
@@ -214,8 +217,7 @@ void Fight::missile_hit_effect(Missile& m, std::uint32_t tick, std::int32_t mons
   const auto sub_at = [&](float px, float py, std::int32_t range) {
     return launch_missile(*sub, s, lv, px, py, 0.0f, 0.0f, range, tick);
   };
-  const bool valid_target =
-      monster >= 0 && static_cast<std::size_t>(monster) < monsters.size();
+  const bool valid_target = monster >= 0 && static_cast<std::size_t>(monster) < monsters.size();
   switch (row.p_srv_hit_func) {
     case 1:
       missile_area_hit(m, m.x, m.y, row_or(*this, row.s_hit_par1, s, s.calc[0], lv), tick, 0, true);
@@ -224,11 +226,13 @@ void Fight::missile_hit_effect(Missile& m, std::uint32_t tick, std::int32_t mons
       if (sub != nullptr) {
         const float px = valid_target ? unit_x(monsters[static_cast<std::size_t>(monster)]) : m.x;
         const float py = valid_target ? unit_y(monsters[static_cast<std::size_t>(monster)]) : m.y;
-        const std::int64_t extra = row.s_hit_par3 > 0 && sub->sub_loop != 0
-                                       ? std::int64_t{row.s_hit_par3} * (std::int64_t{sub->sub_stop} - sub->sub_start)
-                                       : 0;
+        const std::int64_t extra =
+            row.s_hit_par3 > 0 && sub->sub_loop != 0
+                ? std::int64_t{row.s_hit_par3} * (std::int64_t{sub->sub_stop} - sub->sub_start)
+                : 0;
         launch_sub_missiles(*sub, s, lv, px, py, row.s_hit_par1, row.s_hit_par2,
-                            static_cast<std::int32_t>(std::clamp<std::int64_t>(usual + extra, INT32_MIN, INT32_MAX)),
+                            static_cast<std::int32_t>(
+                                std::clamp<std::int64_t>(usual + extra, INT32_MIN, INT32_MAX)),
                             tick);
       }
       break;
@@ -270,10 +274,12 @@ void Fight::missile_hit_effect(Missile& m, std::uint32_t tick, std::int32_t mons
       if (sub == nullptr) break;
       std::int64_t w = r;
       if (row.p_srv_hit_func == 14) w = (std::int64_t{lv} - 1) * s.param[3] + s.param[2];
-      const std::int32_t range = w < 1 ? usual : static_cast<std::int32_t>(std::min<std::int64_t>(w, INT32_MAX));
+      const std::int32_t range =
+          w < 1 ? usual : static_cast<std::int32_t>(std::min<std::int64_t>(w, INT32_MAX));
       for (std::int32_t k = 0; k < 18; k += std::max(1, row.s_hit_par2)) {
         const SubtilePoint o = kRing18[static_cast<std::size_t>(k)];
-        Missile* p = sub_at(m.x + static_cast<float>(o.x) / 5.0f, m.y + static_cast<float>(o.y) / 5.0f, range);
+        Missile* p = sub_at(m.x + static_cast<float>(o.x) / 5.0f,
+                            m.y + static_cast<float>(o.y) / 5.0f, range);
         if (row.p_srv_hit_func == 47) p->fixed_damage = sub->e_min >= 1 ? sub->e_min : -1;
       }
       break;
@@ -284,7 +290,8 @@ void Fight::missile_hit_effect(Missile& m, std::uint32_t tick, std::int32_t mons
       const Level* level_now = level();
       if (sub == nullptr || owner == nullptr || level_now == nullptr) break;
       const bool chain = row.p_srv_hit_func == 22;
-      if (chain && m.target_index >= 0 && static_cast<std::size_t>(m.target_index) < monsters.size() &&
+      if (chain && m.target_index >= 0 &&
+          static_cast<std::size_t>(m.target_index) < monsters.size() &&
           living_selectable(monsters[static_cast<std::size_t>(m.target_index)]) &&
           monsters[static_cast<std::size_t>(m.target_index)].side != 2) {
         missile_hit_monster(m, static_cast<std::size_t>(m.target_index), tick, 0, nullptr, true);
@@ -330,7 +337,9 @@ void Fight::missile_hit_effect(Missile& m, std::uint32_t tick, std::int32_t mons
       break;
     }
     case 26:
-      if (sub != nullptr) sub_at(m.x, m.y, row.s_hit_par1 >= 1 ? row.s_hit_par1 : std::max(5, calc_skill(s, s.calc[0], lv)));
+      if (sub != nullptr)
+        sub_at(m.x, m.y,
+               row.s_hit_par1 >= 1 ? row.s_hit_par1 : std::max(5, calc_skill(s, s.calc[0], lv)));
       break;
     case 29:
       if (sub != nullptr) {
@@ -365,12 +374,14 @@ void Fight::trap_missile(const Monster& unit, std::int32_t id, float x, float y,
   if (type == nullptr) return;
   const MissilesRow* row = missile_row(*game, type->miss_a1);
   if (row == nullptr) return;
-  const std::int32_t h = 1 + std::array<std::int32_t, 3>{0, 3, 7}[static_cast<std::size_t>(std::clamp(difficulty, 0, 2))];
+  const std::int32_t h = 1 + std::array<std::int32_t, 3>{
+                                 0, 3, 7}[static_cast<std::size_t>(std::clamp(difficulty, 0, 2))];
   Missile m;
   m.row = row;
   m.x = x;
   m.y = y;
-  const float speed = static_cast<float>(velocity_at_level(row->vel, row->vel_lev, h, -1)) * 5.0f / 4096.0f;
+  const float speed =
+      static_cast<float>(velocity_at_level(row->vel, row->vel_lev, h, -1)) * 5.0f / 4096.0f;
   const float d = std::max(0.01f, std::hypot(tx - x, ty - y));
   m.vx = (tx - x) / d * speed;
   m.vy = (ty - y) / d * speed;

@@ -26,7 +26,9 @@ constexpr const char* kHall =
 float centre(std::int32_t s) { return (static_cast<float>(s) + 0.5f) / 5.0f; }
 
 // Speed in tiles per second of a row with "Vel" v and "VelLev" 8 at the level.
-float speed(std::int32_t vel, std::int32_t level) { return static_cast<float>((vel + level) * 192) * 5.0f / 4096.0f; }
+float speed(std::int32_t vel, std::int32_t level) {
+  return static_cast<float>((vel + level) * 192) * 5.0f / 4096.0f;
+}
 
 MissilesRow child_row(const char* name, std::int32_t vel) {
   MissilesRow r;
@@ -128,8 +130,8 @@ TEST(ClientChildren, TwoCountersEachWithTheirOwnDraws) {
   h.fx->fight.missiles.push_back(h.parent(row, 30, 2, rules::Rng(99, 666)));
   rules::Rng g(99, 666);
   // count_a and count_b start at 0: C1 on frames 0, 2, 4; C2 on frames 0, 3.
-  const std::vector<std::vector<const MissilesRow*>> expected = {
-      {&c1, &c2}, {}, {&c1}, {&c2}, {&c1}, {}};
+  const std::vector<std::vector<const MissilesRow*>> expected = {{&c1, &c2}, {},    {&c1},
+                                                                 {&c2},      {&c1}, {}};
   for (std::size_t f = 0; f < expected.size(); ++f) {
     const auto made = h.step(40u * static_cast<std::uint32_t>(f) + 5u);
     ASSERT_EQ(made.size(), expected[f].size()) << f;
@@ -261,8 +263,9 @@ TEST(MissileBursts, HitBurstOnlyWhenEndedBeforeItsRange) {
     bool always;
     std::size_t children;
   };
-  for (const Case c : {Case{12, false, false, 12}, Case{0, false, false, 0}, Case{-3, false, false, 0},
-                       Case{4, true, false, 0}, Case{4, true, true, 4}}) {
+  for (const Case c :
+       {Case{12, false, false, 12}, Case{0, false, false, 0}, Case{-3, false, false, 0},
+        Case{4, true, false, 0}, Case{4, true, true, 4}}) {
     Hall h;
     row.always_explode = c.always;
     // On the west wall it ends at once; with its range over it ends on the floor.
@@ -352,7 +355,8 @@ TEST(MissileBursts, EndRingsTakeEveryStrideOfSixteen) {
   row.p_srv_hit_func = 59;
   row.hit_sub_missile1_row = &h_row;
   // (sHitPar1, children): 8 from the even ring, then 1, 1 + b, ... below 16.
-  for (const auto& [par, children] : {std::pair{2, 16}, std::pair{3, 13}, std::pair{0, 23}, std::pair{20, 9}}) {
+  for (const auto& [par, children] :
+       {std::pair{2, 16}, std::pair{3, 13}, std::pair{0, 23}, std::pair{20, 9}}) {
     Hall h;
     row.s_hit_par1 = par;
     Missile m = h.parent(row, 30, 2, rules::Rng(1, 666));
@@ -375,7 +379,6 @@ TEST(MissileBursts, EndRingsTakeEveryStrideOfSixteen) {
     }
   }
 }
-
 
 // ---- hit effects of hero missiles ----
 
@@ -450,6 +453,7 @@ TEST(MissileHitEffect, SingleFollowUpsAndTheirRanges) {
     std::int32_t fixed;
   };
   // The usual range is level 2 x "LevRange" 2 + "Range" 10 = 14 frames.
+  // clang-format off
   const Case cases[] = {
       {4, 0, "0", 0, 14, -1},   {36, 0, "0", 0, 14, -1}, {51, 0, "0", 0, 14, -1},
       {26, 7, "0", 0, 7, -1},   // "sHitPar1" itself
@@ -457,6 +461,7 @@ TEST(MissileHitEffect, SingleFollowUpsAndTheirRanges) {
       {26, 0, "9", 0, 9, -1},   {56, 0, "0", 6, 14, 6},  // fixed damage from "EMin"
       {56, 0, "0", 0, 14, -1},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EffectFight e(c.func);
     e.row.s_hit_par1 = c.par1;
@@ -477,12 +482,15 @@ TEST(MissileHitEffect, SingleFollowUpsAndTheirRanges) {
 }
 
 TEST(MissileHitEffect, RingOfEighteenByStride) {
-  const std::array<std::int32_t, 18> rx = {2, -2, 0, 0, -3, 0, 3, -1, 1, -1, 2, -4, -3, -1, 0, 1, 3, 4};
-  const std::array<std::int32_t, 18> ry = {-2, -2, 2, 5, 3, 3, 3, 2, 1, -1, -1, -2, -2, -3, -4, -3, -3, -2};
+  const std::array<std::int32_t, 18> rx = {2,  -2, 0,  0,  -3, 0, 3, -1, 1,
+                                           -1, 2,  -4, -3, -1, 0, 1, 3,  4};
+  const std::array<std::int32_t, 18> ry = {-2, -2, 2,  5,  3,  3,  3,  2,  1,
+                                           -1, -1, -2, -2, -3, -4, -3, -3, -2};
   struct Case {
     std::int32_t func, stride, par1, param3, param4, e_min;
     std::int32_t frames, fixed;
   };
+  // clang-format off
   const Case cases[] = {
       {14, 0, 0, 3, 2, 0, 5, -1},   // (2 - 1) x 2 + 3
       {14, 4, 0, 0, 0, 0, 14, -1},  // w below 1: the usual range
@@ -490,6 +498,7 @@ TEST(MissileHitEffect, RingOfEighteenByStride) {
       {47, 1, 3, 0, 0, 8, 3, 8},    // w = the radius
       {47, 5, 0, 0, 0, 0, 1, -1},   // radius aurarangecalc 0, held to 1
   };
+  // clang-format on
   for (const Case& c : cases) {
     EffectFight e(c.func);
     e.row.s_hit_par1 = c.par1;
@@ -513,7 +522,8 @@ TEST(MissileHitEffect, RingOfEighteenByStride) {
 }
 
 TEST(MissileHitEffect, RingOfSixtyFourAndTheAimedFollowUp) {
-  for (const auto& [stride, count] : {std::pair{0, 64}, std::pair{1, 64}, std::pair{5, 13}, std::pair{64, 1}, std::pair{-3, 64}}) {
+  for (const auto& [stride, count] : {std::pair{0, 64}, std::pair{1, 64}, std::pair{5, 13},
+                                      std::pair{64, 1}, std::pair{-3, 64}}) {
     EffectFight e(29);
     e.row.s_hit_par1 = stride;
     Missile m = e.missile();
@@ -527,7 +537,8 @@ TEST(MissileHitEffect, RingOfSixtyFourAndTheAimedFollowUp) {
       EXPECT_FLOAT_EQ(made[i].aim_point->x, aim.x);
       EXPECT_FLOAT_EQ(made[i].aim_point->y, aim.y);
       // Heading along the offset.
-      EXPECT_NEAR(made[i].vx * static_cast<float>(o.y), made[i].vy * static_cast<float>(o.x), 1e-4f);
+      EXPECT_NEAR(made[i].vx * static_cast<float>(o.y), made[i].vy * static_cast<float>(o.x),
+                  1e-4f);
       EXPECT_GT(made[i].vx * static_cast<float>(o.x) + made[i].vy * static_cast<float>(o.y), 0.0f);
       EXPECT_EQ(made[i].end_tick, frames_after(14));
     }
@@ -540,7 +551,6 @@ TEST(MissileHitEffect, RingOfSixtyFourAndTheAimedFollowUp) {
   const float v = 16.0f * 192.0f * 5.0f / 4096.0f;
   expect_heading(made[0], -3.0f, 4.0f, v);
 }
-
 
 // ---- shots that draw from the caster ----
 
@@ -572,8 +582,10 @@ TEST(ShootCasterDraws, ScatterAroundTheTargetThenOneByteShot) {
     ASSERT_EQ(made.size(), c.shots) << c.count;
     const auto span = static_cast<std::uint32_t>(2 * c.r + 1);
     for (const Missile& m : made) {
-      const float px = q.target_x + static_cast<float>(static_cast<std::int32_t>(g.next() % span) - c.r) / 5.0f;
-      const float py = q.target_y + static_cast<float>(static_cast<std::int32_t>(g.next() % span) - c.r) / 5.0f;
+      const float px =
+          q.target_x + static_cast<float>(static_cast<std::int32_t>(g.next() % span) - c.r) / 5.0f;
+      const float py =
+          q.target_y + static_cast<float>(static_cast<std::int32_t>(g.next() % span) - c.r) / 5.0f;
       EXPECT_EQ(m.row, row);
       EXPECT_FLOAT_EQ(m.x, q.x);
       ASSERT_TRUE(m.aim_point.has_value());
@@ -599,7 +611,6 @@ TEST(ShootCasterDraws, ScatterAroundTheTargetThenOneByteShot) {
     EXPECT_EQ(e.fx->fight.caster_rng(q), h);
   }
 }
-
 
 // ---- hero missiles frame by frame ----
 
@@ -628,12 +639,14 @@ TEST(HeroMissilesFrame, TrailsOnANewSubTileWithTheirRanges) {
     std::int32_t frames;
   };
   // Sub-row "Range" 4, "LevRange" 3, "SubStop" - "SubStart" = 5; the missile is level 2.
+  // clang-format off
   const Case cases[] = {
       {6, "", 1, 10},  {23, "", 1, 4},  {2, "", 1, 10},
       {2, "1", 1, 20},  // + 5 x (2 x 2 - 2)
       {2, "0", 1, 10},  // a formula of 0 adds nothing
       {2, "1", 0, 10},
   };
+  // clang-format on
   for (const Case& c : cases) {
     EffectFight e(0);
     e.sub.range = 4;
@@ -751,8 +764,6 @@ TEST(HeroMissilesFrame, SpreadBurstWalksItsSeedWord) {
   }
 }
 
-
-
 TEST(HeroMissilesFrame, FollowsALivingPetAndEndsWhenItIsGone) {
   struct Case {
     bool has_pet;
@@ -760,8 +771,9 @@ TEST(HeroMissilesFrame, FollowsALivingPetAndEndsWhenItIsGone) {
     const char* mode;
     bool follows;
   };
-  for (const Case c : {Case{true, 10, "NU", true}, Case{true, 0, "NU", false}, Case{true, 10, "DT", false},
-                       Case{true, 10, "DD", false}, Case{false, 10, "NU", false}}) {
+  for (const Case c :
+       {Case{true, 10, "NU", true}, Case{true, 0, "NU", false}, Case{true, 10, "DT", false},
+        Case{true, 10, "DD", false}, Case{false, 10, "NU", false}}) {
     EffectFight e(0);
     if (c.has_pet) {
       Fight::Hero::Pet pet;
@@ -788,7 +800,6 @@ TEST(HeroMissilesFrame, FollowsALivingPetAndEndsWhenItIsGone) {
   }
 }
 
-
 TEST(HeroMissilesFrame, PeriodicChildLaunchedByTheNamedSkill) {
   struct Case {
     const char* skill;  // the sub-row's "Skill"
@@ -812,9 +823,9 @@ TEST(HeroMissilesFrame, PeriodicChildLaunchedByTheNamedSkill) {
   }
 }
 
-
 TEST(HeroMissilesFrame, EndEffectRunsInTheLastFrameOnly) {
-  for (const auto& [hit_func, makes] : {std::pair{4, true}, std::pair{51, true}, std::pair{5, false}}) {
+  for (const auto& [hit_func, makes] :
+       {std::pair{4, true}, std::pair{51, true}, std::pair{5, false}}) {
     EffectFight e(hit_func);
     Missile m = e.missile();
     m.start_tick = kTick;
@@ -835,12 +846,14 @@ TEST(HeroSkillAt, ModeByAnimationAndTheRefusals) {
     std::int32_t do_func;
     std::int32_t mode;
   };
+  // clang-format off
   const Case cases[] = {
       {"A1", "", 17, 7}, {"TH", "", 17, 7}, {"SQ", "SC", 17, 10}, {"SC", "", 17, 10},
       {"", "", 17, 10},
       {"SQ", "", 17, 7},  // a sequence skill without sequence frames
       {"A1", "", 19, 7},  // a channel: its end set, its started mark cleared
   };
+  // clang-format on
   for (const Case& c : cases) {
     EffectFight e(0);
     e.fx->game.missiles["main"] = e.sub;
@@ -875,7 +888,8 @@ TEST(HeroSkillAt, ModeByAnimationAndTheRefusals) {
   s.srvmissilea = "";  // neither a missile nor a target skill
   EXPECT_FALSE(e.fx->fight.hero_skill_at(1, centre(30), centre(2), kTick));
   EXPECT_EQ(e.fx->hero.mode, -1);
-  for (const std::int32_t id : {-1, 99}) EXPECT_FALSE(e.fx->fight.hero_skill_at(id, 1.0f, 1.0f, kTick));
+  for (const std::int32_t id : {-1, 99})
+    EXPECT_FALSE(e.fx->fight.hero_skill_at(id, 1.0f, 1.0f, kTick));
 }
 
 }  // namespace

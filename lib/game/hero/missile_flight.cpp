@@ -72,8 +72,10 @@ struct FlightStep {
       if (r.holds(cell.x, cell.y)) return true;
     }
     const RoomRect& first = m.rooms.front();
-    const float cx = (static_cast<float>(std::int64_t{first.x} + first.w / 2 - origin_x()) + 0.5f) / 5.0f;
-    const float cy = (static_cast<float>(std::int64_t{first.y} + first.h / 2 - origin_y()) + 0.5f) / 5.0f;
+    const float cx =
+        (static_cast<float>(std::int64_t{first.x} + first.w / 2 - origin_x()) + 0.5f) / 5.0f;
+    const float cy =
+        (static_cast<float>(std::int64_t{first.y} + first.h / 2 - origin_y()) + 0.5f) / 5.0f;
     m.rooms = rooms_at(cx, cy);
     for (const RoomRect& r : m.rooms) {
       if (r.holds(cell.x, cell.y)) return true;
@@ -93,7 +95,9 @@ struct FlightStep {
       const std::int32_t sy = oy + subtile(m.y);
       const double raw = static_cast<double>(std::hypot(m.vx, m.vy)) * 4096.0 / 5.0;
       const std::int32_t speed =
-          std::isfinite(raw) && std::fabs(raw) < 2e9 ? static_cast<std::int32_t>(std::lroundf(static_cast<float>(raw))) : 0;
+          std::isfinite(raw) && std::fabs(raw) < 2e9
+              ? static_cast<std::int32_t>(std::lroundf(static_cast<float>(raw)))
+              : 0;
       const std::int32_t top = m.row != nullptr ? line_walk::wrap_mul(m.row->max_vel, 256) : speed;
       const std::int32_t accel = m.row != nullptr ? m.row->accel : 0;
       if (m.new_aim) {
@@ -114,7 +118,8 @@ struct FlightStep {
       if (!m.path.empty()) m.motion.path = m.path;
       if (m.volley_index >= 0 && m.aim_point) {
         m.end_tick = std::min(m.end_tick, m.start_tick + 3080u);
-        std::uint32_t v = static_cast<std::uint32_t>(m.volley_index) + static_cast<std::uint32_t>(tx);
+        std::uint32_t v =
+            static_cast<std::uint32_t>(m.volley_index) + static_cast<std::uint32_t>(tx);
         rules::Rng g(v, rules::Rng::kSeedHigh);
         bool wander = true;
         if (m.wander_chance) {
@@ -197,11 +202,11 @@ struct FlightStep {
       dy = t->y - m.y;
     }
     const bool alive = fight.unit_alive_by_id(m.shooter_id);
-    const std::int32_t left = static_cast<std::int32_t>((m.end_tick - m.start_tick) / 40u) -
-                              frames_since(m);
-    const std::int32_t k = periodic_proc_kind(alive, rules::is_town_level(level.id),
-                                              t != nullptr && t->alive, m.row->param[0], left,
-                                              static_cast<std::uint32_t>(n));
+    const std::int32_t left =
+        static_cast<std::int32_t>((m.end_tick - m.start_tick) / 40u) - frames_since(m);
+    const std::int32_t k =
+        periodic_proc_kind(alive, rules::is_town_level(level.id), t != nullptr && t->alive,
+                           m.row->param[0], left, static_cast<std::uint32_t>(n));
     if (k == 0) {
       m.visual_only = true;
     } else if (k == 1) {
@@ -240,9 +245,9 @@ struct FlightStep {
     if (main == nullptr) main = fight.unit_rng_by_id(m.shooter_id);
     if (main == nullptr) main = &rng;
     rules::Rng* damage = m.own_rng ? &*m.own_rng : nullptr;
-    const rules::HitRoll roll = rules::monster_attack_result(
-        f.fighter, f.level, static_cast<std::uint8_t>(f.attack_kind()), m.stats, true, *main, true,
-        false, false, f.rng, damage);
+    const rules::HitRoll roll =
+        rules::monster_attack_result(f.fighter, f.level, static_cast<std::uint8_t>(f.attack_kind()),
+                                     m.stats, true, *main, true, false, false, f.rng, damage);
     f.receive_hit(roll, m.shooter_id);
     if (roll.landed) {
       if (m.shooter_id >= 0) f.attackers.push_back(m.shooter_id);
@@ -266,10 +271,12 @@ struct FlightStep {
     if (m.rooms.empty()) m.rooms = rooms_at(m.x, m.y);
     std::vector<std::int32_t> candidates;
     if (m.rooms.size() < 2) {
-      for (std::size_t i = 0; i < foes.size(); ++i) candidates.push_back(static_cast<std::int32_t>(i));
+      for (std::size_t i = 0; i < foes.size(); ++i)
+        candidates.push_back(static_cast<std::int32_t>(i));
     } else {
       std::vector<std::int32_t> room_list;
-      for (std::size_t r = 1; r < m.rooms.size(); ++r) room_list.push_back(static_cast<std::int32_t>(r));
+      for (std::size_t r = 1; r < m.rooms.size(); ++r)
+        room_list.push_back(static_cast<std::int32_t>(r));
       std::vector<UnitRoomEntry> entries;
       for (const Foe& f : foes) {
         const std::int64_t wx = std::int64_t{origin_x()} + subtile(f.x);
@@ -296,14 +303,16 @@ struct FlightStep {
       const std::int32_t hi = std::max(d.element_min, d.element_max);
       const std::int32_t a =
           lo < 1 ? 0
-                 : static_cast<std::int32_t>(std::int64_t{lo} +
-                                             g.below(static_cast<std::int32_t>(std::min<std::int64_t>(
-                                                 std::int64_t{hi} - lo, INT32_MAX))));
+                 : static_cast<std::int32_t>(
+                       std::int64_t{lo} + g.below(static_cast<std::int32_t>(std::min<std::int64_t>(
+                                              std::int64_t{hi} - lo, INT32_MAX))));
       const std::size_t j = static_cast<std::size_t>(std::clamp(d.element_type, 0, 2));
-      const std::int32_t flat = rules::scale_by_1024(f.fighter.flat_magic_reduction, m.row->damage_rate);
-      const std::int32_t dealt = rules::reduce_by_percent(
-          static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} - flat, INT32_MIN, INT32_MAX)),
-          f.fighter.resist[j]);
+      const std::int32_t flat =
+          rules::scale_by_1024(f.fighter.flat_magic_reduction, m.row->damage_rate);
+      const std::int32_t dealt =
+          rules::reduce_by_percent(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                       std::int64_t{a} - flat, INT32_MIN, INT32_MAX)),
+                                   f.fighter.resist[j]);
       const std::int32_t w = dealt >> 8;
       const std::int32_t frac = dealt & 255;
       f.pending_damage = line_walk::wrap_add(f.pending_damage, w);
@@ -340,7 +349,8 @@ struct FlightStep {
       }
       missile_hits_foe(m, i);
       if (m.row == nullptr || m.row->collide_kill) return true;
-      if (moving && m.row->client_col && m.row->explosion_missile_row != nullptr && !m.visual_only) {
+      if (moving && m.row->client_col && m.row->explosion_missile_row != nullptr &&
+          !m.visual_only) {
         add_explosion(m, *m.row->explosion_missile_row);
       }
       return false;
@@ -372,8 +382,10 @@ struct FlightStep {
     Missile p = make_missile(m, *s, subtile_centre(cx), subtile_centre(cy), 0.0f, 0.0f, tick);
     p.end_tick += static_cast<std::uint32_t>(std::max(0, m.trail_frames)) * 40u;
     if (s->src_damage == 0 && s->src_miss_dmg > 0) {
-      p.stats.a2_min = static_cast<std::int32_t>(std::int64_t{m.stats.a2_min} * s->src_miss_dmg / 128);
-      p.stats.a2_max = static_cast<std::int32_t>(std::int64_t{m.stats.a2_max} * s->src_miss_dmg / 128);
+      p.stats.a2_min =
+          static_cast<std::int32_t>(std::int64_t{m.stats.a2_min} * s->src_miss_dmg / 128);
+      p.stats.a2_max =
+          static_cast<std::int32_t>(std::int64_t{m.stats.a2_max} * s->src_miss_dmg / 128);
       p.stats.no_physical_damage = p.stats.a2_min < 1 || p.stats.a2_max < 1;
     }
     made.push_back(std::move(p));
@@ -394,10 +406,12 @@ struct FlightStep {
         const std::int32_t cy = subtile(m.y) + static_cast<std::int32_t>(r4 & 1u) - 1;
         const std::int32_t ox = static_cast<std::int32_t>(r1 % 20u) - 10;
         const std::int32_t oy = static_cast<std::int32_t>(r2 % 20u) - 10;
-        Missile p = make_missile(m, *m.sub_row, subtile_centre(cx), subtile_centre(cy), 0.0f, 0.0f, tick);
+        Missile p =
+            make_missile(m, *m.sub_row, subtile_centre(cx), subtile_centre(cy), 0.0f, 0.0f, tick);
         p.visual_only = true;
         p.aim_point = TileSpot{subtile_centre(cx + ox), subtile_centre(cy + oy)};
-        const TileSpot v = toward(static_cast<float>(ox), static_cast<float>(oy), speed_of(*m.sub_row, 0));
+        const TileSpot v =
+            toward(static_cast<float>(ox), static_cast<float>(oy), speed_of(*m.sub_row, 0));
         p.vx = v.x;
         p.vy = v.y;
         made.push_back(std::move(p));
@@ -405,7 +419,8 @@ struct FlightStep {
       }
       case 32: {
         if (m.sub_row == nullptr || !take_frame(m)) return;
-        const std::int32_t n = static_cast<std::int32_t>((m.end_tick - std::min(m.end_tick, tick)) / 40u);
+        const std::int32_t n =
+            static_cast<std::int32_t>((m.end_tick - std::min(m.end_tick, tick)) / 40u);
         static constexpr std::array<std::array<std::int32_t, 2>, 5> kPeriods = {
             {{300, 25}, {250, 10}, {100, 8}, {75, 6}, {30, 4}}};
         // With 30 frames or fewer left no period applies and no piece is made.
@@ -453,7 +468,8 @@ struct FlightStep {
         if (row.clt_sub_missile1_row != nullptr && (cx != m.cell_x || cy != m.cell_y)) {
           m.cell_x = cx;
           m.cell_y = cy;
-          Missile p = make_missile(m, *row.clt_sub_missile1_row, subtile_centre(cx), subtile_centre(cy), 0.0f, 0.0f, tick);
+          Missile p = make_missile(m, *row.clt_sub_missile1_row, subtile_centre(cx),
+                                   subtile_centre(cy), 0.0f, 0.0f, tick);
           p.visual_only = true;
           made.push_back(std::move(p));
         }
@@ -476,7 +492,8 @@ struct FlightStep {
       case 51: {
         if (!take_frame(m)) return;
         const std::int32_t f = frames_since(m);
-        if (const MissilesRow* c1 = row.clt_sub_missile1_row; c1 != nullptr && f == row.clt_param[0]) {
+        if (const MissilesRow* c1 = row.clt_sub_missile1_row;
+            c1 != nullptr && f == row.clt_param[0]) {
           Missile p = make_missile(m, *c1, m.x, m.y, 0.0f, 0.0f, tick);
           p.visual_only = true;
           made.push_back(std::move(p));
@@ -493,13 +510,15 @@ struct FlightStep {
               px += static_cast<std::int64_t>(m.room_rng.next() % span);
               py += static_cast<std::int64_t>(m.room_rng.next() % span);
             }
-            Missile q = make_missile(m, *c1, subtile_centre(static_cast<std::int32_t>(px)),
-                                     subtile_centre(static_cast<std::int32_t>(py)), 0.0f, 0.0f, tick);
+            Missile q =
+                make_missile(m, *c1, subtile_centre(static_cast<std::int32_t>(px)),
+                             subtile_centre(static_cast<std::int32_t>(py)), 0.0f, 0.0f, tick);
             q.visual_only = true;
             made.push_back(std::move(q));
           }
         }
-        if (const MissilesRow* c2 = row.clt_sub_missile2_row; c2 != nullptr && f == row.clt_param[1]) {
+        if (const MissilesRow* c2 = row.clt_sub_missile2_row;
+            c2 != nullptr && f == row.clt_param[1]) {
           Missile p = make_missile(m, *c2, m.x, m.y, 0.0f, 0.0f, tick);
           p.visual_only = true;
           p.launch_sound = row.prog_sound;
@@ -643,13 +662,17 @@ struct FlightStep {
     const std::int32_t count = std::clamp(m.count_a, 0, kMaxMissilesPerCall);
     for (std::int32_t i = 0; i < count; ++i) {
       m.room_rng.next();
-      std::int32_t ox = static_cast<std::int32_t>(static_cast<std::int64_t>(m.room_rng.next() % span) - a);
-      const std::int32_t oy = static_cast<std::int32_t>(static_cast<std::int64_t>(m.room_rng.next() % span) - a);
-      if (ox == 0 && oy == 0) ox = 1 + static_cast<std::int32_t>(m.room_rng.below(static_cast<std::int32_t>(a)));
+      std::int32_t ox =
+          static_cast<std::int32_t>(static_cast<std::int64_t>(m.room_rng.next() % span) - a);
+      const std::int32_t oy =
+          static_cast<std::int32_t>(static_cast<std::int64_t>(m.room_rng.next() % span) - a);
+      if (ox == 0 && oy == 0)
+        ox = 1 + static_cast<std::int32_t>(m.room_rng.below(static_cast<std::int32_t>(a)));
       const TileSpot vel = toward(static_cast<float>(ox), static_cast<float>(oy), v);
       Missile p = make_missile(m, *c, m.x, m.y, vel.x, vel.y, tick);
       p.visual_only = true;
-      p.aim_point = TileSpot{m.x + static_cast<float>(ox) / 5.0f, m.y + static_cast<float>(oy) / 5.0f};
+      p.aim_point =
+          TileSpot{m.x + static_cast<float>(ox) / 5.0f, m.y + static_cast<float>(oy) / 5.0f};
       p.offset_x = ox;
       p.offset_y = oy;
       p.cell_x = subtile(m.x);
@@ -679,7 +702,8 @@ Missile client_child(const Missile& m, const MissilesRow& row, std::int32_t ox, 
   const TileSpot v = toward(static_cast<float>(ox), static_cast<float>(oy), speed_of(row, m.level));
   Missile child = make_missile(m, row, m.x, m.y, v.x, v.y, tick);
   child.visual_only = true;
-  child.aim_point = TileSpot{m.x + static_cast<float>(ox) / 5.0f, m.y + static_cast<float>(oy) / 5.0f};
+  child.aim_point =
+      TileSpot{m.x + static_cast<float>(ox) / 5.0f, m.y + static_cast<float>(oy) / 5.0f};
   child.offset_x = ox;
   child.offset_y = oy;
   child.cell_x = subtile(m.x);

@@ -72,8 +72,8 @@ Foe foe_at(float x, float y, Monster* monster, std::int32_t id) {
 std::int32_t run(test::FightFixture& fx, std::vector<Foe>& foes, std::int32_t frames,
                  std::uint32_t start = 40) {
   for (std::int32_t i = 0; i < frames; ++i) {
-    update_missiles(fx.level.level, fx.fight.missiles, foes, fx.rng, start + 40u * static_cast<std::uint32_t>(i),
-                    fx.fight);
+    update_missiles(fx.level.level, fx.fight.missiles, foes, fx.rng,
+                    start + 40u * static_cast<std::uint32_t>(i), fx.fight);
     if (fx.fight.missiles.empty()) return i + 1;
   }
   return frames;
@@ -88,8 +88,9 @@ TEST(MissileFlight, MonsterMissileKeepsToTheSideRule) {
   // Foes: another side-0 monster first in the path, then a hero (no monster: side 2).
   const SubtilePoint b = fx->level.at('b');
   const SubtilePoint c = fx->level.at('c');
-  std::vector<Foe> foes = {foe_at(centre(b.x), centre(b.y), &friend_of_shooter, friend_of_shooter.id),
-                           foe_at(centre(c.x), centre(c.y), nullptr, 900)};
+  std::vector<Foe> foes = {
+      foe_at(centre(b.x), centre(b.y), &friend_of_shooter, friend_of_shooter.id),
+      foe_at(centre(c.x), centre(c.y), nullptr, 900)};
   const SubtilePoint a = fx->level.at('a');
   Missile shot = monster_missile(row, a.x + 1, a.y, shooter.id, 0);
   const auto hits = shot.units_hit;
@@ -101,7 +102,8 @@ TEST(MissileFlight, MonsterMissileKeepsToTheSideRule) {
 
   // Without a shooter every touched foe may be hit, its own side included: the first foe ends it.
   auto fy = corridor();
-  std::vector<Foe> foes2 = {foe_at(centre(b.x), centre(b.y), &fy->monster('b'), fy->monster('b').id)};
+  std::vector<Foe> foes2 = {
+      foe_at(centre(b.x), centre(b.y), &fy->monster('b'), fy->monster('b').id)};
   fy->monster('b').side = 0;
   Missile stray = monster_missile(fy->game.missiles["arrow"], a.x + 1, a.y, -1, 0);
   fy->fight.missiles.push_back(stray);
@@ -315,7 +317,8 @@ TEST(MissileFlight, SeededRunsRepeat) {
         for (Missile& n : fx->fight.new_missiles) fx->fight.missiles.push_back(std::move(n));
         fx->fight.new_missiles.clear();
       }
-      words[run_index] = {fx->rng.low, fx->rng.high, static_cast<std::uint32_t>(fx->fight.missiles.size())};
+      words[run_index] = {fx->rng.low, fx->rng.high,
+                          static_cast<std::uint32_t>(fx->fight.missiles.size())};
       for (const Missile& n : fx->fight.missiles) xs[run_index].push_back(n.x);
     }
     EXPECT_EQ(words[0], words[1]) << seed;

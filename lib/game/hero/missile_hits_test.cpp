@@ -98,7 +98,6 @@ TEST(MissileHitMonster, DoKindExtrasOnlyWhenAsked) {
   }
 }
 
-
 // A healing bolt of 3 points touching monster 'a', which also stands in the hero's pet list
 // (its copy there shares the unit id) beside a second pet of another id.
 TEST(SkillMissileTouch, HealingBoltMendsThePet) {
@@ -197,7 +196,6 @@ TEST(MissileHitEffect, DiscRangeFromTheRowFormula) {
   }
 }
 
-
 // A unit of class 0 (first attack 3 to 5 at every difficulty) shoots its class's missile: the
 // missile carries that attack at the row's full share, at the level of the difficulty.
 TEST(TrapMissile, CarriesTheClassAttack) {
@@ -237,7 +235,6 @@ TEST(TrapMissile, CarriesTheClassAttack) {
   fx->fight.trap_missile(unit, 7, 2.0f, 1.5f, 6.0f, 1.5f, kTick);
   EXPECT_TRUE(fx->fight.missiles.empty());
 }
-
 
 // Two rooms side by side: a missile in the west one keeps the east one among its rooms only
 // while the fight's room filter lets it (no entry for the level, or the room active there).

@@ -3,23 +3,23 @@
 #include <cmath>
 #include <memory>
 
+#include "game/companions/merc_values.hpp"
 #include "game/data/game_data.hpp"
 #include "game/data/missile_damage.hpp"
+#include "game/data/text_table.hpp"
 #include "game/fight/fight.hpp"
 #include "game/hero/missile_common.hpp"
+#include "game/items/item_queries.hpp"
 #include "game/level/room_queries.hpp"
-#include "game/companions/merc_values.hpp"
 #include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/fighter_values.hpp"
 #include "game/monsters/line_tests.hpp"
-#include "game/monsters/modes.hpp"
 #include "game/monsters/missile_patterns.hpp"
+#include "game/monsters/modes.hpp"
 #include "game/monsters/monster_missiles.hpp"
 #include "game/monsters/skill_states.hpp"
 #include "game/monsters/target_choice.hpp"
 #include "game/monsters/think_mode.hpp"
-#include "game/data/text_table.hpp"
-#include "game/items/item_queries.hpp"
 #include "game/world/room_neighbourhood.hpp"
 
 namespace krv::game {
@@ -37,7 +37,8 @@ std::int64_t missile_heal_amount(const Fight& f, Missile& m, const rules::Skill&
   const std::int64_t hi = f.calc_skill(s, s.calc[1], m.level);
   std::int64_t heal = lo * 256;
   if (m.own_rng) {
-    heal += m.own_rng->below(static_cast<std::int32_t>(std::clamp<std::int64_t>((hi - lo) * 256, 0, INT32_MAX)));
+    heal += m.own_rng->below(
+        static_cast<std::int32_t>(std::clamp<std::int64_t>((hi - lo) * 256, 0, INT32_MAX)));
   }
   return heal;
 }
@@ -74,10 +75,11 @@ bool Fight::missile_hits_monsters(Missile& m, std::uint32_t tick) {
     const Monster& mon = monsters[i];
     if (!living_selectable(mon)) continue;
     if (mon.side == 2 && !(m.row != nullptr && m.row->collide_friend)) continue;
-    const MonStatsRow* type = game != nullptr && mon.class_id >= 0 &&
-                                      static_cast<std::size_t>(mon.class_id) < game->mon_stats.size()
-                                  ? &game->mon_stats[static_cast<std::size_t>(mon.class_id)]
-                                  : nullptr;
+    const MonStatsRow* type =
+        game != nullptr && mon.class_id >= 0 &&
+                static_cast<std::size_t>(mon.class_id) < game->mon_stats.size()
+            ? &game->mon_stats[static_cast<std::size_t>(mon.class_id)]
+            : nullptr;
     const std::int32_t size = type != nullptr ? type->size_x : 1;
     const bool touched = moving && lv != nullptr
                              ? missile_path_touches(*lv, m, unit_x(mon), unit_y(mon), size)
@@ -88,8 +90,8 @@ bool Fight::missile_hits_monsters(Missile& m, std::uint32_t tick) {
       if (!m.was_hit(index) && m.own_damage) {
         m.note_hit(index);
         rules::HitResult running;
-        const rules::HitResult hit =
-            rules::roll_hit_damage(*m.own_damage, monster_stats(i, true, 0), kNoPierce, *rng, running, nullptr);
+        const rules::HitResult hit = rules::roll_hit_damage(
+            *m.own_damage, monster_stats(i, true, 0), kNoPierce, *rng, running, nullptr);
         hit_monster(i, hit, true, tick, -1);
       }
       continue;
@@ -99,8 +101,7 @@ bool Fight::missile_hits_monsters(Missile& m, std::uint32_t tick) {
       break;
     }
     if (m.skill < 0) {
-      if (!m.was_hit(index) &&
-          !(m.row != nullptr && m.row->last_collide && index == m.last_hit)) {
+      if (!m.was_hit(index) && !(m.row != nullptr && m.row->last_collide && index == m.last_hit)) {
         return plain_missile_hit(m, i, tick);
       }
       continue;
@@ -139,7 +140,8 @@ bool Fight::plain_missile_hit(Missile& m, std::size_t i, std::uint32_t tick) {
     spec.added_min = missile_physical_damage(*game, *m.row, env, -1, m.level, 0);
     spec.added_max = missile_physical_damage(*game, *m.row, env, -1, m.level, 1);
   }
-  rules::DefenseValues target = m.by_mercenary ? monster_stats_for_hit(i) : monster_stats(i, true, 0);
+  rules::DefenseValues target =
+      m.by_mercenary ? monster_stats_for_hit(i) : monster_stats(i, true, 0);
   target.life_steal_divisor = 1;
   target.mana_steal_divisor = 1;
   rules::Rng& damage = m.own_rng ? *m.own_rng : *rng;
@@ -220,11 +222,15 @@ bool Fight::skill_missile_touch(Missile& m, std::size_t i, std::uint32_t tick) {
     const std::int64_t hero_level = current_hero->stats[12];
     if (std::int64_t{mon.stats.level} < std::int64_t{s.param[1]} + m.level + hero_level &&
         mon.alive() && monster_targetable(*game, mon)) {
-      const std::int64_t frames =
-          std::max<std::int64_t>(1, std::int64_t{s.param[4]} + std::max(0, m.level - 1) * std::int64_t{s.param[5]});
-      add_skill_state(*game, mon,
-                      SkillEffect{77, 1, after_frames(tick, static_cast<std::int32_t>(std::min<std::int64_t>(frames, INT32_MAX))), 0},
-                      tick);
+      const std::int64_t frames = std::max<std::int64_t>(
+          1, std::int64_t{s.param[4]} + std::max(0, m.level - 1) * std::int64_t{s.param[5]});
+      add_skill_state(
+          *game, mon,
+          SkillEffect{77, 1,
+                      after_frames(tick, static_cast<std::int32_t>(
+                                             std::min<std::int64_t>(frames, INT32_MAX))),
+                      0},
+          tick);
       set_think_mode(*game, mon, 11);
       mon.rethink_tick = tick + 40u;
     }
@@ -275,15 +281,16 @@ bool Fight::skill_missile_touch(Missile& m, std::size_t i, std::uint32_t tick) {
         const Monster& o = monsters[j];
         if (!living_selectable(o) || o.side == 2) continue;
         const std::int32_t room = room_index_at(*lv, unit_x(o), unit_y(o));
-        if (std::none_of(rooms.begin(), rooms.end(),
-                         [&](const LevelRoomIndex& k) { return k.first == lv && k.second == room; })) {
+        if (std::none_of(rooms.begin(), rooms.end(), [&](const LevelRoomIndex& k) {
+              return k.first == lv && k.second == room;
+            })) {
           continue;
         }
         const std::int64_t dx = std::int64_t{subtile(unit_x(o))} - mx;
         const std::int64_t dy = std::int64_t{subtile(unit_y(o))} - my;
         if (dx * dx + dy * dy > std::int64_t{r} * r) continue;
-        if (line_blocked(subtile(hx), subtile(hy), 0, subtile(unit_x(o)), subtile(unit_y(o)), 0, *lv,
-                         kTargetLineMask)) {
+        if (line_blocked(subtile(hx), subtile(hy), 0, subtile(unit_x(o)), subtile(unit_y(o)), 0,
+                         *lv, kTargetLineMask)) {
           continue;
         }
         candidates.push_back(static_cast<std::uint32_t>(j));
@@ -341,15 +348,16 @@ void Fight::missile_explode(Missile& m, std::uint32_t tick) {
   if (row.p_srv_hit_func == 2) {
     const MissilesRow* s = missile_row(*game, row.hit_sub_missile1);
     if (s == nullptr) return;
-    const std::int64_t b = row.s_hit_par3 > 0 && s->sub_loop != 0
-                               ? std::int64_t{row.s_hit_par3} * (std::int64_t{s->sub_stop} - s->sub_start)
-                               : 0;
+    const std::int64_t b =
+        row.s_hit_par3 > 0 && s->sub_loop != 0
+            ? std::int64_t{row.s_hit_par3} * (std::int64_t{s->sub_stop} - s->sub_start)
+            : 0;
     const std::int32_t range = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         std::int64_t{m.level} * s->lev_range + s->range + b, INT32_MIN, INT32_MAX));
-    const rules::SkillDamage d = rules::element_damage_record(
-        s->e_type, s->e_min, s->e_max, rules::LevelSteps{s->min_e_lev},
-        rules::LevelSteps{s->max_e_lev}, s->hit_shift, s->e_len, rules::LengthSteps{s->e_lev_len},
-        m.level);
+    const rules::SkillDamage d =
+        rules::element_damage_record(s->e_type, s->e_min, s->e_max, rules::LevelSteps{s->min_e_lev},
+                                     rules::LevelSteps{s->max_e_lev}, s->hit_shift, s->e_len,
+                                     rules::LengthSteps{s->e_lev_len}, m.level);
     const float cx = subtile_centre(subtile(m.x));
     const float cy = subtile_centre(subtile(m.y));
     const auto ring = [&](std::int64_t start, std::int64_t stride, std::int32_t v) {
@@ -389,8 +397,8 @@ void Fight::missile_explode(Missile& m, std::uint32_t tick) {
     if (!living_selectable(mon)) continue;
     if (std::hypot(unit_x(mon) - m.x, unit_y(mon) - m.y) * 5.0f > radius) continue;
     rules::HitResult running;
-    const rules::HitResult hit =
-        rules::roll_hit_damage(*m.own_damage, monster_stats(i, true, 0), kNoPierce, *rng, running, nullptr);
+    const rules::HitResult hit = rules::roll_hit_damage(*m.own_damage, monster_stats(i, true, 0),
+                                                        kNoPierce, *rng, running, nullptr);
     hit_monster(i, hit, true, tick, -1);
   }
 }

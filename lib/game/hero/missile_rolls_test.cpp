@@ -92,7 +92,6 @@ TEST(MissileHitMonster, ElementPartOfAWeaponMissileLandsOnce) {
   }
 }
 
-
 // The missile stops at 'm'; 'a' stands 1 sub-tile north of it, 'b' 2 west, 'c' 2 east, the hero
 // just south of it.
 constexpr const char* kCross =
@@ -201,7 +200,6 @@ TEST(MissileHitEffect, ChainHitsItsTargetFirst) {
   EXPECT_EQ(s.headings(), "E");
 }
 
-
 // A granting missile passing over 'b', where the mercenary and one pet stand; a second pet
 // stands far off. The pet's older entry of the skill is replaced, its other entries kept.
 TEST(HeroMissilesFrame, AuraGrantToTheTouchedMercenaryAndPets) {
@@ -252,7 +250,6 @@ TEST(HeroMissilesFrame, AuraGrantToTheTouchedMercenaryAndPets) {
     EXPECT_EQ(s.fx->hero.pets[1].timed_skills, far.timed_skills);
   }
 }
-
 
 // An area pulse every 3 frames of radius 1 sub-tile: only 'a', right beside the missile, is hit,
 // on frames 0, 3 and 6.

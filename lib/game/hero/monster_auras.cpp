@@ -77,8 +77,8 @@ void Fight::monster_auras(std::vector<Foe>& foes, std::uint32_t tick) {
     const rules::Skill* row = game->skills.get(m.aura_skill);
     if (row == nullptr) continue;
     owners_here.push_back(i);
-    radius[i] = rules::eval_calc(game->skills, row->aurarangecalc, env_of(m), row->id,
-                                 m.aura_level, 0);
+    radius[i] =
+        rules::eval_calc(game->skills, row->aurarangecalc, env_of(m), row->id, m.aura_level, 0);
   }
 
   // Whether an entry lies within the owner's radius and the owner's filter takes it.
@@ -115,7 +115,8 @@ void Fight::monster_auras(std::vector<Foe>& foes, std::uint32_t tick) {
           const std::int64_t dx = std::int64_t{subtile(m.motion.x)} - subtile(owner.motion.x);
           const std::int64_t dy = std::int64_t{subtile(m.motion.y)} - subtile(owner.motion.y);
           if (!rules::within_radius(clamp32(dx), clamp32(dy), radius[i])) continue;
-          const bool same_side = (owner.side == 0 && m.side == 0) || (owner.side == 2 && m.side == 2);
+          const bool same_side =
+              (owner.side == 0 && m.side == 0) || (owner.side == 2 && m.side == 2);
           if (!may_target(row.aurafilter, m, ox, oy, same_side)) continue;
           if (m.class_id >= 0 && static_cast<std::size_t>(m.class_id) < game->mon_stats.size() &&
               game->mon_stats[static_cast<std::size_t>(m.class_id)].noaura) {
@@ -208,8 +209,8 @@ void Fight::monster_auras(std::vector<Foe>& foes, std::uint32_t tick) {
       q.damage_reduction_percent = 0;
       q.flat_damage_reduction = 0;
       for (rules::QueuedHitPart& p : q.parts) p = {0, 0, 0, 0, 0, 0, 0};
-      q.parts[el] = {d / 256, kept / 256, f.resist[el], r, f.absorb_percent[el], f.flat_absorb[el],
-                     absorbed};
+      q.parts[el] = {d / 256,           kept / 256, f.resist[el], r, f.absorb_percent[el],
+                     f.flat_absorb[el], absorbed};
       q.flat_magic_reduction = f.flat_magic_reduction;
       q.exact_amount = r;
       q.exact = 1;

@@ -23,7 +23,9 @@ std::int32_t clamp32(std::int64_t v) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, kInt32Min, kInt32Max));
 }
 
-std::size_t difficulty_index(std::int32_t d) { return static_cast<std::size_t>(std::clamp(d, 0, 2)); }
+std::size_t difficulty_index(std::int32_t d) {
+  return static_cast<std::size_t>(std::clamp(d, 0, 2));
+}
 
 const MonStatsRow* row_of(const GameData* game, std::int32_t cls) {
   if (game == nullptr || cls < 0 || static_cast<std::size_t>(cls) >= game->mon_stats.size()) {
@@ -34,6 +36,7 @@ const MonStatsRow* row_of(const GameData* game, std::int32_t cls) {
 
 // The resistance word an aura stat id changes; -1 for none.
 std::int32_t resist_word_of_stat(std::int32_t stat) {
+  // clang-format off
   switch (stat) {
     case 36: return 0;
     case 37: return 1;
@@ -43,6 +46,7 @@ std::int32_t resist_word_of_stat(std::int32_t stat) {
     case 45: return 5;
     default: return -1;
   }
+  // clang-format on
 }
 
 }  // namespace
@@ -107,7 +111,8 @@ rules::DefenseValues Fight::monster_stats_for_hit(std::size_t monster) const {
   if (monster < monsters.size()) {
     const MonStatsRow* row = row_of(game, monsters[monster].class_id);
     if (row != nullptr && row->boss) {
-      values.damage_taken_percent = game->hireable_boss_damage_percent[difficulty_index(difficulty)];
+      values.damage_taken_percent =
+          game->hireable_boss_damage_percent[difficulty_index(difficulty)];
     }
   }
   return values;
@@ -137,8 +142,8 @@ std::pair<std::int32_t, std::int32_t> Fight::monster_cold_length(std::size_t mon
       rules::resisted_cold_length(length, values, hero_resist_reductions()[2], special,
                                   row->difficulty[d].coldeffect, game->monster_cold_divisor[d]);
   const auto frames = static_cast<std::int32_t>(static_cast<std::uint32_t>(packed));
-  const auto special_length =
-      static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(packed) >> 32));
+  const auto special_length = static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(packed) >> 32));
   hit.cold_length = std::max(hit.cold_length, special_length);
   return {frames, special_length};
 }
@@ -190,8 +195,7 @@ std::int32_t element_type_of(const rules::SkillDamage& damage) {
 
 void Fight::missile_element_hit(std::size_t monster, const rules::SkillDamage& damage,
                                 std::uint32_t tick, Missile& missile) {
-  const std::int32_t amount =
-      element_amount(damage, missile.own_rng ? &*missile.own_rng : rng);
+  const std::int32_t amount = element_amount(damage, missile.own_rng ? &*missile.own_rng : rng);
   rules::Rng unused;
   const bool interrupt = missile.chance_roll(rng != nullptr ? *rng : unused);
   apply_element_damage(monster, element_type_of(damage), amount, tick, interrupt);
@@ -243,8 +247,9 @@ void Fight::hero_pick_target() {
     return;
   }
   const Monster& target = monsters[static_cast<std::size_t>(hero.target_index)];
-  hero.motion.set_direction(facing_of(from_subtile_fixed(target.motion.x) - from_subtile_fixed(hero.motion.x),
-                                      from_subtile_fixed(target.motion.y) - from_subtile_fixed(hero.motion.y)));
+  hero.motion.set_direction(
+      facing_of(from_subtile_fixed(target.motion.x) - from_subtile_fixed(hero.motion.x),
+                from_subtile_fixed(target.motion.y) - from_subtile_fixed(hero.motion.y)));
 }
 
 }  // namespace krv::game

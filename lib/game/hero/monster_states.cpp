@@ -14,11 +14,12 @@ namespace {
 
 // Totals grow the way the game's words do: through 32 bits.
 void grow(std::int32_t& total, std::int32_t by) {
-  total = static_cast<std::int32_t>(static_cast<std::uint32_t>(total) +
-                                    static_cast<std::uint32_t>(by));
+  total =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(total) + static_cast<std::uint32_t>(by));
 }
 
 std::int32_t* total_of_stat(Monster& m, std::int32_t stat) {
+  // clang-format off
   switch (stat) {
     case 25: return &m.damage_bonus;
     case 67: return &m.velocity_bonus;
@@ -26,6 +27,7 @@ std::int32_t* total_of_stat(Monster& m, std::int32_t stat) {
     case 69: return &m.state_anim_rate;
     default: return nullptr;
   }
+  // clang-format on
 }
 
 }  // namespace
@@ -95,11 +97,12 @@ void Fight::monster_states(std::uint32_t tick) {
         const rules::Skill& row = *aura.skill;
         std::array<std::int32_t, 6> values{};
         for (std::size_t k = 0; k < values.size(); ++k) {
-          values[k] = rules::eval_calc(game->skills, row.aurastatcalc[k], aura.env, row.id,
-                                       aura.level, 0);
+          values[k] =
+              rules::eval_calc(game->skills, row.aurastatcalc[k], aura.env, row.id, aura.level, 0);
         }
         for (const rules::StatPair& p : rules::collect_stat_pairs(row.aurastat, values, cold)) {
-          if (p.stat == 67 || p.stat == 68 || p.stat == 69) grow(*total_of_stat(m, p.stat), p.value);
+          if (p.stat == 67 || p.stat == 68 || p.stat == 69)
+            grow(*total_of_stat(m, p.stat), p.value);
         }
       }
       if (tick >= m.chilled_until) m.chill_overlay = 0;

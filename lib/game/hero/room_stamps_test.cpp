@@ -17,6 +17,7 @@ TEST(UnitsInRooms, RoomByRoomMostRecentFirst) {
     std::vector<StampedRoomEntry> entries;
     std::vector<std::int32_t> expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"empty lists", {}, {}, {}},
       {"no rooms", {}, {{0, true, 1}}, {}},
@@ -33,6 +34,7 @@ TEST(UnitsInRooms, RoomByRoomMostRecentFirst) {
       {"a room named twice lists its units twice", {1, 1}, {{1, true, 0}}, {0, 0}},
       {"room -1 holds the units standing in no room", {-1}, {{-1, true, 0}, {3, true, 0}}, {0}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(units_in_rooms(c.rooms, c.entries), c.expected);
@@ -120,8 +122,8 @@ TEST(FightUpdateRooms, LevelChangeAloneRestamps) {
   const Motion& a = f->monster('a').motion;
   ASSERT_EQ(a.room_sequence, 2u);
   // Same room index, another level pointer.
-  test::AsciiLevel copy = test::ascii_level(
-      "..........\n.h..a..b..\n..........\n..........\n..........\n");
+  test::AsciiLevel copy =
+      test::ascii_level("..........\n.h..a..b..\n..........\n..........\n..........\n");
   Level& other = copy.level;
   test::add_room(other, 0, 0, 1, 1);
   Level* slot = &other;

@@ -4,18 +4,18 @@
 #include <cmath>
 #include <memory>
 
+#include "game/companions/merc_values.hpp"
 #include "game/data/distances.hpp"
 #include "game/fight/fight.hpp"
 #include "game/hero/missile_common.hpp"
 #include "game/items/equipment_totals.hpp"
 #include "game/items/item_queries.hpp"
-#include "game/companions/merc_values.hpp"
+#include "game/level/collision.hpp"
 #include "game/monsters/attack_resolution.hpp"
 #include "game/monsters/line_motion.hpp"
 #include "game/monsters/missile_patterns.hpp"
 #include "game/monsters/monster_missiles.hpp"
 #include "game/monsters/target_flags.hpp"
-#include "game/level/collision.hpp"
 
 namespace krv::game {
 
@@ -46,8 +46,8 @@ const MissilesRow* Fight::skill_missile(const rules::Skill& s, bool any) const {
     row = missile_row(*game, s.srvmissile);
   } else {
     if (!one_of(s.srvstfunc, {0, 4, 8, 11, 26, 33})) return nullptr;
-    if (!one_of(s.srvdofunc, {8, 17, 22, 10, 12, 26, 28, 24, 19, 73, 80, 117, 118, 123, 43, 48,
-                              68, 75, 44, 125, 95})) {
+    if (!one_of(s.srvdofunc, {8,   17,  22,  10, 12, 26, 28, 24, 19,  73, 80,
+                              117, 118, 123, 43, 48, 68, 75, 44, 125, 95})) {
       return nullptr;
     }
     const bool alternate = current_hero != nullptr && current_hero->alternate_missile != 0;
@@ -55,8 +55,8 @@ const MissilesRow* Fight::skill_missile(const rules::Skill& s, bool any) const {
     row = missile_row(*game, use_b ? s.srvmissileb : s.srvmissilea);
   }
   if (row == nullptr) return nullptr;
-  if (!one_of(row->p_srv_hit_func, {0, 1, 2, 3, 4, 7, 9, 10, 12, 13, 14, 17, 18, 20, 21, 22, 26,
-                                    29, 36, 37, 47, 48, 56})) {
+  if (!one_of(row->p_srv_hit_func, {0,  1,  2,  3,  4,  7,  9,  10, 12, 13, 14, 17,
+                                    18, 20, 21, 22, 26, 29, 36, 37, 47, 48, 56})) {
     return nullptr;
   }
   if (any || row->skill.empty() || row->skill == s.skill) return row;
@@ -88,10 +88,10 @@ const MissilesRow* Fight::hero_arrow_missile(std::int32_t* level_out) const {
     if (e.stat == 157) magic += e.value;
     if (e.stat == 158) exploding += e.value;
   }
-  const char* name = magic > 0 ? "magicarrow"
+  const char* name = magic > 0       ? "magicarrow"
                      : exploding > 0 ? "explodingarrow"
-                     : crossbow ? "bolt"
-                                : "arrow";
+                     : crossbow      ? "bolt"
+                                     : "arrow";
   if (level_out != nullptr && (magic > 0 || exploding > 0)) {
     *level_out = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(magic > 0 ? magic : exploding, INT32_MIN, INT32_MAX));
@@ -115,8 +115,7 @@ void Fight::roll_pierce(Missile& m, bool mercenary) {
   if (m.row == nullptr || !m.row->pierce || current_hero == nullptr) return;
   const std::int32_t chance = pierce_chance(mercenary);
   if (chance == 0) return;
-  const std::uint32_t seed =
-      mercenary ? current_hero->mercenary_seed : current_hero->pierce_seed;
+  const std::uint32_t seed = mercenary ? current_hero->mercenary_seed : current_hero->pierce_seed;
   m.pierces = chance_streak(chance, seed);
 }
 
@@ -150,9 +149,9 @@ void Fight::missile_first_tick(Missile& m) {
       }
     }
   }
-  m.double_damage = rules::triple_chance(missile_shooter_rng(m), shooter.critical_strike_chance,
-                                         shooter.deadly_strike_chance,
-                                         shooter.mastery_critical_chance);
+  m.double_damage =
+      rules::triple_chance(missile_shooter_rng(m), shooter.critical_strike_chance,
+                           shooter.deadly_strike_chance, shooter.mastery_critical_chance);
   m.first_tick_done = true;
 }
 
@@ -255,8 +254,7 @@ void Fight::shoot_next_target(const rules::Skill& s, std::uint32_t tick) {
 
 void Fight::launch_sub_missiles(const MissilesRow& row, const rules::Skill& s, std::int32_t level,
                                 float x, float y, std::int32_t second_stride,
-                                std::int32_t first_stride, std::int32_t range,
-                                std::uint32_t tick) {
+                                std::int32_t first_stride, std::int32_t range, std::uint32_t tick) {
   const float cx = subtile_centre(subtile(x));
   const float cy = subtile_centre(subtile(y));
   const auto ring = [&](std::int32_t start, std::int32_t stride, std::int32_t speed_value) {
@@ -334,8 +332,8 @@ void Fight::shoot(const rules::Skill& s, std::uint32_t tick, const ShotRequest& 
         const std::int64_t n =
             std::max(1, rules::approx_distance(std::int64_t{tsx} - ssx, std::int64_t{tsy} - ssy));
         if (v > 0) {
-          range = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-              (n * 65536) / (std::int64_t{v} * 16), 1, INT32_MAX));
+          range = static_cast<std::int32_t>(
+              std::clamp<std::int64_t>((n * 65536) / (std::int64_t{v} * 16), 1, INT32_MAX));
         }
       }
       Missile* m = plain(range);
@@ -419,19 +417,19 @@ void Fight::shoot(const rules::Skill& s, std::uint32_t tick, const ShotRequest& 
       for (std::int32_t i = 0; i < n; ++i) {
         const std::uint32_t a = caster.next();
         const std::uint32_t b = caster.next();
-        const float px = request.target_x +
-                         static_cast<float>(static_cast<std::int64_t>(a % span) - r) / 5.0f;
-        const float py = request.target_y +
-                         static_cast<float>(static_cast<std::int64_t>(b % span) - r) / 5.0f;
+        const float px =
+            request.target_x + static_cast<float>(static_cast<std::int64_t>(a % span) - r) / 5.0f;
+        const float py =
+            request.target_y + static_cast<float>(static_cast<std::int64_t>(b % span) - r) / 5.0f;
         plain_toward(px - sx, py - sy, missile_frames_to_reach(*row, px - sx, py - sy));
       }
       break;
     }
     case 44:
       summon_walking_to(s, level, sx, sy, request.target_x, request.target_y,
-                        h.character.sheet[12] > INT32_MAX ? INT32_MAX
-                                                          : static_cast<std::int32_t>(
-                                                                h.character.sheet[12]),
+                        h.character.sheet[12] > INT32_MAX
+                            ? INT32_MAX
+                            : static_cast<std::int32_t>(h.character.sheet[12]),
                         tick);
       break;
     case 73: {

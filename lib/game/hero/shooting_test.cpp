@@ -84,7 +84,8 @@ TEST(MissilePatterns, SpiralPathHas77DistinctSteps) {
 TEST(MissilePatterns, FramesToReach) {
   MissilesRow row;
   row.vel = 16;  // 16 x 256 x 75 / 100 = 3072: 0.15 tiles a frame at 0.04 s
-  EXPECT_EQ(missile_frames_to_reach(row, 3.0f, 4.0f), static_cast<std::int32_t>(5.0f / (3072.0f * 5.0f / 4096.0f * 0.04f)));
+  EXPECT_EQ(missile_frames_to_reach(row, 3.0f, 4.0f),
+            static_cast<std::int32_t>(5.0f / (3072.0f * 5.0f / 4096.0f * 0.04f)));
   EXPECT_EQ(missile_frames_to_reach(row, 0.0f, 0.0f), 1);
   row.vel = 0;  // at least speed 1
   EXPECT_GT(missile_frames_to_reach(row, 1.0f, 0.0f), 1000);
@@ -110,9 +111,8 @@ TEST(MissilePatterns, ChanceStreakStopsAtTheFirstFailure) {
     return d[0] % 100 < 60 && d[1] % 100 < 60 && d[2] % 100 >= 60 && d[3] % 100 < 60;
   });
   EXPECT_EQ(chance_streak(60, two), 2);
-  const std::uint32_t none = find_seed([](const std::vector<std::uint32_t>& d) {
-    return d[0] % 100 >= 60 && d[1] % 100 < 60;
-  });
+  const std::uint32_t none = find_seed(
+      [](const std::vector<std::uint32_t>& d) { return d[0] % 100 >= 60 && d[1] % 100 < 60; });
   EXPECT_EQ(chance_streak(60, none), 0);
   EXPECT_EQ(chance_streak(100, 12345), 4);
   EXPECT_EQ(chance_streak(0, 12345), 0);
@@ -131,9 +131,8 @@ TEST(MissilePatterns, RandomRingOffsetDraws) {
   two.next();
   EXPECT_EQ(g, two);
   // n = 2 with two draws landing on the centre: a third draw picks 1 + below(1) = 1.
-  const std::uint32_t centre = find_seed([](const std::vector<std::uint32_t>& d) {
-    return d[0] % 5 == 2 && d[1] % 5 == 2;
-  });
+  const std::uint32_t centre =
+      find_seed([](const std::vector<std::uint32_t>& d) { return d[0] % 5 == 2 && d[1] % 5 == 2; });
   rules::Rng c(centre, 666);
   EXPECT_EQ(random_ring_offset(c, 2), (SubtilePoint{1, 0}));
   rules::Rng three(centre, 666);
@@ -171,7 +170,8 @@ TEST(MissilePatterns, SeededSpreadKeepsItsSeedWord) {
 
 TEST(MissilePatterns, SmallValueRules) {
   const std::int32_t rooms[] = {3, 1};
-  const UnitRoomEntry entries[] = {{1, true}, {3, true}, {1, false}, {3, true}, {1, true}, {2, true}};
+  const UnitRoomEntry entries[] = {{1, true}, {3, true}, {1, false},
+                                   {3, true}, {1, true}, {2, true}};
   EXPECT_EQ(units_in_rooms(rooms, entries), (std::vector<std::int32_t>{3, 1, 4, 0}));
 
   MissilesRow row;
@@ -219,7 +219,7 @@ TEST(MissilePatterns, HandStateCodes) {
   thrown.throwable = true;
   thrown.re_equip = true;
   const Case cases[] = {
-      {HandState{}, {0, false, false}}, {left, {0, false, false}}, {refill, {1, false, false}},
+      {HandState{}, {0, false, false}}, {left, {0, false, false}},   {refill, {1, false, false}},
       {magic, {2, false, false}},       {broken, {0, false, false}}, {quiver, {3, true, false}},
       {thrown, {3, false, true}},
   };
@@ -278,6 +278,7 @@ TEST(SkillMissile, WhitelistsAndNames) {
     bool alternate;
     const char* want;  // missile name or null
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, 0, "", "", "", false, nullptr},             // "srvmissile" empty
       {4, 17, 0, "spark", "", "", false, "spark"},
@@ -292,6 +293,7 @@ TEST(SkillMissile, WhitelistsAndNames) {
       {0, 17, 0, "spark", "", "s1", false, "spark"},
       {0, 17, 0, "nothing", "", "", false, nullptr},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ShotFight s = shot_fight({test::skill_row(1, "s1", c.st, c.dof)});
     s.row(1).srvmissilea = c.a;
@@ -333,7 +335,8 @@ TEST(Shoot, PatternsMakeTheirMissiles) {
   f.new_missiles.clear();
   f.shoot(s.row(1), 1000, request_at(*s.fx, 'a'));
   ASSERT_EQ(f.new_missiles.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(f.new_missiles[i].volley_index, static_cast<std::int32_t>(i));
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(f.new_missiles[i].volley_index, static_cast<std::int32_t>(i));
   // A runaway count stops at the cap.
   s.row(1).calc[0] = s.fx->formula("100000");
   f.new_missiles.clear();
@@ -386,7 +389,8 @@ TEST(Shoot, VolleyRetargetsByIndexOrder) {
   // Two targets, E 3: max(2, min(3, 3)) = 3 shots; the first at b, the next target wraps to a.
   ASSERT_EQ(f.new_missiles.size(), 1u);
   EXPECT_EQ(s.fx->hero.multi_shot, 2);
-  EXPECT_EQ(s.fx->hero.volley_target, static_cast<std::int32_t>(std::min(a, b) == b ? a : std::min(a, b)));
+  EXPECT_EQ(s.fx->hero.volley_target,
+            static_cast<std::int32_t>(std::min(a, b) == b ? a : std::min(a, b)));
   // The chosen target dies: the next by index order is taken.
   f.monsters[static_cast<std::size_t>(s.fx->hero.volley_target)].life = 0;
   f.shoot_next_target(s.row(1), 1040);
@@ -472,8 +476,8 @@ TEST(Ammunition, QuiverOfOneIsReloadedFromTheBackpack) {
   f.consume_ammo(-1);
   // The emptied quiver is gone and the spare is worn in its slot.
   ASSERT_EQ(a.items().size(), 2u);
-  const auto worn = std::find_if(a.items().begin(), a.items().end(),
-                                 [](const Item& i) { return i.id == 3; });
+  const auto worn =
+      std::find_if(a.items().begin(), a.items().end(), [](const Item& i) { return i.id == 3; });
   ASSERT_NE(worn, a.items().end());
   EXPECT_EQ(worn->storage, 1);
   EXPECT_EQ(worn->body_slot, 5);

@@ -116,17 +116,17 @@ std::int32_t Fight::skill_use_check(std::int32_t skill, std::uint32_t tick) cons
   if (row->aura) return 6;
   if (row->passive) return 5;
   if (skill_blocked_by_weapons(*game, h.character, skill)) return 2;
-  const std::int64_t pool = blood_mana_active() ? h.character.sheet[kLifeSlot]
-                                                : h.character.sheet[kManaSlot];
+  const std::int64_t pool =
+      blood_mana_active() ? h.character.sheet[kLifeSlot] : h.character.sheet[kManaSlot];
   if (pool < aura_pulse_cost(*row, level)) return 1;
   if (row->restrict == 0 || row->restrict == 2) {
-    const bool restricted = std::any_of(h.timed_skills.begin(), h.timed_skills.end(),
-                                        [&](const TimedSkill& t) {
-      const rules::Skill* s = game->skills.get(t.skill);
-      if (s == nullptr) return false;
-      const auto it = game->states.find(s->aurastate);
-      return it != game->states.end() && it->second.restrict;
-    });
+    const bool restricted =
+        std::any_of(h.timed_skills.begin(), h.timed_skills.end(), [&](const TimedSkill& t) {
+          const rules::Skill* s = game->skills.get(t.skill);
+          if (s == nullptr) return false;
+          const auto it = game->states.find(s->aurastate);
+          return it != game->states.end() && it->second.restrict;
+        });
     bool found = false;
     for (const std::string& state : row->state) {
       if (state.empty()) break;
@@ -236,8 +236,7 @@ void Fight::stack_timed_skill(const rules::Skill& row, std::uint32_t tick) {
   const std::int32_t have = skill_level_hook ? skill_level_hook(row.id) : 1;
   const auto it = std::find_if(h.timed_skills.begin(), h.timed_skills.end(),
                                [&](const TimedSkill& t) { return t.skill == row.id; });
-  const std::int32_t next =
-      it == h.timed_skills.end() ? 1 : clamp32(std::int64_t{it->level} + 1);
+  const std::int32_t next = it == h.timed_skills.end() ? 1 : clamp32(std::int64_t{it->level} + 1);
   const std::int32_t length = calc_skill(row, row.auralencalc, have);
   const std::uint32_t end = missile_detail::after_frames(tick, length <= 0 ? 1 : length);
   const std::int32_t level = std::min(have, next);
@@ -286,8 +285,9 @@ bool Fight::hero_can_reach(std::size_t index, bool melee, bool second) const {
   }
   const bool extra = melee || (second && mode_code_accepts(1, code, special ? 110 : -1));
   const std::int64_t reach = hero_weapon_reach();
-  const std::int64_t gap = rules::unit_distance(static_cast<std::int32_t>(std::int64_t{mx} - hx),
-                                         static_cast<std::int32_t>(std::int64_t{my} - hy), 2, size);
+  const std::int64_t gap =
+      rules::unit_distance(static_cast<std::int32_t>(std::int64_t{mx} - hx),
+                           static_cast<std::int32_t>(std::int64_t{my} - hy), 2, size);
   if (far_reach && gap < reach + 8) return true;
   if (gap < 1) return true;
   return gap <= reach + 1 + (extra ? 1 : 0) &&
@@ -320,8 +320,8 @@ std::vector<std::uint32_t> Fight::hero_target_candidates() const {
     if (dx * dx + dy * dy > reach_sq) continue;
     const MonStatsRow* row = class_row(game, m.class_id);
     const std::int32_t size = row == nullptr ? 0 : row->size_x;
-    const std::int64_t gap = rules::unit_distance(static_cast<std::int32_t>(dx),
-                                           static_cast<std::int32_t>(dy), 2, size);
+    const std::int64_t gap =
+        rules::unit_distance(static_cast<std::int32_t>(dx), static_cast<std::int32_t>(dy), 2, size);
     if (gap > 0 && !(long_reach_class(*game, m.class_id) && gap < reach + 8)) {
       if (gap > reach + 1 || line_blocked_with_mask(hx, hy, 2, mx, my, size, *lvl, kReachMask)) {
         continue;
@@ -342,8 +342,8 @@ std::uint32_t Fight::skill_ready_tick(std::int32_t skill, std::uint32_t tick) co
   const CofInfo& cast = hero_anim(10);
   if (cast.action_frame >= 0) {
     const std::int32_t speed = cast.anim_speed == 0 ? 256 : cast.anim_speed;
-    gap = static_cast<std::uint32_t>(
-              rules::frames_at_rate(cast.action_frame, speed, current_hero->fighter.cast_speed_bonus)) *
+    gap = static_cast<std::uint32_t>(rules::frames_at_rate(
+              cast.action_frame, speed, current_hero->fighter.cast_speed_bonus)) *
           40U;
   }
   return capped_next_tick(missile_detail::after_frames(tick, delay) + gap, tick + gap);

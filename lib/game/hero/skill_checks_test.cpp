@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "game/events/next_tick.hpp"
@@ -25,10 +25,10 @@ TEST(SkillCheckRules, ModeCodesPercentsAndCappedTicks) {
     bool want;
   };
   const Case cases[] = {
-      {0, 2, -1, true},   {0, 3, -1, true},    {0, 6, -1, true},  {0, 1, -1, false},
-      {0, 15, -1, false}, {1, 2, -1, true},    {1, 15, -1, true}, {1, 3, -1, false},
-      {1, 8, -1, false},  {1, 9, -1, false},   {1, 8, 110, true}, {1, 9, 110, true},
-      {1, 6, 110, false}, {2, 2, 110, false},  {-1, 2, -1, false},
+      {0, 2, -1, true},   {0, 3, -1, true},   {0, 6, -1, true},   {0, 1, -1, false},
+      {0, 15, -1, false}, {1, 2, -1, true},   {1, 15, -1, true},  {1, 3, -1, false},
+      {1, 8, -1, false},  {1, 9, -1, false},  {1, 8, 110, true},  {1, 9, 110, true},
+      {1, 6, 110, false}, {2, 2, 110, false}, {-1, 2, -1, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(mode_code_accepts(c.kind, c.code, c.extra), c.want)
@@ -73,8 +73,9 @@ test::FightSetup check_setup() {
   row(9).state = {"", "calm", ""};
   row(10).aurastate = "locked";  // a timed skill of this row restricts
   row(11).aurastate = "calm";
-  s.skill_levels = std::map<std::int32_t, std::int32_t>{
-      {0, 1}, {1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}};
+  s.skill_levels =
+      std::map<std::int32_t, std::int32_t>{{0, 1}, {1, 1}, {2, 1}, {3, 1},  {4, 1},  {5, 1},
+                                           {6, 1}, {7, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}};
   return s;
 }
 
@@ -90,9 +91,8 @@ TEST(SkillUseCheck, OneCodePerRow) {
     std::int32_t want;
   };
   const Case cases[] = {
-      {0, 50, 0},  {1, 50, 6},   {2, 50, 5}, {3, 50, 2}, {4, 50, 1}, {5, 50, 4},
-      {6, 50, 1},  {7, 50, 8},   {7, 100, 0}, {8, 50, 7}, {9, 50, 0}, {99, 50, 3},
-      {-1, 50, 3}, {13, 50, 3},
+      {0, 50, 0}, {1, 50, 6},  {2, 50, 5}, {3, 50, 2}, {4, 50, 1},  {5, 50, 4},  {6, 50, 1},
+      {7, 50, 8}, {7, 100, 0}, {8, 50, 7}, {9, 50, 0}, {99, 50, 3}, {-1, 50, 3}, {13, 50, 3},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(f->fight.skill_use_check(c.skill, c.tick), c.want) << "skill " << c.skill;
@@ -134,6 +134,7 @@ TEST(ChooseUsableSkill, FallsBackToThePlainAttackWithItsSounds) {
     std::int32_t want;
     std::vector<std::int32_t> sounds;
   };
+  // clang-format off
   const Case cases[] = {
       {4, true, true, 0, {}},     // short of mana: the plain attack
       {4, true, false, -1, {12}},  // the plain attack is refused: its code's sound
@@ -145,6 +146,7 @@ TEST(ChooseUsableSkill, FallsBackToThePlainAttackWithItsSounds) {
       {99, false, true, -1, {12}},
       {8, true, true, -1, {}},    // no level
   };
+  // clang-format on
   for (const Case& c : cases) {
     auto f = test::make_fight(check_setup());
     f->game.skills.rows[static_cast<std::size_t>(std::min(c.skill, 12))].attack_no_mana =
@@ -161,7 +163,7 @@ TEST(ChooseUsableSkill, FallsBackToThePlainAttackWithItsSounds) {
 TEST(SkillCosts, BloodManaPaysWithLife) {
   test::FightSetup s = check_setup();
   s.skills[11].auratargetstate = "blood_mana";  // skill 12
-  s.skills[11].param[4] = 20;  // the curse ends below 20 points
+  s.skills[11].param[4] = 20;                   // the curse ends below 20 points
   auto f = test::make_fight(s);
   Fight::Hero& h = f->hero;
   const rules::Skill& costly = f->game.skills.rows[4];  // 5 points
@@ -315,17 +317,14 @@ TEST(HeroTargetCandidates, RoomsDistanceReachAndSight) {
     auto f = test::make_fight(s);
     test::add_room(f->level.level, 0, 0, 2, 1);
     if (c.long_reach) f->game.long_reach_classes = {5, 0};
-    EXPECT_EQ(f->fight.hero_target_candidates() == std::vector<std::uint32_t>{0}, c.want)
-        << c.name;
+    EXPECT_EQ(f->fight.hero_target_candidates() == std::vector<std::uint32_t>{0}, c.want) << c.name;
   }
 }
 
 TEST(HeroTargetCandidates, MonsterStateAndRoom) {
   const std::function<void(Monster&)> changes[] = {
-      [](Monster& m) { m.life = 0; },
-      [](Monster& m) { m.removed = true; },
-      [](Monster& m) { m.selectable = false; },
-      [](Monster& m) { m.side = 2; },
+      [](Monster& m) { m.life = 0; },           [](Monster& m) { m.removed = true; },
+      [](Monster& m) { m.selectable = false; }, [](Monster& m) { m.side = 2; },
       [](Monster& m) { m.hidden_flag = true; },
   };
   test::FightSetup s;
@@ -495,9 +494,10 @@ TEST(HeroAction, ResetAndLocks) {
   auto f = test::make_fight(s);
   Fight::Hero& h = f->hero;
   EXPECT_FALSE(f->fight.hero_action_locked());
-  for (const auto& [locks, want] :
-       {std::pair{std::array<std::uint8_t, 3>{1, 0, 0}, false}, {{1, 1, 0}, true}, {{1, 0, 1}, true},
-        {{0, 1, 1}, false}}) {
+  for (const auto& [locks, want] : {std::pair{std::array<std::uint8_t, 3>{1, 0, 0}, false},
+                                    {{1, 1, 0}, true},
+                                    {{1, 0, 1}, true},
+                                    {{0, 1, 1}, false}}) {
     h.action_locks = locks;
     EXPECT_EQ(f->fight.hero_action_locked(), want);
   }

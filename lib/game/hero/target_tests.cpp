@@ -15,7 +15,9 @@ const Level* current_level(const Level* const* holder) {
   return holder == nullptr ? nullptr : *holder;
 }
 
-bool fight_in_town(const Level* level) { return level != nullptr && rules::is_town_level(level->id); }
+bool fight_in_town(const Level* level) {
+  return level != nullptr && rules::is_town_level(level->id);
+}
 
 }  // namespace
 
@@ -48,8 +50,8 @@ bool Fight::may_target(std::int32_t flags, const Monster& m, float x, float y,
   f.selectable = alive && m.killable && !untargetable;
   f.selectable_2 = f.selectable;
   f.in_town = fight_in_town(current_level(level_holder));
-  f.in_sight = target_in_sight(flags, x, y, from_subtile_fixed(m.motion.x),
-                               from_subtile_fixed(m.motion.y));
+  f.in_sight =
+      target_in_sight(flags, x, y, from_subtile_fixed(m.motion.x), from_subtile_fixed(m.motion.y));
   return target_flags_match(flags, f);
 }
 

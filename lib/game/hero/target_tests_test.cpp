@@ -69,7 +69,7 @@ TEST(MayTarget, BuildsTheMonsterFacts) {
   const float ax = tile(0);
   const float ay = tile(2);
   EXPECT_TRUE(f.fight.may_target(0, m, ax, ay, false));
-  EXPECT_FALSE(f.fight.may_target(0x202, m, ax, ay, false));  // '#' between
+  EXPECT_FALSE(f.fight.may_target(0x202, m, ax, ay, false));      // '#' between
   EXPECT_TRUE(f.fight.may_target(0x202, m, tile(9), ay, false));  // 'o' between
   EXPECT_FALSE(f.fight.may_target(0x8002, m, ax, ay, true));
   Monster dying = m;

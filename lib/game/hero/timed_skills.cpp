@@ -50,14 +50,13 @@ bool Fight::start_timed_skill(const rules::Skill& skill, std::int32_t level, std
   Hero& h = *current_hero;
   if (skill.srvdofunc == 47) {
     // A state of this kind still running refuses the cast: by state name, or by id without one.
-    const bool running = std::any_of(h.timed_skills.begin(), h.timed_skills.end(),
-                                     [&](const TimedSkill& t) {
-                                       if (tick >= t.end_tick) return false;
-                                       if (skill.aurastate.empty()) return t.skill == skill.id;
-                                       const rules::Skill* other = game->skills.get(t.skill);
-                                       return other != nullptr &&
-                                              other->aurastate == skill.aurastate;
-                                     });
+    const bool running =
+        std::any_of(h.timed_skills.begin(), h.timed_skills.end(), [&](const TimedSkill& t) {
+          if (tick >= t.end_tick) return false;
+          if (skill.aurastate.empty()) return t.skill == skill.id;
+          const rules::Skill* other = game->skills.get(t.skill);
+          return other != nullptr && other->aurastate == skill.aurastate;
+        });
     if (running) return false;
   }
   const std::int32_t frames = calc_skill(skill, skill.auralencalc, level);
@@ -99,7 +98,7 @@ bool Fight::start_timed_skill(const rules::Skill& skill, std::int32_t level, std
       for (Monster& m : monsters) {
         if (m.life <= 0 || m.removed) continue;
         if (!rules::within_radius(wrap_sub(m.motion.x >> 16, hx), wrap_sub(m.motion.y >> 16, hy),
-                           radius)) {
+                                  radius)) {
           continue;
         }
         if (!may_target(skill.aurafilter, m, fx, fy, m.side == 2)) continue;

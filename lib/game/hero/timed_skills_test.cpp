@@ -74,8 +74,8 @@ TEST(HeroTimedSkills, CounterAtItsLargestValueNumbersZero) {
 
 TEST(HeroTimedSkills, ToggleRemovesTheWholeGroup) {
   auto f = test::make_fight(timed_setup());
-  const std::vector<TimedSkill> running = {{10, 1, 500, 1}, {13, 1, 500, 2}, {11, 1, 500, 3},
-                                           {12, 1, 500, 4}, {77, 1, 500, 5}};
+  const std::vector<TimedSkill> running = {
+      {10, 1, 500, 1}, {13, 1, 500, 2}, {11, 1, 500, 3}, {12, 1, 500, 4}, {77, 1, 500, 5}};
   f->hero.timed_skills = running;
   EXPECT_FALSE(f->fight.hero_skill_active(f->game.skills.rows[13]));
   EXPECT_EQ(f->hero.timed_skills, running);

@@ -23,6 +23,7 @@ struct ClassicProperty {
 };
 
 // The 244 codes of the classic rules; function 0 adds nothing.
+// clang-format off
 constexpr ClassicProperty kClassicProperties[] = {
     {"skilltab", 0, -1}, {"aura", 0, -1}, {"att-skill", 0, -1}, {"hit-skill", 0, -1},
     {"gethit-skill", 0, -1}, {"gembonus", 0, -1}, {"regen-dur", 0, -1}, {"fire-fx", 0, -1},
@@ -92,6 +93,7 @@ constexpr ClassicProperty kClassicProperties[] = {
     {"fireskill", 16, 126}, {"ama", 17, 83}, {"pal", 17, 84}, {"nec", 17, 85}, {"sor", 17, 86},
     {"bar", 17, 87}, {"dru", 17, 179}, {"ass", 17, 180},
 };
+// clang-format on
 static_assert(std::size(kClassicProperties) == 244);
 
 constexpr std::int32_t kStatMinDamage = 21;
@@ -210,8 +212,8 @@ void classic_sockets(const ItemTables& items, std::int32_t param, const Property
   std::int64_t u = std::min<std::int64_t>(cells, 6);
   const auto type = items.item_types.find(base->type);
   if (context->base_stats != nullptr && type != items.item_types.end()) {
-    u = std::min<std::int64_t>(
-        u, std::min(type_socket_limit(type->second, item.item_level), context->base_stats->gemsockets));
+    u = std::min<std::int64_t>(u, std::min(type_socket_limit(type->second, item.item_level),
+                                           context->base_stats->gemsockets));
   }
   item.sockets = static_cast<std::int32_t>(std::min<std::int64_t>(u, std::max(1, param)));
 }
@@ -282,7 +284,8 @@ void apply_classic_property(const ItemTables& items, const ItemMod& entry,
       break;
     case 12: {
       const std::uint32_t v = (static_cast<std::uint32_t>(entry.max) * 1024 +
-                               static_cast<std::uint32_t>(entry.min) + 262400) * 4 +
+                               static_cast<std::uint32_t>(entry.min) + 262400) *
+                                  4 +
                               static_cast<std::uint32_t>(param);
       push_nonzero(stats, stat, 0, static_cast<std::int32_t>(v));
       break;

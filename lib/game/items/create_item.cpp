@@ -63,7 +63,8 @@ void roll_start(ItemRoll& roll, std::string_view code, std::int32_t item_level) 
     } else if (kind == 1) {
       roll_durability(roll, extra);
       item.defence = wrap_add(
-          s->minac, static_cast<std::int32_t>(extra.below(wrap_add(wrap_sub(s->maxac, s->minac), 1))));
+          s->minac,
+          static_cast<std::int32_t>(extra.below(wrap_add(wrap_sub(s->maxac, s->minac), 1))));
     } else if (kind == 2) {
       if (s->stackable) item.quantity = roll_stack(extra, s->minstack, s->maxstack);
       roll_durability(roll, extra);
@@ -84,7 +85,9 @@ void roll_start(ItemRoll& roll, std::string_view code, std::int32_t item_level) 
 
 void set_book_kind(ItemRoll& roll) {
   if (roll.item.quality != kNormal) return;
-  const auto is = [&](std::string_view t) { return roll.classic ? roll.type_code == t : roll.type_is(t); };
+  const auto is = [&](std::string_view t) {
+    return roll.classic ? roll.type_code == t : roll.type_is(t);
+  };
   if (is("scro")) roll.item.book_kind = book_kind(roll.items, roll.item.code, BookColumn::kScroll);
   if (is("book")) roll.item.book_kind = book_kind(roll.items, roll.item.code, BookColumn::kBook);
 }
@@ -173,10 +176,11 @@ void roll_low_quality(ItemRoll& roll) {
   if (durability_applies(roll)) {
     const std::int64_t d = roll.stats->durability;
     const std::int32_t s = saturate(std::max<std::int64_t>(1, roll.classic ? d / 3 : d * 33 / 100));
-    item.durability = saturate(
-        std::max<std::int64_t>(1, std::int64_t{roll.extra_rng->below(s / 2)} + s / 2));
+    item.durability =
+        saturate(std::max<std::int64_t>(1, std::int64_t{roll.extra_rng->below(s / 2)} + s / 2));
     item.max_durability = s;
-    if (kind == 1) item.defence = saturate(std::max<std::int64_t>(1, std::int64_t{item.defence} * 75 / 100));
+    if (kind == 1)
+      item.defence = saturate(std::max<std::int64_t>(1, std::int64_t{item.defence} * 75 / 100));
   }
   if (!roll.classic) roll_staff_mods(roll);
 }
@@ -253,7 +257,8 @@ std::int32_t roll_named(ItemRoll& roll, std::int32_t quality) {
     apply_named_row(roll, quality, row);
     return kDone;
   }
-  if (!roll.classic && quality == kUnique && row < 0 && roll.stats != nullptr && roll.stats->unique) {
+  if (!roll.classic && quality == kUnique && row < 0 && roll.stats != nullptr &&
+      roll.stats->unique) {
     item.quality = kUnique;
     finish_item(roll);
     return kDone;
@@ -342,8 +347,7 @@ std::int32_t roll_crafted(ItemRoll& roll) {
   std::array<std::int32_t, 2> placed{};
   for (std::int32_t pass = 0; pass < count; ++pass) {
     const std::uint32_t y = roll.rng.next();
-    const bool suffix =
-        placed[0] == kSlotsPerKind || (placed[1] < kSlotsPerKind && (y & 1) != 0);
+    const bool suffix = placed[0] == kSlotsPerKind || (placed[1] < kSlotsPerKind && (y & 1) != 0);
     std::int32_t& used = placed[suffix ? 1 : 0];
     if (used >= kSlotsPerKind) continue;
     const std::int32_t wanted = forced_id(roll, static_cast<std::size_t>(used + (suffix ? 3 : 0)));
@@ -363,8 +367,9 @@ std::int32_t roll_crafted(ItemRoll& roll) {
 }
 
 std::int32_t place_classic_rare_affixes(ItemRoll& roll) {
-  const std::int32_t n = roll.type_code == "jewl" ? static_cast<std::int32_t>(roll.rng.below(2)) + 3
-                                                  : static_cast<std::int32_t>(roll.rng.below(3)) + 4;
+  const std::int32_t n = roll.type_code == "jewl"
+                             ? static_cast<std::int32_t>(roll.rng.below(2)) + 3
+                             : static_cast<std::int32_t>(roll.rng.below(3)) + 4;
   std::array<std::int32_t, 2> placed{};
   for (std::int32_t pass = 0; pass < n; ++pass) {
     bool suffix = false;

@@ -59,6 +59,7 @@ TEST(CreateItem, DrawsOfTheCommonRoad) {
   };
   // Seed 2 rolls neither ethereal nor sockets, seed 1 rolls sockets (count from the restart
   // seed: 1 % 2 + 1), seed 5 makes a prefix and no suffix.
+  // clang-format off
   const Case kCases[] = {
       {"normal sword: ethereal and socket draws", {.seed = 2}, kNormal, 2, 1, false, 0},
       {"sockets from the restart seed", {.seed = 1}, kNormal, 2, 1, false, 2},
@@ -71,6 +72,7 @@ TEST(CreateItem, DrawsOfTheCommonRoad) {
       {"magic: gates, pick and property roll", {.quality = kMagic, .seed = 5}, kMagic, 5, 1, false,
        0},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const Made m = make(items, c.request);
@@ -167,6 +169,7 @@ TEST(CreateItem, FallbacksRollTheLowerQualityFromTheRestartSeed) {
     std::int32_t lower;
     std::int32_t durability_factor;
   };
+  // clang-format off
   const Case kCases[] = {
       {"unique already made to rare", {.quality = kUnique, .seed = 11, .made = {true}}, kRare, 3},
       {"set without a row to magic", {.code = "qui", .quality = kSetQuality, .seed = 11}, kMagic,
@@ -180,6 +183,7 @@ TEST(CreateItem, FallbacksRollTheLowerQualityFromTheRestartSeed) {
       {"superior without a row to normal", {.code = "rin", .quality = kSuperior, .seed = 11},
        kNormal, 1},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const Made fell = make(items, c.request);
@@ -261,8 +265,7 @@ TEST(CreateItem, SetRowFillsTheBonusLists) {
   // Entries 0 and 1 go to list 0, entry 2 to list 1.
   EXPECT_EQ(m.item.bonus_groups, 3);
   EXPECT_EQ(m.item.bonus_counts, (std::vector<std::int64_t>{2, 1}));
-  EXPECT_EQ(m.item.set_bonus_stats,
-            (std::vector<StatEntry>{{0, 0, 2}, {0, 0, 3}, {0, 0, 4}}));
+  EXPECT_EQ(m.item.set_bonus_stats, (std::vector<StatEntry>{{0, 0, 2}, {0, 0, 3}, {0, 0, 4}}));
 }
 
 TEST(ItemRoll, ClassicSetPickGivesBackTheLowWord) {
@@ -445,4 +448,3 @@ TEST(CreateItem, RareCraftedAndClassSkills) {
 
 }  // namespace
 }  // namespace krv::game
-

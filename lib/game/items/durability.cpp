@@ -33,11 +33,10 @@ std::int32_t max_durability_total(const Item& item) {
 
 bool is_indestructible(const ItemTables& items, const Item& item) {
   if (has_stat(item.stats, kStatIndestructible)) return true;
-  return std::any_of(item.socketed_items.begin(), item.socketed_items.end(),
-                     [&](const Item& filler) {
-                       return has_stat(socketed_item_stats(items, item, filler),
-                                       kStatIndestructible);
-                     });
+  return std::any_of(
+      item.socketed_items.begin(), item.socketed_items.end(), [&](const Item& filler) {
+        return has_stat(socketed_item_stats(items, item, filler), kStatIndestructible);
+      });
 }
 
 bool has_durability(const ItemTables& items, const Item& item) {
@@ -116,7 +115,8 @@ Item add_sockets(const ItemTables& items, const Item& item) {
   if (item.quality == kMagic) {
     c = std::min(c, 2);
     rules::Rng rng = item.saved_rng();
-    const std::int32_t n = c >= 1 ? static_cast<std::int32_t>(rng.next() & static_cast<std::uint32_t>(c - 1)) : 0;
+    const std::int32_t n =
+        c >= 1 ? static_cast<std::int32_t>(rng.next() & static_cast<std::uint32_t>(c - 1)) : 0;
     copy.rng_low_after = rng.low;
     copy.rng_high_after = rng.high;
     copy.seeded = true;
@@ -126,8 +126,8 @@ Item add_sockets(const ItemTables& items, const Item& item) {
   }
   const auto [width, height] = item_size(items, item);
   copy.socketed = true;
-  copy.sockets = static_cast<std::int32_t>(
-      std::min<std::int64_t>({count, 6, std::int64_t{width} * height}));
+  copy.sockets =
+      static_cast<std::int32_t>(std::min<std::int64_t>({count, 6, std::int64_t{width} * height}));
   return copy;
 }
 

@@ -105,7 +105,8 @@ std::optional<Hireling> roll_hireling(const ItemTables& items, bool expansion, s
   h.id = row.id;
   h.level = level;
   h.life = std::max(40, wrap_add(row.life, wrap_mul(m, row.life_per_level)));
-  h.strength = std::max(10, wrap_add(row.strength, shift_down(wrap_mul(m, row.strength_per_level), 3)));
+  h.strength =
+      std::max(10, wrap_add(row.strength, shift_down(wrap_mul(m, row.strength_per_level), 3)));
   h.dexterity =
       std::max(10, wrap_add(row.dexterity, shift_down(wrap_mul(m, row.dexterity_per_level), 3)));
   h.price = std::max(row.gold, wrap_mul(row.gold, wrap_add(wrap_mul(m, 15), 100)) / 100);
@@ -113,8 +114,8 @@ std::optional<Hireling> roll_hireling(const ItemTables& items, bool expansion, s
   const std::int32_t k = shift_down(wrap_mul(m, row.damage_per_level), 3);
   h.damage_min = std::max(0, wrap_add(row.damage_min, k));
   h.damage_max = std::max(1, wrap_add(row.damage_max, k));
-  const std::int64_t exp = wrap_mul64(
-      wrap_mul64(wrap_mul64(std::int64_t{level} + 1, row.exp_per_level), level), level);
+  const std::int64_t exp =
+      wrap_mul64(wrap_mul64(wrap_mul64(std::int64_t{level} + 1, row.exp_per_level), level), level);
   h.experience = exp > 0 ? static_cast<std::uint32_t>(exp) : 0;
   h.seed = slot.seed;
   h.slot_index = slot.index;

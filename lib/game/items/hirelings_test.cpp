@@ -48,8 +48,8 @@ TEST(RollHirelingList, DrawsAndMarks) {
     int draws;
     int marked;
   };
-  const Case kCases[] = {{0, 0, 0}, {-4, 0, 0}, {1, 3, 1}, {3, 7, 3}, {9, 19, 9},
-                         {10, 20, 10}, {41, 51, 10}, {16, 26, 10}};
+  const Case kCases[] = {{0, 0, 0},  {-4, 0, 0},   {1, 3, 1},    {3, 7, 3},
+                         {9, 19, 9}, {10, 20, 10}, {41, 51, 10}, {16, 26, 10}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.count);
     rules::Rng rng(0x1234u, rules::Rng::kSeedHigh);
@@ -114,11 +114,11 @@ TEST(RollHireling, CandidatesDrawsAndValues) {
   const auto low = roll_hireling(items, true, 1, 0, 1, slot);
   ASSERT_TRUE(low);
   EXPECT_EQ(low->level, 2);
-  EXPECT_EQ(low->life, 40);                // max(40, 100 - 80)
-  EXPECT_EQ(low->strength, 27);            // 30 + (-24 >> 3)
-  EXPECT_EQ(low->price, 200);              // max(200, 200 * -20 / 100)
-  EXPECT_EQ(low->defence, 0);              // max(0, 20 - 40)
-  EXPECT_EQ(low->damage_min, 1);           // 4 + (-24 >> 3)
+  EXPECT_EQ(low->life, 40);       // max(40, 100 - 80)
+  EXPECT_EQ(low->strength, 27);   // 30 + (-24 >> 3)
+  EXPECT_EQ(low->price, 200);     // max(200, 200 * -20 / 100)
+  EXPECT_EQ(low->defence, 0);     // max(0, 20 - 40)
+  EXPECT_EQ(low->damage_min, 1);  // 4 + (-24 >> 3)
   EXPECT_EQ(low->damage_max, 5);
   EXPECT_EQ(low->experience, 3u * 100 * 2 * 2);
 }

@@ -44,8 +44,6 @@ std::vector<Item> backpack_items(std::span<const Item> inventory, std::int32_t s
   return out;
 }
 
-
-
 std::int32_t last_worn_index(std::span<const Item> inventory, std::int32_t location) {
   std::int32_t found = -1;
   for (std::size_t i = 0; i < inventory.size(); ++i)

@@ -66,7 +66,8 @@ std::pair<std::int32_t, std::int32_t> find_grid_spot(
 std::pair<std::int32_t, std::int32_t> backpack_spot_for(const ItemTables& items,
                                                         std::span<const Item> inventory,
                                                         const Item& item, std::int32_t width,
-                                                        std::int32_t height, std::int32_t skip = -1);
+                                                        std::int32_t height,
+                                                        std::int32_t skip = -1);
 // Moves the item into the backpack grid at (x, y), or onto the body at the location.
 void place_in_backpack(Item& item, std::int32_t x, std::int32_t y);
 void place_worn(Item& item, std::int32_t location);

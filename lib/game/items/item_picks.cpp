@@ -90,7 +90,8 @@ bool type_fits_lists(const ItemTables& items, std::string_view type,
          std::none_of(etypes.begin(), etypes.end(), is);
 }
 
-std::int32_t affix_level(std::int32_t item_level, std::int32_t base_level, std::int32_t magic_level) {
+std::int32_t affix_level(std::int32_t item_level, std::int32_t base_level,
+                         std::int32_t magic_level) {
   const std::int64_t i = std::max(item_level, base_level);
   const std::int64_t b = base_level;
   std::int64_t level = 0;
@@ -138,8 +139,8 @@ std::int32_t pick_classic_named_row(ItemRoll& roll, std::int32_t quality,
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const NamedItemRow& r = rows[i];
     if (!r.enabled || r.version >= 100 || r.code != roll.item.code) continue;
-    const bool made = roll.uniques_made != nullptr && i < roll.uniques_made->size() &&
-                      (*roll.uniques_made)[i];
+    const bool made =
+        roll.uniques_made != nullptr && i < roll.uniques_made->size() && (*roll.uniques_made)[i];
     if (!made || quest) return static_cast<std::int32_t>(i);
   }
   return -1;
@@ -225,7 +226,8 @@ std::int32_t pick_affix(ItemRoll& roll, const std::vector<AffixRow>& table, bool
 std::int32_t pick_classic_affix(ItemRoll& roll, const std::vector<AffixRow>& table, bool forced) {
   const std::uint32_t gate = roll.rng.next();
   if ((gate & 1) == 0 && !forced) return 0;
-  if ((roll.stats != nullptr && roll.stats->stackable) || (roll.type != nullptr && roll.type->throwable))
+  if ((roll.stats != nullptr && roll.stats->stackable) ||
+      (roll.type != nullptr && roll.type->throwable))
     return 0;
   const std::int32_t top = std::min(roll.item.item_level + 2, 99);
   const bool sockets = roll.sockets_possible();
@@ -292,7 +294,8 @@ void apply_affix(ItemRoll& roll, const std::vector<AffixRow>& table, std::int32_
 bool is_socket_affix(const ItemTables& items, const AffixRow& row) {
   if (row.mods.empty()) return false;
   const auto p = items.properties.find(to_lower_copy(row.mods.front().code));
-  return p != items.properties.end() && !p->second.empty() && p->second.front().stat == kStatSockets;
+  return p != items.properties.end() && !p->second.empty() &&
+         p->second.front().stat == kStatSockets;
 }
 
 std::int32_t pick_rare_name(ItemRoll& roll, const std::vector<RareAffixRow>& rows,
@@ -427,7 +430,8 @@ void roll_sockets(ItemRoll& roll) {
   if (quality != kNormal && quality != kSuperior) return;
   if (roll.stats == nullptr || !roll.stats->hasinv || roll.stats->stackable) return;
   if (roll.type == nullptr || roll.base == nullptr) return;
-  std::int32_t m = std::min(type_socket_limit(*roll.type, roll.item.item_level), roll.stats->gemsockets);
+  std::int32_t m =
+      std::min(type_socket_limit(*roll.type, roll.item.item_level), roll.stats->gemsockets);
   static constexpr std::int32_t kCaps[3] = {3, 4, 6};
   m = std::min(m, kCaps[std::clamp(roll.difficulty, 0, 2)]);
   if (m < 1) return;

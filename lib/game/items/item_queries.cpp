@@ -297,8 +297,8 @@ std::int32_t add_clamped_stat(std::vector<StatEntry>& stats, std::int32_t stat, 
   return add_stat(stats, stat, param, v);
 }
 
-void add_resource_gain(std::int64_t& maximum, std::int64_t& current, std::int64_t a,
-                       std::int64_t d, bool clamping) {
+void add_resource_gain(std::int64_t& maximum, std::int64_t& current, std::int64_t a, std::int64_t d,
+                       bool clamping) {
   const std::int64_t gain = mul64(mul64(a, d), 64);
   maximum = add64(maximum, gain);
   if (!clamping) {

@@ -141,8 +141,8 @@ std::int32_t add_clamped_stat(std::vector<StatEntry>& stats, std::int32_t stat, 
                               std::int32_t v, std::int32_t base, bool clamp, bool keep_one);
 // a * d * 64 added to the maximum and the current value; the clamping form adds to the current
 // value only for d > 0 and caps it at the maximum.
-void add_resource_gain(std::int64_t& maximum, std::int64_t& current, std::int64_t a,
-                       std::int64_t d, bool clamping);
+void add_resource_gain(std::int64_t& maximum, std::int64_t& current, std::int64_t a, std::int64_t d,
+                       bool clamping);
 
 // The smallest threshold above v, else the smallest at or below it; all bits set when empty.
 std::uint32_t next_breakpoint(std::span<const std::uint32_t> thresholds, std::uint32_t v);

@@ -72,7 +72,8 @@ bool type_fits_lists(const ItemTables& items, std::string_view type,
                      const std::vector<std::string>& etypes);
 
 // The level affixes are picked for, 1 to 99.
-std::int32_t affix_level(std::int32_t item_level, std::int32_t base_level, std::int32_t magic_level);
+std::int32_t affix_level(std::int32_t item_level, std::int32_t base_level,
+                         std::int32_t magic_level);
 
 // A UniqueItems or SetItems row for the item, weighted by rarity; -1 when none is eligible.
 std::int32_t pick_named_row(ItemRoll& roll, const std::vector<NamedItemRow>& rows);

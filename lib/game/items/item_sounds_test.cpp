@@ -29,6 +29,7 @@ TEST(ItemSounds, BaseThenNamedRow) {
     ItemDropSound drop;
     const char* use;
   };
+  // clang-format off
   const Case kCases[] = {
       {"frame 0 keeps frame 12", "ssd", kNormal, -1, {"item_sword", 12}, "use_sword"},
       {"the base's frame", "qui", kNormal, -1, {"item_armor", 9}, "use_armor"},
@@ -41,6 +42,7 @@ TEST(ItemSounds, BaseThenNamedRow) {
       {"a row past the table", "qui", kUnique, 5, {"item_armor", 9}, "use_armor"},
       {"no base item", "zzz", kNormal, -1, {"", 12}, ""},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Item item;

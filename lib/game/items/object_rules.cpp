@@ -25,8 +25,8 @@ bool in_rect(std::int64_t x, std::int64_t y, std::int64_t left, std::int64_t top
 
 }  // namespace
 
-std::string chest_treasure_class_name(std::int32_t act, std::int32_t difficulty,
-                                      std::int32_t level, std::int32_t low, std::int32_t high) {
+std::string chest_treasure_class_name(std::int32_t act, std::int32_t difficulty, std::int32_t level,
+                                      std::int32_t low, std::int32_t high) {
   const std::int64_t third = (std::abs(std::int64_t{high} - low) + 1) / 3;
   char letter = 'B';
   if (level < low + third)
@@ -40,6 +40,7 @@ std::string chest_treasure_class_name(std::int32_t act, std::int32_t difficulty,
 
 std::vector<std::pair<std::int32_t, std::int32_t>> shrine_effect_stats(const ShrineRow& row,
                                                                        std::int32_t value) {
+  // clang-format off
   switch (row.code) {
     case 6: return {{171, row.arg0}};
     case 7: return {{19, saturate(std::int64_t{value} * row.arg0 / 100)}, {25, row.arg1}};
@@ -53,6 +54,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> shrine_effect_stats(const Shr
     case 15: return {{85, row.arg0}};
     default: return {};
   }
+  // clang-format on
 }
 
 void apply_shrine_effect(const ShrineRow& row, std::int64_t& life, std::int64_t max_life,
@@ -85,7 +87,8 @@ void apply_shrine_effect(const ShrineRow& row, std::int64_t& life, std::int64_t 
   }
 }
 
-std::int32_t bonus_amount(std::int32_t base, std::int32_t percent, std::int32_t amount, bool fixed) {
+std::int32_t bonus_amount(std::int32_t base, std::int32_t percent, std::int32_t amount,
+                          bool fixed) {
   if (fixed) return amount;
   return saturate(std::int64_t{amount} + base + std::int64_t{base} * percent / 100);
 }
@@ -144,7 +147,8 @@ bool object_touches_rect(std::int32_t shape, std::int32_t x, std::int32_t y, std
 std::int32_t chance_amount(std::int64_t v, std::int32_t b, std::int32_t c, std::int32_t d,
                            rules::Rng& rng) {
   const std::int32_t lo = std::max<std::int32_t>(1, static_cast<std::int32_t>(v >> 5));
-  const std::int32_t hi = std::max<std::int32_t>(wrap_add(lo, 1), static_cast<std::int32_t>(v >> 3));
+  const std::int32_t hi =
+      std::max<std::int32_t>(wrap_add(lo, 1), static_cast<std::int32_t>(v >> 3));
   const std::int64_t f = rng.below(b >> 2);
   const std::int64_t roll = rng.next() % 100;
   const std::int64_t gate = std::max<std::int64_t>(
@@ -188,7 +192,8 @@ std::string random_code_for_level(const ItemTables& items, bool second_list, std
   const auto& list = items.spawnable_codes[second_list ? 1 : 0];
   const auto stats_of = [&](const std::string& code) -> const BaseItemStats& {
     const auto it = items.base_item_stats.find(code);
-    if (it == items.base_item_stats.end()) throw std::out_of_range("invalid unordered_map<K, T> key");
+    if (it == items.base_item_stats.end())
+      throw std::out_of_range("invalid unordered_map<K, T> key");
     return it->second;
   };
   std::string pick;

@@ -18,8 +18,8 @@
 namespace krv::game {
 
 // "Act {act}{suffix} Chest {A, B or C}" by where the level lies between the low and high levels.
-std::string chest_treasure_class_name(std::int32_t act, std::int32_t difficulty,
-                                      std::int32_t level, std::int32_t low, std::int32_t high);
+std::string chest_treasure_class_name(std::int32_t act, std::int32_t difficulty, std::int32_t level,
+                                      std::int32_t low, std::int32_t high);
 
 // {stat id, value} pairs of a shrine's effect by its Code.
 std::vector<std::pair<std::int32_t, std::int32_t>> shrine_effect_stats(const ShrineRow& row,

@@ -163,8 +163,8 @@ TEST(RequestedItem, UpgradesAndTries) {
     for (const auto& [difficulty, gate] : {std::pair{0, 40}, std::pair{2, 25}}) {
       Rng up(1);
       Rng rng(2);
-      const auto item =
-          make_requested_item(items, {"ssd", 2, 10, false}, difficulty, gate, true, up, rng, nullptr);
+      const auto item = make_requested_item(items, {"ssd", 2, 10, false}, difficulty, gate, true,
+                                            up, rng, nullptr);
       ASSERT_TRUE(item);
       EXPECT_EQ(item->code, "ssd");
       EXPECT_EQ(up, Rng(1));

@@ -85,7 +85,8 @@ std::int32_t charged_skill(const ItemTables& items, const ItemMod& entry, std::i
   const std::int32_t n = static_cast<std::int32_t>(std::clamp<std::int64_t>(raw, 1, 255));
   std::int32_t k = n;
   if (context != nullptr)
-    k = static_cast<std::int32_t>((static_cast<std::uint32_t>(n / 8) + rng.below(n - n / 8) + 1) & 255);
+    k = static_cast<std::int32_t>((static_cast<std::uint32_t>(n / 8) + rng.below(n - n / 8) + 1) &
+                                  255);
   stats.push_back({stat, skill_param(level, skill), k + 256 * n});
   return n;
 }
@@ -299,8 +300,8 @@ std::int32_t add_damage_stats(std::vector<StatEntry>& stats, const PropertyConte
 std::int32_t property_skill_level(std::int32_t skill, const ItemTables& items,
                                   const PropertyContext* context, const ItemMod& entry) {
   const bool known = skill >= 0 && static_cast<std::size_t>(skill) < items.skill_levels.size();
-  const std::int64_t req = known ? items.skill_levels[static_cast<std::size_t>(skill)].first
-                                 : kUnknownSkillLevel;
+  const std::int64_t req =
+      known ? items.skill_levels[static_cast<std::size_t>(skill)].first : kUnknownSkillLevel;
   const std::int64_t level =
       context != nullptr && context->item != nullptr ? context->item->item_level : 1;
   if (entry.max > 0) return entry.max;
@@ -347,8 +348,8 @@ void apply_property(const ItemTables& items, const ItemMod& entry, std::vector<S
       Item& item = *context->item;
       item.defence = wrap_add(std::max(item.defence, context->base_stats->maxac), 1);
     }
-    const std::int32_t result = run_function(items, fn, entry, param, first ? 0 : carried, stats,
-                                             rng, context);
+    const std::int32_t result =
+        run_function(items, fn, entry, param, first ? 0 : carried, stats, rng, context);
     if (first) carried = result;
     first = false;
   }

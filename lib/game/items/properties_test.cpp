@@ -119,8 +119,10 @@ TEST(ApplyProperty, WeaponDamageRule) {
     ItemMod entry;
     std::vector<StatEntry> stats;
   };
+  // clang-format off
   const Case kCases[] = {
-      {"-5 minimum on mindam 3 keeps a minimum of 1", "sml", {"dmg-min", "", -5, -5}, {{21, 0, -2}}},
+      {"-5 minimum on mindam 3 keeps a minimum of 1", "sml", {"dmg-min", "", -5, -5},
+       {{21, 0, -2}}},
       {"-5 maximum on maxdam 3 goes to 0", "sml", {"dmg-max", "", -5, -5}, {{22, 0, -3}}},
       {"two-handed only: no one-hand stat", "2hs", {"dmg-min", "", 2, 2}, {{23, 0, 2}}},
       {"one-handed only: no two-hand stat", "ssd", {"dmg-max", "", 2, 2}, {{22, 0, 2}}},
@@ -130,6 +132,7 @@ TEST(ApplyProperty, WeaponDamageRule) {
        {{22, 0, 1}}},
       {"percent of a bigger weapon", "ssd", {"dmg%", "", 20, 20}, {{18, 0, 20}, {17, 0, 20}}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(apply(items, c.entry, c.code).stats, c.stats);
@@ -202,6 +205,7 @@ TEST(ApplyClassicProperty, Codes) {
     std::vector<StatEntry> stats;
     int draws;
   };
+  // clang-format off
   const Case kCases[] = {
       {"unknown code", "ssd", {"nothing", "", 1, 5}, {}, 0},
       {"aura adds nothing", "ssd", {"aura", "", 1, 5}, {}, 0},
@@ -214,6 +218,7 @@ TEST(ApplyClassicProperty, Codes) {
       {"timed stat", "ssd", {"hp/time", "1", 2, 3}, {{270, 0, (3 * 1024 + 2 + 262400) * 4 + 1}}, 0},
       {"all resistances: four draws", "ssd", {"res-all", "", 5, 10}, {}, 4},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const Applied a = apply(items, c.entry, c.code, kClassicVersion);
@@ -235,7 +240,8 @@ TEST(ApplyClassicProperty, Codes) {
     SCOPED_TRACE("ac% lifts the defence to maxac + 1, ac only when superior");
     EXPECT_EQ(apply(items, {"ac%", "", 10, 10}, "qui", kClassicVersion).item.defence, 12);
     EXPECT_EQ(apply(items, {"ac", "", 10, 10}, "qui", kClassicVersion).item.defence, 5);
-    EXPECT_EQ(apply(items, {"ac", "", 10, 10}, "qui", kClassicVersion, true, true).item.defence, 12);
+    EXPECT_EQ(apply(items, {"ac", "", 10, 10}, "qui", kClassicVersion, true, true).item.defence,
+              12);
   }
   {
     SCOPED_TRACE("charged with max 0 at item level 30: level min(5, 18 / 4 + 1)");
@@ -325,9 +331,9 @@ TEST(Replenish, IntervalFromTheStatTotal) {
 TEST(ItemRecord, DefaultsAndSavedGenerator) {
   const Item item;
   EXPECT_EQ(item.quality, kNormal);
-  for (const std::int32_t v : {item.defence, item.quantity, item.set_row, item.unique_row,
-                               item.picture, item.runeword_id, item.id, item.automagic,
-                               item.book_kind, item.quest_difficulty})
+  for (const std::int32_t v :
+       {item.defence, item.quantity, item.set_row, item.unique_row, item.picture, item.runeword_id,
+        item.id, item.automagic, item.book_kind, item.quest_difficulty})
     EXPECT_EQ(v, -1);
   EXPECT_EQ(item.version, 101);
   Item seeded = item;
@@ -351,7 +357,7 @@ TEST(ItemTypes, BeltableThroughEquivLinks) {
     std::int32_t depth;
     bool beltable;
   };
-  const Case kCases[] = {{"pot", 0, true},   {"hpot", 0, true},  {"hpot", 8, false},
+  const Case kCases[] = {{"pot", 0, true},   {"hpot", 0, true},   {"hpot", 8, false},
                          {"misc", 0, false}, {"loop1", 0, false}, {"none", 0, false}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.type);

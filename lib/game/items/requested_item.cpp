@@ -45,8 +45,8 @@ std::optional<Item> make_requested_item(const ItemTables& items, const ItemReque
     if (!expansion) roll_quality(items, code, request.level, roll_rng, true, true);
     const std::int32_t quality = allowed_quality(items, code, request.quality);
     Item item;
-    create_item(item, items, code, request.level, quality, roll_rng, &seed_rng, uniques_made,
-                false, difficulty, 0, !expansion);
+    create_item(item, items, code, request.level, quality, roll_rng, &seed_rng, uniques_made, false,
+                difficulty, 0, !expansion);
     if (item.quality == kLowQuality && item.quality_row == 1) continue;
     const auto stats = items.base_item_stats.find(code);
     if (request.full_stack && stats != items.base_item_stats.end() && stats->second.maxstack > 0)

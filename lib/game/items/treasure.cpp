@@ -113,8 +113,8 @@ std::int64_t no_drop_weight(std::int32_t no_drop, std::int64_t entry_total, std:
 
 bool roll_treasure_class_row(const ItemTables& items, const TreasureClass& tc, ClassRatios ratios,
                              std::int32_t level, rules::Rng& rng, std::vector<rules::Drop>& out,
-                             TreasureRollCount& count, std::int32_t max_drops,
-                             std::int32_t players, std::int32_t magic_find, std::int32_t depth,
+                             TreasureRollCount& count, std::int32_t max_drops, std::int32_t players,
+                             std::int32_t magic_find, std::int32_t depth,
                              std::int32_t forced_quality, const DropFilter& filter) {
   // A class that names itself, or a cycle, would multiply its picks to depth 64.
   if (++count.visits > kMaxClassVisits) return false;
@@ -208,8 +208,8 @@ bool quality_chance_test(const ChanceContext& context, const QualityRatio& ratio
   return chance <= 0 || draw_below(rng, chance) < 128;
 }
 
-std::int32_t roll_drop_quality(const ItemTables& items, const std::string& code,
-                               std::int32_t level, const ClassRatios& ratios, rules::Rng& rng,
+std::int32_t roll_drop_quality(const ItemTables& items, const std::string& code, std::int32_t level,
+                               const ClassRatios& ratios, rules::Rng& rng,
                                std::int32_t magic_find) {
   const ItemRows rows = rows_of(items, code);
   if (rows.base == nullptr || rows.stats == nullptr) return kNormal;
@@ -239,7 +239,8 @@ std::int32_t roll_quality(const ItemTables& items, const std::string& code, std:
   const ItemRows rows = rows_of(items, code);
   if (rows.base == nullptr || rows.stats == nullptr || rows.stats->quest) return kNormal;
   const bool has_class = rows.type != nullptr && !rows.type->class_code.empty();
-  const std::size_t row = (has_class ? 2U : 0U) + (exceptional_or_elite(items, code, rows) ? 1U : 0U);
+  const std::size_t row =
+      (has_class ? 2U : 0U) + (exceptional_or_elite(items, code, rows) ? 1U : 0U);
   const std::array<QualityRatio, 6>* r = &items.quality_ratios[row];
   std::int64_t l = level;
   if (classic) {
@@ -253,8 +254,8 @@ std::int32_t roll_quality(const ItemTables& items, const std::string& code, std:
     std::int32_t quality;
     RatioSlot slot;
   };
-  static constexpr Test kOrder[] = {{kUnique, kUniqueSlot}, {kRare, kRareSlot},
-                                    {kSetQuality, kSetSlot}, {kMagic, kMagicSlot},
+  static constexpr Test kOrder[] = {{kUnique, kUniqueSlot},      {kRare, kRareSlot},
+                                    {kSetQuality, kSetSlot},     {kMagic, kMagicSlot},
                                     {kSuperior, kHiQualitySlot}, {kNormal, kNormalSlot}};
   std::int32_t taken = 0;
   for (const Test& t : kOrder) {

@@ -64,17 +64,16 @@ void roll_treasure_class(const ItemTables& items, const std::string& name, std::
 // One class of a roll; false means that the whole roll stops.
 bool roll_treasure_class_row(const ItemTables& items, const TreasureClass& tc, ClassRatios ratios,
                              std::int32_t level, rules::Rng& rng, std::vector<rules::Drop>& out,
-                             TreasureRollCount& count, std::int32_t max_drops,
-                             std::int32_t players, std::int32_t magic_find, std::int32_t depth,
+                             TreasureRollCount& count, std::int32_t max_drops, std::int32_t players,
+                             std::int32_t magic_find, std::int32_t depth,
                              std::int32_t forced_quality, const DropFilter& filter);
 
 // The no-drop weight for a player count: (1 - a) * e / a with a = 1 - (n / (n + e))^players.
 std::int64_t no_drop_weight(std::int32_t no_drop, std::int64_t entry_total, std::int32_t players);
 
 // The quality of a plain item pick with magic find.
-std::int32_t roll_drop_quality(const ItemTables& items, const std::string& code,
-                               std::int32_t level, const ClassRatios& ratios, rules::Rng& rng,
-                               std::int32_t magic_find);
+std::int32_t roll_drop_quality(const ItemTables& items, const std::string& code, std::int32_t level,
+                               const ClassRatios& ratios, rules::Rng& rng, std::int32_t magic_find);
 
 // What one quality test reads besides its ratio triple.
 struct ChanceContext {

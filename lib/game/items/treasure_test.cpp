@@ -224,8 +224,8 @@ TEST(AllowedQuality, TypeAndBaseCorrections) {
     std::int32_t allowed;
   };
   const Case kCases[] = {{"rin", kNormal, kMagic},  {"rin", kRare, kRare},
-                         {"pln", kRare, kMagic},     {"uax", kMagic, kUnique},
-                         {"nrm", kUnique, kNormal},  {"zzz", kRare, kRare},
+                         {"pln", kRare, kMagic},    {"uax", kMagic, kUnique},
+                         {"nrm", kUnique, kNormal}, {"zzz", kRare, kRare},
                          {"key", kNormal, kNormal}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.code);
@@ -257,8 +257,8 @@ TEST(DropQuality, MagicFindBelowMinus99SkipsTheNamedAndMagicTests) {
   ItemTables items = test::make_item_tables();
   // Chances below 1: every test, named or superior, would pass without a draw.
   for (auto& row : items.quality_ratios)
-    row = {{{-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0},
-            {-1000, 1, 0}}};
+    row = {
+        {{-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0}, {-1000, 1, 0}}};
   struct Case {
     std::int32_t magic_find;
     std::int32_t quality;

@@ -127,7 +127,8 @@ bool quality_has_stat_value(std::int32_t quality) {
 std::int32_t socketed_half_costs(const ItemTables& items, const Item& item) {
   std::int32_t sum = 0;
   for (const Item& filler : item.socketed_items) {
-    if (const BaseItemStats* row = find_base_stats(items, filler.code)) sum = wrap_add(sum, row->cost / 2);
+    if (const BaseItemStats* row = find_base_stats(items, filler.code))
+      sum = wrap_add(sum, row->cost / 2);
   }
   return sum;
 }
@@ -238,7 +239,7 @@ std::int32_t charges_value(const ItemTables& items, const Item& item) {
                                       : 0;
     const std::int64_t f = (e.param & 63) + reqlevel / 6 * 2 + 2;
     const std::int64_t y = f * 10000 >= 65536 && mult != 0 ? f * 10000 / 1024 * mult
-                                                            : std::int64_t{mult} * f * 10000 / 1024;
+                                                           : std::int64_t{mult} * f * 10000 / 1024;
     sum += (maximum - current) * (add + y) / maximum;
   }
   return static_cast<std::int32_t>(static_cast<std::uint64_t>(sum));
@@ -286,7 +287,8 @@ std::int32_t item_price(const ItemTables& items, const Item& item, const TradeCo
   std::int32_t m = wrap_add(b, h);
   if (item.quality >= kMagic && item.identified) {
     const std::int32_t t = quality_value(items, item, a, b, false);
-    m = wrap_add(m, udiv32(skill_bonus_value(items, item, wrap_add(t, b), wrap_add(h, b), sell), d));
+    m = wrap_add(m,
+                 udiv32(skill_bonus_value(items, item, wrap_add(t, b), wrap_add(h, b), sell), d));
   }
   m = wrap_add(m, socketed_half_costs(items, item));
   if (sell) {
@@ -321,11 +323,14 @@ std::int32_t repair_value(const ItemTables& items, const Item& item, std::string
   const std::int32_t u = stack_divisor(items, item);
   const BaseItemStats* row = find_base_stats(items, item.code);
   std::int32_t h = armour_value(items, item, row != nullptr ? row->cost : 0);
-  if (item.quality < kMagic) h = wrap_add(h, udiv32(skill_bonus_value(items, item, h, h, false), u));
+  if (item.quality < kMagic)
+    h = wrap_add(h, udiv32(skill_bonus_value(items, item, h, h, false), u));
   std::int32_t l = item.quality == kLowQuality ? -(h / 2) : quality_pairs(items, item, h, h);
-  const std::int32_t o = quality_has_stat_value(item.quality) ? stat_value(items, item, h, h, false) : 0;
+  const std::int32_t o =
+      quality_has_stat_value(item.quality) ? stat_value(items, item, h, h, false) : 0;
   std::int32_t r = wrap_add(wrap_add(h, udiv32(o, u)), div32(l, u));
-  if (item.quality >= kMagic) r = wrap_add(r, udiv32(skill_bonus_value(items, item, r, r, false), u));
+  if (item.quality >= kMagic)
+    r = wrap_add(r, udiv32(skill_bonus_value(items, item, r, r, false), u));
   r = wrap_add(r, socketed_half_costs(items, item));
   if (repair && !is_stackable_weapon(items, item) && has_durability(items, item)) {
     std::int32_t c = 0;
@@ -406,9 +411,9 @@ std::int32_t gamble_price(const ItemTables& items, std::string_view code, std::i
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(a) * static_cast<std::uint64_t>(b));
   };
   const std::int64_t t =
-      static_cast<std::int64_t>(static_cast<std::uint64_t>(mul(mul(10000 - std::int64_t{e} - u, row->cost), s)) +
-                                static_cast<std::uint64_t>(mul(e, c1)) +
-                                static_cast<std::uint64_t>(mul(u, c2))) /
+      static_cast<std::int64_t>(
+          static_cast<std::uint64_t>(mul(mul(10000 - std::int64_t{e} - u, row->cost), s)) +
+          static_cast<std::uint64_t>(mul(e, c1)) + static_cast<std::uint64_t>(mul(u, c2))) /
           10000 +
       (l + v - row->level / 2) * 250 / 3;
   const std::int64_t price = mul(t, (2 * l + 1) / 3 + 20) / 15;
@@ -444,7 +449,8 @@ bool can_reroll_as_rare(const ItemTables& items, const Item& item, bool keep_thr
   return item.quality >= kLowQuality && item.quality <= kSuperior;
 }
 
-Item reroll_as_rare(const ItemTables& items, const Item& item, std::int32_t level, rules::Rng& rng) {
+Item reroll_as_rare(const ItemTables& items, const Item& item, std::int32_t level,
+                    rules::Rng& rng) {
   rules::Rng extra(rng.next(), rules::Rng::kSeedHigh);
   rules::Rng item_rng(rng.next(), rules::Rng::kSeedHigh);
   std::int32_t l = std::max(level, 1);

@@ -119,8 +119,7 @@ TEST(ItemPrice, OneNpcRowByHand) {
       {"max buy of hell", make("big"), &hell, 0, true, 30000},
       {"discount 150 counts as 99", make("hax"), &quests, 150, false, 20},
       {"discount -5 counts as 0", make("hax"), &quests, -5, false, 2000},
-      {"full arrow stack: 500 x 2048 / 1024, not times 500 again", arrows, &quests, 0, false,
-       2000},
+      {"full arrow stack: 500 x 2048 / 1024, not times 500 again", arrows, &quests, 0, false, 2000},
       {"socketed gem adds half its cost", socketed, &quests, 0, false, 2300},
       {"quest 3 done: buying halves", make("hax"), &quest_done, 0, false, 1000},
       {"quest 3 done: selling doubles", make("hax"), &quest_done, 0, true, 500},
@@ -258,8 +257,10 @@ TEST(Gamble, UpgradesAndPrices) {
   ring.gamble_cost = 40000;
   test::add_base(items, "rin", "misc", 0, ring);
 
-  EXPECT_EQ(gamble_upgrade_chances(items, "hx1", 40), (std::pair<std::int32_t, std::int32_t>{501, 0}));
-  EXPECT_EQ(gamble_upgrade_chances(items, "hx1", 70), (std::pair<std::int32_t, std::int32_t>{2001, 251}));
+  EXPECT_EQ(gamble_upgrade_chances(items, "hx1", 40),
+            (std::pair<std::int32_t, std::int32_t>{501, 0}));
+  EXPECT_EQ(gamble_upgrade_chances(items, "hx1", 70),
+            (std::pair<std::int32_t, std::int32_t>{2001, 251}));
   EXPECT_EQ(gamble_price(items, "rin", 1, 10), 36000);
   EXPECT_EQ(gamble_price(items, "rin", 90, 10), 36000);
   // Level 5: (10000 x 100 x 1) / 10000 + (5 + 0 - 5) x 250 / 3 = 100; x (11 / 3 + 20) / 15.

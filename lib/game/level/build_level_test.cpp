@@ -27,8 +27,8 @@
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/sample_install.hpp"
-#include "support/sample_suite.hpp"
 #include "support/sample_level_tables.hpp"
+#include "support/sample_suite.hpp"
 #include "support/sample_world.hpp"
 #include "support/tables.hpp"
 #include "support/temp_dir.hpp"
@@ -364,11 +364,12 @@ TEST(BuildLevelFiles, MissingTileFilesAreSkippedAndDamagedOnesWarn) {
 }
 
 // The sample with a Levels table in the patch archive that gives `level` the size in tiles.
-test::SampleFiles files_with_level_size(std::int32_t level, std::int32_t size_x, std::int32_t size_y) {
+test::SampleFiles files_with_level_size(std::int32_t level, std::int32_t size_x,
+                                        std::int32_t size_y) {
   test::SampleFiles files = test::sample_files();
-  const auto levels = std::find_if(files.data.begin(), files.data.end(), [](const test::MpqEntry& e) {
-    return e.name == "data\\global\\excel\\Levels.txt";
-  });
+  const auto levels = std::find_if(
+      files.data.begin(), files.data.end(),
+      [](const test::MpqEntry& e) { return e.name == "data\\global\\excel\\Levels.txt"; });
   if (levels == files.data.end()) throw std::runtime_error("the sample has no Levels table");
   std::vector<std::vector<std::string>> rows;
   std::string line;
@@ -388,7 +389,8 @@ test::SampleFiles files_with_level_size(std::int32_t level, std::int32_t size_x,
     line.clear();
   }
   const auto column = [&](const char* name) {
-    return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) - rows[0].begin());
+    return static_cast<std::size_t>(std::find(rows[0].begin(), rows[0].end(), name) -
+                                    rows[0].begin());
   };
   const std::size_t id = column("Id");
   for (auto& r : rows) {
@@ -461,8 +463,8 @@ TEST_F(SampleBuild, OutdoorLevelsOnTinyGridsBuild) {
   const GameData game = test::make_world(folder(), 3);
   const LevelTables& tables = *game.level_builder->tables;
   const ActLayouts& acts = *game.act_layouts;
-  const std::pair<std::int32_t, std::int32_t> kSizes[] = {{0, 0}, {4, 4}, {8, 8}, {16, 8}, {8, 16},
-                                                          {16, 16}, {80, 16}, {16, 80}, {7, 23}};
+  const std::pair<std::int32_t, std::int32_t> kSizes[] = {
+      {0, 0}, {4, 4}, {8, 8}, {16, 8}, {8, 16}, {16, 16}, {80, 16}, {16, 80}, {7, 23}};
   std::size_t built = 0;
   for (const test::SampleLevel& l : test::sample_levels()) {
     if (l.kind != SampleLevelKind::kOutdoor) continue;

@@ -416,7 +416,9 @@ SubtilePoint nearest_walkable_cell(
     const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell) {
   return *walkable_search(
       direction_map, x, y,
-      [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> { return cell(cx, cy); },
+      [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> {
+        return cell(cx, cy);
+      },
       false);
 }
 
@@ -425,7 +427,9 @@ std::optional<SubtilePoint> nearest_drop_cell(
     const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell) {
   return walkable_search(
       direction_map, x, y,
-      [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> { return cell(cx, cy); },
+      [&](std::int64_t cx, std::int64_t cy) -> std::optional<std::uint16_t> {
+        return cell(cx, cy);
+      },
       true);
 }
 

@@ -30,9 +30,9 @@ inline constexpr std::int32_t kMaxWalkableSteps = 65536;
 SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
                                    std::int32_t y, const CellGridView& grid);
 // The same search over cells read through `cell` (39 where no grid holds the point).
-SubtilePoint nearest_walkable_cell(const std::vector<std::uint8_t>& direction_map, std::int32_t x,
-                                   std::int32_t y,
-                                   const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell);
+SubtilePoint nearest_walkable_cell(
+    const std::vector<std::uint8_t>& direction_map, std::int32_t x, std::int32_t y,
+    const std::function<std::uint16_t(std::int64_t, std::int64_t)>& cell);
 
 // The same search with the rules of a drop: a walk arrives as soon as its next cell is the start
 // (code 8), untested; with no ring cell the centre only when it is not 39, else none.

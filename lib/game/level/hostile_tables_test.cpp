@@ -91,6 +91,7 @@ TEST(HostileTables, EveryRunEnds) {
   leader.party_max = kMax;
   MonStatsRow huge = spawn_row("huge");
   huge.size_x = kMax;
+  // clang-format off
   const Case kCases[] = {
       // The weights add up past 2^31 - 1: the pick gives none and draws nothing; each class
       // still finds a spot of its own.
@@ -102,6 +103,7 @@ TEST(HostileTables, EveryRunEnds) {
       // Never fits, so twenty tries find nothing.
       {"SizeX 2^31 - 1", {huge}, {"huge"}, {1, 0, 0}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     test::GameRows rows;

@@ -56,7 +56,8 @@ void append_moved(std::vector<LevelRoom>&& stamped, const Level& from,
                   std::vector<std::uint64_t>& priorities) {
   for (std::size_t i = 0; i < stamped.size(); ++i) {
     LevelRoom& s = stamped[i];
-    for (TileChange& c : s.tile_changes) c.room = shifted(c.room, static_cast<std::int32_t>(out.size()));
+    for (TileChange& c : s.tile_changes)
+      c.room = shifted(c.room, static_cast<std::int32_t>(out.size()));
     s.x = shifted(s.x, link.dx);
     s.y = shifted(s.y, link.dy);
     for (RoomCell& c : s.cells) {
@@ -91,15 +92,17 @@ std::vector<LevelRoom> linked_extra_rooms(const GameData& game, const Spawning& 
     if (linked == nullptr || linked == town || linked->tables == nullptr) continue;
     const Spawning::LevelState* state = spawning.find_state(*linked);
     if (state == nullptr || state->active_rooms.empty()) continue;
-    const std::vector<std::uint64_t> active = active_below(state->active_rooms, linked->layout.size());
+    const std::vector<std::uint64_t> active =
+        active_below(state->active_rooms, linked->layout.size());
     std::vector<std::uint64_t> chosen = active;
     std::sort(chosen.begin(), chosen.end());
     LevelLayout rooms;
-    for (const std::uint64_t r : chosen) rooms.push_back(linked->layout[static_cast<std::size_t>(r)]);
-    append_moved(lay_linked(rooms, linked->outdoor_cells, *linked->tables, linked->tile_files,
-                            linked->id, read_lvlwarp(*linked->tables, linked->id),
-                            selection_order(active)),
-                 *linked, chosen, link, spawning, out, priorities);
+    for (const std::uint64_t r : chosen)
+      rooms.push_back(linked->layout[static_cast<std::size_t>(r)]);
+    append_moved(
+        lay_linked(rooms, linked->outdoor_cells, *linked->tables, linked->tile_files, linked->id,
+                   read_lvlwarp(*linked->tables, linked->id), selection_order(active)),
+        *linked, chosen, link, spawning, out, priorities);
   }
 
   if (town == nullptr || level.tables == nullptr) return out;

@@ -29,9 +29,7 @@ namespace fs = std::filesystem;
 
 class LayAgain : public test::SampleSuite {
  protected:
-  void SetUp() override {
-    game_ = std::make_unique<GameData>(test::make_town_world(folder(), 3));
-  }
+  void SetUp() override { game_ = std::make_unique<GameData>(test::make_town_world(folder(), 3)); }
   GameData& game() { return *game_; }
   std::unique_ptr<Level> build(int id) {
     auto level = build_level(game(), *game().level_builder, id);

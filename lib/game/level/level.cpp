@@ -36,7 +36,8 @@ Level::Level() : serial(next_level_serial.fetch_add(1, std::memory_order_relaxed
 }
 
 void Level::link_to(Level& other) {
-  links.push_back({&other, offset_of(origin_x, other.origin_x), offset_of(origin_y, other.origin_y)});
+  links.push_back(
+      {&other, offset_of(origin_x, other.origin_x), offset_of(origin_y, other.origin_y)});
 }
 
 std::uint64_t tile_key(std::uint32_t main, std::uint32_t sub, std::uint32_t orientation) {

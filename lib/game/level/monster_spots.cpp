@@ -92,7 +92,8 @@ std::optional<ObjectRooms::Point> ring_search(SearchArea& area, std::int32_t x, 
 }
 
 std::int32_t draw_inside(rules::Rng& rng, std::int64_t start, std::int64_t size) {
-  const std::int64_t off = size >= 2 ? rules::reduce_draw(rng.next(), static_cast<std::uint32_t>(size - 1)) : 0;
+  const std::int64_t off =
+      size >= 2 ? rules::reduce_draw(rng.next(), static_cast<std::uint32_t>(size - 1)) : 0;
   return static_cast<std::int32_t>(start + 1 + off);
 }
 
@@ -138,13 +139,15 @@ void ObjectRooms::add_spawn(rules::Rng& out, std::int32_t cls, std::int32_t x, s
   out.next();
   std::vector<SpawnEquipment> equipment;
   if (row != nullptr && static_cast<std::size_t>(cls) < game->mon_equip_first.size()) {
-    const std::int32_t area = area_monster_level(*game, level != nullptr ? level->id : 0, difficulty);
+    const std::int32_t area =
+        area_monster_level(*game, level != nullptr ? level->id : 0, difficulty);
     const std::int32_t at = row->level_value(difficulty, area);
-    const std::vector<MonEquipPick> picks =
-        pick_monster_equipment(game->mon_equip, game->mon_equip_first[static_cast<std::size_t>(cls)],
-                               cls, at, true, 0, BlankRule{}, out);
+    const std::vector<MonEquipPick> picks = pick_monster_equipment(
+        game->mon_equip, game->mon_equip_first[static_cast<std::size_t>(cls)], cls, at, true, 0,
+        BlankRule{}, out);
     for (const MonEquipPick& p : picks) {
-      const std::string& item = game->mon_equip[static_cast<std::size_t>(p.row)].item[static_cast<std::size_t>(p.slot)];
+      const std::string& item =
+          game->mon_equip[static_cast<std::size_t>(p.row)].item[static_cast<std::size_t>(p.slot)];
       if (item == "    ") continue;
       SpawnEquipment e;
       e.code = item.substr(0, item.find(' '));
@@ -157,8 +160,9 @@ void ObjectRooms::add_spawn(rules::Rng& out, std::int32_t cls, std::int32_t x, s
       equipment.push_back(std::move(e));
     }
   }
-  const bool unit_class = game != nullptr && static_cast<std::size_t>(std::max(cls, 0)) < game->monster_is_npc.size() &&
-                          cls >= 0 && game->monster_is_npc[static_cast<std::size_t>(cls)];
+  const bool unit_class =
+      game != nullptr && static_cast<std::size_t>(std::max(cls, 0)) < game->monster_is_npc.size() &&
+      cls >= 0 && game->monster_is_npc[static_cast<std::size_t>(cls)];
   if (spawns != nullptr && !unit_class) {
     SpawnRecord r;
     r.cls = cls;
@@ -187,8 +191,10 @@ rules::Rng* ObjectRooms::room_rng_for(std::size_t room) {
   Spawning::RoomSeed& seed = s.room_seeds[room];
   if (!seed.set) {
     std::uint32_t word = 0;
-    if (level != nullptr && room < level->room_seeds.size()) word = level->room_seeds[room];
-    else if (level != nullptr && room < level->layout.size()) word = level->layout[room].seed;
+    if (level != nullptr && room < level->room_seeds.size())
+      word = level->room_seeds[room];
+    else if (level != nullptr && room < level->layout.size())
+      word = level->layout[room].seed;
     seed = {rules::Rng(word), true};
   }
   return &seed.rng;
@@ -236,8 +242,10 @@ bool ObjectRooms::spot_ok(std::int32_t cls, std::int32_t x, std::int32_t y) cons
     const std::int64_t lx = x;
     const std::int64_t ly = y;
     const auto blocked = [&](std::int64_t px, std::int64_t py, std::uint16_t mask) {
-      return footprint_blocked(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py), 2, mask);
+      return footprint_blocked(static_cast<std::int32_t>(px), static_cast<std::int32_t>(py), 2,
+                               mask);
     };
+    // clang-format off
     switch (row->base_id) {
       case 206: if (blocked(lx, ly + 3, 0x3C01)) return false; break;
       case 228: if (blocked(lx, ly + 2, 0x3C01)) return false; break;
@@ -245,14 +253,18 @@ bool ObjectRooms::spot_ok(std::int32_t cls, std::int32_t x, std::int32_t y) cons
       case 528: if (blocked(lx + 2, ly + 4, 0x3C01)) return false; break;
       default: break;
     }
+    // clang-format on
   }
   const std::int32_t s = size_kind(cls);
   if (s > 3) return false;
   std::uint16_t mask = 0x3C01;
   if (row != nullptr) {
-    if (row->spawn_col == 1) mask = 0x01C0;
-    else if (row->spawn_col == 2) mask = 0x3F11;
-    else if (row->spawn_col == 3) mask = 0;
+    if (row->spawn_col == 1)
+      mask = 0x01C0;
+    else if (row->spawn_col == 2)
+      mask = 0x3F11;
+    else if (row->spawn_col == 3)
+      mask = 0;
   }
   return !footprint_blocked(x, y, s, mask);
 }
@@ -282,7 +294,8 @@ bool ObjectRooms::spot_near(std::int32_t cls, std::int32_t x, std::int32_t y, st
   } else if (current) {
     area = area_of(room_rect, *g);
   } else {
-    const std::vector<RoomRect> rects = level != nullptr ? room_rects(*level) : std::vector<RoomRect>{};
+    const std::vector<RoomRect> rects =
+        level != nullptr ? room_rects(*level) : std::vector<RoomRect>{};
     if (room >= rects.size()) return false;
     const std::array<std::int64_t, 4> a = subtiles_of(rects[room]);
     area = {a[0], a[1], a[2], a[3], *g};
@@ -357,7 +370,8 @@ void ObjectRooms::place_minions(std::int32_t cls, rules::Rng& leader, std::int32
     std::uint32_t i = leader.next() % 6u;
     for (std::int32_t k = 0; k < n; ++k) {
       const Offset o = (vertical_ring ? kVerticalRing : kFlatRing)[i];
-      if (spot_near(row->minion1, x + o.x, y + o.y, -1, false, sx, sy)) add_spawn(out, row->minion1, sx, sy);
+      if (spot_near(row->minion1, x + o.x, y + o.y, -1, false, sx, sy))
+        add_spawn(out, row->minion1, sx, sy);
       i = (i + 5) % 6u;
     }
     return;

@@ -118,6 +118,7 @@ constexpr std::int32_t kBones[] = {89, 284};
 constexpr std::int32_t kSkulls[] = {208, 209};
 
 std::optional<ClusterRow> cluster_row(std::int32_t id) {
+  // clang-format off
   switch (id) {
     case 1:
     case 79: return ClusterRow{kBarrels, true, 12, true};
@@ -128,6 +129,7 @@ std::optional<ClusterRow> cluster_row(std::int32_t id) {
     case 209: return ClusterRow{kSkulls, false, 12, false};
     default: return std::nullopt;
   }
+  // clang-format on
 }
 
 std::int32_t pick_member(const ClusterRow& row, rules::Rng& rng) {
@@ -246,7 +248,8 @@ std::vector<PlacedObject> ObjectRooms::place_nest_packs(std::int32_t x, std::int
   };
   // One monster of id 403 or 404 by a draw; a spawn counts against the budget.
   const auto spawn_one = [&](std::int64_t px, std::int64_t py) {
-    const std::int32_t monster_id = kNestMonsterId + static_cast<std::int32_t>(object_rng.next() & 1);
+    const std::int32_t monster_id =
+        kNestMonsterId + static_cast<std::int32_t>(object_rng.next() & 1);
     if (spawns != nullptr) group_start = spawns->size();
     last_spawn_rng.reset();
     const std::int32_t cls = monster_id_class(*game, monster_id);
@@ -268,8 +271,7 @@ std::vector<PlacedObject> ObjectRooms::place_nest_packs(std::int32_t x, std::int
       cx += static_cast<std::int64_t>(object_rng.next() % 5 + 5) * d.dx * 2;
       cy += static_cast<std::int64_t>(object_rng.next() % 5 + 5) * d.dy * 2;
     };
-    cluster_walk(object_rng, px, py, std::max<std::int64_t>(m, 4) * 3, step, spot_free,
-                 spawn_one);
+    cluster_walk(object_rng, px, py, std::max<std::int64_t>(m, 4) * 3, step, spot_free, spawn_one);
   }
   return packs;
 }
@@ -508,10 +510,9 @@ void ObjectRooms::populate_spaced(std::int32_t id, std::int32_t chance) {
         blocked(*this, x, y, 2 * size.x + 7, 2 * size.y + 7, kObjectMask)) {
       continue;
     }
-    const bool crowded = std::any_of(spaced_points.begin(), spaced_points.end(),
-                                     [&](const Point& p) {
-                                       return std::abs(x - p.x) < 100 || std::abs(y - p.y) < 100;
-                                     });
+    const bool crowded = std::any_of(
+        spaced_points.begin(), spaced_points.end(),
+        [&](const Point& p) { return std::abs(x - p.x) < 100 || std::abs(y - p.y) < 100; });
     if (crowded) continue;
     place_object(id, clamp32(x), clamp32(y), true);
     spaced_points.push_back({clamp32(x), clamp32(y)});

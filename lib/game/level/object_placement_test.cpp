@@ -43,7 +43,8 @@ TEST(PlaceObject, FootprintBitsAndCollisionColumn) {
       {"door blocking sight and missiles",
        {{"IsDoor", "1"}, {"BlocksVis", "1"}, {"BlockMissile", "1"}, {"HasCollision0", "1"}},
        0x0806},
-      {"door blocking missiles only", {{"IsDoor", "1"}, {"BlockMissile", "1"}, {"HasCollision0", "1"}},
+      {"door blocking missiles only",
+       {{"IsDoor", "1"}, {"BlockMissile", "1"}, {"HasCollision0", "1"}},
        0x0808},
       {"plain door", {{"IsDoor", "1"}, {"HasCollision0", "1"}}, 0x0400},
       {"subclass 4 wins over BlockMissile",
@@ -96,7 +97,7 @@ TEST(PlaceObject, WithoutRowOrRecord) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ObjectFixture f(Rows{{{"Id", "9"}, {"HasCollision0", "1"}, {"SizeX", "3"}, {"SizeY", "3"}},
-                     {{"Id", "6"}, {"Token", ""}, {"HasCollision0", "1"}, {"SizeX", "3"}}});
+                         {{"Id", "6"}, {"Token", ""}, {"HasCollision0", "1"}, {"SizeX", "3"}}});
     const Rng game = f.rooms->game_rng;
     EXPECT_EQ(f.rooms->place_object(c.id, 20, 10, c.record), 0);
     EXPECT_EQ(f.rooms->game_rng, advanced(game, 1));
@@ -139,7 +140,8 @@ TEST(PlaceObject, StartOnMonsterAndGuardsPastTheIdTable) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    ObjectFixture f(Rows{{{"Id", "9"}, {"InitFn", c.init}, {"HasCollision2", "1"}, {"SizeX", "1"}, {"SizeY", "1"}}});
+    ObjectFixture f(Rows{
+        {{"Id", "9"}, {"InitFn", c.init}, {"HasCollision2", "1"}, {"SizeX", "1"}, {"SizeY", "1"}}});
     f.rooms->objects_start_on = c.start_on;
     const Rng game = f.rooms->game_rng;
     const Rng room = f.rooms->room_rng;
@@ -274,6 +276,7 @@ TEST(PopulateFns, GatesDrawOnTheirGenerator) {
     ObjectFixture f(Rows{{{"Id", "1"}}, {{"Id", "7"}}});
     const Rng object = f.rooms->object_rng;
     const Rng room = f.rooms->room_rng;
+    // clang-format off
     switch (c.fn) {
       case kClusters: f.rooms->populate_clusters(1, 1, c.chance); break;
       case kScatter: f.rooms->populate_scatter(1, c.chance); break;
@@ -283,6 +286,7 @@ TEST(PopulateFns, GatesDrawOnTheirGenerator) {
       case kProbe: f.rooms->populate_probe(1, c.chance); break;
       case kSpread: populate_spread(*f.rooms, 1, c.chance); break;
     }
+    // clang-format on
     EXPECT_EQ(f.rooms->object_rng, advanced(object, c.object_draws));
     EXPECT_EQ(f.rooms->room_rng, advanced(room, c.room_draws));
     EXPECT_TRUE(f.a.level.units.empty());
@@ -486,7 +490,7 @@ TEST(PopulateClusters, HugeSizesEndTheRound) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ObjectFixture f(Rows{{{"Id", "1"}, {"SizeX", c.size}, {"SizeY", c.size}},
-                     {{"Id", "7"}, {"SizeX", c.size}, {"Xspace", c.size}, {"Yspace", c.size}}});
+                         {{"Id", "7"}, {"SizeX", c.size}, {"Xspace", c.size}, {"Yspace", c.size}}});
     f.rooms->populate_clusters(1, 255, 100);
     f.rooms->populate_scatter(255, 100);
     f.rooms->populate_free(1, 255, 100);
@@ -502,8 +506,8 @@ TEST(PopulateClusters, HugeSizesEndTheRound) {
 
 TEST(PopulateClusters, MembersAndRounds) {
   // Object 4 is a tight cluster of five members; each placed object lies inside the room.
-  ObjectFixture f(Rows{{{"Id", "4"}}, {{"Id", "9"}}, {{"Id", "52"}}, {{"Id", "94"}}, {{"Id", "95"}}},
-                  16, 16);
+  ObjectFixture f(
+      Rows{{{"Id", "4"}}, {{"Id", "9"}}, {{"Id", "52"}}, {{"Id", "94"}}, {{"Id", "95"}}}, 16, 16);
   f.rooms->populate_clusters(4, 255, 100);
   ASSERT_FALSE(f.a.level.units.empty());
   for (const PlacedObject& o : f.state().room_objects[0].objects) {

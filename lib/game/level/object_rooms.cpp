@@ -34,8 +34,10 @@ Span centred(std::int32_t v, std::int32_t n) {
 }
 
 ObjectRooms::Point room_centre(const RoomRect& r, const Level& level) {
-  const std::int64_t x = (std::int64_t{r.x} - level.origin_x) * kSubtilesPerTile + (r.w / 2) * kSubtilesPerTile;
-  const std::int64_t y = (std::int64_t{r.y} - level.origin_y) * kSubtilesPerTile + (r.h / 2) * kSubtilesPerTile;
+  const std::int64_t x =
+      (std::int64_t{r.x} - level.origin_x) * kSubtilesPerTile + (r.w / 2) * kSubtilesPerTile;
+  const std::int64_t y =
+      (std::int64_t{r.y} - level.origin_y) * kSubtilesPerTile + (r.h / 2) * kSubtilesPerTile;
   return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
 }
 
@@ -90,9 +92,9 @@ void find_warp_points(ObjectRooms& rooms, const Level& level) {
           if (vis[i] != 0 && vis[i] == vis[j]) repeated[i] = repeated[j] = true;
       }
       for (std::size_t i = 0; i < 8; ++i) {
-        const bool has_warp = std::any_of(level.warps.begin(), level.warps.end(), [&](const LevelWarp& w) {
-          return w.index == static_cast<std::int32_t>(i);
-        });
+        const bool has_warp = std::any_of(
+            level.warps.begin(), level.warps.end(),
+            [&](const LevelWarp& w) { return w.index == static_cast<std::int32_t>(i); });
         if (repeated[i] && !has_warp) kept[i] = false;
       }
     }
@@ -108,7 +110,8 @@ void find_warp_points(ObjectRooms& rooms, const Level& level) {
       continue;
     const std::int64_t tx = u.x / kSubtilesPerTile;
     const std::int64_t ty = u.y / kSubtilesPerTile;
-    if (const auto r = room_holding_tile(rects, level, tx, ty)) rooms.warp_points.push_back(room_centre(*r, level));
+    if (const auto r = room_holding_tile(rects, level, tx, ty))
+      rooms.warp_points.push_back(room_centre(*r, level));
     if (!position)
       rooms.warp_points.push_back({static_cast<std::int32_t>(tx * kSubtilesPerTile),
                                    static_cast<std::int32_t>(ty * kSubtilesPerTile)});
@@ -118,7 +121,8 @@ void find_warp_points(ObjectRooms& rooms, const Level& level) {
     rooms.warp_points.push_back({static_cast<std::int32_t>(std::int64_t{m.x} * kSubtilesPerTile),
                                  static_cast<std::int32_t>(std::int64_t{m.y} * kSubtilesPerTile)});
   } else if (rooms.warp_points.empty()) {
-    if (const auto r = room_holding_tile(rects, level, level.width() / 2 - 2, level.height() / 2 - 2))
+    if (const auto r =
+            room_holding_tile(rects, level, level.width() / 2 - 2, level.height() / 2 - 2))
       rooms.warp_points.push_back(room_centre(*r, level));
   }
 }
@@ -136,7 +140,9 @@ Level* level_of_key(const GameData& game, const LevelKey& key) {
 }
 
 Level* level_of_room(const GameData& game, const RoomRef& ref) {
-  const auto named = [&](const Level* l) { return l != nullptr && l == ref.level && l->serial == ref.serial; };
+  const auto named = [&](const Level* l) {
+    return l != nullptr && l == ref.level && l->serial == ref.serial;
+  };
   if (named(game.current_level)) return game.current_level;
   for (const auto& [id, level] : game.built_levels)
     if (named(level.get())) return level.get();
@@ -160,7 +166,8 @@ ObjectRooms* object_rooms_for(const GameData& game, Spawning& spawning, Level& l
       clamp_to(std::int64_t{level.width()} * kSubtilesPerTile, 0, 2147483647));
   rooms.height = static_cast<std::int32_t>(
       clamp_to(std::int64_t{level.height()} * kSubtilesPerTile, 0, 2147483647));
-  rooms.grid.assign(static_cast<std::size_t>(rooms.width) * static_cast<std::size_t>(rooms.height), 0);
+  rooms.grid.assign(static_cast<std::size_t>(rooms.width) * static_cast<std::size_t>(rooms.height),
+                    0);
   const auto count = static_cast<std::size_t>(room_count(level));
   state.room_objects.assign(count, RoomObjects{});
   state.room_rngs.assign(count, rules::Rng());
@@ -186,7 +193,8 @@ std::uint16_t ObjectRooms::own_cell(std::int32_t x, std::int32_t y) const {
                            static_cast<std::size_t>(x / kSubtilesPerTile);
   // A tile without its bit (none marked yet, or past the bits) is not active.
   if (tile >= active_tiles.size() || !active_tiles[tile]) return kInactiveCell;
-  const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+  const std::size_t i =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
   const std::uint16_t own = i < grid.size() ? grid[i] : 0;
   if (level != nullptr && i < level->collision.size())
     return static_cast<std::uint16_t>(level->collision[i] | own);
@@ -196,11 +204,14 @@ std::uint16_t ObjectRooms::own_cell(std::int32_t x, std::int32_t y) const {
 namespace {
 
 // The neighbour holding a point of this level, with the point in its grid.
-std::optional<std::uint16_t> neighbour_cell(const ObjectRooms& rooms, std::int64_t x, std::int64_t y) {
+std::optional<std::uint16_t> neighbour_cell(const ObjectRooms& rooms, std::int64_t x,
+                                            std::int64_t y) {
   for (const ObjectRooms* n : rooms.neighbours) {
     if (n == nullptr || n->level == nullptr || rooms.level == nullptr) continue;
-    const std::int64_t nx = x + (std::int64_t{rooms.level->origin_x} - n->level->origin_x) * kSubtilesPerTile;
-    const std::int64_t ny = y + (std::int64_t{rooms.level->origin_y} - n->level->origin_y) * kSubtilesPerTile;
+    const std::int64_t nx =
+        x + (std::int64_t{rooms.level->origin_x} - n->level->origin_x) * kSubtilesPerTile;
+    const std::int64_t ny =
+        y + (std::int64_t{rooms.level->origin_y} - n->level->origin_y) * kSubtilesPerTile;
     if (nx >= 0 && ny >= 0 && nx < n->width && ny < n->height)
       return n->own_cell(static_cast<std::int32_t>(nx), static_cast<std::int32_t>(ny));
   }
@@ -275,14 +286,16 @@ void ObjectRooms::mark_active_tiles(const Spawning& spawning_state) {
   const Spawning::LevelState* state = spawning_state.find_state(*level);
   static const std::vector<std::uint64_t> kNoRooms;
   const std::vector<std::uint64_t>& active = state != nullptr ? state->active_rooms : kNoRooms;
-  const std::vector<RoomRect> rects = state != nullptr ? room_rects(*level) : std::vector<RoomRect>{};
+  const std::vector<RoomRect> rects =
+      state != nullptr ? room_rects(*level) : std::vector<RoomRect>{};
   auto rect_of = [&](std::uint64_t room) -> std::optional<RoomRect> {
     if (room >= rects.size()) return std::nullopt;
     return rects[static_cast<std::size_t>(room)];
   };
   // Rooms become active one at a time: while the rooms marked before are still the first active
   // ones, in place, only the rooms after them are marked; anything else marks all again.
-  bool keep = w == marked_width && h == marked_height && active_tiles.size() == static_cast<std::size_t>(w * h) &&
+  bool keep = w == marked_width && h == marked_height &&
+              active_tiles.size() == static_cast<std::size_t>(w * h) &&
               marked_rooms.size() <= active.size();
   for (std::size_t i = 0; keep && i < marked_rooms.size(); ++i) {
     keep = marked_rooms[i].first == active[i] && marked_rooms[i].second == rect_of(active[i]);

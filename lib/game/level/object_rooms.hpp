@@ -44,7 +44,7 @@ struct ObjectRooms {
   GameData::LevelBuilder* builder = nullptr;
   Level* level = nullptr;
   rules::Rng object_rng;
-  std::int32_t width = 0;   // sub-tiles
+  std::int32_t width = 0;  // sub-tiles
   std::int32_t height = 0;
   std::vector<std::uint16_t> grid;  // width * height, row-major
   std::vector<bool> active_tiles;   // per level tile: inside an active room

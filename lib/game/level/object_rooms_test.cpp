@@ -8,8 +8,8 @@
 
 #include "game/level/level_builder.hpp"
 #include "support/ascii_level.hpp"
-#include "support/rng_steps.hpp"
 #include "support/game_rows.hpp"
+#include "support/rng_steps.hpp"
 #include "support/tables.hpp"
 
 namespace krv::game {
@@ -156,7 +156,8 @@ TEST(ObjectRoomsCells, ActiveTilesFollowTheActiveRoomsAsTheyChange) {
     rooms->collect_neighbours(spawning);
     for (std::uint64_t room = 0; room < 4; ++room) {
       const bool active = std::find(c.active.begin(), c.active.end(), room) != c.active.end();
-      EXPECT_EQ(rooms->own_cell(static_cast<std::int32_t>(room) * 5 + 2, 2) != kInactiveCell, active)
+      EXPECT_EQ(rooms->own_cell(static_cast<std::int32_t>(room) * 5 + 2, 2) != kInactiveCell,
+                active)
           << "room " << room;
     }
   }
@@ -179,12 +180,9 @@ TEST(ObjectRoomsCells, AreasFootprintsAndStamps) {
     bool want;
   };
   const Case kCases[] = {
-      {"one cell on it", 4, 4, 1, 1, true},
-      {"one cell beside it", 5, 4, 1, 1, false},
-      {"2 x 1 reads x - 1 and x", 5, 4, 2, 1, true},
-      {"2 x 1 to the left of it", 4, 4, 2, 1, true},
-      {"2 x 1 reading 5 and 6", 6, 4, 2, 1, false},
-      {"an area over the edge", 0, 0, 3, 3, true},
+      {"one cell on it", 4, 4, 1, 1, true},          {"one cell beside it", 5, 4, 1, 1, false},
+      {"2 x 1 reads x - 1 and x", 5, 4, 2, 1, true}, {"2 x 1 to the left of it", 4, 4, 2, 1, true},
+      {"2 x 1 reading 5 and 6", 6, 4, 2, 1, false},  {"an area over the edge", 0, 0, 3, 3, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -256,10 +254,9 @@ TEST(CollisionGrid, LegendWordsMergeWithTheFootprints) {
 
 TEST(ObjectValue, ObjectsColumnsOfTheBuilder) {
   test::GameRows rows;
-  rows.objects = test::make_tsv({"Name", "Id", "SubClass", "PopulateFn"},
-                                {{"chest", "5", "1", "x"},
-                                 {"again", "5", "4", "2"},
-                                 {"big", "6", "99999999999", "-3"}});
+  rows.objects = test::make_tsv(
+      {"Name", "Id", "SubClass", "PopulateFn"},
+      {{"chest", "5", "1", "x"}, {"again", "5", "4", "2"}, {"big", "6", "99999999999", "-3"}});
   GameData game = test::game_data_with(rows);
   EXPECT_EQ(game.object_subclasses, (std::vector<std::uint8_t>{1, 4, 0xFF}));
   Spawning spawning = make_spawning(game, 0);
@@ -272,12 +269,9 @@ TEST(ObjectValue, ObjectsColumnsOfTheBuilder) {
     std::int32_t want;
   };
   const Case kCases[] = {
-      {"first row of an id", 5, "SubClass", 1},
-      {"not a number", 5, "PopulateFn", 0},
-      {"saturates", 6, "SubClass", kMax},
-      {"negative", 6, "PopulateFn", -3},
-      {"no such row", 7, "SubClass", 0},
-      {"no such column", 6, "InitFn", 0},
+      {"first row of an id", 5, "SubClass", 1}, {"not a number", 5, "PopulateFn", 0},
+      {"saturates", 6, "SubClass", kMax},       {"negative", 6, "PopulateFn", -3},
+      {"no such row", 7, "SubClass", 0},        {"no such column", 6, "InitFn", 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -85,6 +85,7 @@ std::string roll_init(const GameData& game, const ObjectRow& row, const Level& l
 
 // The mode a few InitFns start in when their roll chose none.
 std::string_view plain_init_mode(std::int32_t init, std::int32_t level_id) {
+  // clang-format off
   switch (init) {
     case 8: return "ON";
     case 10: return level_id == 1 ? "" : "ON";
@@ -94,6 +95,7 @@ std::string_view plain_init_mode(std::int32_t init, std::int32_t level_id) {
     case 17: return rules::is_town_level(level_id) ? "ON" : "";
     default: return "";
   }
+  // clang-format on
 }
 
 std::uint16_t collision_mask_of(const ObjectRow& row, bool is_door) {

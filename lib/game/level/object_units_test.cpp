@@ -19,12 +19,14 @@ using rules::Rng;
 using test::advanced;
 using Cells = std::vector<std::pair<std::string, std::string>>;
 
+// clang-format off
 const std::vector<std::string> kHeader = {
     "Name", "Id", "Token", "InitFn", "Parm0", "Lockable", "PreOperate", "Mode0", "Mode1", "Mode2",
     "FrameCnt1", "FrameCnt3", "OperateFn", "IsDoor", "BlocksVis", "BlockMissile", "SubClass",
     "Selectable0", "Selectable3", "HasCollision1", "CycleAnim0", "CycleAnim7", "Start2",
     "FrameDelta4", "Sync", "SizeX", "SizeY", "TR", "S8", "Lit5", "EnvEffect", "NameOffset",
     "AutoMap", "MonsterOK", "Parm7"};
+// clang-format on
 
 // An objects table with one row of the given cells (id 7, token "tk" unless given) and the
 // index of its "Id" column.
@@ -61,6 +63,7 @@ TEST(ObjectUnit, RollsByInitFnInOrder) {
     int draws;
     void (*check)(const UnitGraphics&);
   };
+  // clang-format off
   const Case kCases[] = {
       {"no draw-taking InitFn and no PreOperate", {{"InitFn", "0"}}, 0, 1, 0,
        [](const UnitGraphics& u) {
@@ -138,6 +141,7 @@ TEST(ObjectUnit, RollsByInitFnInOrder) {
       {"an InitFn with trailing text rolls nothing", {{"InitFn", "27x"}}, 0, 10, 0,
        [](const UnitGraphics& u) { EXPECT_EQ(u.object_state, 0); }},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const GameData game = game_with_texts();
@@ -159,8 +163,8 @@ TEST(ObjectUnit, StartingModesByInitFnAndLevel) {
     const char* mode;
   };
   const Case kCases[] = {
-      {"8", 0, "ON"},   {"10", 1, "NU"},  {"10", 2, "ON"},  {"12", 0, "OP"},  {"14", 0, "OP"},
-      {"59", 0, "OP"},  {"17", 1, "ON"},  {"17", 40, "ON"}, {"17", 75, "ON"}, {"17", 103, "ON"},
+      {"8", 0, "ON"},    {"10", 1, "NU"}, {"10", 2, "ON"},  {"12", 0, "OP"},  {"14", 0, "OP"},
+      {"59", 0, "OP"},   {"17", 1, "ON"}, {"17", 40, "ON"}, {"17", 75, "ON"}, {"17", 103, "ON"},
       {"17", 109, "ON"}, {"17", 2, "NU"}, {"17", 0, "NU"},  {"0", 1, "NU"},   {"", 1, "NU"},
   };
   for (const Case& c : kCases) {
@@ -182,17 +186,21 @@ TEST(ObjectUnit, CollisionMasks) {
     Cells cells;
     std::uint16_t mask;
   };
+  // clang-format off
   const Case kCases[] = {
-      {"door blocking sight and missiles", {{"IsDoor", "1"}, {"BlocksVis", "1"}, {"BlockMissile", "1"}},
+      {"door blocking sight and missiles",
+       {{"IsDoor", "1"}, {"BlocksVis", "1"}, {"BlockMissile", "1"}},
        0x0806},
       {"door blocking missiles", {{"IsDoor", "1"}, {"BlockMissile", "1"}}, 0x0804},
       {"plain door", {{"IsDoor", "1"}}, 0x0400},
-      {"SubClass with bit 4, whatever BlockMissile says", {{"SubClass", "5"}, {"BlockMissile", "1"}},
+      {"SubClass with bit 4, whatever BlockMissile says",
+       {{"SubClass", "5"}, {"BlockMissile", "1"}},
        0x8000},
       {"object blocking missiles", {{"SubClass", "3"}, {"BlockMissile", "1"}}, 0x0404},
       {"plain object", {}, 0x0400},
       {"BlocksVis alone does nothing for an object", {{"BlocksVis", "1"}}, 0x0400},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const GameData game;
@@ -208,25 +216,25 @@ TEST(ObjectUnit, CollisionMasks) {
 TEST(ObjectUnit, CopiesTheRowsColumns) {
   const GameData game = game_with_texts();
   const Objects objects(Cells{{"FrameCnt3", "300"},
-                         {"FrameCnt1", "9"},
-                         {"Mode1", "1"},
-                         {"OperateFn", "14"},
-                         {"HasCollision1", "1"},
-                         {"Selectable0", "1"},
-                         {"CycleAnim0", "1"},
-                         {"Start2", "258"},
-                         {"FrameDelta4", "65537"},
-                         {"Sync", "1"},
-                         {"SizeX", "2"},
-                         {"SizeY", "3"},
-                         {"TR", "1"},
-                         {"S8", "2"},
-                         {"Lit5", "257"},
-                         {"EnvEffect", "1"},
-                         {"NameOffset", "-4"},
-                         {"AutoMap", "310"},
-                         {"MonsterOK", "1"},
-                         {"Parm7", "-9"}});
+                              {"FrameCnt1", "9"},
+                              {"Mode1", "1"},
+                              {"OperateFn", "14"},
+                              {"HasCollision1", "1"},
+                              {"Selectable0", "1"},
+                              {"CycleAnim0", "1"},
+                              {"Start2", "258"},
+                              {"FrameDelta4", "65537"},
+                              {"Sync", "1"},
+                              {"SizeX", "2"},
+                              {"SizeY", "3"},
+                              {"TR", "1"},
+                              {"S8", "2"},
+                              {"Lit5", "257"},
+                              {"EnvEffect", "1"},
+                              {"NameOffset", "-4"},
+                              {"AutoMap", "310"},
+                              {"MonsterOK", "1"},
+                              {"Parm7", "-9"}});
   Level level;
   Rng rng(1);
   make_object_unit(game, objects.table, objects.index, level, 7, 12, -3, rng);
@@ -239,7 +247,7 @@ TEST(ObjectUnit, CopiesTheRowsColumns) {
   EXPECT_EQ(u.x, 12.5f / 5.0f);
   EXPECT_EQ(u.y, -2.5f / 5.0f);
   EXPECT_EQ(u.frame_counts[3], 44);  // 300 keeps its low 8 bits
-  EXPECT_EQ(u.frame_counts[1], 9);  // "FrameCnt1" is both
+  EXPECT_EQ(u.frame_counts[1], 9);   // "FrameCnt1" is both
   EXPECT_EQ(u.mode1_frame_count, 9);
   EXPECT_EQ(u.operate_fn, 14);
   EXPECT_EQ(u.collision_modes, 0x02);
@@ -312,8 +320,8 @@ TEST(ObjectPresetsAct1, MapsPresetIdsToObjects) {
     std::int32_t preset;
     std::uint16_t object;
   };
-  const Case kCases[] = {{0, 12},    {9, 20},    {38, 580}, {45, 162}, {110, 385}, {112, 321},
-                         {113, 0},   {149, 0},   {150, 0},  {-1, 0},   {93, 1}};
+  const Case kCases[] = {{0, 12},  {9, 20},  {38, 580}, {45, 162}, {110, 385}, {112, 321},
+                         {113, 0}, {149, 0}, {150, 0},  {-1, 0},   {93, 1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.preset);
     EXPECT_EQ(object_presets_act1(c.preset), c.object);

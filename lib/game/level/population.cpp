@@ -131,8 +131,10 @@ rules::Rng populate_room(const GameData& game, Spawning& sp, Level& level, std::
     o.room_rng = state.room_seeds[room].rng;
   } else {
     std::uint32_t s = 0;
-    if (room < level.room_seeds.size()) s = level.room_seeds[room];
-    else if (room < level.layout.size()) s = level.layout[room].seed;
+    if (room < level.room_seeds.size())
+      s = level.room_seeds[room];
+    else if (room < level.layout.size())
+      s = level.layout[room].seed;
     o.room_rng = rules::Rng(s);
   }
   const std::uint32_t d = o.room_rng.next();
@@ -144,8 +146,8 @@ rules::Rng populate_room(const GameData& game, Spawning& sp, Level& level, std::
   o.place_room_presets(room);
   o.room_record->seed = o.room_rng.low;
   const std::uint32_t flags = room < level.room_flags.size() ? level.room_flags[room] : 0;
-  const bool no_groups = (flags & kRoomWithoutGroups) != 0 ||
-                         (room < level.room_bits.size() && level.room_bits[room]);
+  const bool no_groups =
+      (flags & kRoomWithoutGroups) != 0 || (room < level.room_bits.size() && level.room_bits[room]);
   if (!no_groups) {
     if (o.eligible_rooms == kUnsetRooms) {
       std::int32_t n = 0;
@@ -160,8 +162,7 @@ rules::Rng populate_room(const GameData& game, Spawning& sp, Level& level, std::
       const std::uint32_t draw = o.object_rng.next();
       const std::int32_t e = o.eligible_rooms;
       const std::int64_t t = o.theme_rooms;
-      const std::uint32_t chance =
-          5u * (e / 2 < t ? 1u : 0u) + (e - e / 4 < t ? 17u : 12u);
+      const std::uint32_t chance = 5u * (e / 2 < t ? 1u : 0u) + (e - e / 4 < t ? 17u : 12u);
       const int m = std::popcount(static_cast<std::uint32_t>(o.themes) & 0x7Fu);
       if (draw % 100 < chance && m > 0) o.object_rng.below(m);
     }
@@ -213,7 +214,8 @@ std::vector<PopulatedRoom> populate_level(const GameData& game, Spawning& sp, Le
     note_active(sp, s, level, static_cast<std::uint64_t>(n));
   level.lay_rooms_again(s.active_rooms, &game, &sp);
   std::vector<PopulatedRoom> result;
-  for (auto it = s.active_rooms.rbegin(); it != s.active_rooms.rend(); ++it) result.push_back({*it, 0});
+  for (auto it = s.active_rooms.rbegin(); it != s.active_rooms.rend(); ++it)
+    result.push_back({*it, 0});
   for (PopulatedRoom& r : result) {
     r.first = s.spawns.size();
     populate_room_monsters(game, sp, level, r.room);
@@ -253,7 +255,8 @@ bool level_fully_populated(const Spawning& sp, const Level& level) {
   if (s == nullptr) return false;
   for (std::int64_t r = 0; r < room_count(level); ++r) {
     const auto k = static_cast<std::size_t>(r);
-    if (!level.room_spawn_excluded(k) && !(k < s->populated.size() && s->populated[k])) return false;
+    if (!level.room_spawn_excluded(k) && !(k < s->populated.size() && s->populated[k]))
+      return false;
   }
   return true;
 }

@@ -122,7 +122,8 @@ std::vector<Result> populate_seed(GameData& game, std::uint32_t seed,
 }
 
 // Seeds 0 to 999 in eight parts of 125.
-class PopulateLevelSeeds : public SampleRoomOrder, public ::testing::WithParamInterface<std::uint32_t> {};
+class PopulateLevelSeeds : public SampleRoomOrder,
+                           public ::testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(PopulateLevelSeeds, FreshSpawningStatesPopulateAlike) {
   const std::vector<std::int32_t> ids = maze_and_preset_ids();
@@ -158,7 +159,8 @@ TEST_F(SampleRoomOrder, ASpawningStateKeptAcrossAReseedTouchesLiveLevelsOnly) {
   for (const std::int32_t id : ids) {
     if (Level* level = game.level(id)) {
       populate_level(game, sp, *level, {}, {});
-      sp.act_rooms[static_cast<std::size_t>(act_of_level(id))].ring.push_back(RoomRef::of(*level, 0));
+      sp.act_rooms[static_cast<std::size_t>(act_of_level(id))].ring.push_back(
+          RoomRef::of(*level, 0));
       sp.last_level = level;
       sp.last_level_serial = level->serial;
     }
@@ -287,9 +289,9 @@ TEST_F(SampleRoomOrder, HostileObjectSizesEnd) {
 TEST(SampleRoomOrderFiles, APresetOfSuperUniqueRow200Of300) {
   test::SampleFiles files = test::sample_files();
   const auto entry = [&](const std::string& name) {
-    const auto it = std::find_if(files.data.begin(), files.data.end(), [&](const test::MpqEntry& e) {
-      return e.name == "data\\global\\excel\\" + name;
-    });
+    const auto it = std::find_if(
+        files.data.begin(), files.data.end(),
+        [&](const test::MpqEntry& e) { return e.name == "data\\global\\excel\\" + name; });
     return it == files.data.end() ? nullptr : &*it;
   };
   test::MpqEntry* super_uniques = entry("SuperUniques.txt");

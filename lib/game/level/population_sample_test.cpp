@@ -110,8 +110,8 @@ Trace search_rooms(const GameData& game, Level& level, std::int32_t difficulty) 
         ++t.spawn_points;
         EXPECT_TRUE(is_spawn_point(level, nx, ny)) << nx << "," << ny;
       } else {
-        const std::int64_t ring = std::max(std::abs(std::int64_t{nx} - x),
-                                           std::abs(std::int64_t{ny} - y));
+        const std::int64_t ring =
+            std::max(std::abs(std::int64_t{nx} - x), std::abs(std::int64_t{ny} - y));
         EXPECT_TRUE(ring == 3 || ring == 6) << nx << "," << ny << " around " << x << "," << y;
         EXPECT_TRUE(rooms.in_room(nx, ny)) << nx << "," << ny;
         EXPECT_TRUE(rooms.spot_ok(e.cls, nx, ny)) << nx << "," << ny;

@@ -24,7 +24,8 @@ struct Rooms4 {
   Spawning sp;
 
   Rooms4() {
-    for (std::int32_t i = 0; i < 4; ++i) test::add_room(a.level, i * 2, 0, 2, 2, 0, 100 + static_cast<std::uint32_t>(i));
+    for (std::int32_t i = 0; i < 4; ++i)
+      test::add_room(a.level, i * 2, 0, 2, 2, 0, 100 + static_cast<std::uint32_t>(i));
     a.level.name = "Field";
     a.level.id = 2;
     game.current_level = &a.level;
@@ -49,8 +50,8 @@ TEST(PopulateLevel, RoomOrder) {
     SCOPED_TRACE(c.name);
     Rooms4 f;
     std::vector<std::uint64_t> heard;
-    const std::vector<PopulatedRoom> got =
-        populate_level(f.game, f.sp, f.a.level, c.order, [&](std::uint64_t r) { heard.push_back(r); });
+    const std::vector<PopulatedRoom> got = populate_level(
+        f.game, f.sp, f.a.level, c.order, [&](std::uint64_t r) { heard.push_back(r); });
     EXPECT_EQ(heard, c.populated);
     ASSERT_EQ(got.size(), c.populated.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].room, c.populated[i]);
@@ -117,8 +118,8 @@ TEST(PopulateRoomMonsters, LogLineTags) {
       }
       logged = true;
       const std::vector<std::string> lines = test::unstamped_lines(text);
-      const std::string expected = "  room (2, 0) of Field " + std::string(c.tag) + ": " +
-                                   std::to_string(n) + " monsters";
+      const std::string expected =
+          "  room (2, 0) of Field " + std::string(c.tag) + ": " + std::to_string(n) + " monsters";
       EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << text;
     }
     EXPECT_TRUE(logged);
@@ -164,7 +165,8 @@ TEST(PopulateRoomMonsters, TownBlockSeedsObjectsThenMonstersFromTheLast) {
   EXPECT_EQ(a.level.units[1].chest_rng, second);
   EXPECT_EQ(a.level.units[5].chest_rng, third);
   EXPECT_EQ(a.level.units[0].chest_rng, fourth);
-  for (const std::size_t untouched : {2u, 3u, 6u}) EXPECT_EQ(a.level.units[untouched].chest_rng, rules::Rng());
+  for (const std::size_t untouched : {2u, 3u, 6u})
+    EXPECT_EQ(a.level.units[untouched].chest_rng, rules::Rng());
   EXPECT_EQ(sp.rng, after);
   // Once per block.
   populate_room_monsters(game, sp, a.level, 3);
@@ -265,7 +267,8 @@ TEST(PlaceClassInRoom, OwnListAndMergedGrid) {
   EXPECT_EQ(f.sp.state_of(f.a.level).spawns.size(), before);
   const ObjectRooms& o = *f.sp.state_of(f.a.level).object_rooms;
   EXPECT_NE(o.grid[static_cast<std::size_t>(got[0].y) * static_cast<std::size_t>(o.width) +
-                   static_cast<std::size_t>(got[0].x)] & 0x0100,
+                   static_cast<std::size_t>(got[0].x)] &
+                0x0100,
             0);
   EXPECT_FALSE(o.spot_filter);
   const auto nowhere = [](std::int32_t, std::int32_t, std::int32_t) { return false; };
@@ -277,7 +280,8 @@ TEST(ActOfLevel, ByTheActStartIds) {
     std::int32_t id;
     std::int32_t act;
   };
-  const Case kCases[] = {{0, 0}, {1, 0}, {39, 0}, {40, 1}, {75, 2}, {102, 2}, {103, 3}, {109, 4}, {500, 4}};
+  const Case kCases[] = {{0, 0},   {1, 0},   {39, 0},  {40, 1}, {75, 2},
+                         {102, 2}, {103, 3}, {109, 4}, {500, 4}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(act_of_level(c.id), c.act);

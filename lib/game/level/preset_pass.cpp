@@ -146,9 +146,9 @@ bool ObjectRooms::place_near_object(std::int32_t cls, const PresetUnit& unit) {
   std::int32_t m = unit.y;
   // A free spot near `from` that locates from `seen_from`; the unit's own spot at home else.
   const auto spot_from = [&](std::int64_t fx, std::int64_t fy, const Place& seen_from) {
-    const auto spot = level->find_free_spot(static_cast<std::int32_t>(fx),
-                                            static_cast<std::int32_t>(fy), 2, kFreeSpotMask,
-                                            kFreeSpotLimit, {});
+    const auto spot =
+        level->find_free_spot(static_cast<std::int32_t>(fx), static_cast<std::int32_t>(fy), 2,
+                              kFreeSpotMask, kFreeSpotLimit, {});
     if (spot) {
       if (const auto located = locate_in_level(seen_from, spot->x, spot->y)) {
         place = *located;
@@ -246,7 +246,8 @@ void ObjectRooms::place_room_presets(std::size_t room) {
       case 19: {
         const std::uint32_t s =
             object_quest_state(quest_flags, quest_arg_flag != 0, quest_arg_value);
-        if (((s >> 16) & 0xFFu) != 0) spawn_quest_monster(331, 4, moved(unit.x, 1), unit.y, 0, false);
+        if (((s >> 16) & 0xFFu) != 0)
+          spawn_quest_monster(331, 4, moved(unit.x, 1), unit.y, 0, false);
         if (((s >> 8) & 0xFFu) != 0) {
           const std::int32_t f = s < 0x1000000u ? 1 : 0;
           spawn_quest_monster(201, f + 2, moved(unit.x, 25 * f - 10), moved(unit.y, -3), 3, true);
@@ -276,7 +277,8 @@ void ObjectRooms::place_room_presets(std::size_t room) {
         if (place_near_object(cls, unit)) record_unit(cls, unit, true);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -447,7 +449,8 @@ void ObjectRooms::place_preset_monster(const PresetUnit& unit) {
       lift_last(before);
       return;
     }
-    default: return;
+    default:
+      return;
   }
 }
 

@@ -153,11 +153,13 @@ TEST(PlaceRoomPresets, StandInsAndChests) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     for (std::uint32_t seed = 0; seed < 6; ++seed) {
+      // clang-format off
       ObjectFixture f(Rows{{{"Id", "136"}}, {{"Id", "5"}}, {{"Id", "6"}}, {{"Id", "139"}},
                            {{"Id", "140"}}, {{"Id", "141"}}, {{"Id", "144"}}, {{"Id", "176"}},
                            {{"Id", "177"}}, {{"Id", "198"}}, {{"Id", "240"}}, {{"Id", "241"}},
                            {{"Id", "242"}}, {{"Id", "243"}}, {{"Id", "87"}}, {{"Id", "88"}}},
                       8, 8, 8, c.level);
+      // clang-format on
       f.rooms->object_rng = Rng(seed);
       add_units(f.a.level, {{2, c.preset}});
       const Rng game = f.rooms->game_rng;

@@ -44,7 +44,8 @@ std::int32_t monster_id_class(const GameData& game, std::int32_t monster_id) {
 void ObjectRooms::place_room_monsters(bool excluded) {
   ++monster_rooms_seen;
   if (excluded || level == nullptr) return;
-  const std::int32_t b = level->density.mon_den[static_cast<std::size_t>(std::clamp(difficulty, 0, 2))];
+  const std::int32_t b =
+      level->density.mon_den[static_cast<std::size_t>(std::clamp(difficulty, 0, 2))];
   if (b <= 0 || monster_rooms == 0) return;
   const std::uint32_t density = static_cast<std::uint32_t>(std::min(b, kDensityCap));
   if (room_index < level->room_regions.size()) {
@@ -67,8 +68,9 @@ void ObjectRooms::place_room_monsters(bool excluded) {
         const std::int32_t k = pick_spawn_class(20);
         bool unique = false;
         if (unique_count < unique_min)
-          unique = room_rng.next() % 100 <
-                   static_cast<std::uint32_t>(std::int64_t{monster_rooms_seen} * 100 / monster_rooms);
+          unique =
+              room_rng.next() % 100 <
+              static_cast<std::uint32_t>(std::int64_t{monster_rooms_seen} * 100 / monster_rooms);
         if (!unique && unique_count < unique_max) unique = room_rng.next() % 100 < 6;
         if (unique) {
           place_unique_group();
@@ -87,7 +89,8 @@ std::int32_t ObjectRooms::pick_spawn_class(std::int32_t keep_percent) {
   const std::int32_t c = spawn_list.pick(room_rng);
   const MonStatsRow* row = row_of(c);
   if (row != nullptr && row->place_spawn_class >= 0) {
-    if (static_cast<std::uint32_t>(keep_percent) < room_rng.next() % 100) return row->place_spawn_class;
+    if (static_cast<std::uint32_t>(keep_percent) < room_rng.next() % 100)
+      return row->place_spawn_class;
   }
   return c;
 }
@@ -161,8 +164,8 @@ void ObjectRooms::place_unique_group() {
   place_unique_minions(*row, cls, x, y, true, g, std::move(m), leader);
 }
 
-void ObjectRooms::spawn_monster(std::int32_t cls, std::int32_t x, std::int32_t y,
-                                std::int32_t size, std::int32_t super_unique, std::int32_t type) {
+void ObjectRooms::spawn_monster(std::int32_t cls, std::int32_t x, std::int32_t y, std::int32_t size,
+                                std::int32_t super_unique, std::int32_t type) {
   const SuperUniquesRow* boss = nullptr;
   if (super_unique >= 0) {
     if (static_cast<std::size_t>(super_unique) >= game->super_uniques.size()) return;
@@ -194,7 +197,8 @@ void ObjectRooms::spawn_monster(std::int32_t cls, std::int32_t x, std::int32_t y
     return;
   }
   if (boss != nullptr && boss->auto_pos && !find_spawn_spot(cls, false, x, y)) return;
-  if (!spot_near(cls, x, y, -1, false, sx, sy) && !(size > 0 && spot_near(cls, x, y, size, false, sx, sy)))
+  if (!spot_near(cls, x, y, -1, false, sx, sy) &&
+      !(size > 0 && spot_near(cls, x, y, size, false, sx, sy)))
     return;
   x = sx;
   y = sy;
@@ -228,7 +232,8 @@ void ObjectRooms::spawn_monster(std::int32_t cls, std::int32_t x, std::int32_t y
       case 10: {
         const std::int32_t times = static_cast<std::int32_t>(g.next() % 5 + 2);
         repeat(monster_id_class(*game, 4), times);
-        for (const std::int32_t id : {276, 382, 385, 389}) escorts.push_back(monster_id_class(*game, id));
+        for (const std::int32_t id : {276, 382, 385, 389})
+          escorts.push_back(monster_id_class(*game, id));
         spot_size = 4;
         break;
       }
@@ -391,13 +396,15 @@ bool place_group_in_level(ObjectRooms& rooms, std::int32_t cls, ObjectRooms::Pla
 }
 
 std::optional<ObjectRooms::Place> ObjectRooms::locate_in_level(Place place, std::int32_t x,
-                                                                std::int32_t y) const {
-  if (place.level == nullptr || level == nullptr || game == nullptr || game->subtile_room == nullptr)
+                                                               std::int32_t y) const {
+  if (place.level == nullptr || level == nullptr || game == nullptr ||
+      game->subtile_room == nullptr)
     return std::nullopt;
   if (static_cast<std::int64_t>(place.room) >= room_count(*place.level)) return std::nullopt;
   const std::int64_t lx = x + (std::int64_t{level->origin_x} - place.level->origin_x) * 5;
   const std::int64_t ly = y + (std::int64_t{level->origin_y} - place.level->origin_y) * 5;
-  const auto hit = game->subtile_room(*game, *place.level, place.room, wrap32(lx), wrap32(ly), spawning);
+  const auto hit =
+      game->subtile_room(*game, *place.level, place.room, wrap32(lx), wrap32(ly), spawning);
   if (!hit || hit->first == nullptr || hit->second < 0) return std::nullopt;
   const auto room = static_cast<std::size_t>(hit->second);
   if (hit->first == level) return Place{level, room};

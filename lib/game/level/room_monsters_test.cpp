@@ -62,8 +62,7 @@ TEST(PlaceRoomMonsters, DrawsPerTry) {
       {"no usable class ends the pass at the first passing try", 20000, false, 0, 0, false, 0},
       {"a failed first unique test and unique_max reached: no second draw", 20000, false, 1, 0,
        true, 3},
-      {"a failed first unique test below unique_max: a second draw", 20000, false, 1, 1, true,
-       4},
+      {"a failed first unique test below unique_max: a second draw", 20000, false, 1, 1, true, 4},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -148,7 +147,8 @@ TEST(PickSpawnClass, PlaceSpawnClass) {
     f.game.mon_stats[1].place_spawn_class = c.place_spawn;
     list_one(*f.rooms, 1);
     rules::Rng probe = test::advanced(rules::Rng(77), 1);
-    const bool switches = c.place_spawn >= 0 && static_cast<std::uint32_t>(c.keep) < probe.next() % 100;
+    const bool switches =
+        c.place_spawn >= 0 && static_cast<std::uint32_t>(c.keep) < probe.next() % 100;
     EXPECT_EQ(f.rooms->pick_spawn_class(c.keep), switches ? c.place_spawn : 1);
     EXPECT_EQ(f.rooms->room_rng, test::advanced(rules::Rng(77), c.draws));
   }
@@ -169,7 +169,8 @@ TEST(PlaceMonsterGroup, GroupSizesFromTheTable) {
       {"MaxGrp below MinGrp places nothing", 3, 2, -1, 0, 0, 0},
       {"2 to 4", 2, 4, -1, 0, 2, 4},
       {"base 19 is a single monster", 3, 9, 19, 0, 1, 1},
-      {"MinGrp -5 to 2^31 - 1: a span past 32 bits, 4,096 extras at most", -5, kMax, -1, 0, 1, 4097},
+      {"MinGrp -5 to 2^31 - 1: a span past 32 bits, 4,096 extras at most", -5, kMax, -1, 0, 1,
+       4097},
       {"MaxGrp 2^31 - 1 stacked: 4,096 extras at most", 1, kMax, -1, 0, 2, 4097},
   };
   for (const Case& c : kCases) {
@@ -268,9 +269,8 @@ TEST(PlaceUniqueGroup, PacksAndKinds) {
   ASSERT_GE(records(f), 1u);
   const std::vector<SpawnRecord>& s = *f.rooms->spawns;
   EXPECT_EQ(s[0].cls, 0);
-  const auto champions = std::count_if(s.begin(), s.end(), [](const SpawnRecord& r) {
-    return r.kind == MonsterRank::kChampion;
-  });
+  const auto champions = std::count_if(
+      s.begin(), s.end(), [](const SpawnRecord& r) { return r.kind == MonsterRank::kChampion; });
   EXPECT_EQ(f.rooms->unique_count, s[0].kind == MonsterRank::kChampion ? champions : 1);
   if (s[0].kind == MonsterRank::kUnique) {
     EXPECT_GE(s.size(), 1u);
@@ -338,8 +338,8 @@ TEST(SpawnMonster, RowsPastTheTablesPlaceNothing) {
   f.game.super_uniques.resize(2);
   f.game.super_uniques[1].monster_class = -1;
   f.rooms->placed_superuniques.assign(2, false);
-  f.rooms->spawn_monster(-1, 5, 9, 0, 7, 0);   // no such row
-  f.rooms->spawn_monster(-1, 5, 9, 0, 1, 0);   // a row without a class
+  f.rooms->spawn_monster(-1, 5, 9, 0, 7, 0);    // no such row
+  f.rooms->spawn_monster(-1, 5, 9, 0, 1, 0);    // a row without a class
   f.rooms->spawn_monster(500, 5, 9, 0, -1, 0);  // no such class
   EXPECT_EQ(records(f), 0u);
   EXPECT_EQ(f.rooms->room_rng, rules::Rng(77));

@@ -211,7 +211,8 @@ std::optional<std::size_t> layout_index_of(const LevelLayout& layout, const Leve
   return static_cast<std::size_t>(room.layout_room - layout.data());
 }
 
-void add_preset_units(Level& level, const LevelLayout& layout, const std::vector<LevelRoom>& rooms) {
+void add_preset_units(Level& level, const LevelLayout& layout,
+                      const std::vector<LevelRoom>& rooms) {
   for (const LevelRoom& r : rooms) {
     const auto i = layout_index_of(layout, r);
     for (const PresetUnit& u : r.units) {

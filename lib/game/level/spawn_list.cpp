@@ -52,7 +52,8 @@ SpawnList make_spawn_list(const std::vector<MonStatsRow>& rows, const LevelMonst
     ++list.usable;
   }
   for (const SpawnList::Entry& e : list.entries)
-    list.presets.push_back(roll_component_variants(row_of(rows, e.cls)->component_choice_count, rng));
+    list.presets.push_back(
+        roll_component_variants(row_of(rows, e.cls)->component_choice_count, rng));
   return list;
 }
 
@@ -107,7 +108,8 @@ std::int32_t level_monster_variant(const GameData& game, const Level& level, std
   }
   std::int64_t area = 0;
   if (level.id >= 0 && static_cast<std::size_t>(level.id) < game.level_monster_levels.size())
-    area = std::int64_t{game.level_monster_levels[static_cast<std::size_t>(level.id)].mon_lvl1_ex} + 1;
+    area =
+        std::int64_t{game.level_monster_levels[static_cast<std::size_t>(level.id)].mon_lvl1_ex} + 1;
   // A chain that comes back to a row met before stops there.
   std::vector<bool> seen(rows.size(), false);
   seen[static_cast<std::size_t>(cls)] = true;

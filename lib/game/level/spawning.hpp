@@ -36,9 +36,7 @@ struct RoomRef {
   std::uint64_t room = 0;
   std::uint64_t serial = 0;
 
-  static RoomRef of(const Level& level, std::uint64_t room) {
-    return {&level, room, level.serial};
-  }
+  static RoomRef of(const Level& level, std::uint64_t room) { return {&level, room, level.serial}; }
 
   friend bool operator==(const RoomRef& a, const RoomRef& b) {
     return a.serial == b.serial && a.room == b.room;
@@ -135,10 +133,10 @@ struct Spawning {
     std::vector<std::uint64_t> active_rooms;  // in the order they became active
     std::vector<std::uint64_t> relaid_rooms;  // scheduled for laying again
     std::shared_ptr<ObjectRooms> object_rooms;
-    std::vector<RoomObjects> room_objects;    // per room
-    std::vector<rules::Rng> room_rngs;        // per room
-    std::vector<bool> seeded_rooms;           // room_rngs entries set from the town layout
-    std::vector<RoomSeed> room_seeds;         // per room: a generator to populate it with
+    std::vector<RoomObjects> room_objects;  // per room
+    std::vector<rules::Rng> room_rngs;      // per room
+    std::vector<bool> seeded_rooms;         // room_rngs entries set from the town layout
+    std::vector<RoomSeed> room_seeds;       // per room: a generator to populate it with
     std::vector<GoldPile> gold_piles;
 
     // One release pass of an active room; true when it was released (eleven passes in a row
@@ -168,7 +166,7 @@ struct Spawning {
   std::array<rules::Rng, 2> extra_rngs{};
   std::vector<SpawnList> spawn_lists;  // by level id
   std::map<LevelKey, LevelState> levels;
-  std::vector<RoomRef> active_rooms;  // every activation of every level, in order
+  std::vector<RoomRef> active_rooms;      // every activation of every level, in order
   std::vector<bool> placed_superuniques;  // by SuperUniques row
   std::vector<GuardSpot> guard_spots;     // at most three
   std::int32_t tomb_object_count = 0;

@@ -95,9 +95,9 @@ TEST(MakeSpawning, ListsOfTheLevelsRows) {
     r.rarity = 1;
     rows.mon_stats.push_back(r);
   }
-  rows.levels = test::make_tsv({"Name", "Id", "NumMon", "mon1", "mon2", "mon3", "MonLvl1Ex"},
-                               {{"Town", "1", "0", "", "", "", "1"},
-                                {"Moor", "2", "3", "bat", "nobody", "imp", "4"}});
+  rows.levels = test::make_tsv(
+      {"Name", "Id", "NumMon", "mon1", "mon2", "mon3", "MonLvl1Ex"},
+      {{"Town", "1", "0", "", "", "", "1"}, {"Moor", "2", "3", "bat", "nobody", "imp", "4"}});
   const GameData game = test::game_data_with(rows);
   ASSERT_EQ(game.level_monsters.size(), 3u);
   EXPECT_EQ(game.level_monsters[2].mon, (std::vector<std::int32_t>{1, 3}));
@@ -130,8 +130,10 @@ TEST(BumpCellCounter, ReleasedInTheEleventhPassNotNear) {
     const char* name;
     std::uint64_t room;
   };
+  // clang-format off
   const Case kCases[] = {{"inactive room", 0}, {"released room", 2}, {"past the mask", 3},
                          {"far past", ~std::uint64_t{0}}};
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(state.bump_cell_counter(c.room, false));

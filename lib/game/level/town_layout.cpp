@@ -113,7 +113,8 @@ LevelLayout town_layout_from_rects(const GameData& game, const Level& level,
   return rooms;
 }
 
-void lay_town(GameData& game, const LevelTables& tables, const std::vector<std::size_t>& room_order) {
+void lay_town(GameData& game, const LevelTables& tables,
+              const std::vector<std::size_t>& room_order) {
   Level& town = *game.current_level;
   const auto& slot_map = game.act_layouts->level_type_files;
   const auto slots = slot_map.find(town.id);

@@ -18,7 +18,8 @@ namespace krv::game {
 
 // Lays the current level's rooms in the caller's order (positions in its town layout); leaves
 // the level alone without a map, tile slots, rooms, LvlPrest definition or matching tile sets.
-void lay_town(GameData& game, const LevelTables& tables, const std::vector<std::size_t>& room_order);
+void lay_town(GameData& game, const LevelTables& tables,
+              const std::vector<std::size_t>& room_order);
 
 // The preset layout of level 1 for the map seed; empty without its Levels row.
 LevelLayout town_preset_layout(const GameData& game, const LevelTables& tables);

@@ -62,14 +62,16 @@ TEST_F(SampleTown, RoomsLaidInTheCallersOrder) {
       ASSERT_EQ(town.room_order.size(), n);
       EXPECT_TRUE(std::equal(c.head.begin(), c.head.end(), town.room_order.begin()));
       // The rest follow ascending.
-      EXPECT_TRUE(std::is_sorted(town.room_order.begin() + static_cast<std::ptrdiff_t>(c.head.size()),
-                                 town.room_order.end()));
+      EXPECT_TRUE(
+          std::is_sorted(town.room_order.begin() + static_cast<std::ptrdiff_t>(c.head.size()),
+                         town.room_order.end()));
     }
     EXPECT_EQ(town.room_order_count, 0u);
     EXPECT_EQ(town.tables, &tables_of(game));
     EXPECT_EQ(town.tile_files, game.act_layouts->level_type_files.at(1));
     EXPECT_EQ(town.room_flags.size(), n);
-    EXPECT_EQ(town.collision.size(), static_cast<std::size_t>(town.width() * 5 * town.height() * 5));
+    EXPECT_EQ(town.collision.size(),
+              static_cast<std::size_t>(town.width() * 5 * town.height() * 5));
     EXPECT_EQ(town.picked.size(), static_cast<std::size_t>(town.width() * town.height()));
     for (const LayoutRoom& r : town.town_layout) {
       EXPECT_EQ(r.kind, kPresetRoom);
@@ -78,8 +80,7 @@ TEST_F(SampleTown, RoomsLaidInTheCallersOrder) {
   }
   // The town's own layout stays empty: the rooms are kept apart from it.
   EXPECT_TRUE(town.layout.empty());
-  const VisWarp vis =
-      read_vis_warp(tables_of(game).levels, game.act_layouts->act1, 1, false);
+  const VisWarp vis = read_vis_warp(tables_of(game).levels, game.act_layouts->act1, 1, false);
   EXPECT_EQ(town.vis, vis.vis);
   EXPECT_EQ(town.warp_ids, vis.warp);
 }

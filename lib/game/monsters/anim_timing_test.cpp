@@ -18,11 +18,11 @@ ModeRateInput rate_input(std::int32_t kind) {
 
 TEST(MonsterModeValue, RatesByMode) {
   struct Case {
-    const char *name;
+    const char* name;
     ModeRateInput in;
     std::int32_t rate;
   };
-  const auto with = [](std::int32_t kind, auto &&change) {
+  const auto with = [](std::int32_t kind, auto&& change) {
     ModeRateInput in = rate_input(kind);
     change(in);
     return in;
@@ -30,59 +30,59 @@ TEST(MonsterModeValue, RatesByMode) {
   const Case kCases[] = {
       {"walk at speed 75", rate_input(2), 192},
       {"run at speed 75", rate_input(15), 384},
-      {"walk speed below 25 counts as 25", with(2, [](auto &in) { in.speed = 10; }), 64},
-      {"walk bonus diminished with 150", with(2, [](auto &in) { in.walk_bonus = 150; }), 384},
-      {"walk rate past the cap", with(2, [](auto &in) { in.walk_rate = 100000; }), 32767},
-      {"negative walk rate gives 0", with(2, [](auto &in) { in.walk_rate = -256; }), 0},
+      {"walk speed below 25 counts as 25", with(2, [](auto& in) { in.speed = 10; }), 64},
+      {"walk bonus diminished with 150", with(2, [](auto& in) { in.walk_bonus = 150; }), 384},
+      {"walk rate past the cap", with(2, [](auto& in) { in.walk_rate = 100000; }), 32767},
+      {"negative walk rate gives 0", with(2, [](auto& in) { in.walk_rate = -256; }), 0},
       {"hit recovery at 0", rate_input(3), 128},
-      {"hit recovery at 120", with(3, [](auto &in) { in.hit_recovery_bonus = 120; }), 281},
+      {"hit recovery at 120", with(3, [](auto& in) { in.hit_recovery_bonus = 120; }), 281},
       // -120 stands as it is; the negative product wraps as unsigned and meets
       // the cap.
-      {"hit recovery at -120", with(3, [](auto &in) { in.hit_recovery_bonus = -120; }), 32767},
+      {"hit recovery at -120", with(3, [](auto& in) { in.hit_recovery_bonus = -120; }), 32767},
       {"block without the flag", rate_input(6), 128},
-      {"block with the flag", with(6, [](auto &in) { in.block_flag = true; }), 256},
-      {"block is at least 1", with(6, [](auto &in) { in.cof_rate = 1; }), 1},
+      {"block with the flag", with(6, [](auto& in) { in.block_flag = true; }), 256},
+      {"block is at least 1", with(6, [](auto& in) { in.cof_rate = 1; }), 1},
       {"cast at 0", rate_input(7), 256},
-      {"cast capped at 175", with(7, [](auto &in) { in.cast_rate_bonus = 1000; }), 448},
-      {"knock-back is the walk rate", with(13, [](auto &in) { in.walk_rate = 300; }), 300},
-      {"knock-back capped", with(13, [](auto &in) { in.walk_rate = 40000; }), 32767},
-      {"S1 of a low class walks", with(8, [](auto &in) { in.low_class = true; }), 192},
+      {"cast capped at 175", with(7, [](auto& in) { in.cast_rate_bonus = 1000; }), 448},
+      {"knock-back is the walk rate", with(13, [](auto& in) { in.walk_rate = 300; }), 300},
+      {"knock-back capped", with(13, [](auto& in) { in.walk_rate = 40000; }), 32767},
+      {"S1 of a low class walks", with(8, [](auto& in) { in.low_class = true; }), 192},
       {"S1 of a low NPC class animates",
        with(8,
-            [](auto &in) {
+            [](auto& in) {
               in.low_class = true;
               in.npc_class = true;
             }),
        256},
-      {"S4 of a high class while charging walks", with(11, [](auto &in) { in.charging = true; }),
+      {"S4 of a high class while charging walks", with(11, [](auto& in) { in.charging = true; }),
        192},
-      {"SQ while charging walks", with(14, [](auto &in) { in.charging = true; }), 192},
-      {"SQ of a low class animates", with(14, [](auto &in) { in.low_class = true; }), 256},
+      {"SQ while charging walks", with(14, [](auto& in) { in.charging = true; }), 192},
+      {"SQ of a low class animates", with(14, [](auto& in) { in.low_class = true; }), 256},
       {"A1 plain", rate_input(4), 256},
-      {"A1 with bonus 60", with(4, [](auto &in) { in.attack_rate_bonus = 60; }), 358},
-      {"A2 total clamped high", with(5, [](auto &in) { in.attack_rate_total = 300; }), 448},
-      {"A1 total clamped low", with(4, [](auto &in) { in.attack_rate_total = -50; }), 38},
+      {"A1 with bonus 60", with(4, [](auto& in) { in.attack_rate_bonus = 60; }), 358},
+      {"A2 total clamped high", with(5, [](auto& in) { in.attack_rate_total = 300; }), 448},
+      {"A1 total clamped low", with(4, [](auto& in) { in.attack_rate_total = -50; }), 38},
       {"S2 with the attack rate",
        with(9,
-            [](auto &in) {
+            [](auto& in) {
               in.skill_uses_attack_rate = true;
               in.attack_rate_total = 150;
             }),
        384},
-      {"S2 without the attack rate", with(9, [](auto &in) { in.attack_rate_total = 150; }), 256},
-      {"death is the COF rate", with(0, [](auto &in) { in.cof_rate = 200; }), 200},
-      {"dead capped", with(12, [](auto &in) { in.cof_rate = 40000; }), 32767},
-      {"stand with a slow total", with(1, [](auto &in) { in.anim_rate_total = 10; }), 38},
+      {"S2 without the attack rate", with(9, [](auto& in) { in.attack_rate_total = 150; }), 256},
+      {"death is the COF rate", with(0, [](auto& in) { in.cof_rate = 200; }), 200},
+      {"dead capped", with(12, [](auto& in) { in.cof_rate = 40000; }), 32767},
+      {"stand with a slow total", with(1, [](auto& in) { in.anim_rate_total = 10; }), 38},
       {"attack product past the cap",
        with(4,
-            [](auto &in) {
+            [](auto& in) {
               in.cof_rate = 30000;
               in.attack_rate_total = 175;
             }),
        32767},
       {"stand plain", rate_input(1), 256},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(monster_mode_value(c.in), c.rate);
   }
@@ -90,8 +90,8 @@ TEST(MonsterModeValue, RatesByMode) {
 
 TEST(MonsterSpeedBonus, Branches) {
   struct Case {
-    const char *name;
-    const char *mode;
+    const char* name;
+    const char* mode;
     bool flag;
     std::int32_t attack_state;
     std::int32_t aura;
@@ -117,7 +117,7 @@ TEST(MonsterSpeedBonus, Branches) {
       {"GH floored", "GH", false, 0, 0, -1000, 0, 0, -85},
       {"unknown token", "XX", true, 50, 0, 10, 0, 0, 10},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Monster m;
     m.state_attack_rate = c.attack_state;
@@ -131,7 +131,7 @@ TEST(MonsterSpeedBonus, Branches) {
 
 TEST(CofTimes, ActionAndHitRecovery) {
   struct Case {
-    const char *name;
+    const char* name;
     CofInfo cof;
     std::uint32_t action_ms;
   };
@@ -152,13 +152,13 @@ TEST(CofTimes, ActionAndHitRecovery) {
       {"no frames at all", cof(0, 0, -1, 0, 0), 5120},
       {"default frames", cof(256, 0, -1, 0, 10), 200},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(action_time(c.cof), c.action_ms);
   }
 
   struct RecoveryCase {
-    const char *name;
+    const char* name;
     CofInfo cof;
     std::int32_t rate;
     std::int32_t ms;
@@ -172,7 +172,7 @@ TEST(CofTimes, ActionAndHitRecovery) {
       {"no frames", cof(256, 0, -1, 0, 0), 0, 80},
       {"no speed", cof(0, 8, -1, 0, 0), 0, 40},
   };
-  for (const RecoveryCase &c : kRecovery) {
+  for (const RecoveryCase& c : kRecovery) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(hit_recovery_time(c.cof, c.rate), c.ms);
   }
@@ -180,7 +180,7 @@ TEST(CofTimes, ActionAndHitRecovery) {
 
 TEST(FrameCounts, LeftAndForSpeed) {
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t frames;
     std::int32_t done;
     std::int32_t rate;
@@ -195,7 +195,7 @@ TEST(FrameCounts, LeftAndForSpeed) {
       {"rate 0 counts as 1", 5, 0, 0, 1280},
       {"long animation does not overflow", 0x7FFFFFFF, 0, 1, 0x7FFFFFFF},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(rules::frames_left(c.frames, c.done, c.rate), c.left);
   }
@@ -210,16 +210,16 @@ TEST(FrameCounts, LeftAndForSpeed) {
 // A game with no archives; the COF of each mode is set in its cache entry.
 class ModeTimingTest : public ::testing::Test {
  protected:
-  CofInfo &cof(std::string_view mode) {
-    const CofInfo &cached = unit_cof(game, monster.graphics, mode);
-    for (auto &[key, info] : game.cof_cache) {
+  CofInfo& cof(std::string_view mode) {
+    const CofInfo& cached = unit_cof(game, monster.graphics, mode);
+    for (auto& [key, info] : game.cof_cache) {
       if (&info == &cached) return info;
     }
     throw std::logic_error("cached COF not found");
   }
   void set_cof(std::string_view mode, std::int32_t speed, std::int32_t frames,
                std::int32_t action) {
-    CofInfo &info = cof(mode);
+    CofInfo& info = cof(mode);
     info.anim_speed = speed;
     info.anim_frames = frames;
     info.action_frame = action;

@@ -81,8 +81,8 @@ std::int32_t sequence_events(const GameData& game, Monster& monster,
           ? std::max<std::int64_t>(0, std::int64_t{tick} - monster.leap_offset -
                                           std::int64_t{monster.motion.mode_start_tick})
           : c * monster.leap_frames;
-  std::int64_t k = std::min<std::int64_t>(static_cast<std::int64_t>(frames.size()) - 1,
-                                          elapsed / c);
+  std::int64_t k =
+      std::min<std::int64_t>(static_cast<std::int64_t>(frames.size()) - 1, elapsed / c);
   const SequenceFrame& shown = frames[static_cast<std::size_t>(k)];
   monster.seq_mode = static_mode_token(shown.mode);
   monster.seq_frame = shown.frame;
@@ -134,7 +134,8 @@ void launch_attack_missile(const EventStep& step, const MissilesRow& row, bool h
     ax = subtile_centre(monster.skill_target_x) - own.x;
     ay = subtile_centre(monster.skill_target_y) - own.y;
   }
-  const std::int32_t slow = row.can_slow ? slow_missiles_percent(game, monster, row, step.tick) : -1;
+  const std::int32_t slow =
+      row.can_slow ? slow_missiles_percent(game, monster, row, step.tick) : -1;
   const std::int32_t speed = velocity_at_level(row.vel, row.vel_lev, level, slow);
 
   Missile m;
@@ -219,7 +220,7 @@ MonsterStats melee_values(const GameData& game, const Monster& monster, const ru
     if (element.element_type >= 0) {
       for (MonsterElement& e : stats.elem) {
         if (e.kind >= 0) continue;
-        e = {element.element_type, 100, element.element_min >> 8, element.element_max >> 8,
+        e = {element.element_type,   100, element.element_min >> 8, element.element_max >> 8,
              element.element_length, "A1"};
         break;
       }
@@ -239,9 +240,9 @@ MonsterStats melee_values(const GameData& game, const Monster& monster, const ru
 bool take_returned(const GameData& game, Monster& monster, std::int64_t whole,
                    std::int64_t fraction, std::int32_t hit_class, std::uint32_t tick) {
   const bool in_hit_mode = monster.mode == "GH";
-  const bool dead = damage_monster(game, monster, clamp32(whole), tick,
-                                   static_cast<std::int32_t>(fraction & 255), hit_class, false, 0,
-                                   false);
+  const bool dead =
+      damage_monster(game, monster, clamp32(whole), tick, static_cast<std::int32_t>(fraction & 255),
+                     hit_class, false, 0, false);
   if (dead) return true;
   if (!in_hit_mode) monster.reflected_hit = true;
   return false;
@@ -254,10 +255,9 @@ bool returned_damage(const EventStep& step, const rules::HitRoll& hit) {
   Foe& target = *step.target;
   const rules::Fighter& f = target.fighter;
   const std::int64_t dealt =
-      hit.total_256 == 0
-          ? std::int64_t{hit.total_damage} * 256
-          : rules::reduce_flat_then_percent(hit.total_256, f.damage_reduction_percent,
-                                            f.flat_damage_reduction);
+      hit.total_256 == 0 ? std::int64_t{hit.total_damage} * 256
+                         : rules::reduce_flat_then_percent(
+                               hit.total_256, f.damage_reduction_percent, f.flat_damage_reduction);
 
   const rules::Skill* curse = game.skills.get(monster.curse_skill);
   if (curse != nullptr && curse->auratargetstate == "ironmaiden") {
@@ -265,11 +265,10 @@ bool returned_damage(const EventStep& step, const rules::HitRoll& hit) {
     if (hero) {
       if (!target.queued_hits.empty()) target.queued_hits.back().iron_maiden_mark = 1;
     } else {
-      const rules::OptionalValue back =
-          rules::optional_percent(true, false, false, clamp32(dealt), monster.reflect_percent, 0, 0);
+      const rules::OptionalValue back = rules::optional_percent(true, false, false, clamp32(dealt),
+                                                                monster.reflect_percent, 0, 0);
       if (back.present && back.value > 0) {
-        const std::int64_t resist =
-            std::max(-100, monster.defense_values(game).resist[0]);
+        const std::int64_t resist = std::max(-100, monster.defense_values(game).resist[0]);
         const std::int64_t v = std::int64_t{back.value} - std::int64_t{back.value} * resist / 100;
         if (v > 0 && take_returned(game, monster, v >> 8, v & 255, curse->hit_class, step.tick)) {
           return true;
@@ -330,9 +329,9 @@ bool melee_hit(const EventStep& step, const rules::Skill* s, bool has_sequence) 
       const std::uint32_t low = static_cast<std::uint32_t>(monster.on_hit_min) << 16;
       std::uint32_t burn = low;
       if (monster.on_hit_max > monster.on_hit_min) {
-        const std::uint32_t span =
-            (static_cast<std::uint32_t>(monster.on_hit_max) -
-             static_cast<std::uint32_t>(monster.on_hit_min)) << 16;
+        const std::uint32_t span = (static_cast<std::uint32_t>(monster.on_hit_max) -
+                                    static_cast<std::uint32_t>(monster.on_hit_min))
+                                   << 16;
         burn += step.fight_rng->below(static_cast<std::int32_t>(span));
       }
       target.drain_total += burn;
@@ -397,9 +396,9 @@ std::int32_t count_attack_events(const GameData& game, Monster& monster, bool fr
   } else if (!monster.action_done &&
              (monster.action_tick || mode_has_action_frame(game, monster, monster.mode))) {
     const std::uint32_t due =
-        monster.action_tick ? *monster.action_tick
-                            : monster.motion.mode_start_tick +
-                                  action_frame_delay(game, monster, monster.mode);
+        monster.action_tick
+            ? *monster.action_tick
+            : monster.motion.mode_start_tick + action_frame_delay(game, monster, monster.mode);
     if (tick >= due) {
       monster.action_done = true;
       n = 1;
@@ -417,8 +416,8 @@ bool run_attack_event(const EventStep& step) {
 
   if (row != nullptr) {
     const std::string& name = attack_missile_name(*row, monster.mode, has_skill);
-    const bool mode_fires = step.melee || monster.mode == "SC" ||
-                            (monster.mode == "S1" && !has_skill);
+    const bool mode_fires =
+        step.melee || monster.mode == "SC" || (monster.mode == "S1" && !has_skill);
     const auto found = name.empty() ? game.missiles.end() : game.missiles.find(name);
     if (mode_fires && found != game.missiles.end() &&
         (!has_skill || current_skill_is(game, monster, "Quick Strike"))) {

@@ -118,8 +118,8 @@ TEST_F(Events, OneMeleeHitPerActionFrameWithinReach) {
 }
 
 TEST_F(Events, TargetsThatCannotBeAttackedTakeNoHit) {
-  for (const auto set : {+[](Foe& f) { f.can_be_attacked = false; },
-                         +[](Foe& f) { f.alive = false; }}) {
+  for (const auto set :
+       {+[](Foe& f) { f.can_be_attacked = false; }, +[](Foe& f) { f.alive = false; }}) {
     Monster x = m;
     step.monster = &x;
     Foe foe = foes[0];
@@ -272,17 +272,18 @@ TEST_F(Shots, MultishotAddsTwoCopiesAcrossTheTargetDelta) {
   m.difficulty = 1;
   EXPECT_FALSE(run_attack_event(step));
   ASSERT_EQ(missiles.size(), 3u);
-  const TileSpot deltas[] = {{3.0f, 4.0f}, {3.0f - 0.8f * 0.2f, 4.0f + 0.6f * 0.2f},
+  const TileSpot deltas[] = {{3.0f, 4.0f},
+                             {3.0f - 0.8f * 0.2f, 4.0f + 0.6f * 0.2f},
                              {3.0f + 0.8f * 0.2f, 4.0f - 0.6f * 0.2f}};
   for (std::size_t i = 0; i < 3; ++i) {
     const Missile& b = missiles[i];
     EXPECT_NEAR(b.target_point.x - b.x, deltas[i].x, 1e-5f) << i;
     EXPECT_NEAR(b.target_point.y - b.y, deltas[i].y, 1e-5f) << i;
-    EXPECT_EQ(b.direction, direction_toward(own.x, own.y, b.target_point.x - own.x,
-                                            b.target_point.y - own.y));
+    EXPECT_EQ(b.direction,
+              direction_toward(own.x, own.y, b.target_point.x - own.x, b.target_point.y - own.y));
     EXPECT_NEAR(std::atan2(b.vy, b.vx), std::atan2(deltas[i].y, deltas[i].x), 1e-5) << i;
-    EXPECT_EQ(b.level, 4);           // 1 + 3 on the second difficulty
-    EXPECT_EQ(b.end_tick, kTick);    // Range 0 is not raised for the attack missile
+    EXPECT_EQ(b.level, 4);         // 1 + 3 on the second difficulty
+    EXPECT_EQ(b.end_tick, kTick);  // Range 0 is not raised for the attack missile
     EXPECT_EQ(b.shooter_id, 17);
   }
   EXPECT_TRUE(foes[0].attackers.empty());  // the missile took the event
@@ -380,8 +381,7 @@ TEST_F(Events, IronMaidenReflectionKillsThroughAPet) {
   halved.reflect_percent = 50;
   step.monster = &halved;
   run_attack_event(step);
-  EXPECT_EQ(life_256(halved),
-            life_256(tough) - foes[0].queued_hits.back().exact_amount * 50 / 100);
+  EXPECT_EQ(life_256(halved), life_256(tough) - foes[0].queued_hits.back().exact_amount * 50 / 100);
 }
 
 TEST_F(Events, IronMaidenOnAHeroMarksItsLastHit) {

@@ -32,9 +32,7 @@ bool below_percent(std::uint32_t draw, std::int32_t percent) {
 }
 
 // One draw: a percent roll.
-bool percent_roll(Rng& rng, std::int32_t percent) {
-  return below_percent(rng.next(), percent);
-}
+bool percent_roll(Rng& rng, std::int32_t percent) { return below_percent(rng.next(), percent); }
 
 // One draw taken modulo span (low bits when it is a power of two); span must be above 0.
 std::int64_t draw_below(Rng& rng, std::int64_t span) {
@@ -110,6 +108,7 @@ std::int64_t DefenseValues::apply_damage_taken(std::int64_t amount) const {
 }
 
 std::int32_t DefenseValues::element_resist(std::int32_t element) const {
+  // clang-format off
   switch (element) {
     case kFire: return resist[kResistFire];
     case kLightning: return resist[kResistLightning];
@@ -118,6 +117,7 @@ std::int32_t DefenseValues::element_resist(std::int32_t element) const {
     case kMagic: return resist[kResistMagic];
     default: return 0;
   }
+  // clang-format on
 }
 
 std::int32_t hit_chance(std::int32_t rating, std::int32_t defense, std::int32_t attacker_level,
@@ -241,7 +241,8 @@ HitRoll monster_attack_result(const Fighter& d, std::int32_t defender_level, std
         value = scale_taken(mul32(value, 10), p);
         keep_stronger_poison(h, d, value, e.length, 2);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   static constexpr std::array<std::int32_t, 4> kRangeElements = {kFire, kLightning, kCold, kMagic};
@@ -713,12 +714,14 @@ game::MonsterStats make_a1_attack(const game::MonsterStats& stats, std::int32_t 
 }
 
 LowHigh value_pair_by_kind(std::int32_t kind, std::int32_t p, std::int32_t value) {
+  // clang-format off
   switch (kind) {
     case 2: return {mul_div(value, std::max(p, 0), 100), 0};
     case 4: return {value, 0};
     case 10: return {value, value};
     default: return {0, value};
   }
+  // clang-format on
 }
 
 std::int32_t multiplied_by_kind(std::int32_t count, std::int32_t value, bool plain, bool small,

@@ -113,10 +113,9 @@ rules::DefenseValues Monster::defense_values(const GameData& game) const {
   v.special = (rank != MonsterRank::kNormal && rank != MonsterRank::kMinion) ? 1 : 0;
   v.target_kind = 1;
   v.minion = rank == MonsterRank::kSuperUnique ? 1 : 0;
-  v.hireling = std::find(kFixedClasses.begin(), kFixedClasses.end(), class_id) !=
-                       kFixedClasses.end()
-                   ? 1
-                   : 0;
+  v.hireling =
+      std::find(kFixedClasses.begin(), kFixedClasses.end(), class_id) != kFixedClasses.end() ? 1
+                                                                                             : 0;
   return v;
 }
 
@@ -192,14 +191,14 @@ MonsterStats skill_stats(const GameData& game, const Monster& monster, const rul
     // A result with bit 25 set is taken as none.
     *v = (static_cast<std::uint32_t>(r) & 0x2000000u) != 0 ? 0 : r;
   }
-  s.a1_rating = clamp32(std::int64_t{s.a1_rating} +
-                        game.skills.attack_rating(skill, env, level, 0));
+  s.a1_rating =
+      clamp32(std::int64_t{s.a1_rating} + game.skills.attack_rating(skill, env, level, 0));
   const rules::SkillDamage dmg = rules::skill_damage(game.skills, skill, env, level);
   if (dmg.element_type >= 0) {
     const auto free = std::find_if(s.elem.begin(), s.elem.end(),
                                    [](const MonsterElement& e) { return e.kind == -1; });
     if (free != s.elem.end()) {
-      *free = {dmg.element_type, 100, dmg.element_min >> 8, dmg.element_max >> 8,
+      *free = {dmg.element_type,   100, dmg.element_min >> 8, dmg.element_max >> 8,
                dmg.element_length, "A1"};
     }
   }
@@ -211,8 +210,8 @@ void stats_for_s1_attack(MonsterStats& stats, const Skills& skills, const rules:
   stats.a1_min = stats.s1_min;
   stats.a1_max = stats.s1_max;
   const rules::CalcEnv env = level_env(stats.level);
-  stats.a1_rating = clamp32(std::int64_t{skills.attack_rating(skill, env, level, 0)} +
-                            stats.s1_rating);
+  stats.a1_rating =
+      clamp32(std::int64_t{skills.attack_rating(skill, env, level, 0)} + stats.s1_rating);
   for (MonsterElement& e : stats.elem) e.type = e.type == "S1" ? "A1" : std::string_view{};
 }
 
@@ -222,8 +221,9 @@ void set_element_slot(MonsterStats& stats, const rules::SkillDamage& element) {
     stats.extra_max = element.element_max;
     stats.extra_length = element.element_length;
   } else if (element.element_type >= 0) {
-    stats.elem[0] = {element.element_type, 100, element.element_min >> 8,
-                     element.element_max >> 8, element.element_length, "A2"};
+    stats.elem[0] = {element.element_type,     100,
+                     element.element_min >> 8, element.element_max >> 8,
+                     element.element_length,   "A2"};
   }
 }
 

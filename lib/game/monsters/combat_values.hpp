@@ -32,8 +32,8 @@ inline MonsterStats skill_attack_values(const GameData& game, const Monster& mon
 void stats_for_s1_attack(MonsterStats& stats, const Skills& skills, const rules::Skill& skill,
                          std::int32_t level);
 // The attack code's name for stats_for_s1_attack.
-inline void apply_skill_attack(MonsterStats& stats, const Skills& skills,
-                               const rules::Skill& skill, std::int32_t level) {
+inline void apply_skill_attack(MonsterStats& stats, const Skills& skills, const rules::Skill& skill,
+                               std::int32_t level) {
   stats_for_s1_attack(stats, skills, skill, level);
 }
 

@@ -41,12 +41,9 @@ TEST(CombatValues, AbsorbPool) {
     bool active_after;
   };
   const Case kCases[] = {
-      {"pool runs out", 30, 50, 40, 10, 0, false},
-      {"cap limits", 100, 20, 40, 20, 80, true},
-      {"damage limits", 100, 50, 40, 0, 60, true},
-      {"empty pool", 0, 50, 40, 40, 0, true},
-      {"no cap", 30, 0, 40, 40, 30, true},
-      {"no damage", 30, 50, -5, -5, 30, true},
+      {"pool runs out", 30, 50, 40, 10, 0, false}, {"cap limits", 100, 20, 40, 20, 80, true},
+      {"damage limits", 100, 50, 40, 0, 60, true}, {"empty pool", 0, 50, 40, 40, 0, true},
+      {"no cap", 30, 0, 40, 40, 30, true},         {"no damage", 30, 50, -5, -5, 30, true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

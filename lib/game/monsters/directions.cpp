@@ -9,10 +9,10 @@ namespace krv::game {
 namespace {
 
 constexpr std::array<DirectionOffset, 32> kRing{{
-    {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}, {0, 1},  {1, 1},  {1, 0},  {1, -1},
+    {0, -1}, {-1, -1}, {-1, 0},  {-1, 1},  {0, 1},  {1, 1},  {1, 0},  {1, -1},
     {0, -2}, {-1, -2}, {-2, -2}, {-2, -1}, {-2, 0}, {-2, 1}, {-2, 2}, {-1, 2},
-    {0, 2},  {1, 2},  {2, 2},  {2, 1},  {2, 0},  {2, -1}, {2, -2}, {1, -2},
-    {0, -3}, {-3, -3}, {-3, 0}, {-3, 3}, {0, 3},  {3, 3},  {3, 0},  {3, -3},
+    {0, 2},  {1, 2},   {2, 2},   {2, 1},   {2, 0},  {2, -1}, {2, -2}, {1, -2},
+    {0, -3}, {-3, -3}, {-3, 0},  {-3, 3},  {0, 3},  {3, 3},  {3, 0},  {3, -3},
 }};
 
 constexpr std::array<std::uint8_t, 8> kBase{29, 28, 27, 26, 25, 24, 31, 30};
@@ -33,7 +33,8 @@ constexpr std::array<std::array<std::uint8_t, 9>, 8> kAdded{{
 }  // namespace
 
 DirectionOffset direction_offset(std::int32_t direction, std::int32_t distance) {
-  const auto octant = static_cast<std::size_t>(((static_cast<std::uint32_t>(direction) + 4u) >> 3) & 7u);
+  const auto octant =
+      static_cast<std::size_t>(((static_cast<std::uint32_t>(direction) + 4u) >> 3) & 7u);
   const std::int64_t band = std::clamp<std::int64_t>(std::int64_t{distance} - 4, 0, 8);
   DirectionOffset out = kRing[kBase[octant]];
   const std::uint8_t added = kAdded[octant][static_cast<std::size_t>(band)];
@@ -53,7 +54,9 @@ StepPoint step_point_between(std::int32_t x0, std::int32_t y0, std::int32_t x1, 
     dy = std::clamp<std::int64_t>(dy, -4, 4);
   }
   // Far points wrap as the game's 32-bit sums do.
-  const auto wrap = [](std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); };
+  const auto wrap = [](std::int64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+  };
   return {wrap(x0 + dx / 6 - 1), wrap(y0 + dy / 6 - 1), wrap(dx), wrap(dy)};
 }
 
@@ -69,6 +72,7 @@ bool in_melee_reach(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int3
   a = std::min(a, 3);
   const std::int64_t dx = std::llabs(std::int64_t{x1} - x0);
   const std::int64_t dy = std::llabs(std::int64_t{y1} - y0);
+  // clang-format off
   switch (b * 3 + a) {
     case 4: return dx == 0 && dy == 0;
     case 5:
@@ -80,6 +84,7 @@ bool in_melee_reach(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int3
     case 11: return (dx < 3 && dy < 2) || (dy < 3 && dx <= 1);
     default: return dx <= 2 && dy <= 2;  // 12: both large
   }
+  // clang-format on
 }
 
 }  // namespace krv::game

@@ -52,8 +52,8 @@ TEST(RandomSide, OneDrawAndItsPreference) {
       bool first, second;
       std::int32_t odd_side, even_side;
     };
-    const Case kCases[] = {{true, true, 2, 4}, {true, false, 2, 2}, {false, true, 4, 4},
-                           {false, false, 0, 0}};
+    const Case kCases[] = {
+        {true, true, 2, 4}, {true, false, 2, 2}, {false, true, 4, 4}, {false, false, 0, 0}};
     for (const Case& c : kCases) {
       rules::Rng rng = start;
       ASSERT_EQ(random_side(rng, c.first, c.second), odd ? c.odd_side : c.even_side);

@@ -35,12 +35,12 @@ std::int32_t unit_kind_code(std::int32_t type, std::int32_t flag) {
 }
 
 std::array<std::optional<game::SubtilePoint>, 3> near_spots(std::int32_t x, std::int32_t y,
-                                                            bool skip, const SpotProbe &probe) {
+                                                            bool skip, const SpotProbe& probe) {
   std::array<std::optional<game::SubtilePoint>, 3> out{};
   if (skip || !probe) return out;
   constexpr std::array<std::array<std::int32_t, 2>, 3> kOffsets = {{{-1, -1}, {0, 0}, {1, -1}}};
   for (std::int32_t i = 0; i < 3; ++i) {
-    const auto &o = kOffsets[static_cast<std::size_t>(i)];
+    const auto& o = kOffsets[static_cast<std::size_t>(i)];
     out[static_cast<std::size_t>(i)] = probe(i, add32(x, o[0]), add32(y, o[1]));
   }
   return out;
@@ -55,7 +55,7 @@ std::int32_t capped_percent_by_kind(std::int32_t p, std::int32_t kind, bool f1, 
   return std::min(p, f4 ? 75 : 90);
 }
 
-std::int32_t add_up_to(std::int32_t &value, std::int32_t limit, std::int32_t a) {
+std::int32_t add_up_to(std::int32_t& value, std::int32_t limit, std::int32_t a) {
   if (a <= 0) return 0;
   const std::int64_t b = std::int64_t{value} + a;
   value = static_cast<std::int32_t>(std::min<std::int64_t>(limit, b));
@@ -94,7 +94,7 @@ SplitAmount split_by_percent(std::int32_t amount, std::int32_t p, bool flag) {
   return {mul_div(amount, 100 - q, 100), mul_div(amount, q, 100)};
 }
 
-std::int32_t roll_scaled_range(std::int32_t p, std::int32_t lo, std::int32_t hi, Rng &rng,
+std::int32_t roll_scaled_range(std::int32_t p, std::int32_t lo, std::int32_t hi, Rng& rng,
                                std::int32_t limit, std::int32_t part) {
   std::int64_t a = mul_div(lo, p, 100);
   const std::int64_t span = std::int64_t{mul_div(hi, p, 100)} - a;
@@ -105,13 +105,13 @@ std::int32_t roll_scaled_range(std::int32_t p, std::int32_t lo, std::int32_t hi,
   return value;
 }
 
-std::int32_t average_of_range(const game::GameData &game, std::int32_t cls, std::int32_t difficulty,
+std::int32_t average_of_range(const game::GameData& game, std::int32_t cls, std::int32_t difficulty,
                               std::int32_t level) {
   const game::DamageRange r = game::monster_range_at_level(game, cls, difficulty, level);
   return mul32(std::int64_t{r.min} + r.max, 128);
 }
 
-OptionalValue bounded_count_after_add(const CountSlot &slot) {
+OptionalValue bounded_count_after_add(const CountSlot& slot) {
   if (slot.blocked != 0) return {slot.base, false};
   const auto within = [](std::int32_t i, std::int32_t n) { return i >= 0 && i < n; };
   if (slot.flag != 0 && within(slot.first_index, slot.first_bound) &&
@@ -124,13 +124,13 @@ OptionalValue bounded_count_after_add(const CountSlot &slot) {
 std::int32_t flag_code(std::int32_t flags) {
   constexpr std::array<std::array<std::int32_t, 2>, 6> kCodes = {
       {{0x20, 1}, {0x8, 2}, {0x10, 3}, {0x40, 4}, {0x80, 6}, {0x400, 5}}};
-  for (const auto &[bit, code] : kCodes) {
+  for (const auto& [bit, code] : kCodes) {
     if ((flags & bit) != 0) return code;
   }
   return 0;
 }
 
-bool entry_matches(std::int32_t id, const MatchEntry &entry) {
+bool entry_matches(std::int32_t id, const MatchEntry& entry) {
   if (entry.id == id) return true;
   return (entry.kind == 4 || entry.kind == 9) && (entry.a == id || entry.b == id);
 }
@@ -138,11 +138,11 @@ bool entry_matches(std::int32_t id, const MatchEntry &entry) {
 std::span<const MatchEntry>::iterator find_matching_entry(std::span<const MatchEntry> entries,
                                                           std::int32_t id) {
   return std::find_if(entries.begin(), entries.end(),
-                      [id](const MatchEntry &e) { return entry_matches(id, e); });
+                      [id](const MatchEntry& e) { return entry_matches(id, e); });
 }
 
-void append_stepped_points(std::int32_t &x, std::int32_t &y, std::int32_t dx, std::int32_t dy,
-                           std::vector<SteppedPoint> &list, std::int32_t count,
+void append_stepped_points(std::int32_t& x, std::int32_t& y, std::int32_t dx, std::int32_t dy,
+                           std::vector<SteppedPoint>& list, std::int32_t count,
                            std::uint8_t value) {
   for (std::int32_t i = 0; i < count; ++i) {
     list.push_back({x, y, value});
@@ -157,8 +157,8 @@ std::int32_t sum_of_squares(std::int32_t a, std::int32_t b) {
   return static_cast<std::int32_t>(ua * ua + ub * ub);
 }
 
-bool item_has_type(const game::ItemTables &items, const game::Item &item, std::string_view type) {
-  const game::BaseItem *base = items.find_base_item(item.code);
+bool item_has_type(const game::ItemTables& items, const game::Item& item, std::string_view type) {
+  const game::BaseItem* base = items.find_base_item(item.code);
   return base != nullptr && game::item_is_type(items, base->type, type);
 }
 
@@ -168,7 +168,7 @@ std::vector<StatPair> collect_stat_pairs(std::span<const std::int32_t> ids,
   std::vector<StatPair> out;
   const auto put = [&out](std::int32_t stat, std::int32_t value) {
     const auto it =
-        std::find_if(out.begin(), out.end(), [stat](const StatPair &p) { return p.stat == stat; });
+        std::find_if(out.begin(), out.end(), [stat](const StatPair& p) { return p.stat == stat; });
     if (it != out.end()) {
       it->value = value;
     } else {
@@ -232,7 +232,7 @@ bool overlay_not_running(std::int32_t id, std::span<const RunningOverlay> overla
                          std::uint32_t tick, std::int32_t rate, std::int32_t count) {
   if (id < 1) return false;
   if (count <= 0 || rate < 0) return true;
-  for (const RunningOverlay &o : overlays) {
+  for (const RunningOverlay& o : overlays) {
     if (o.id != id) continue;
     const std::uint32_t frames = (tick - o.start_tick) / 40u;
     if (static_cast<std::uint32_t>(rate) * frames / 16u < static_cast<std::uint32_t>(count)) {

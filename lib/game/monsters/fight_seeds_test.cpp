@@ -169,9 +169,7 @@ std::vector<Setter<game::MonsterStats>> stats_fields() {
 #undef KRV_PAIRS
 
 // A value of a typical size for a field, drawn from the generator.
-std::int32_t small(Rng& rng) {
-  return static_cast<std::int32_t>(rng.below(400)) - 100;
-}
+std::int32_t small(Rng& rng) { return static_cast<std::int32_t>(rng.below(400)) - 100; }
 
 struct Inputs {
   Fighter attacker;

@@ -148,7 +148,7 @@ std::int32_t hit_recovery_divisor(std::int32_t kind) {
 }
 
 bool hit_recovery_roll(std::int32_t life, std::int32_t damage, std::int32_t kind, bool is_player,
-                       Rng &rng) {
+                       Rng& rng) {
   if (damage <= 255) return false;
   const std::int32_t d = is_player ? 16 : hit_recovery_divisor(kind);
   if (damage < life / d) return false;
@@ -157,9 +157,9 @@ bool hit_recovery_roll(std::int32_t life, std::int32_t damage, std::int32_t kind
   return (rng.next() & 3u) != 0;
 }
 
-bool any_hit_recovers(std::span<const QueuedHit> hits, std::int32_t life, Rng &rng) {
+bool any_hit_recovers(std::span<const QueuedHit> hits, std::int32_t life, Rng& rng) {
   bool any = false;
-  for (const QueuedHit &hit : hits) {
+  for (const QueuedHit& hit : hits) {
     if (hit.has_hit == 0) continue;
     const std::int32_t damage = narrow(std::int64_t{hit.damage} * 256 + hit.fraction);
     any = hit_recovery_roll(life, damage, hit.kind, hit.pending_effects != 0, rng) || any;

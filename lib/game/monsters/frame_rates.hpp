@@ -77,10 +77,10 @@ std::int32_t hit_recovery_divisor(std::int32_t kind);
 // draws), 3/4 up to life / (d / 4) (one draw), always above. A player takes d
 // = 16.
 bool hit_recovery_roll(std::int32_t life, std::int32_t damage, std::int32_t kind, bool is_player,
-                       Rng &rng);
+                       Rng& rng);
 // hit_recovery_roll for every queued hit that landed, in order and without
 // stopping early; true when any interrupts. The entry's pending-effects byte
 // stands for the player flag.
-bool any_hit_recovers(std::span<const QueuedHit> hits, std::int32_t life, Rng &rng);
+bool any_hit_recovers(std::span<const QueuedHit> hits, std::int32_t life, Rng& rng);
 
 }  // namespace krv::rules

@@ -24,7 +24,7 @@ MissilesRow missile_row(std::int32_t src_damage, std::int32_t min_damage, std::i
 
 TEST(MissileDamageRange, SourceShareAndRowRange) {
   struct Case {
-    const char *name;
+    const char* name;
     MissilesRow row;
     std::int32_t a, b, level;
     DamageRange range;
@@ -44,7 +44,7 @@ TEST(MissileDamageRange, SourceShareAndRowRange) {
       {"large source wraps", missile_row(128, 0, 0), 0x7FFFFFFF, 0x7FFFFFFF, 1, {-256, -256}},
       {"large row value wraps", missile_row(0, 0x7FFFFFFF, 0x7FFFFFFF), 0, 0, 1, {-256, -256}},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(missile_damage_range(c.row, c.a, c.b, c.level), c.range);
   }
@@ -68,7 +68,7 @@ MonsterStats attack_record() {
 
 TEST(MonsterHitDamage, SourceRangesAndFlags) {
   struct Case {
-    const char *name;
+    const char* name;
     bool a1, sc, s1;
     DamageRange missile;
     std::int32_t rating;
@@ -82,7 +82,7 @@ TEST(MonsterHitDamage, SourceRangesAndFlags) {
       {"A1 wins over S1", true, false, true, {3, 6}, 70, {"", "A2", ""}},
   };
   const MissilesRow row = missile_row(128, 0, 0);
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const MonsterStats s = monster_hit_damage(row, attack_record(), c.a1, c.sc, c.s1, 1);
     EXPECT_EQ((DamageRange{s.a2_min, s.a2_max}), c.missile);
@@ -105,7 +105,7 @@ TEST(MonsterHitDamage, NoPhysicalDamageAndToHit) {
 
 TEST(MonsterHitDamage, ElementAndFurtherParts) {
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t src_damage;
     std::int32_t e_type;
     std::array<std::int32_t, 3> extra;  // min, max, length
@@ -126,7 +126,7 @@ TEST(MonsterHitDamage, ElementAndFurtherParts) {
       // Only the low byte of SrcDamage scales the parts.
       {"low byte", 256 + 64, -1, {50, 100, 10}, DamageRange{100, 200}, 25, {0, 2, 1}},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     MissilesRow row = missile_row(c.src_damage, 1, 1);
     row.e_type = c.e_type;
@@ -146,7 +146,7 @@ TEST(MonsterHitDamage, ElementAndFurtherParts) {
     EXPECT_EQ(s.mod_effect_value, c.mod_effect);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.elem[i].kind, c.added_kinds[i]) << i;
     if (c.e_type == 1) {
-      const MonsterElement &e = s.elem[1];
+      const MonsterElement& e = s.elem[1];
       EXPECT_EQ(e.chance, 100);
       EXPECT_EQ(e.min, 2);
       EXPECT_EQ(e.max, 4);
@@ -158,7 +158,7 @@ TEST(MonsterHitDamage, ElementAndFurtherParts) {
 
 TEST(FoeHelpers, AttackKindAndHeroCount) {
   struct Case {
-    const char *name;
+    const char* name;
     bool running, stance;
     std::int32_t kind;
   };
@@ -166,7 +166,7 @@ TEST(FoeHelpers, AttackKindAndHeroCount) {
                          {"stance", false, true, 1},
                          {"running", true, false, 2},
                          {"running wins", true, true, 2}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Foe f;
     f.running = c.running;

@@ -75,7 +75,8 @@ std::int32_t think_pick_free_kin(const ThinkContext& ctx, std::int32_t r) {
   return first_of(ctx, [&](std::size_t i, const Monster& m) {
     const MonStatsRow* row = row_of(*ctx.data, m);
     return !is_self(ctx, i) && m.alive() && row != nullptr && row->base_id == kFreeKinBase &&
-           m.side == 0 && m.ai_var1 == -1 && std::int64_t{r} * r >= offset_from_self(ctx, m).squared();
+           m.side == 0 && m.ai_var1 == -1 &&
+           std::int64_t{r} * r >= offset_from_self(ctx, m).squared();
   });
 }
 
@@ -109,9 +110,8 @@ bool is_same_kind(const ThinkContext& ctx, std::size_t index, const Monster& m,
 }
 
 std::int32_t think_pick_same_kind(const ThinkContext& ctx, std::int32_t base_id) {
-  return first_of(ctx, [&](std::size_t i, const Monster& m) {
-    return is_same_kind(ctx, i, m, base_id);
-  });
+  return first_of(
+      ctx, [&](std::size_t i, const Monster& m) { return is_same_kind(ctx, i, m, base_id); });
 }
 
 bool spot_free_for(const ThinkContext& ctx, const Monster& m) {

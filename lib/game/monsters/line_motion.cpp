@@ -119,8 +119,8 @@ std::int32_t clamp_short_sum(std::int32_t a, std::int32_t b, std::int32_t c) {
       std::clamp<std::int64_t>(std::int64_t{a} + std::int64_t{b} * c, -32768, 32767));
 }
 
-std::int32_t weighted_rating(const FoeAttack& r, std::int32_t life_percent, bool b, bool c,
-                             bool d, bool e) {
+std::int32_t weighted_rating(const FoeAttack& r, std::int32_t life_percent, bool b, bool c, bool d,
+                             bool e) {
   const std::int64_t f = (b || !e) ? r.resist[4] : 0;
   const std::int64_t s1 =
       (std::int64_t{r.resist[3]} + 4 * (std::int64_t{r.resist[0]} + 2 * std::int64_t{r.resist[1]}) +
@@ -155,8 +155,8 @@ std::int32_t loop_animation_frame(std::int32_t n, std::int32_t a, std::int32_t l
     if (h == start - 1) {
       const std::int64_t span = end - start;
       if (span >= 1) {
-        const std::int32_t bound =
-            static_cast<std::int32_t>(std::min<std::int64_t>(span, std::numeric_limits<std::int32_t>::max()));
+        const std::int32_t bound = static_cast<std::int32_t>(
+            std::min<std::int64_t>(span, std::numeric_limits<std::int32_t>::max()));
         g = (h + generator.below(bound)) * 256;
       } else {
         g = h * 256;
@@ -179,8 +179,8 @@ std::int32_t loop_animation_frame(std::int32_t n, std::int32_t a, std::int32_t l
 }
 
 float angle512_cos(std::uint32_t a) {
-  return static_cast<float>(std::sin(static_cast<double>((a + 128u) & 511u) * 2.0 *
-                                     std::numbers::pi / 512.0));
+  return static_cast<float>(
+      std::sin(static_cast<double>((a + 128u) & 511u) * 2.0 * std::numbers::pi / 512.0));
 }
 
 float angle512_sin(std::uint32_t a) {

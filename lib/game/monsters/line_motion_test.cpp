@@ -102,6 +102,7 @@ TEST(LineMotion, FollowsAPathOfCellsToItsEnd) {
     std::int32_t x, y;
     std::uint64_t index;
   };
+  // clang-format off
   const Move kMoves[] = {
       {true, c(2), c(0), 0},
       {true, c(3), c(0), 2},  // arrives, passes the repeated cell, turns down
@@ -109,6 +110,7 @@ TEST(LineMotion, FollowsAPathOfCellsToItsEnd) {
       {true, c(3), c(2), 2},
       {false, c(3), c(3), 3},  // the last cell: done
   };
+  // clang-format on
   for (std::size_t i = 0; i < std::size(kMoves); ++i) {
     SCOPED_TRACE(i + 1);
     EXPECT_EQ(m.step(passes_on(a.level)), kMoves[i].moved);
@@ -152,13 +154,16 @@ TEST(LineCells, TurnsFromTheLowFiveBitsOneStepEach) {
     std::int32_t x1, y1;
     std::vector<SubtilePoint> want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"east", 110, 100, {{100, 100}, {102, 102}, {104, 102}, {106, 100}}},
       {"south", 100, 110, {{100, 100}, {98, 102}, {98, 104}, {100, 106}}},
       {"west", 90, 100, {{100, 100}, {98, 98}, {96, 98}, {94, 100}}},
       {"north", 100, 90, {{100, 100}, {102, 98}, {102, 96}, {100, 94}}},
-      {"a shallow slope counts as its axis", 110, 103, {{100, 100}, {102, 102}, {104, 102}, {106, 100}}},
+      {"a shallow slope counts as its axis", 110, 103,
+       {{100, 100}, {102, 102}, {104, 102}, {106, 100}}},
   };
+  // clang-format on
   for (const Case& k : kCases) {
     SCOPED_TRACE(k.name);
     EXPECT_EQ(line_cells(100, 100, k.x1, k.y1, 6, rules::Rng(7)), k.want);
@@ -228,10 +233,10 @@ TEST(MissileValueRules, Tables) {
   };
   const Proc kProcs[] = {
       {false, false, true, 5, 5, 10, 0}, {true, true, true, 5, 5, 10, 0},
-      {true, false, true, 0, 10, 10, 1},  {true, false, true, 0, 4, 10, 2},
-      {true, false, true, 3, 9, 4, 1},    {true, false, true, 3, 9, 24, 1},
-      {true, false, true, 3, 9, 3, 2},    {true, false, true, 3, 9, 25, 2},
-      {true, false, false, 3, 9, 10, 2},  {true, false, true, -4, -5, 10, 1},
+      {true, false, true, 0, 10, 10, 1}, {true, false, true, 0, 4, 10, 2},
+      {true, false, true, 3, 9, 4, 1},   {true, false, true, 3, 9, 24, 1},
+      {true, false, true, 3, 9, 3, 2},   {true, false, true, 3, 9, 25, 2},
+      {true, false, false, 3, 9, 10, 2}, {true, false, true, -4, -5, 10, 1},
   };
   for (const Proc& p : kProcs) {
     EXPECT_EQ(periodic_proc_kind(p.active, p.off, p.on, p.period, p.count, p.n), p.want)
@@ -266,6 +271,7 @@ TEST(WeightedRating, WeighsTheRecordAndFlags) {
     std::uint8_t flag;
     std::int32_t want;
   };
+  // clang-format off
   const Case kCases[] = {
       {100, false, false, false, true, 0, (0 + 18 + 116) / 22},          // f 0, g 0
       {100, false, false, false, false, 0, (0 + 21 + 116) / 22},         // f 50
@@ -273,6 +279,7 @@ TEST(WeightedRating, WeighsTheRecordAndFlags) {
       {100, false, true, true, true, 0, (875 + 18 + 116) / 22},          // g 175
       {19, false, false, false, true, 1, (300 + 18 + 2 * 258) / 22},     // low life, flag
   };
+  // clang-format on
   for (const Case& k : kCases) {
     FoeAttack rec = r;
     rec.flag = k.flag;

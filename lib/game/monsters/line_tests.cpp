@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "game/data/game_data.hpp"
 #include "game/data/distances.hpp"
+#include "game/data/game_data.hpp"
 
 namespace krv::game {
 

@@ -24,7 +24,8 @@ bool Missile::chance_roll(rules::Rng& rng) {
 }
 
 bool Missile::was_hit(std::int32_t entry) const {
-  return units_hit != nullptr && std::find(units_hit->begin(), units_hit->end(), entry) != units_hit->end();
+  return units_hit != nullptr &&
+         std::find(units_hit->begin(), units_hit->end(), entry) != units_hit->end();
 }
 
 void Missile::note_hit(std::int32_t entry) {

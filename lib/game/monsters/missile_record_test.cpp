@@ -68,8 +68,8 @@ TEST(MissileRecord, CopiesShareTheHitListAndMovesTakeIt) {
 
   Missile moved = std::move(source);
   EXPECT_TRUE(moved.was_hit(-102));
-  EXPECT_EQ(source.units_hit, nullptr);  // NOLINT(bugprone-use-after-move): left empty
-  EXPECT_TRUE(source.rooms.empty());     // NOLINT(bugprone-use-after-move)
+  EXPECT_EQ(source.units_hit, nullptr);     // NOLINT(bugprone-use-after-move): left empty
+  EXPECT_TRUE(source.rooms.empty());        // NOLINT(bugprone-use-after-move)
   EXPECT_TRUE(source.motion.path.empty());  // NOLINT(bugprone-use-after-move)
   Missile target;
   target = std::move(moved);

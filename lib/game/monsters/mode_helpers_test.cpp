@@ -9,12 +9,12 @@ namespace {
 
 TEST(ModeIndex, Tokens) {
   struct Case {
-    const char *token;
+    const char* token;
     std::int32_t index;
   };
   const Case kCases[] = {{"DT", 0},  {"NU", 1}, {"GH", 3}, {"SC", 7}, {"S4", 11}, {"SQ", 14},
                          {"RN", 15}, {"XX", 1}, {"", 1},   {"A", 1},  {"a1", 1},  {"A1 ", 1}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.token);
     EXPECT_EQ(mode_index(c.token), c.index);
   }
@@ -26,10 +26,10 @@ TEST(ModeRunsByRate, ByModeClassAndCharge) {
   game.monster_is_npc.resize(500, false);
   game.monster_is_npc[450] = true;
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t class_id;
     std::int32_t charge_state;
-    const char *mode;
+    const char* mode;
     bool by_rate;
   };
   const Case kCases[] = {
@@ -54,7 +54,7 @@ TEST(ModeRunsByRate, ByModeClassAndCharge) {
       {"SQ of a charging NPC", 1, 2, "SQ", false},
       {"unknown token", 0, 0, "ZZ", false},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Monster m;
     m.class_id = c.class_id;
@@ -87,7 +87,7 @@ TEST(SubtileCenter, Offsets) {
       {1.0f, 2.0f, 1, -1, 1.3f, 1.9f},
       {-0.1f, 0.0f, 0, 2, -0.1f, 0.5f},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
     const TileSpot p = subtile_center(c.x, c.y, c.dx, c.dy);
     EXPECT_FLOAT_EQ(p.x, c.cx);
@@ -102,9 +102,9 @@ TEST(ShiftedNameText, KeysAndTables) {
   game.strings.by_key["Name13"] = u"Unpatched";
   game.strings.by_key["Plain"] = u"Plain text";
   struct Case {
-    const char *key;
+    const char* key;
     std::int32_t shift;
-    const char *text;
+    const char* text;
   };
   const Case kCases[] = {
       {"Name09", 3, "Twelfth"},
@@ -118,7 +118,7 @@ TEST(ShiftedNameText, KeysAndTables) {
       {"Plain", 3, "Plain text"},
       {"Name9", 3, "Name9"},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.key << " + " << c.shift);
     EXPECT_EQ(shifted_name_text(game, c.key, c.shift), c.text);
   }
@@ -140,7 +140,7 @@ TEST(SmallArithmetic, FrameMsAndPercents) {
   };
   const Case kCases[] = {
       {10, 50, 1280}, {1, 1, 2}, {-1, 1, -2}, {0x7FFFFFFF, 100, 0x7FFFFFFFLL * 256}};
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.a << " x " << c.b);
     EXPECT_EQ(percent_256(c.a, c.b), c.percent);
   }

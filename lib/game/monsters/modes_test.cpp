@@ -129,7 +129,8 @@ TEST_F(SetModeTest, ArmingDrawsOnlyForChanceRolls) {
       bool want_armed = c.slot.kind != -1 && c.slot.type == c.mode && c.slot.chance >= 1;
       if (c.rolls) want_armed = copy.next() % 100 < 50u;
       const bool element_draw = want_armed && c.slot.kind == -3;
-      const std::int32_t element = element_draw ? static_cast<std::int32_t>(copy.next() % 5) + 1 : 0;
+      const std::int32_t element =
+          element_draw ? static_cast<std::int32_t>(copy.next() % 5) + 1 : 0;
       set_mode(game, m, c.mode, 0);
       EXPECT_EQ(m.rng, test::advanced(start, (c.rolls ? 1 : 0) + (element_draw ? 1 : 0)));
       EXPECT_EQ(m.attack_mode, c.mode);

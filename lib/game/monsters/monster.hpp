@@ -315,7 +315,7 @@ struct Monster {
   float home_y = 0.0f;
   std::string_view mode = "NU";
   std::string_view sound_mode = "NU";  // the last mode the sounds saw
-  std::int32_t repeat_sound = 0;  // played repeat_sound_count times at the next sound pass
+  std::int32_t repeat_sound = 0;       // played repeat_sound_count times at the next sound pass
   bool flee_request = false;
   bool taunt_request = false;
   std::int32_t sound_skill = -1;  // the skill whose start sounds are asked for, -1 none
@@ -672,7 +672,7 @@ struct Foe {
   std::int32_t reserved_zero_2 = 0;
   std::int32_t curse_skill = -1;
   std::int32_t curse_level = 0;
-  std::int32_t curse_end = -1;  // -1 lasts until cleared
+  std::int32_t curse_end = -1;    // -1 lasts until cleared
   std::int32_t curse_index = -1;  // which of the random curses, -1 a named one
   std::int32_t reserved_minus_1 = -1;
   std::int32_t reserved_zero_3 = 0;

@@ -65,8 +65,8 @@ bool damage_monster(const GameData& game, Monster& monster, std::int32_t whole, 
   if (whole < 1 && fraction < 1 && !monster.no_life) return false;
   const std::int64_t frac = std::max(fraction, 0);
   const std::int64_t red = std::max(reduction, 0);
-  const std::int64_t hit_size = std::max<std::int64_t>(
-      0, std::int64_t{std::max(whole, 0)} * 256 - red + frac);
+  const std::int64_t hit_size =
+      std::max<std::int64_t>(0, std::int64_t{std::max(whole, 0)} * 256 - red + frac);
 
   const std::int64_t u = std::int64_t{monster.life_frac} + frac;
   monster.life_frac = static_cast<std::int32_t>(u & 255);
@@ -82,9 +82,8 @@ bool damage_monster(const GameData& game, Monster& monster, std::int32_t whole, 
     if (hit_recovery) {
       bool recover = tick < monster.stun_until;
       if (!recover) {
-        const bool rolled =
-            rules::hit_recovery_roll(clamp32(max_life_256(monster)), clamp32(hit_size), hit_class,
-                                     player_hit, monster.rng);
+        const bool rolled = rules::hit_recovery_roll(
+            clamp32(max_life_256(monster)), clamp32(hit_size), hit_class, player_hit, monster.rng);
         const MonStatsRow* row = class_row(game, monster.class_id);
         recover = rolled && row != nullptr && row->m_gh;
       }
@@ -133,9 +132,9 @@ bool monster_damageable(const GameData& game, const Monster& monster) {
   unit.mode = alive ? kLivingMode : kDeadMode;
   unit.kind_flags = static_cast<std::uint32_t>(
       rules::unit_kind_code(static_cast<std::int32_t>(monster.rank), has_mod(monster, kKindMod)));
-  unit.present = static_cast<std::uint8_t>(alive && monster.killable && !monster.attached_flag &&
-                                           !monster.hidden_flag && !monster.attached &&
-                                           !monster.untouchable);
+  unit.present =
+      static_cast<std::uint8_t>(alive && monster.killable && !monster.attached_flag &&
+                                !monster.hidden_flag && !monster.attached && !monster.untouchable);
   unit.busy =
       static_cast<std::uint8_t>(monster.seq_skill_running || monster.leaping || monster.leap_flag);
   unit.marked = static_cast<std::uint8_t>(monster.attached);
@@ -195,8 +194,7 @@ bool Monster::free_corpse_within(std::int32_t dx, std::int32_t dy) const {
 std::int32_t cold_effect(const GameData& game, const Monster& monster) {
   const MonStatsRow* row = class_row(game, monster.class_id);
   if (row == nullptr) return 0;
-  return row->difficulty[static_cast<std::size_t>(std::clamp(monster.difficulty, 0, 2))]
-      .coldeffect;
+  return row->difficulty[static_cast<std::size_t>(std::clamp(monster.difficulty, 0, 2))].coldeffect;
 }
 
 void roll_attack_element(const GameData& game, Monster& monster, std::string_view mode) {
@@ -206,14 +204,14 @@ void roll_attack_element(const GameData& game, Monster& monster, std::string_vie
   const std::size_t last = game.mon_levels.size() - 1;
   const std::size_t index =
       std::min(static_cast<std::size_t>(std::max(monster.stats.level, 0)), last);
-  const std::int64_t m = game.mon_levels[index]
-                             .dm[static_cast<std::size_t>(std::clamp(monster.difficulty, 0, 2))];
+  const std::int64_t m =
+      game.mon_levels[index].dm[static_cast<std::size_t>(std::clamp(monster.difficulty, 0, 2))];
   constexpr std::array<std::int32_t, 5> kKinds = {0, 1, 4, 2, 3};
   const std::int32_t kind = kKinds[monster.rng.next() % 5u];
   const std::int32_t lo = clamp32(m * game.mon_umod_constants[kElementMinConstant] / 100);
   const std::int32_t hi = clamp32(m * game.mon_umod_constants[kElementMaxConstant] / 100);
-  monster.stats.elem[2] = {kind, 100, lo, std::max(hi, lo), kind == 2 || kind == 3 ? 40 : 0,
-                           static_mode_token(mode)};
+  monster.stats.elem[2] = {
+      kind, 100, lo, std::max(hi, lo), kind == 2 || kind == 3 ? 40 : 0, static_mode_token(mode)};
   monster.elem_attack_set = true;
 }
 
@@ -242,11 +240,10 @@ void margravine_firewall(const GameData& game, const Monster& monster, std::uint
   base.y = target.y;
   base.start_tick = tick;
   base.stats = monster.stats;
-  set_element_slot(base.stats,
-                   rules::element_damage_record(
-                       m2.e_type, m2.e_min, m2.e_max, rules::LevelSteps{m2.min_e_lev},
-                       rules::LevelSteps{m2.max_e_lev}, m2.hit_shift, m2.e_len,
-                       rules::LengthSteps{m2.e_lev_len}, level));
+  set_element_slot(base.stats, rules::element_damage_record(
+                                   m2.e_type, m2.e_min, m2.e_max, rules::LevelSteps{m2.min_e_lev},
+                                   rules::LevelSteps{m2.max_e_lev}, m2.hit_shift, m2.e_len,
+                                   rules::LengthSteps{m2.e_lev_len}, level));
   base.end_tick = tick_after_frames(
       tick, std::max<std::int64_t>(1, std::int64_t{level} * m2.lev_range + m2.range));
   base.level = level;

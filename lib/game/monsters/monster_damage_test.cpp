@@ -8,8 +8,8 @@
 
 #include "game/data/game_data.hpp"
 #include "game/monsters/frame_rates.hpp"
-#include "game/monsters/monster_missiles.hpp"
 #include "game/monsters/line_motion.hpp"
+#include "game/monsters/monster_missiles.hpp"
 #include "support/monster_fixture.hpp"
 #include "support/rng_steps.hpp"
 
@@ -226,12 +226,14 @@ TEST_F(Damage, Heal) {
 
 TEST_F(Damage, Block) {
   test::set_unit_cof(game, m.graphics, "BL", 256, 6, -1);
+  // clang-format off
   const struct {
     std::string_view mode;
     bool alive;
     bool blocks;
   } cases[] = {{"NU", true, true}, {"WL", true, true}, {"A1", true, false},
                {"A2", true, false}, {"NU", false, false}};
+  // clang-format on
   for (const auto& c : cases) {
     Monster x = m;
     x.mode = c.mode;
@@ -337,7 +339,7 @@ TEST_F(Damage, KnockbackSlidesAtAFifthOfATilePerFrame) {
 TEST_F(Damage, AttackElementEndWordsPerKind) {
   m.rank = MonsterRank::kSuperUnique;
   m.mods = {27};
-  m.difficulty = 2;  // entries 28 and 31 whatever the difficulty
+  m.difficulty = 2;   // entries 28 and 31 whatever the difficulty
   m.stats.level = 5;  // DM 150
   constexpr std::array<std::int32_t, 5> kKinds = {0, 1, 4, 2, 3};
   std::array<bool, 5> seen{};
@@ -486,8 +488,8 @@ TEST_F(Firewall, EqualStatesGiveEqualResults) {
       Monster& x = runs[i];
       x.rng = rules::Rng(seed);
       roll_attack_element(game, x, "A1");
-      damage_monster(game, x, static_cast<std::int32_t>(seed % 300), kTick, 17, 0, seed % 2 == 0,
-                     0, true);
+      damage_monster(game, x, static_cast<std::int32_t>(seed % 300), kTick, 17, 0, seed % 2 == 0, 0,
+                     true);
       monster_mod_on_hit(game, x, seen[i], {2.1f, 2.1f});
       margravine_firewall(game, x, kTick, shot[i], "wallmaker");
       x.heal(static_cast<std::int32_t>(seed % 7));

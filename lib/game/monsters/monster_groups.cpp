@@ -68,9 +68,8 @@ rules::Rng* populated_room_rng(const Level& level, Spawning::LevelState* level_s
 }  // namespace
 
 void make_monsters(std::vector<Monster>& out, const GameData& game,
-                   std::span<const SpawnRecord> records, SpawnList* spawn_list,
-                   rules::Rng& parent, std::int32_t difficulty, std::int32_t players,
-                   std::int32_t level_id) {
+                   std::span<const SpawnRecord> records, SpawnList* spawn_list, rules::Rng& parent,
+                   std::int32_t difficulty, std::int32_t players, std::int32_t level_id) {
   for (const SpawnRecord& record : records) {
     if (record.cls < 0 || static_cast<std::size_t>(record.cls) >= game.monster_looks.size())
       continue;
@@ -93,7 +92,8 @@ void make_monsters(std::vector<Monster>& out, const GameData& game,
         apply_equipment_totals(m, worn);
       }
       const MonStatsRow& row = game.mon_stats[static_cast<std::size_t>(record.cls)];
-      if (const auto boss = boss_unique_mods(record.cls, row.base_id)) apply_boss_mods(game, m, *boss);
+      if (const auto boss = boss_unique_mods(record.cls, row.base_id))
+        apply_boss_mods(game, m, *boss);
     } else {
       promote_monster(game, m, record.kind, record.modifiers, record.super_unique, record.extra,
                       m.difficulty, m.rng, players, record.equipment.empty() ? nullptr : &worn);
@@ -137,7 +137,8 @@ bool random_spot_in_room(const GameData& game, const Level& level, const Crowd& 
                          clamp32(std::int64_t{state->height} * 5)};
   // The search works on a copy that is written back, as the room keeps one generator.
   rules::Rng search = *rng;
-  const auto spot = random_ring_spot(rect, search, x, y, flag, class_shape(game, cls), level, &crowd);
+  const auto spot =
+      random_ring_spot(rect, search, x, y, flag, class_shape(game, cls), level, &crowd);
   *rng = search;
   if (!spot) return false;
   out = *spot;
@@ -145,9 +146,8 @@ bool random_spot_in_room(const GameData& game, const Level& level, const Crowd& 
 }
 
 std::optional<SubtilePoint> random_room_spot(const GameData& game, const Level& level,
-                                             const Crowd& crowd,
-                                             Spawning::LevelState* level_state, std::int32_t cls,
-                                             std::int32_t room) {
+                                             const Crowd& crowd, Spawning::LevelState* level_state,
+                                             std::int32_t cls, std::int32_t room) {
   rules::Rng* rng = populated_room_rng(level, level_state, room);
   if (rng == nullptr) return std::nullopt;
   const auto state = room_state_of(level, static_cast<std::size_t>(room));

@@ -23,9 +23,8 @@ struct SpawnList;
 // 666}, then given its equipment, boss mods or rank, its leader and, for a corpse, life 0 in "DD".
 // The parent generator moves two draws per made monster; a record of class -1 takes none.
 void make_monsters(std::vector<Monster>& out, const GameData& game,
-                   std::span<const SpawnRecord> records, SpawnList* spawn_list,
-                   rules::Rng& parent, std::int32_t difficulty, std::int32_t players,
-                   std::int32_t level_id);
+                   std::span<const SpawnRecord> records, SpawnList* spawn_list, rules::Rng& parent,
+                   std::int32_t difficulty, std::int32_t players, std::int32_t level_id);
 
 // The stat totals of the items the list names, each made from {seed, 666} and {second seed, 666}
 // in its body slot; entries with an unknown item code are skipped.
@@ -43,8 +42,7 @@ bool random_spot_in_room(const GameData& game, const Level& level, const Crowd& 
 // Up to 20 random points of the room, each tried alone; the first free one. None, without a draw,
 // for a missing or unpopulated room or one without a generator.
 std::optional<SubtilePoint> random_room_spot(const GameData& game, const Level& level,
-                                             const Crowd& crowd,
-                                             Spawning::LevelState* level_state, std::int32_t cls,
-                                             std::int32_t room);
+                                             const Crowd& crowd, Spawning::LevelState* level_state,
+                                             std::int32_t cls, std::int32_t room);
 
 }  // namespace krv::game

@@ -100,8 +100,8 @@ TEST(MakeMonsters, RecordsBecomeMonstersTwoParentDrawsEach) {
   // A class with no looks is skipped without a draw.
   std::vector<Monster> none;
   rules::Rng untouched(9);
-  const SpawnRecord outside[] = {record(static_cast<std::int32_t>(game.monster_looks.size()), 1,
-                                        1, 1)};
+  const SpawnRecord outside[] = {
+      record(static_cast<std::int32_t>(game.monster_looks.size()), 1, 1, 1)};
   make_monsters(none, game, outside, nullptr, untouched, 1, 1, test::kLevelId);
   EXPECT_TRUE(none.empty());
   EXPECT_EQ(untouched, rules::Rng(9));
@@ -187,15 +187,15 @@ TEST(RandomSpotInRoom, SearchesWithTheRoomGenerator) {
   const GameData game = groups_game();
   RoomScene s;
   SubtilePoint out{-1, -1};
-  EXPECT_TRUE(random_spot_in_room(game, s.a.level, s.crowd, &s.state, test::kWalkerClass, 25, 25,
-                                  2, 0, out));
+  EXPECT_TRUE(random_spot_in_room(game, s.a.level, s.crowd, &s.state, test::kWalkerClass, 25, 25, 2,
+                                  0, out));
   EXPECT_NE(s.state.room_rngs[0], rules::Rng(77));
   EXPECT_GE(out.x, 10);
   EXPECT_LT(out.x, 50);
   s.state.populated = {false};
   const rules::Rng before = s.state.room_rngs[0];
-  EXPECT_FALSE(random_spot_in_room(game, s.a.level, s.crowd, &s.state, test::kWalkerClass, 25,
-                                   25, 2, 0, out));
+  EXPECT_FALSE(random_spot_in_room(game, s.a.level, s.crowd, &s.state, test::kWalkerClass, 25, 25,
+                                   2, 0, out));
   EXPECT_EQ(s.state.room_rngs[0], before);
 }
 

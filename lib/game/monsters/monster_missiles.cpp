@@ -76,8 +76,7 @@ void fire_missile(const GameData& game, const Monster& monster, std::string_view
   if (by_skill) {
     rules::CalcEnv env;
     env.unit_level = monster.stats.level;
-    const std::int32_t lo =
-        game.skills.physical_damage(*skill, env, level, rules::kDamageMin, 0);
+    const std::int32_t lo = game.skills.physical_damage(*skill, env, level, rules::kDamageMin, 0);
     const std::int32_t hi =
         std::max(lo, game.skills.physical_damage(*skill, env, level, rules::kDamageMax, 0));
     stats.a2_min = lo >> 8;
@@ -168,8 +167,8 @@ bool missile_path_touches(const Level& level, const Missile& missile, float x, f
   const auto sub = rules::internal::clamp32;
   return std::any_of(missile.motion.visited.begin(), missile.motion.visited.end(),
                      [&](const SubtilePoint& p) {
-    return in_melee_reach(p.x, p.y, sub(sx), sub(sy), unit_size, size);
-  });
+                       return in_melee_reach(p.x, p.y, sub(sx), sub(sy), unit_size, size);
+                     });
 }
 
 }  // namespace krv::game

@@ -206,8 +206,8 @@ TEST(MissileDirections, OfDelta) {
     std::int32_t x;
     std::int32_t y;
   } cases[] = {
-      {1.0f, 0.0f, 255, 0},     {0.0f, -3.0f, 0, -255},   {2.0f, -1.0f, 255, -128},
-      {-2.0f, 1.0f, -255, 128}, {4.0f, 1.0f, 255, 64},    {-0.5f, -0.5f, -255, -255},
+      {1.0f, 0.0f, 255, 0},     {0.0f, -3.0f, 0, -255}, {2.0f, -1.0f, 255, -128},
+      {-2.0f, 1.0f, -255, 128}, {4.0f, 1.0f, 255, 64},  {-0.5f, -0.5f, -255, -255},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(direction_of_delta(c.dx, c.dy), rules::direction_to(0, 0, c.x, c.y))
@@ -233,10 +233,10 @@ TEST(MissileTrail, TouchesBySizes) {
     std::int32_t b;
     bool touches;
   } cases[] = {
-      {1, 1, 0, 0, true},  {1, 1, 1, 0, false}, {1, 2, 1, 0, true},  {2, 1, 1, 1, false},
-      {1, 3, 1, 1, true},  {3, 1, 2, 0, false}, {2, 2, 2, 0, true},  {2, 2, 2, 1, false},
-      {2, 3, 2, 1, true},  {3, 2, 1, 2, true},  {2, 3, 2, 2, false}, {3, 3, 2, 2, true},
-      {3, 3, 3, 0, false}, {3, 7, 2, 2, true},  {0, 1, 0, 0, false}, {4, 1, 0, 0, false},
+      {1, 1, 0, 0, true},  {1, 1, 1, 0, false},  {1, 2, 1, 0, true},  {2, 1, 1, 1, false},
+      {1, 3, 1, 1, true},  {3, 1, 2, 0, false},  {2, 2, 2, 0, true},  {2, 2, 2, 1, false},
+      {2, 3, 2, 1, true},  {3, 2, 1, 2, true},   {2, 3, 2, 2, false}, {3, 3, 2, 2, true},
+      {3, 3, 3, 0, false}, {3, 7, 2, 2, true},   {0, 1, 0, 0, false}, {4, 1, 0, 0, false},
       {1, 0, 0, 0, false}, {2, -1, 0, 0, false},
   };
   for (const auto& c : cases) {

@@ -125,7 +125,6 @@ void strike(const EventStep& step, Foe& foe, const MonsterStats& stats, bool alw
   }
 }
 
-
 }  // namespace
 
 void run_repeating_skill(const EventStep& step) {
@@ -149,8 +148,8 @@ void run_repeating_skill(const EventStep& step) {
     Missile& missile = step.missiles->back();
     const std::int32_t param2 = missile.row != nullptr ? missile.row->param[1] : 0;
     if (breath) {
-      const std::int64_t f = std::max<std::int64_t>(
-          1, std::int64_t{formula(game, m, *s, s->calc[1], level)} + param2);
+      const std::int64_t f =
+          std::max<std::int64_t>(1, std::int64_t{formula(game, m, *s, s->calc[1], level)} + param2);
       missile.end_tick = tick + frames_ms(std::min<std::int64_t>(f, 0xFFFFFFFF));
       m.next_repeat = tick + 3 * kFrameMs;
       return;
@@ -295,7 +294,8 @@ void run_charge(const EventStep& step) {
   if (m.charge_state == 2) {
     const std::int64_t wp = w + p3;
     m.seq_frame = clamp32(wp > p4 ? p6 + (wp - p6) % std::max<std::int64_t>(1, p4 - p6 + 1) : wp);
-    const std::int64_t c1 = std::max(1, formula(game, m, *s, s->calc[0], monster_skill_level(game, m, m.skill)));
+    const std::int64_t c1 =
+        std::max(1, formula(game, m, *s, s->calc[0], monster_skill_level(game, m, m.skill)));
     const float speed = bonus_factor(m) * static_cast<float>(c1 << 8) * chill_factor(game, m, tick);
     const std::int32_t size_x = row->size_x;
     if (!walk_path_step(*step.level, m, nullptr, true, size_x, float_speed(speed), step.crowd)) {
@@ -313,8 +313,8 @@ void run_charge(const EventStep& step) {
     Foe& foe = *step.target;
     const SubtilePoint own = own_subtile(m);
     const std::int32_t reach = row->melee_rng + 1;
-    const std::int32_t gap = rules::unit_distance(subtile_of_tile(foe.x) - own.x,
-                                           subtile_of_tile(foe.y) - own.y, row->size_x, foe.size);
+    const std::int32_t gap = rules::unit_distance(
+        subtile_of_tile(foe.x) - own.x, subtile_of_tile(foe.y) - own.y, row->size_x, foe.size);
     if (gap > reach) continue;
     MonsterStats stats = m.scaled_stats(game);
     rules::CalcEnv env;
@@ -339,13 +339,13 @@ float leap_fraction(const Monster& monster, std::uint32_t tick) {
   const std::uint32_t start = std::max(monster.motion.mode_start_tick, monster.leap_start_tick);
   if (tick < start) return 0.0f;
   const float elapsed = static_cast<float>(tick - start);
-  const float length = std::hypot(monster.leap_to_x - monster.leap_from_x,
-                                  monster.leap_to_y - monster.leap_from_y);
+  const float length =
+      std::hypot(monster.leap_to_x - monster.leap_from_x, monster.leap_to_y - monster.leap_from_y);
   if (monster.leap_speed > 0.0f && length > 0.0f) {
     return std::min(length, elapsed * monster.leap_speed / 40.0f) / length;
   }
-  const std::uint32_t end = monster.leap_land_tick != 0 ? monster.leap_land_tick
-                                                        : monster.mode_end_tick;
+  const std::uint32_t end =
+      monster.leap_land_tick != 0 ? monster.leap_land_tick : monster.mode_end_tick;
   const std::int64_t duration = std::int64_t{end} - start;
   const float d = duration > 0 ? static_cast<float>(duration) : 1.0f;
   return std::clamp(elapsed / d, 0.0f, 1.0f);
@@ -383,9 +383,9 @@ void run_leap(const EventStep& step) {
     return;
   }
   if (m.leap_frames >= 0) {
-    m.leap_offset = static_cast<std::int32_t>(m.leap_land_tick -
-                                              t * static_cast<std::uint32_t>(m.leap_frames) -
-                                              m.motion.mode_start_tick);
+    m.leap_offset =
+        static_cast<std::int32_t>(m.leap_land_tick - t * static_cast<std::uint32_t>(m.leap_frames) -
+                                  m.motion.mode_start_tick);
     m.leap_frames = -1;
   }
   m.leaping = false;

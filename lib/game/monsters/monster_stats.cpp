@@ -49,8 +49,8 @@ DamageRange raised_range(std::int32_t lo, std::int32_t hi) { return {lo, std::ma
 
 }  // namespace
 
-DamageRange monster_range_at_level(const GameData& game, std::int32_t cls,
-                                   std::int32_t difficulty, std::int32_t area_level) {
+DamageRange monster_range_at_level(const GameData& game, std::int32_t cls, std::int32_t difficulty,
+                                   std::int32_t area_level) {
   if (cls < 0 || static_cast<std::size_t>(cls) >= game.mon_stats.size()) return {};
   const MonStatsRow& row = game.mon_stats[static_cast<std::size_t>(cls)];
   const std::size_t d = difficulty_slot(difficulty);

@@ -29,8 +29,8 @@ MonsterStats monster_stats_at(const GameData& game, std::int32_t cls, std::int32
 // The life range monster_stats_at draws from, before the player raise: the row's hit points for
 // the difficulty (clamped) scaled by the MonLvl row of the row's level at area_level (unscaled
 // for noRatio or without MonLvl rows); {0, 0} for a class outside the rows.
-DamageRange monster_range_at_level(const GameData& game, std::int32_t cls,
-                                   std::int32_t difficulty, std::int32_t area_level);
+DamageRange monster_range_at_level(const GameData& game, std::int32_t cls, std::int32_t difficulty,
+                                   std::int32_t area_level);
 
 // Sums of the stats 93, 105, 99, 136, 81, 78, 113, 329 and 181 of the row's property entries for
 // the difficulty (clamped): an entry with a chance takes one draw and applies below it.

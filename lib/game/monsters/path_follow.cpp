@@ -117,7 +117,8 @@ bool follow_path(const Level& level, Motion& motion, std::span<const SubtilePoin
 
   DoorAwareTest test;
   test.unit_shape = motion.shape;
-  if (test.unit_shape.collision_mask == kPlainWalkMask) test.unit_shape.collision_mask = kSteppingWalkMask;
+  if (test.unit_shape.collision_mask == kPlainWalkMask)
+    test.unit_shape.collision_mask = kSteppingWalkMask;
   test.door_shape = {motion.shape.shape_kind, motion.shape.shape_size, kDoorCellBit};
   test.level = &level;
   test.crowd = crowd;

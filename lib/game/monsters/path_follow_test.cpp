@@ -126,6 +126,7 @@ struct AlongCase {
 
 TEST(MotionStepAlong, Edges) {
   const std::int32_t c2 = fixed_from_subtile(2);
+  // clang-format off
   const AlongCase kCases[] = {
       {"a step longer than the way lands on the point's centre and goes on",
        kOpen, {2, 2}, 0, {{3, 2}, {9, 2}}, 0, 12288, true, fixed_from_subtile(3), c2, 1, false},
@@ -145,6 +146,7 @@ TEST(MotionStepAlong, Edges) {
 ..........)",
        {2, 2}, 0, {{8, 2}}, 0, 12288, false, fixed_from_subtile(3), c2, 1, true},
   };
+  // clang-format on
   for (const AlongCase& c : kCases) {
     SCOPED_TRACE(c.name);
     const test::AsciiLevel a = ascii_level(c.picture);

@@ -65,8 +65,8 @@ bool unit_near_box(std::int32_t dx, std::int32_t dy, std::int32_t s, std::int32_
 
 void scale_monster_values(game::MonsterStats& stats, std::int32_t flag, std::int32_t count) {
   if (flag == 0 || count == 1) return;
-  for (std::int32_t* v : {&stats.a1_min, &stats.a1_max, &stats.a2_min, &stats.a2_max,
-                          &stats.s1_min, &stats.s1_max}) {
+  for (std::int32_t* v :
+       {&stats.a1_min, &stats.a1_max, &stats.a2_min, &stats.a2_max, &stats.s1_min, &stats.s1_max}) {
     *v = narrow(std::int64_t{*v} * 10 / 12);
   }
   for (std::int32_t* v : {&stats.a1_rating, &stats.a2_rating, &stats.s1_rating}) {

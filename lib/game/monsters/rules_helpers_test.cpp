@@ -17,6 +17,7 @@ TEST(DirectionTo, AxesDiagonalsAndWrappedSlopes) {
     std::int32_t x, y;
     std::int32_t want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"+x", 10, 0, 56},     {"+y", 0, 10, 7},          {"-x", -10, 0, 23},
       {"-y", 0, -10, 40},    {"+x+y", 10, 10, 0},       {"-x-y", -10, -10, 32},
@@ -26,6 +27,7 @@ TEST(DirectionTo, AxesDiagonalsAndWrappedSlopes) {
       // A maximum of 65536 wraps the divisor to 0: no slope rather than a fault.
       {"divisor wraps to 0", 65536, 1000, 56},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(direction_to(0, 0, c.x, c.y), c.want);
@@ -60,12 +62,14 @@ TEST(RulesHelpers, RadiusRoundingAndSteps) {
   struct Round {
     std::int32_t a, b, want;
   };
+  // clang-format off
   const Round kRounds[] = {
       {3, 0, 3},   {3, -4, 3},   {1, 100, 1},  {10, 1000, 11},
       {1, 3, 1},   {-1, 100, 0}, {-2, 300, 0}, {-3, 2, -2},
       // a x 256 wraps to 0 in 32 bits.
       {0x01000000, 10, 0},
   };
+  // clang-format on
   for (const Round& r : kRounds) {
     EXPECT_EQ(round_up_to_multiple(r.a, r.b), r.want) << r.a << " " << r.b;
   }
@@ -108,6 +112,7 @@ TEST(RulesHelpers, ApproachAndAddCapped) {
     bool use_d, stop, hold;
     SteppedValue want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"step up", 10, 100, 5, 0, false, false, false, {15, true}},
       {"d ignored without its flag", 10, 100, 5, 5, false, false, false, {15, true}},
@@ -120,6 +125,7 @@ TEST(RulesHelpers, ApproachAndAddCapped) {
       {"wide difference", 0, INT32_MAX, INT32_MAX, INT32_MIN, true, false, false,
        {INT32_MAX, false}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(approach_value(c.a, c.cap, c.c, c.d, c.use_d, c.stop, c.hold), c.want);
@@ -245,7 +251,7 @@ TEST(RollOptionRows, DrawsAndPicks) {
     Rng rng(seed);
     const Rng start = rng;
     Rng copy = start;
-    copy.next();                        // option 0
+    copy.next();                                // option 0
     const std::uint32_t q = copy.next() % 100;  // its pick
     const auto got = roll_option_rows(row, table, rng, 0, 0, std::nullopt);
     // Eight option draws and one pick draw: option 2 misses its chance, option 5 lies

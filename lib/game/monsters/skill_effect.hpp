@@ -20,8 +20,8 @@ struct SkillEffect {
 };
 
 // An effect as monster slots hold it.
-constexpr SkillEffect monster_effect(std::int32_t skill, std::int32_t level,
-                                     std::uint32_t end_tick, bool resets_think) {
+constexpr SkillEffect monster_effect(std::int32_t skill, std::int32_t level, std::uint32_t end_tick,
+                                     bool resets_think) {
   return {skill, level, end_tick, resets_think ? 1 : 0};
 }
 

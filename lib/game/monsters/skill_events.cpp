@@ -46,16 +46,14 @@ constexpr std::int32_t kRiderMonsterId = 906;
 
 // (30 cos(2 pi k / 64), 30 sin(2 pi k / 64)), each truncated towards zero.
 constexpr std::array<std::array<std::int32_t, 2>, 64> kCircle{{
-    {30, 0},    {29, 2},    {29, 5},    {28, 8},    {27, 11},   {26, 14},   {24, 16},
-    {23, 19},   {21, 21},   {19, 23},   {16, 24},   {14, 26},   {11, 27},   {8, 28},
-    {5, 29},    {2, 29},    {0, 30},    {-2, 29},   {-5, 29},   {-8, 28},   {-11, 27},
-    {-14, 26},  {-16, 24},  {-19, 23},  {-21, 21},  {-23, 19},  {-24, 16},  {-26, 14},
-    {-27, 11},  {-28, 8},   {-29, 5},   {-29, 2},   {-30, 0},   {-29, -2},  {-29, -5},
-    {-28, -8},  {-27, -11}, {-26, -14}, {-24, -16}, {-23, -19}, {-21, -21}, {-19, -23},
-    {-16, -24}, {-14, -26}, {-11, -27}, {-8, -28},  {-5, -29},  {-2, -29},  {0, -30},
-    {2, -29},   {5, -29},   {8, -28},   {11, -27},  {14, -26},  {16, -24},  {19, -23},
-    {21, -21},  {23, -19},  {24, -16},  {26, -14},  {27, -11},  {28, -8},   {29, -5},
-    {29, -2},
+    {30, 0},    {29, 2},    {29, 5},    {28, 8},    {27, 11},   {26, 14},   {24, 16},   {23, 19},
+    {21, 21},   {19, 23},   {16, 24},   {14, 26},   {11, 27},   {8, 28},    {5, 29},    {2, 29},
+    {0, 30},    {-2, 29},   {-5, 29},   {-8, 28},   {-11, 27},  {-14, 26},  {-16, 24},  {-19, 23},
+    {-21, 21},  {-23, 19},  {-24, 16},  {-26, 14},  {-27, 11},  {-28, 8},   {-29, 5},   {-29, 2},
+    {-30, 0},   {-29, -2},  {-29, -5},  {-28, -8},  {-27, -11}, {-26, -14}, {-24, -16}, {-23, -19},
+    {-21, -21}, {-19, -23}, {-16, -24}, {-14, -26}, {-11, -27}, {-8, -28},  {-5, -29},  {-2, -29},
+    {0, -30},   {2, -29},   {5, -29},   {8, -28},   {11, -27},  {14, -26},  {16, -24},  {19, -23},
+    {21, -21},  {23, -19},  {24, -16},  {26, -14},  {27, -11},  {28, -8},   {29, -5},   {29, -2},
 }};
 
 constexpr std::array<std::array<std::int32_t, 2>, 8> kBeside{
@@ -195,7 +193,8 @@ std::string SkillEvent::named_missile() const {
     // Long digit runs saturate instead of overflowing.
     n = 0;
     for (std::size_t i = cut; i < base.size(); ++i) {
-      n = std::min<std::int64_t>(n * 10 + (base[i] - '0'), std::numeric_limits<std::int32_t>::max());
+      n = std::min<std::int64_t>(n * 10 + (base[i] - '0'),
+                                 std::numeric_limits<std::int32_t>::max());
     }
   }
   const std::int64_t trans = row_ != nullptr ? row_->trans_lvl : 0;
@@ -208,8 +207,8 @@ void SkillEvent::strike_leap() {
     Foe& foe = *step_.target;
     const MonsterStats stats = skill_stats(game_, m_, *s_, level_);
     const rules::HitRoll hit = rules::monster_attack_result(
-        foe.fighter, foe.level, static_cast<std::uint8_t>(foe.attack_kind()), stats, false,
-        m_.rng, false, false, false, foe.rng, nullptr);
+        foe.fighter, foe.level, static_cast<std::uint8_t>(foe.attack_kind()), stats, false, m_.rng,
+        false, false, false, foe.rng, nullptr);
     foe.receive_hit(hit, m_.id);
     const bool landed = hit.landed != 0;
     if (landed) {
@@ -229,8 +228,8 @@ void SkillEvent::strike_leap() {
 
 void SkillEvent::maul() {
   const SubtilePoint t = target_subtile();
-  const std::int64_t d = std::max(
-      1, rules::approx_distance(std::int64_t{t.x} - own_.x, std::int64_t{t.y} - own_.y));
+  const std::int64_t d =
+      std::max(1, rules::approx_distance(std::int64_t{t.x} - own_.x, std::int64_t{t.y} - own_.y));
   if (d <= 100) {
     if (Missile* missile = fire_at_target(s_->srvmissilea, s_)) {
       const std::int64_t v = missile->row != nullptr ? missile->row->range : 1;
@@ -248,8 +247,8 @@ void SkillEvent::maul() {
 }
 
 void SkillEvent::fan() {
-  const std::int64_t r = std::clamp<std::int64_t>(s_ != nullptr ? calc(s_->calc[0]) : 0, 0,
-                                                  kMaxCount);
+  const std::int64_t r =
+      std::clamp<std::int64_t>(s_ != nullptr ? calc(s_->calc[0]) : 0, 0, kMaxCount);
   const std::int64_t cx = std::int64_t{m_.skill_target_x} - own_.x;
   const std::int64_t cy = std::int64_t{m_.skill_target_y} - own_.y;
   if (cx != 0 || cy != 0) {
@@ -260,7 +259,8 @@ void SkillEvent::fan() {
     for (std::int64_t k = 0; k < r; ++k, dx += sx, dy += sy) {
       const float fx = static_cast<float>(dx) / 5.0f;
       const float fy = static_cast<float>(dy) / 5.0f;
-      if (Missile* missile = fire(s_ != nullptr ? std::string_view(s_->srvmissilea) : "", fx, fy, s_)) {
+      if (Missile* missile =
+              fire(s_ != nullptr ? std::string_view(s_->srvmissilea) : "", fx, fy, s_)) {
         // The start follows the x delta on both axes.
         missile->x = centre(own_.x + dx / 6);
         missile->y = centre(own_.y + dx / 6);
@@ -276,7 +276,8 @@ void SkillEvent::circle(bool shout, std::int64_t frames) {
     Missile* missile = fire(s_->srvmissilea, static_cast<float>(ox), static_cast<float>(oy), s_);
     if (missile == nullptr) continue;
     missile->end_tick = step_.tick + frames_ms(std::max<std::int64_t>(1, frames));
-    missile->aim_point = TileSpot{centre(std::int64_t{own_.x} + ox), centre(std::int64_t{own_.y} + oy)};
+    missile->aim_point =
+        TileSpot{centre(std::int64_t{own_.x} + ox), centre(std::int64_t{own_.y} + oy)};
     if (shout) {
       missile->skill = s_->id;
       missile->level = level_;
@@ -310,7 +311,7 @@ void SkillEvent::corpse_explosion() {
       rules::average_of_range(game_, corpse->class_id, corpse->difficulty, corpse->stats.level);
   const std::int32_t amount =
       rules::roll_scaled_range(average, calc(s_->calc[0]), calc(s_->calc[1]), corpse->rng,
-                        corpse->stats.level, m_.stats.level);
+                               corpse->stats.level, m_.stats.level);
   const rules::SplitAmount parts =
       rules::split_by_percent(amount, calc(s_->calc[2]), s_->e_type == 0);
   const std::int64_t r = calc(s_->aurarangecalc);
@@ -325,10 +326,11 @@ void SkillEvent::corpse_explosion() {
     const std::int64_t dy = subtile_of_tile(foe.y) - cy;
     const std::int64_t d2 = dx * dx + dy * dy;
     if (d2 > outer * outer) continue;
-    const MonsterStats attack = rules::make_a1_attack(own, parts.rest, parts.part, d2 <= inner * inner);
+    const MonsterStats attack =
+        rules::make_a1_attack(own, parts.rest, parts.part, d2 <= inner * inner);
     const rules::HitRoll hit = rules::monster_attack_result(
-        foe.fighter, foe.level, static_cast<std::uint8_t>(foe.attack_kind()), attack, false,
-        m_.rng, true, true, false, nullptr, nullptr);
+        foe.fighter, foe.level, static_cast<std::uint8_t>(foe.attack_kind()), attack, false, m_.rng,
+        true, true, false, nullptr, nullptr);
     foe.receive_hit(hit, m_.id);
   }
   log_info("{} explodes a corpse ({} damage)", m_.graphics.name,
@@ -386,7 +388,8 @@ void SkillEvent::summon() {
   }
   SubtilePoint at = own_;
   if (by_name) {
-    at = {clamp32(std::int64_t{own_.x} + row_->spawnx), clamp32(std::int64_t{own_.y} + row_->spawny)};
+    at = {clamp32(std::int64_t{own_.x} + row_->spawnx),
+          clamp32(std::int64_t{own_.y} + row_->spawny)};
   }
   if (step_.new_monsters == nullptr || cls < 0) return;
   const std::int32_t room = room_of(at);
@@ -572,11 +575,11 @@ bool SkillEvent::table_effect() {
     }
     case 22: {
       const auto it = game_.missiles.find(s.srvmissilea);
-      const std::int64_t v =
-          it == game_.missiles.end()
-              ? 0
-              : std::int64_t{it->second.range} + std::int64_t{level_} * it->second.lev_range +
-                    calc(s.calc[0]);
+      const std::int64_t v = it == game_.missiles.end()
+                                 ? 0
+                                 : std::int64_t{it->second.range} +
+                                       std::int64_t{level_} * it->second.lev_range +
+                                       calc(s.calc[0]);
       circle(false, v);
       return true;
     }
@@ -625,7 +628,8 @@ bool SkillEvent::table_effect() {
       return true;
     case 141:
       for (Monster& other : step_.monsters) {
-        if ((other.life >= 1 && !other.removed) || other.mode != "DD" || other.corpse_used) continue;
+        if ((other.life >= 1 && !other.removed) || other.mode != "DD" || other.corpse_used)
+          continue;
         const std::int64_t dx = std::int64_t{subtile_of_fixed(other.motion.x)} - own_.x;
         const std::int64_t dy = std::int64_t{subtile_of_fixed(other.motion.y)} - own_.y;
         if (dx * dx + dy * dy <= 1600) other.corpse_used = true;
@@ -641,8 +645,7 @@ bool SkillEvent::table_effect() {
       }
       Missile* missile = fire_at_target(name, &s);
       if (missile != nullptr && s.srvdofunc == 10 && step_.target != nullptr) {
-        missile->target_index =
-            static_cast<std::int32_t>(step_.target - step_.foes.data());
+        missile->target_index = static_cast<std::int32_t>(step_.target - step_.foes.data());
         missile->target_id = step_.target->foe_id;
       }
       return true;
@@ -677,9 +680,9 @@ bool SkillEvent::table_effect() {
       heal_other(s);
       return true;
     case 98: {
-      const std::optional<SubtilePoint> at =
-          free_spot_near(*step_.level, step_.crowd, &m_.motion, m_.skill_target_x,
-                         m_.skill_target_y, m_.motion.shape.shape_size, m_.motion.shape.collision_mask);
+      const std::optional<SubtilePoint> at = free_spot_near(
+          *step_.level, step_.crowd, &m_.motion, m_.skill_target_x, m_.skill_target_y,
+          m_.motion.shape.shape_size, m_.motion.shape.collision_mask);
       if (at) {
         m_.motion.x = fixed_from_subtile(at->x);
         m_.motion.y = fixed_from_subtile(at->y);
@@ -724,7 +727,8 @@ bool SkillEvent::table_effect() {
         m_.absorb_active = m_.absorb_pool > 0;
       }
       if (!pool && !s.aurastate.empty()) {
-        const auto frames = static_cast<std::uint32_t>(std::max(0, calc(s.auralencalc))) & 0x1FFFFFFFu;
+        const auto frames =
+            static_cast<std::uint32_t>(std::max(0, calc(s.auralencalc))) & 0x1FFFFFFFu;
         m_.timed_state = s.id;
         m_.timed_value = level_;
         m_.timed_end = tick + frames * kFrameMs;
@@ -784,7 +788,8 @@ bool SkillEvent::table_effect() {
       if (step_.new_monsters == nullptr || rules::is_town_level(step_.level->id)) return true;
       const SubtilePoint t = target_subtile();
       const std::int32_t room = room_of(t);
-      constexpr std::array<std::array<std::int32_t, 2>, 4> kCorners{{{1, 1}, {1, -1}, {-1, -1}, {-1, 1}}};
+      constexpr std::array<std::array<std::int32_t, 2>, 4> kCorners{
+          {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}}};
       std::int32_t leader = -1;
       for (std::size_t j = 0; j < kCorners.size(); ++j) {
         const SubtilePoint at{t.x + kCorners[j][0], t.y + kCorners[j][1]};
@@ -918,9 +923,9 @@ bool SkillEvent::run() {
         maul();
         return true;
       case 87: {
-        const std::int32_t dir =
-            direction_of(fixed_from_subtile(own_.x), fixed_from_subtile(own_.y),
-                         fixed_from_subtile(m_.skill_target_x), fixed_from_subtile(m_.skill_target_y));
+        const std::int32_t dir = direction_of(
+            fixed_from_subtile(own_.x), fixed_from_subtile(own_.y),
+            fixed_from_subtile(m_.skill_target_x), fixed_from_subtile(m_.skill_target_y));
         const auto k = static_cast<std::size_t>(((dir + 4) >> 3) & 7);
         const SubtilePoint at{own_.x + kBeside[k][0], own_.y + kBeside[k][1]};
         const std::int32_t cls = spawn_class();

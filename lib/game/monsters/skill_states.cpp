@@ -57,7 +57,8 @@ void store_curse_slot(Monster& m, const SkillEffect& e) {
 }
 
 SkillEffect extra_slot(const Monster& m, std::int32_t which) {
-  if (which == 0) return monster_effect(m.charge_skill, m.charge_count, m.charge_end, m.charge_flag);
+  if (which == 0)
+    return monster_effect(m.charge_skill, m.charge_count, m.charge_end, m.charge_flag);
   return monster_effect(m.timed_state, m.timed_value, m.timed_end, m.timed_flags[0] != 0);
 }
 
@@ -87,11 +88,11 @@ bool add_skill_state(const GameData& game, Monster& monster, const SkillEffect& 
   }
 
   const std::string_view name = skill_state_name(game, effect.skill);
-  const auto found = std::find_if(monster.states.begin(), monster.states.end(),
-                                  [&](const SkillEffect& s) {
-                                    return s.skill == effect.skill ||
-                                           (!name.empty() && skill_state_name(game, s.skill) == name);
-                                  });
+  const auto found =
+      std::find_if(monster.states.begin(), monster.states.end(), [&](const SkillEffect& s) {
+        return s.skill == effect.skill ||
+               (!name.empty() && skill_state_name(game, s.skill) == name);
+      });
   if (!curse && found == monster.states.end()) {
     monster.states.push_back(effect);
     return true;

@@ -65,6 +65,7 @@ TEST(SkillStates, CurseSequenceOnOneMonster) {
     bool want;
     SkillEffect want_curse;
   };
+  // clang-format off
   const Step kSteps[] = {
       {"a curse goes to the curse slot", 1000, {kWeaken, 5, 5000, 0}, true, {kWeaken, 5, 5000, 0}},
       {"refreshed at its level: only the end moves, even earlier", 2000, {kWeaken, 5, 3000, 1},
@@ -80,6 +81,7 @@ TEST(SkillStates, CurseSequenceOnOneMonster) {
       {"an expired slot takes a lower level", 7000, {kWeaken, 1, 9000, 0}, true,
        {kWeaken, 1, 9000, 0}},
   };
+  // clang-format on
   for (const Step& s : kSteps) {
     SCOPED_TRACE(s.name);
     const bool flag_before = m.srvdofunc_71;

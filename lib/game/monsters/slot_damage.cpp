@@ -37,9 +37,7 @@ std::int32_t plus_percent(std::int32_t v, std::int64_t p) {
   return narrow(v + std::int64_t{v} * p / 100);
 }
 
-bool line_set(const SlotLine& line) {
-  return line.min != 0 || line.max != 0;
-}
+bool line_set(const SlotLine& line) { return line.min != 0 || line.max != 0; }
 
 class SlotBuilder {
  public:
@@ -379,7 +377,9 @@ void SlotBuilder::lines(SkillSlotDamage& out) {
       break;
     }
     case 7:
-    case 18: melee_as_7(); break;
+    case 18:
+      melee_as_7();
+      break;
     case 8: {
       std::int32_t c = form(skill_.ddam_calc1);
       std::int32_t d = form(skill_.ddam_calc2);
@@ -450,7 +450,9 @@ void SlotBuilder::lines(SkillSlotDamage& out) {
       line1_.max = plus_percent(line1_.max, p);
       break;
     }
-    case 13: two_hands(&SlotBuilder::throw_line, form(skill_.calc[0]), true); break;
+    case 13:
+      two_hands(&SlotBuilder::throw_line, form(skill_.calc[0]), true);
+      break;
     case 14:
       melee(f_, 0, 0, line1_);
       line1_.min = plus_percent(line1_.min, skill_.param[4]);
@@ -458,7 +460,9 @@ void SlotBuilder::lines(SkillSlotDamage& out) {
       fighter_elements(f_, line1_);
       line1_.colour = flag_colour(line1_.colour);
       break;
-    case 15: kick(add32(linear(skill_.param[0], skill_.param[1], level_), cs_), true); break;
+    case 15:
+      kick(add32(linear(skill_.param[0], skill_.param[1], level_), cs_), true);
+      break;
     case 16: {
       kick(cs_, false);
       const std::int32_t p = form(skill_.calc[0]);
@@ -502,7 +506,9 @@ void SlotBuilder::lines(SkillSlotDamage& out) {
       push(kept);
       break;
     }
-    default: filled = false; break;
+    default:
+      filled = false;
+      break;
   }
   out.filled = filled;
   out.line1 = line1_;
@@ -521,7 +527,9 @@ void SlotBuilder::rating(SkillSlotDamage& out, std::int32_t m) const {
   };
   const bool both = in_.dual_wield_class && in_.both_hands_filled;
   switch (skill_.descatt) {
-    case 1: out.attack_rating1 = of(f_, in_.main_weapon); break;
+    case 1:
+      out.attack_rating1 = of(f_, in_.main_weapon);
+      break;
     case 2:
       if (both) {
         if (in_.second_weapon_fighter) {
@@ -549,7 +557,8 @@ void SlotBuilder::rating(SkillSlotDamage& out, std::int32_t m) const {
     case 5:
       out.attack_rating1 = rating_of(f_.rating_base_plain, std::int64_t{f_.rating_percent} - m + r);
       break;
-    default: return;
+    default:
+      return;
   }
   std::int32_t colour = extra != 0 ? kChargeColour : 0;
   if (colour1_ & kRatingBit) {

@@ -7,14 +7,14 @@
 
 namespace krv::game {
 
-void SoundQueue::add(std::uint64_t source, std::int32_t sound, std::uint32_t tick, float x,
-                     float y, std::int32_t value, std::uint8_t flag) {
+void SoundQueue::add(std::uint64_t source, std::int32_t sound, std::uint32_t tick, float x, float y,
+                     std::int32_t value, std::uint8_t flag) {
   if (sound < 1) return;
   events.push_back({tick, sound, x, y, value, source, flag});
 }
 
-void SoundQueue::add_named(std::uint64_t source, std::string_view name, std::uint32_t tick,
-                           float x, float y, std::uint8_t flag) {
+void SoundQueue::add_named(std::uint64_t source, std::string_view name, std::uint32_t tick, float x,
+                           float y, std::uint8_t flag) {
   if (game == nullptr) return;
   const auto it = game->sound_ids.find(std::string(name));
   if (it == game->sound_ids.end()) return;

@@ -17,7 +17,7 @@ struct SoundEvent {
   float y = 0.0f;
   std::int32_t value = 0;
   std::uint64_t source = 0;  // unit kind in the high word, unit id in the low word; 0 for none
-  std::uint8_t flag = 0;  // 1 for the hero's hurt cry, 2 for its voice lines
+  std::uint8_t flag = 0;     // 1 for the hero's hurt cry, 2 for its voice lines
 
   friend bool operator==(const SoundEvent&, const SoundEvent&) = default;
 };
@@ -35,14 +35,13 @@ struct SoundQueue {
            std::int32_t value, std::uint8_t flag);
   // The sound of that exact name from the game data's sound index, added with value 0; nothing
   // for an unknown name, a found id below 1 or no game data.
-  void add_named(std::uint64_t source, std::string_view name, std::uint32_t tick, float x,
-                 float y, std::uint8_t flag);
+  void add_named(std::uint64_t source, std::string_view name, std::uint32_t tick, float x, float y,
+                 std::uint8_t flag);
   // Appends {tick, sound, x, y, value, no source, flag clear}; nothing for a sound below 1.
   void add_at(std::int32_t sound, std::uint32_t tick, float x, float y, std::int32_t value);
   // The sound of that exact name from the game data's sound index, added as add_at with value 0;
   // nothing for an unknown name, a found id below 1 or no game data.
   void add_named_at(std::string_view name, std::uint32_t tick, float x, float y);
-
 
   const GameData* game = nullptr;  // read only for its sound index
   std::vector<SoundEvent> events;

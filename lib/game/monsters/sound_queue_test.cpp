@@ -72,6 +72,7 @@ TEST(UnitRef, KindIndexPlusOneInTheHighWord) {
     std::uint32_t id;
     std::uint64_t want;
   };
+  // clang-format off
   const Case kCases[] = {
       {0, 7, 0x1'0000'0007u},           // a hero
       {1, 12, 0x2'0000'000Cu},          // a monster
@@ -79,6 +80,7 @@ TEST(UnitRef, KindIndexPlusOneInTheHighWord) {
       {0, 0xFFFF'FFFFu, 0x1'FFFF'FFFFu},  // the id fills the low word alone
       {-1, 5, 5},                       // kind index -1: no kind
   };
+  // clang-format on
   for (const Case& c : kCases) {
     EXPECT_EQ(unit_ref(c.kind, c.id), c.want) << c.kind << " " << c.id;
   }

@@ -40,8 +40,8 @@ std::int32_t size_of(const GameData& game, const Monster& m) {
 }  // namespace
 
 bool monster_teleport(const GameData& game, const Level& level, Monster& monster,
-                      std::int32_t distance, const Crowd& crowd,
-                      Spawning::LevelState* level_state, std::uint32_t tick) {
+                      std::int32_t distance, const Crowd& crowd, Spawning::LevelState* level_state,
+                      std::uint32_t tick) {
   if (monster.rank != MonsterRank::kUnique && monster.rank != MonsterRank::kSuperUnique)
     return false;
   if (std::find(monster.mods.begin(), monster.mods.end(), kTeleportMod) == monster.mods.end())
@@ -72,19 +72,18 @@ bool monster_teleport(const GameData& game, const Level& level, Monster& monster
   return true;
 }
 
-std::optional<Monster> summon_rovo_clone(const GameData& game, const Level& level,
-                                         Monster& monster, std::int32_t x, std::int32_t y,
-                                         rules::Rng& rng, std::int32_t players,
-                                         SpawnList* spawn_list) {
+std::optional<Monster> summon_rovo_clone(const GameData& game, const Level& level, Monster& monster,
+                                         std::int32_t x, std::int32_t y, rules::Rng& rng,
+                                         std::int32_t players, SpawnList* spawn_list) {
   const auto id = game.mon_stats_ids.find("rovoclone");
   if (id == game.mon_stats_ids.end()) return std::nullopt;
   const std::int64_t r1 = monster.rng.next() % 24u;
   const std::int64_t r2 = monster.rng.next() % 24u;
   const auto cx = static_cast<float>((static_cast<double>(x) + r1 - 12 + 0.5) / 5.0);
   const auto cy = static_cast<float>((static_cast<double>(y) + r2 - 12 + 0.5) / 5.0);
-  std::optional<Monster> clone = make_monster(game, id->second, cx, cy, rng, monster.difficulty,
-                                              true, players, monster.level_id, std::nullopt,
-                                              spawn_list);
+  std::optional<Monster> clone =
+      make_monster(game, id->second, cx, cy, rng, monster.difficulty, true, players,
+                   monster.level_id, std::nullopt, spawn_list);
   if (!clone) return std::nullopt;
   const LevelPoint free = level.nearest_free_spot(from_subtile_fixed(clone->motion.x),
                                                   from_subtile_fixed(clone->motion.y));
@@ -108,9 +107,8 @@ void apply_missile_skill_effects(const GameData& game, const Level& level,
     const rules::Skill* skill = missile.skill >= 0 ? game.skills.get(missile.skill) : nullptr;
     if (skill == nullptr || skill->srvdofunc != kAuraSkillFunction || skill->aurastate.empty())
       continue;
-    const auto owner = std::find_if(monsters.begin(), monsters.end(), [&](const Monster& m) {
-      return m.id == missile.shooter_id;
-    });
+    const auto owner = std::find_if(monsters.begin(), monsters.end(),
+                                    [&](const Monster& m) { return m.id == missile.shooter_id; });
     if (owner == monsters.end()) continue;
     const rules::CalcEnv env;
     const std::int32_t frames =

@@ -20,15 +20,14 @@ struct SpawnList;
 // A unique or super unique with mod 26 may start its teleport ("S1" with the MonTeleport skill to
 // a random spot of its room); true when it did. Draws only as far as the rules reach.
 bool monster_teleport(const GameData& game, const Level& level, Monster& monster,
-                      std::int32_t distance, const Crowd& crowd,
-                      Spawning::LevelState* level_state, std::uint32_t tick);
+                      std::int32_t distance, const Crowd& crowd, Spawning::LevelState* level_state,
+                      std::uint32_t tick);
 
 // The weaker clone of the monster near sub-tile (x, y): two draws of the monster's generator
 // place it, the given generator makes it. None when the game has no "rovoclone" class.
-std::optional<Monster> summon_rovo_clone(const GameData& game, const Level& level,
-                                         Monster& monster, std::int32_t x, std::int32_t y,
-                                         rules::Rng& rng, std::int32_t players,
-                                         SpawnList* spawn_list);
+std::optional<Monster> summon_rovo_clone(const GameData& game, const Level& level, Monster& monster,
+                                         std::int32_t x, std::int32_t y, rules::Rng& rng,
+                                         std::int32_t players, SpawnList* spawn_list);
 
 // Aura missiles of monsters (do-function 18 with a skill of do-function 68 and a state) give their
 // skill's state to every other live ally of the owner they touch.

@@ -22,7 +22,7 @@ struct TargetCandidate {
   std::uint8_t blocked = 0;
   std::int32_t kind = 0;  // 0 usual, 8 special, 9 a monster of side 1
 
-  friend bool operator==(const TargetCandidate &, const TargetCandidate &) = default;
+  friend bool operator==(const TargetCandidate&, const TargetCandidate&) = default;
 };
 
 inline constexpr std::int32_t kNoDistance = 0x7FFFFFFF;
@@ -35,7 +35,7 @@ struct SpecialCandidatePick {
   std::int32_t near9 = -1;
   std::int32_t near9_distance = kNoDistance;
 
-  friend bool operator==(const SpecialCandidatePick &, const SpecialCandidatePick &) = default;
+  friend bool operator==(const SpecialCandidatePick&, const SpecialCandidatePick&) = default;
 };
 
 // The nearest candidate within bound (the best), the smallest distance of a

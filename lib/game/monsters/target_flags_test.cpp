@@ -35,6 +35,7 @@ TEST(TargetFlags, EveryBitAgainstTheFactsItReads) {
   };
   const TargetFacts m = monster();
   const TargetFacts p = player();
+  // clang-format off
   const Case kCases[] = {
       {"0 is 0x583: a living monster", 0, m, true},
       {"0 is 0x583: a player unit", 0, p, true},
@@ -82,6 +83,7 @@ TEST(TargetFlags, EveryBitAgainstTheFactsItReads) {
       {"the multi-shot word on a friend", kMultiShotTargetFlags,
        with(m, [](auto& f) { f.friendly = true; }), false},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     EXPECT_EQ(target_flags_match(c.flags, c.facts), c.want) << c.name;
   }

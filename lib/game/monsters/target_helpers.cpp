@@ -89,8 +89,7 @@ std::int32_t monster_index_entry(const GameData& game, std::int32_t i) {
 
 std::uint32_t ticks_after_frames(std::uint32_t start, std::int32_t rate, std::int32_t n) {
   const std::uint64_t r = static_cast<std::uint64_t>(rate < 1 ? 1 : rate);
-  const std::uint64_t frames = (static_cast<std::uint64_t>(n < 0 ? 0 : n) * 256u +
-                                r - 1) / r;
+  const std::uint64_t frames = (static_cast<std::uint64_t>(n < 0 ? 0 : n) * 256u + r - 1) / r;
   return start + static_cast<std::uint32_t>(frames) * 40u;
 }
 

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
+#include "common/log/log.hpp"
 #include "game/data/cof.hpp"
 #include "game/data/game_data.hpp"
-#include "game/monsters/anim_timing.hpp"
-#include "common/log/log.hpp"
 #include "game/level/room_queries.hpp"
+#include "game/monsters/anim_timing.hpp"
 #include "game/monsters/combat_values.hpp"
 #include "game/monsters/frame_context.hpp"
 #include "game/monsters/line_tests.hpp"
@@ -50,8 +50,8 @@ constexpr std::uint16_t kFleeMask = 0xC09;
 constexpr std::int32_t kSpawnEast = 8;
 
 std::int32_t sub_delta(std::int32_t a, std::int32_t b) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{a} - b, INT32_MIN,
-                                                            INT32_MAX));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(std::int64_t{a} - b, INT32_MIN, INT32_MAX));
 }
 
 bool is_town_id(std::int32_t id) {
@@ -159,8 +159,9 @@ bool Executor::keep_distance() {
     step_x = -step_x;
     step_y = -step_y;
   }
-  return d_.walk_or_continue(static_cast<std::int32_t>(std::clamp<std::int64_t>(step_x, INT32_MIN, INT32_MAX)),
-                             static_cast<std::int32_t>(std::clamp<std::int64_t>(step_y, INT32_MIN, INT32_MAX)));
+  return d_.walk_or_continue(
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(step_x, INT32_MIN, INT32_MAX)),
+      static_cast<std::int32_t>(std::clamp<std::int64_t>(step_y, INT32_MIN, INT32_MAX)));
 }
 
 bool Executor::circle_target() {
@@ -186,13 +187,11 @@ void Executor::spawn() {
   const auto it = game.mon_stats_ids.find(c_.row->spawn);
   if (it == game.mon_stats_ids.end()) return;
   const std::int32_t east = sub_delta(own_x(), -kSpawnEast);
-  const std::int32_t room =
-      room_index_at(*c_.level, (static_cast<float>(east) + 0.5f) / 5.0f,
-                    (static_cast<float>(own_y()) + 0.5f) / 5.0f);
+  const std::int32_t room = room_index_at(*c_.level, (static_cast<float>(east) + 0.5f) / 5.0f,
+                                          (static_cast<float>(own_y()) + 0.5f) / 5.0f);
   SubtilePoint spot;
-  if (c_.crowd == nullptr ||
-      !random_spot_in_room(game, *c_.level, *c_.crowd, c_.level_state, it->second, east, own_y(),
-                           2, room, spot)) {
+  if (c_.crowd == nullptr || !random_spot_in_room(game, *c_.level, *c_.crowd, c_.level_state,
+                                                  it->second, east, own_y(), 2, room, spot)) {
     return;
   }
   rules::Rng& spawn_rng = d_.spawn_rng != nullptr ? *d_.spawn_rng : *c_.rng;
@@ -253,9 +252,8 @@ void Executor::set_up_leap(SubtilePoint end, std::span<const SequenceFrame> seq)
       const auto rate = static_cast<std::uint32_t>(std::max(1, cof_speed_field(cof)));
       const std::int64_t divisor =
           std::max<std::int64_t>(1, std::int64_t{mode_speed_bonus(game, m_, "SQ")} + 100);
-      const std::uint32_t per =
-          static_cast<std::uint32_t>(std::uint64_t{10240u / rate} * 100u /
-                                     static_cast<std::uint64_t>(divisor));
+      const std::uint32_t per = static_cast<std::uint32_t>(std::uint64_t{10240u / rate} * 100u /
+                                                           static_cast<std::uint64_t>(divisor));
       m_.leap_start_tick = static_cast<std::uint32_t>(take_off) * per + m_.motion.mode_start_tick;
       m_.leap_land_tick = static_cast<std::uint32_t>(landing) * per + m_.motion.mode_start_tick;
     }
@@ -318,8 +316,8 @@ bool Executor::use_row_skill() {
     }
     if (c_.input != nullptr && c_.input->in_reach) {
       const Foe* t = target();
-      const TileSpot point = t != nullptr ? TileSpot{t->x, t->y}
-                                          : spot_from_fixed(m_.motion.x, m_.motion.y);
+      const TileSpot point =
+          t != nullptr ? TileSpot{t->x, t->y} : spot_from_fixed(m_.motion.x, m_.motion.y);
       start_skill_attack(game, m_, point, skill, c_.tick);
       m_.last_skill = skill;
       return true;
@@ -380,10 +378,11 @@ bool Executor::use_row_skill() {
   if (s != nullptr && s->srvstfunc == 40) {
     const std::int64_t jx = 2 * std::int64_t{tx()} - own_x();
     const std::int64_t jy = 2 * std::int64_t{ty()} - own_y();
-    leap_end = free_spot_near(*c_.level, c_.crowd, &m_.motion,
-                              static_cast<std::int32_t>(std::clamp<std::int64_t>(jx, INT32_MIN, INT32_MAX)),
-                              static_cast<std::int32_t>(std::clamp<std::int64_t>(jy, INT32_MIN, INT32_MAX)),
-                              size, kJumpMask);
+    leap_end = free_spot_near(
+        *c_.level, c_.crowd, &m_.motion,
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(jx, INT32_MIN, INT32_MAX)),
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(jy, INT32_MIN, INT32_MAX)), size,
+        kJumpMask);
     if (!leap_end) {
       idle(0);
       return true;
@@ -396,8 +395,10 @@ bool Executor::use_row_skill() {
       fall_back();
       return true;
     }
-    SubtilePoint p{static_cast<std::int32_t>(std::clamp<std::int64_t>(tx() + 2 * ddx / d, INT32_MIN, INT32_MAX)),
-                   static_cast<std::int32_t>(std::clamp<std::int64_t>(ty() + 2 * ddy / d, INT32_MIN, INT32_MAX))};
+    SubtilePoint p{static_cast<std::int32_t>(
+                       std::clamp<std::int64_t>(tx() + 2 * ddx / d, INT32_MIN, INT32_MAX)),
+                   static_cast<std::int32_t>(
+                       std::clamp<std::int64_t>(ty() + 2 * ddy / d, INT32_MIN, INT32_MAX))};
     const float px = (static_cast<float>(p.x) + 0.5f) / 5.0f;
     const float py = (static_cast<float>(p.y) + 0.5f) / 5.0f;
     const bool blocked = walkable(*c_.level, px, py, m_.motion.shape) ||
@@ -422,10 +423,9 @@ bool Executor::use_row_skill() {
   }
   if (use_seq) {
     use(seq.front().mode, skill);
-    const std::uint32_t duration =
-        s != nullptr && s->srvdofunc == 136
-            ? static_cast<std::uint32_t>(seq.size()) * kFrameMs
-            : sequence_duration(game, m_, seq);
+    const std::uint32_t duration = s != nullptr && s->srvdofunc == 136
+                                       ? static_cast<std::uint32_t>(seq.size()) * kFrameMs
+                                       : sequence_duration(game, m_, seq);
     m_.mode_end_tick = c_.tick + duration;
   } else {
     use(row.skill_mode[slot], skill);

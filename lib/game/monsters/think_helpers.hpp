@@ -32,8 +32,6 @@ bool reset_wait_state(std::int32_t& state, std::uint8_t& kept, std::int32_t* a, 
 Think wander_or_wait(Rng& rng);
 
 // 1 and 2 swap; any other side gives 0.
-constexpr std::int32_t other_side(std::int32_t side) {
-  return side == 1 ? 2 : (side == 2 ? 1 : 0);
-}
+constexpr std::int32_t other_side(std::int32_t side) { return side == 1 ? 2 : (side == 2 ? 1 : 0); }
 
 }  // namespace krv::rules

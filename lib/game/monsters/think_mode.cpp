@@ -19,9 +19,8 @@ constexpr std::array<std::size_t, 2> kA2ClassLines = {211, 73};
 
 bool strikes_with_a2(const GameData& game, std::int32_t class_id) {
   for (const std::size_t line : kA2ClassLines) {
-    if (line < game.monster_classes.size() &&
-        static_cast<std::int32_t>(static_cast<std::uint32_t>(game.monster_classes[line])) ==
-            class_id) {
+    if (line < game.monster_classes.size() && static_cast<std::int32_t>(static_cast<std::uint32_t>(
+                                                  game.monster_classes[line])) == class_id) {
       return true;
     }
   }
@@ -46,8 +45,8 @@ void set_think_mode(const GameData& game, Monster& monster, std::int32_t mode) {
   monster.wait_flag = kept != 0;
 }
 
-void start_skill_attack(const GameData& game, Monster& monster, TileSpot point,
-                        std::int32_t skill, std::uint32_t tick) {
+void start_skill_attack(const GameData& game, Monster& monster, TileSpot point, std::int32_t skill,
+                        std::uint32_t tick) {
   const std::string_view mode = strikes_with_a2(game, monster.class_id) ? "A2" : "A1";
   const std::int32_t sx = subtile_of_tile(point.x);
   const std::int32_t sy = subtile_of_tile(point.y);

@@ -24,8 +24,8 @@ void set_think_mode(const GameData& game, Monster& monster, std::int32_t mode);
 // Starts an attack ("A1", or "A2" for two named classes) with the skill at the point (tiles):
 // faces it, sets the mode, clears the attack fields, aims at the point's sub-tile and rolls the
 // attack element.
-void start_skill_attack(const GameData& game, Monster& monster, TileSpot point,
-                        std::int32_t skill, std::uint32_t tick);
+void start_skill_attack(const GameData& game, Monster& monster, TileSpot point, std::int32_t skill,
+                        std::uint32_t tick);
 
 struct WaitRoll {
   bool rolled = false;

@@ -26,13 +26,14 @@ TEST(ThinkMode, PatientAis) {
   const struct {
     std::string_view name;
     bool patient;
-  } cases[] = {{"SandMaggot", true}, {"BatDemon", true},   {"FetishShaman", true},
-               {"FrogDemon", true},  {"Korvan", true},     {"RovoCrabClone", true},
+  } cases[] = {{"SandMaggot", true}, {"BatDemon", true},    {"FetishShaman", true},
+               {"FrogDemon", true},  {"Korvan", true},      {"RovoCrabClone", true},
                {"Zombie", false},    {"sandmaggot", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(is_patient_ai(c.name), c.patient) << c.name;
 }
 
 TEST(ThinkMode, PatientAiKeepsModeZeroOnceThenResets) {
+  // clang-format off
   const struct {
     std::string_view ai;
     std::int32_t from;
@@ -47,6 +48,7 @@ TEST(ThinkMode, PatientAiKeepsModeZeroOnceThenResets) {
       {"UberRovo", 0, false, 0, true},     // special boss AIs wait too
       {"Zombie", 0, false, 0, false},      // a plain AI always resets
   };
+  // clang-format on
   for (const auto& c : cases) {
     GameData game = test::make_monster_game();
     game.mon_stats[test::kPlainClass].ai = std::string(c.ai);

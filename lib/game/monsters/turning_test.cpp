@@ -16,6 +16,7 @@ TEST(DirectionOf, AxesAndDiagonals) {
     std::int32_t x1, y1;
     std::int32_t want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"+x", kOne, 0, 56},          {"+y", 0, kOne, 7},           {"-x", -kOne, 0, 23},
       {"-y", 0, -kOne, 40},         {"+x+y", kOne, kOne, 0},      {"-x-y", -kOne, -kOne, 32},
@@ -24,6 +25,7 @@ TEST(DirectionOf, AxesAndDiagonals) {
       // Past 16 million the slope still comes out of the 64-bit product.
       {"whole range", INT32_MAX, INT32_MAX / 2, 60},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(direction_of(0, 0, c.x1, c.y1), c.want);

@@ -9,7 +9,7 @@ namespace krv::rules {
 using internal::add32;
 using internal::narrow;
 
-game::SubtilePoint random_point_near(Rng &rng, std::int32_t x, std::int32_t y, std::int32_t range) {
+game::SubtilePoint random_point_near(Rng& rng, std::int32_t x, std::int32_t y, std::int32_t range) {
   const std::uint32_t r1 = rng.next();
   std::int32_t v = 0;
   // A range below 1 is used as it is, so a negative one offsets by itself on
@@ -24,7 +24,7 @@ game::SubtilePoint random_point_near(Rng &rng, std::int32_t x, std::int32_t y, s
   return {add32(x, dx), add32(y, dy)};
 }
 
-std::int32_t attack_bonus_for_mode(const game::MonsterStats &stats, std::string_view mode) {
+std::int32_t attack_bonus_for_mode(const game::MonsterStats& stats, std::string_view mode) {
   if (mode.empty()) return 0;
   std::int64_t sum = stats.a1_max;
   if (mode == "A2") {
@@ -32,12 +32,12 @@ std::int32_t attack_bonus_for_mode(const game::MonsterStats &stats, std::string_
   } else if (mode == "SC" || mode == "S1") {
     sum = stats.s1_max;
   }
-  for (const game::MonsterElement &e : stats.elem) {
+  for (const game::MonsterElement& e : stats.elem) {
     if (e.kind < 0 || e.type != mode) continue;
     sum += e.kind == 3 ? (std::int64_t{e.max} * 10) >> 8 : e.max;
   }
   if (mode == "A1" || mode == "A2") {
-    for (const game::MonsterBonus &b : stats.bonus_entries) {
+    for (const game::MonsterBonus& b : stats.bonus_entries) {
       if (b.active != 0) sum += b.value;
     }
   }

@@ -88,12 +88,13 @@ std::int32_t move_decision(bool has_target, std::int32_t distance, std::int32_t 
     return 1;
   }
   if (countdown == nullptr || *countdown == 0) return 0;
-  *countdown = static_cast<std::int32_t>(std::max<std::int64_t>(0, std::int64_t{*countdown} - done));
+  *countdown =
+      static_cast<std::int32_t>(std::max<std::int64_t>(0, std::int64_t{*countdown} - done));
   return 2;
 }
 
-bool plan_walk_path(const Level& level, Monster& monster, std::int32_t goal_x,
-                    std::int32_t goal_y, bool avoid_units, const Crowd* crowd) {
+bool plan_walk_path(const Level& level, Monster& monster, std::int32_t goal_x, std::int32_t goal_y,
+                    bool avoid_units, const Crowd* crowd) {
   Motion& motion = monster.motion;
   monster.path_index = 0;
   monster.path_goal_x = goal_x;
@@ -118,8 +119,8 @@ bool plan_walk_path(const Level& level, Monster& monster, std::int32_t goal_x,
   if (monster.path_kind == kDetourLinePath) {
     path = line_path_with_detours(start, goal, limit, avoid_units, test);
   }
-  const auto first = std::find_if(path.begin(), path.end(),
-                                  [&](const SubtilePoint& p) { return p != start; });
+  const auto first =
+      std::find_if(path.begin(), path.end(), [&](const SubtilePoint& p) { return p != start; });
   path.erase(path.begin(), first);
   monster.path = std::move(path);
   return !monster.path.empty();
@@ -163,10 +164,9 @@ bool walk_path_step(const Level& level, Monster& monster, const Foe* target, boo
   return false;
 }
 
-std::vector<TileSpot> find_walk_path(const Level& level, float start_x, float start_y,
-                                     float goal_x, float goal_y, bool avoid_units,
-                                     const Crowd* crowd, const Motion* unit,
-                                     std::span<const Motion* const> left_out) {
+std::vector<TileSpot> find_walk_path(const Level& level, float start_x, float start_y, float goal_x,
+                                     float goal_y, bool avoid_units, const Crowd* crowd,
+                                     const Motion* unit, std::span<const Motion* const> left_out) {
   const Crowd others = crowd != nullptr ? crowd->without(left_out) : Crowd{};
   const WalkTest test{&level, crowd != nullptr ? &others : nullptr, unit};
   const SubtilePoint start{subtile_of_tile(start_x), subtile_of_tile(start_y)};
@@ -184,7 +184,8 @@ bool reachable_within(const WalkTest& test, const Monster& monster, TileSpot poi
 bool on_door_cell(const Level& level, const Motion& motion, bool stored_bits) {
   if (stored_bits) return (motion.step_flags & kDoorCellBit) != 0;
   const TileSpot at = spot_from_fixed(motion.x, motion.y);
-  return walkable(level, at.x, at.y, {motion.shape.shape_kind, motion.shape.shape_size, kDoorCellBit});
+  return walkable(level, at.x, at.y,
+                  {motion.shape.shape_kind, motion.shape.shape_size, kDoorCellBit});
 }
 
 bool step_toward(const Level& level, Monster& monster, float x, float y, float max_step,
@@ -220,8 +221,7 @@ std::vector<TileSpot> path_tile_points(const Level& level, const Motion& motion,
 }
 
 bool monster_fits_at(const GameData& game, const Level& level, const Crowd* crowd,
-                     std::int32_t monster_class, std::int32_t x, std::int32_t y,
-                     bool spawn_check) {
+                     std::int32_t monster_class, std::int32_t x, std::int32_t y, bool spawn_check) {
   if (monster_class < 0 || static_cast<std::size_t>(monster_class) >= game.mon_stats.size()) {
     return true;
   }

@@ -30,8 +30,8 @@ std::int32_t move_decision(bool has_target, std::int32_t distance, std::int32_t 
 // Plans the monster's path from its sub-tile to the goal (sub-tiles) by its path kind; a kind-7
 // search that finds nothing becomes kind 15. `avoid_units` asks for a path that ends near a goal
 // a unit stands on. True when a non-empty path was stored.
-bool plan_walk_path(const Level& level, Monster& monster, std::int32_t goal_x,
-                    std::int32_t goal_y, bool avoid_units, const Crowd* crowd);
+bool plan_walk_path(const Level& level, Monster& monster, std::int32_t goal_x, std::int32_t goal_y,
+                    bool avoid_units, const Crowd* crowd);
 
 // One frame of the monster's walk towards the target (or its path goal when rushing without
 // one). False when the walk is over: the monster then stands on its sub-tile's centre (when the
@@ -42,10 +42,9 @@ bool walk_path_step(const Level& level, Monster& monster, const Foe* target, boo
 // The walking path between two points (tiles) as sub-tile centres in tiles, the listed units
 // left out of the crowd (which may be null). Empty when the goal is blocked and cannot be moved
 // back towards the start, or when no way is found.
-std::vector<TileSpot> find_walk_path(const Level& level, float start_x, float start_y,
-                                     float goal_x, float goal_y, bool avoid_units,
-                                     const Crowd* crowd, const Motion* unit,
-                                     std::span<const Motion* const> left_out);
+std::vector<TileSpot> find_walk_path(const Level& level, float start_x, float start_y, float goal_x,
+                                     float goal_y, bool avoid_units, const Crowd* crowd,
+                                     const Motion* unit, std::span<const Motion* const> left_out);
 
 // True when the direct walk from the monster's sub-tile makes progress towards the point
 // (tiles) within the monster's path limit.
@@ -67,7 +66,6 @@ std::vector<TileSpot> path_tile_points(const Level& level, const Motion& motion,
 // Whether a monster of the class fits at (x, y) (sub-tiles). Five large monster kinds need
 // their spot in a room and five free sub-tiles around it; every other class fits.
 bool monster_fits_at(const GameData& game, const Level& level, const Crowd* crowd,
-                     std::int32_t monster_class, std::int32_t x, std::int32_t y,
-                     bool spawn_check);
+                     std::int32_t monster_class, std::int32_t x, std::int32_t y, bool spawn_check);
 
 }  // namespace krv::game

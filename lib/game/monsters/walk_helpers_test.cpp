@@ -6,8 +6,8 @@
 #include <limits>
 #include <optional>
 #include <span>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/game_data.hpp"
@@ -58,16 +58,15 @@ TEST(MoveDecision, GoStopOrPlanAgain) {
   };
   const Case kCases[] = {
       {"a target within reach stops", true, 3, 3, true, 0, 0, 0, 4, false, 10, 0, 10},
-      {"a target out of reach goes on along the path", true, 4, 3, true, 5, -5, 1, 4, false, 10,
-       1, 10},
-      {"a goal more than 5 from the target plans again", true, 4, 3, true, 6, 0, 1, 4, false, 10,
-       2, 9},
+      {"a target out of reach goes on along the path", true, 4, 3, true, 5, -5, 1, 4, false, 10, 1,
+       10},
+      {"a goal more than 5 from the target plans again", true, 4, 3, true, 6, 0, 1, 4, false, 10, 2,
+       9},
       {"without the near check the goal's place does not matter", true, 4, 3, false, 60, 0, 1, 4,
        false, 10, 1, 10},
       {"a used-up path plans again", true, 9, 0, true, 0, 0, 4, 4, false, 3, 2, 0},
       {"force goes on past the path's end", true, 9, 0, true, 0, 0, 4, 4, true, 3, 1, 3},
-      {"without a target the path's rest goes on", false, 0, 0, true, 99, 99, 2, 4, false, 0, 1,
-       0},
+      {"without a target the path's rest goes on", false, 0, 0, true, 99, 99, 2, 4, false, 0, 1, 0},
       {"without a target a used-up path plans again", false, 0, 0, true, 0, 0, 4, 4, false, 10, 2,
        6},
       {"a countdown of 0 stops instead", false, 0, 0, true, 0, 0, 4, 4, false, 0, 0, 0},
@@ -153,6 +152,7 @@ TEST(WalkPathStep, StopsOrPlansAgain) {
     bool want_path;
     std::int32_t want_countdown;
   };
+  // clang-format off
   const Case kCases[] = {
       {"at the goal with the target at distance 0: stops", goal, {goal}, 0, goal, goal, false, 20,
        false, false, 20},
@@ -168,6 +168,7 @@ TEST(WalkPathStep, StopsOrPlansAgain) {
       {"rushing without a target walks its path", beside, {goal}, 0, goal, std::nullopt, true, 20,
        true, true, 20},
   };
+  // clang-format on
   const Crowd crowd;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -180,8 +181,8 @@ TEST(WalkPathStep, StopsOrPlansAgain) {
     m.path_goal_y = c.path_goal.y;
     m.path_retry = c.countdown;
     const Foe target = foe_at(c.target.value_or(SubtilePoint{}));
-    EXPECT_EQ(walk_path_step(a.level, m, c.target ? &target : nullptr, c.rush, kRowSize,
-                             kWalkSpeed, &crowd),
+    EXPECT_EQ(walk_path_step(a.level, m, c.target ? &target : nullptr, c.rush, kRowSize, kWalkSpeed,
+                             &crowd),
               c.want_moved);
     EXPECT_EQ(!m.path.empty(), c.want_path);
     EXPECT_EQ(m.path_retry, c.want_countdown);
@@ -206,6 +207,7 @@ TEST(PlanWalkPath, ChoosesThePlannerByKind) {
     std::int32_t want_kind;
     SubtilePath want_path;
   };
+  // clang-format off
   const Case kCases[] = {
       {"kind 7 searches round the wall", kRoundTheWall, kShortSearchPath, false, std::nullopt, 5,
        true, kShortSearchPath, {{5, 5}, {9, 1}, {11, 1}, {15, 5}}},
@@ -223,6 +225,7 @@ TEST(PlanWalkPath, ChoosesThePlannerByKind) {
        SubtilePoint{2, 5}, 5, false, kShortSearchPath, {}},
       {"an unknown kind plans nothing", kRoundTheWall, 3, false, std::nullopt, 5, false, 3, {}},
   };
+  // clang-format on
   const Crowd crowd;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +263,9 @@ TEST(StepToward, StepsFacesOrRefuses) {
     bool want;
     bool want_moved;
   };
-  // The monster stands at (1.5, 0.7) in tiles; the wall sub-tile (11, 3) is at (2.2..2.4, 0.6..0.8).
+  // The monster stands at (1.5, 0.7) in tiles; the wall sub-tile (11, 3) is at (2.2..2.4,
+  // 0.6..0.8).
+  // clang-format off
   const Case kCases[] = {
       {"a point closer than 0.01 counts as reached", {1.505f, 0.7f}, 0.1f, false, false, true,
        false},
@@ -272,6 +277,7 @@ TEST(StepToward, StepsFacesOrRefuses) {
       {"a unit on the new point while here is taken too", {3.5f, 0.7f}, 0.2f, true, true, true,
        true},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Monster m;
@@ -339,10 +345,10 @@ TEST(StepToward, NoPointPastEveryFloat) {
   const test::AsciiLevel a = ascii_level(kRoundTheWall);
   Monster m = monster_at({3, 3});
   const Monster before = m;
-  EXPECT_FALSE(step_toward(a.level, m, std::numeric_limits<float>::infinity(), 0.5f, 0.3f,
-                           nullptr));
-  EXPECT_FALSE(step_toward(a.level, m, std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.3f,
-                           nullptr));
+  EXPECT_FALSE(
+      step_toward(a.level, m, std::numeric_limits<float>::infinity(), 0.5f, 0.3f, nullptr));
+  EXPECT_FALSE(
+      step_toward(a.level, m, std::numeric_limits<float>::quiet_NaN(), 0.5f, 0.3f, nullptr));
   EXPECT_EQ(m.motion.x, before.motion.x);
   EXPECT_EQ(m.motion.y, before.motion.y);
 }
@@ -406,17 +412,18 @@ TEST(FindWalkPath, TilePointsOfTheSearch) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(find_walk_path(a.level, subtile_centre(s.x), subtile_centre(s.y),
-                             subtile_centre(c.goal.x), subtile_centre(c.goal.y), false, c.crowd,
-                             nullptr, c.left_out),
-              centres(c.want));
+    EXPECT_EQ(
+        find_walk_path(a.level, subtile_centre(s.x), subtile_centre(s.y), subtile_centre(c.goal.x),
+                       subtile_centre(c.goal.y), false, c.crowd, nullptr, c.left_out),
+        centres(c.want));
   }
   // A goal closed in walls with no way back towards the start.
   const test::AsciiLevel walled = ascii_level(kWalledIn);
   const SubtilePoint ws = walled.at('S');
   const SubtilePoint wg = walled.at('G');
   EXPECT_TRUE(find_walk_path(walled.level, subtile_centre(ws.x), subtile_centre(ws.y),
-                             subtile_centre(wg.x), subtile_centre(wg.y), false, nullptr, nullptr, {})
+                             subtile_centre(wg.x), subtile_centre(wg.y), false, nullptr, nullptr,
+                             {})
                   .empty());
 }
 
@@ -441,6 +448,7 @@ TEST(MonsterFitsAt, LargeKindsNeedRoomAndFreeCross) {
     bool linked;
     bool want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"another class fits on a wall", 6, {5, 5}, false, {{{5, 5}, test::kAsciiWall}}, {}, false,
        true},
@@ -470,6 +478,7 @@ TEST(MonsterFitsAt, LargeKindsNeedRoomAndFreeCross) {
       {"the linked level holds the sub-tile past the edge", 1, {kWidth - 1, 5}, false, {}, {},
        true, true},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     test::AsciiLevel a = test::floor_level(4, 4);
@@ -486,9 +495,9 @@ TEST(MonsterFitsAt, LargeKindsNeedRoomAndFreeCross) {
       unit.y = fixed_from_subtile(c.unit->y);
       crowd.units = {&unit};
     }
-    EXPECT_EQ(monster_fits_at(game, a.level, &crowd, c.monster_class, c.at.x, c.at.y,
-                              c.spawn_check),
-              c.want);
+    EXPECT_EQ(
+        monster_fits_at(game, a.level, &crowd, c.monster_class, c.at.x, c.at.y, c.spawn_check),
+        c.want);
   }
 }
 

@@ -78,6 +78,7 @@ TEST(ArachThink, Decisions) {
   };
   const auto low_aip1 = [](ThinkFixture& f) { f.in.aip[0] = 25; };
   const auto laying = [](ThinkFixture& f) { f.in.laying = true; };
+  // clang-format off
   for (const ThinkCase& c : std::vector<ThinkCase>{
            {"backing off, healed, engages", "Arach", spider(1, 76, false, false, 10),
             {roll_below(30)}, T(A::approach, 0), 1, -1, -1, 0, Vars4{2, 0, 0, 0}},
@@ -107,6 +108,7 @@ TEST(ArachThink, Decisions) {
            {"hit from afar closes in", "Arach", spider(0, 100, false, true, 20), {},
             T(A::approach, 0), 0, -1, -1, 0, Vars4{0, 1, 0, 0}},
        }) {
+    // clang-format on
     expect_think_case(c);
   }
 }
@@ -170,6 +172,7 @@ TEST(VampireThink, Decisions) {
     f.in.second_distance = 20;
   };
   Think drain3 = unit2(A::use_skill, 3);
+  // clang-format off
   for (const ThinkCase& c : std::vector<ThinkCase>{
            {"retreat speed with velocity 0 is 0", "Vampire", vampire(2, 50, false, false, 10,
             pace(0, 9)), {}, T(A::nothing), 0, -1, -1, 0, Vars4{2, 0, 0, 0}, {true},
@@ -237,6 +240,7 @@ TEST(VampireThink, Decisions) {
               f.var3() = 2;
             }), {roll_below(40)}, T(A::approach, 7), 1, -1, -1, 0, Vars4{1, 0, 1, 0}},
        }) {
+    // clang-format on
     expect_think_case(c);
   }
 }
@@ -249,6 +253,7 @@ TEST(VampireThink, MeetingSkillPauseAndRetreat) {
   f.in.run = 9;
   f.in.distance = 40;
   f.script_flee({true, true, false});
+  // clang-format off
   std::vector<Step> steps = {
       {{}, T(A::idle, 15), 0, {0, 0, 0, 0}},
       {[](ThinkFixture& g) {
@@ -257,19 +262,24 @@ TEST(VampireThink, MeetingSkillPauseAndRetreat) {
        },
        T(A::use_skill, 1), 2, {1, 20, 11, 0}},
   };
+  // clang-format on
   for (std::int32_t pause = 10; pause >= 1; --pause) {
-    steps.push_back({[](ThinkFixture& g) { g.in.just_hit = false; }, T(A::approach, 7), 1,
-                     {1, 20, pause, 0}});
+    steps.push_back(
+        {[](ThinkFixture& g) { g.in.just_hit = false; }, T(A::approach, 7), 1, {1, 20, pause, 0}});
   }
   steps.push_back({{}, T(A::use_skill, 1), 2, {1, 20, 11, 0}});
+  // clang-format off
   steps.push_back({[](ThinkFixture& g) { g.in.life_percent = 32; }, T(A::nothing), 0,
                    {2, 20, 10, 0}, 0, {{8, false, 0}}});
+  // clang-format on
+  // clang-format off
   steps.push_back({[](ThinkFixture& g) { g.in.distance = 10; }, T(A::nothing), 0, {2, 20, 9, 0},
                    80, {{8, false, 0}}});
+  // clang-format on
   Step blocked{{}, T(A::sidestep, 4), 2, {2, 20, 8, 0}, 80, {{8, false, 0}}};
   steps.push_back(blocked);
-  steps.push_back({[](ThinkFixture& g) { g.in.life_percent = 75; }, T(A::approach, 7), 0,
-                   {1, 20, 7, 0}});
+  steps.push_back(
+      {[](ThinkFixture& g) { g.in.life_percent = 75; }, T(A::approach, 7), 0, {1, 20, 7, 0}});
   const std::uint32_t seed = 21;
   // The sidestep's side is the last draw of the run.
   Rng side = advanced(Rng(seed), 2 + 10 + 2 + 1);
@@ -332,8 +342,8 @@ TEST(DodovAviroThink, AllStagesInOneDecisionWhenEveryWalkFails) {
   dodov_inputs(f);
   // Stage 2's walk takes draws 0 to 3; stage 3 rolls 4 (>= 5) and 5 (>= 80) and draws a side
   // bit; stage 4 rolls once.
-  const std::uint32_t seed = seed_with_rolls(
-      {kAnyRoll, kAnyRoll, kAnyRoll, kAnyRoll, roll_from(5), roll_from(80)});
+  const std::uint32_t seed =
+      seed_with_rolls({kAnyRoll, kAnyRoll, kAnyRoll, kAnyRoll, roll_from(5), roll_from(80)});
   Rng walk_rng(seed);
   Think near = random_walk(walk_rng, 15);  // d 30 becomes 15
   near.action = act(A::walk_near_target);
@@ -343,8 +353,8 @@ TEST(DodovAviroThink, AllStagesInOneDecisionWhenEveryWalkFails) {
 
   Rng rng(seed);
   const std::vector<Think> seen = run_failing_walks(f, rng);
-  EXPECT_EQ(seen, (std::vector<Think>{T(A::walk_home), T(A::walk_home), near, aside,
-                                      T(A::attack1)}));
+  EXPECT_EQ(seen,
+            (std::vector<Think>{T(A::walk_home), T(A::walk_home), near, aside, T(A::attack1)}));
   EXPECT_EQ(f.pending.size(), 4u);
   EXPECT_EQ(rng, advanced(Rng(seed), 8));
   EXPECT_EQ(f.vars, (Vars4{3, 0, 0, 0}));  // going home was set and cleared
@@ -385,6 +395,7 @@ TEST(DodovAviroThink, StageCases) {
       f.in.has_second_unit = true;
     };
   };
+  // clang-format off
   const std::vector<Case> cases = {
       {"target 46 away stands 5", 0, 46, far_target, {}, T(A::idle, 5), 0, -1, 0, 0, {}},
       {"a step below 0 is stage 0", -7, 46, far_target, {}, T(A::idle, 5), 0, -1, 0, 0, {}},
@@ -407,6 +418,7 @@ TEST(DodovAviroThink, StageCases) {
       {"stage 3 below 6 goes to stage 4", 3, 5, {}, {roll_below(30)}, T(A::nothing), 1, -1,
        100, 0, {{7, true, 0}}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     ThinkFixture f;
@@ -435,7 +447,8 @@ TEST(DodovAviroThink, QueuedStageCarriesItsDistance) {
   f.in.has_second_unit = true;
   f.script_flee({true});
   // Stage 3 with d 11: no wander (roll >= 5), the sidestep (roll >= 80, side bit); stage 4 rolls.
-  const std::uint32_t seed = seed_with_rolls({roll_from(5), roll_from(80), kAnyRoll, roll_below(30)});
+  const std::uint32_t seed =
+      seed_with_rolls({roll_from(5), roll_from(80), kAnyRoll, roll_below(30)});
   Rng rng(seed);
   Act1Thinks a("DodovAviro", f.in, rng, &f.flee);
   EXPECT_EQ(a.dodov_aviro_from(3, 11).action, act(A::sidestep));

@@ -71,6 +71,7 @@ TEST(Act1Thinks, SkeletonZombieWraith) {
   const std::array<std::int32_t, 8> skeleton = {40, 12, 60, 30};
   const std::array<std::int32_t, 8> zombie = {50, 10, 0, 40};
   const std::array<std::int32_t, 8> wraith = {50, 9, 30};
+  // clang-format off
   run_all({
       {"skeleton roll = aip1 stands", "Skeleton", In{skeleton}, {roll_is(40)}, T(A::idle, 12), 1},
       {"skeleton roll = aip1 - 1 approaches", "Skeleton", In{skeleton}, {roll_is(39)},
@@ -106,6 +107,7 @@ TEST(Act1Thinks, SkeletonZombieWraith) {
       {"wraith in reach waits", "Wraith", In{wraith, true}, {roll_from(30)}, T(A::idle, 9), 1},
       {"wraith aip1 0 never moves", "Wraith", In{{0, 9, 30}}, {roll_is(0)}, T(A::idle, 9), 1},
   });
+  // clang-format on
   // Only the exact bytes "Wraith" keep distance.
   for (const std::string_view name : {"Goatman", "wraith", "Wraith ", "Other"}) {
     SCOPED_TRACE(name);
@@ -127,6 +129,7 @@ TEST(Act1Thinks, FixedDecisionsOfRazozideSmithTownRogueDuzezave) {
               }};
   };
   const std::array<std::int32_t, 8> duz = {50, 30, 60, 40};
+  // clang-format off
   run_all({
       {"razozide strikes at 79", "Razozide", In{{}, true}, {roll_is(79)}, T(A::attack1), 1},
       {"razozide waits at 80", "Razozide", In{{}, true}, {roll_is(80)}, T(A::idle, 10), 1},
@@ -152,11 +155,12 @@ TEST(Act1Thinks, FixedDecisionsOfRazozideSmithTownRogueDuzezave) {
       {"duzezave casts its second", "Duzezave", In{duz}, {roll_from(30), roll_below(60),
        roll_from(40)}, T(A::use_skill, 201), 3},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, FoulCrowNestReleasesAndDies) {
-  const auto nest = [](std::int32_t distance, std::int32_t frame, std::int32_t v1,
-                       std::int32_t v2, bool fits, bool skill = true) {
+  const auto nest = [](std::int32_t distance, std::int32_t frame, std::int32_t v1, std::int32_t v2,
+                       bool fits, bool skill = true) {
     return In{{10, 0, 3}, false, false, distance, [=](ThinkFixture& f) {
                 f.in.frame = frame;
                 f.in.fits = fits;
@@ -165,6 +169,7 @@ TEST(Act1Thinks, FoulCrowNestReleasesAndDies) {
                 f.var2() = v2;
               }};
   };
+  // clang-format off
   run_all({
       {"distance 21 stands 25", "FoulCrowNest", nest(21, 100, 0, 0, true), {}, T(A::idle, 25), 0,
        -1, -1, 0, Vars4{0, 0, 0, 0}},
@@ -184,6 +189,7 @@ TEST(Act1Thinks, FoulCrowNestReleasesAndDies) {
       {"frames far apart do not overflow", "FoulCrowNest", nest(5, INT_MAX, INT_MIN, 0, true),
        {}, T(A::use_skill, 0), 0, -1, -1, 0, Vars4{INT_MAX, 1, 0, 0}},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, GargoyleTrapPausesAndFiresInItsBand) {
@@ -195,6 +201,7 @@ TEST(Act1Thinks, GargoyleTrapPausesAndFiresInItsBand) {
                 f.in.has_skill1 = true;
               }};
   };
+  // clang-format off
   run_all({
       {"a pause is taken and cleared", "GargoyleTrap", trap(5, 0, 0, 3), {}, T(A::idle, 5), 0,
        -1, -1, 0, Vars4{}},
@@ -209,6 +216,7 @@ TEST(Act1Thinks, GargoyleTrapPausesAndFiresInItsBand) {
        -1, -1, 0, Vars4{}},
       {"out of range draws nothing", "GargoyleTrap", trap(0, 0, 6, 20), {}, T(A::idle, 6), 0},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, BigheadBloodHawkBrute) {
@@ -225,6 +233,7 @@ TEST(Act1Thinks, BigheadBloodHawkBrute) {
   const auto brute_life = [](std::int32_t p) {
     return [p](ThinkFixture& f) { f.in.life_percent = p; };
   };
+  // clang-format off
   run_all({
       {"bighead hit from afar", "Bighead", In{big, false, true}, {}, T(A::attack2), 0},
       {"bighead close flees", "Bighead", In{big, false, false, 2, hurt(40, false)}, {},
@@ -277,6 +286,7 @@ TEST(Act1Thinks, BigheadBloodHawkBrute) {
       {"brute waits", "Brute", In{brute, true}, {roll_from(50), roll_from(50)}, T(A::idle, 15),
        2},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, CorruptRogueAndLancer) {
@@ -291,6 +301,7 @@ TEST(Act1Thinks, CorruptRogueAndLancer) {
       f.in.has_skill3 = s3;
     };
   };
+  // clang-format off
   run_all({
       {"rogue runs at 15 on difficulty 2", "CorruptRogue", In{rogue, false, false, 15, diff(2)},
        {}, T(A::run_to), 0, -1, -1, 30},
@@ -332,6 +343,7 @@ TEST(Act1Thinks, CorruptRogueAndLancer) {
        T(A::approach_plain, 3), 2},
       {"lancer waits", "CorruptLancer", In{lancer}, {roll_from(50)}, T(A::idle, 9), 1},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, QuillRatQuillMotherSkeletonBow) {
@@ -341,6 +353,7 @@ TEST(Act1Thinks, QuillRatQuillMotherSkeletonBow) {
   };
   const std::array<std::int32_t, 8> mother = {50, 40, 8, 12};
   const std::array<std::int32_t, 8> bow = {50, 13, 40, 6, 3};
+  // clang-format off
   run_all({
       {"rat in reach", "QuillRat", rat(1, 1, true, true), {}, T(A::attack1), 0},
       {"rat hit shoots", "QuillRat", rat(1, 10, false, true), {}, T(A::attack2), 0},
@@ -377,6 +390,7 @@ TEST(Act1Thinks, QuillRatQuillMotherSkeletonBow) {
       {"bow far waits", "SkeletonBow", In{bow, false, false, 20}, {roll_from(40)},
        T(A::idle, 20), 1},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, SkeletonMageSecondUnitSteps) {
@@ -388,6 +402,7 @@ TEST(Act1Thinks, SkeletonMageSecondUnitSteps) {
     };
   };
   Think approach_second = unit2(A::approach_plain, 10);
+  // clang-format off
   run_all({
       {"alone: step 3 closes in", "SkeletonMage", In{mage}, {roll_below(40)},
        T(A::approach_plain, 10), 1, -1, -1, 10},
@@ -407,6 +422,7 @@ TEST(Act1Thinks, SkeletonMageSecondUnitSteps) {
       {"shoots the second unit", "SkeletonMage", In{mage, false, false, 10, second(4)},
        {roll_from(30), roll_below(50)}, unit2(A::attack1), 2},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, FlyingScimitarGoodNpcRangedElementalBeast) {
@@ -423,6 +439,7 @@ TEST(Act1Thinks, FlyingScimitarGoodNpcRangedElementalBeast) {
   side_second.unit = 2;
   const std::array<std::int32_t, 8> beast = {50, 10, 6};
   const auto stage = [](std::int32_t v) { return [v](ThinkFixture& f) { f.var1() = v; }; };
+  // clang-format off
   run_all({
       {"blade strikes", "FlyingScimitar", In{blade, true}, {roll_below(50)}, T(A::attack1), 1},
       {"blade sidesteps", "FlyingScimitar", In{blade, true}, {roll_from(50), roll_below(30)},
@@ -464,6 +481,7 @@ TEST(Act1Thinks, FlyingScimitarGoodNpcRangedElementalBeast) {
       {"beast other stage", "ElementalBeast", In{beast, true, false, 1, stage(-1)}, {},
        T(A::idle, 6), 0},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, CorruptArcherSecondUnitSteps) {
@@ -481,6 +499,7 @@ TEST(Act1Thinks, CorruptArcherSecondUnitSteps) {
     f.in.aip[7] = 0;
     f.in.has_skill2 = false;
   };
+  // clang-format off
   run_all({
       {"alone sidesteps", "CorruptArcher", In{archer}, {roll_below(50)}, T(A::sidestep, 3), 2, 1},
       {"alone waits", "CorruptArcher", In{archer}, {roll_from(50)}, T(A::idle, 9), 1},
@@ -512,6 +531,7 @@ TEST(Act1Thinks, CorruptArcherSecondUnitSteps) {
        In{archer, false, false, 10, second(20, no_aip8)}, {}, unit2(A::run_to, 15), 0, -1, -1,
        100},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, FallenAndFallenShaman) {
@@ -533,6 +553,7 @@ TEST(Act1Thinks, FallenAndFallenShaman) {
     f.in.has_second_unit = true;
     f.in.second_distance = 10;
   };
+  // clang-format off
   run_all({
       {"fallen flees a dying comrade with one unused draw", "Fallen",
        In{fallen, true, false, 1, set(true, 0, 1)}, {}, T(A::nothing), 1, -1, -1, 50,
@@ -585,6 +606,7 @@ TEST(Act1Thinks, FallenAndFallenShaman) {
       {"shaman near on a failed roll waits", "FallenShaman", In{shaman, false, false, 10},
        {roll_from(40), roll_from(50), roll_from(30)}, T(A::idle, 10), 3},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, FetishPhases) {
@@ -601,6 +623,7 @@ TEST(Act1Thinks, FetishPhases) {
   };
   Think to_caller = T(A::approach, 0);
   to_caller.unit = 3;
+  // clang-format off
   run_all({
       {"rallied approaches", "Fetish", In{fetish, true, false, 1, state(2, 5, 1, true)}, {},
        T(A::approach, 0), 0, -1, -1, 50, Vars4{0, 0, 0, 1}, {}, {}, {{4, 0, 0}}},
@@ -630,6 +653,7 @@ TEST(Act1Thinks, FetishPhases) {
       {"another phase waits", "Fetish", In{fetish, true, false, 1, state(3, 1, 0, false)}, {},
        T(A::idle, 10), 0},
   });
+  // clang-format on
 }
 
 TEST(Act1Thinks, BigheadFleeWithoutAHookStrikes) {

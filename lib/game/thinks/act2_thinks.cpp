@@ -245,9 +245,8 @@ Think maggot_larva_think(std::string_view, const ThinkIn& in, Rng& rng, const Fl
   std::int32_t& struck = in.ai_var1 != nullptr ? *in.ai_var1 : scratch;
   if (!in.in_reach) {
     struck = 0;
-    return static_cast<std::int32_t>(rng.next() % 100u) < in.aip[2]
-               ? think_of(A::approach, 1)
-               : think_of(A::idle, in.aip[3]);
+    return static_cast<std::int32_t>(rng.next() % 100u) < in.aip[2] ? think_of(A::approach, 1)
+                                                                    : think_of(A::idle, in.aip[3]);
   }
   if (struck != 0) {
     struck = 0;

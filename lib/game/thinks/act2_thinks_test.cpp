@@ -48,6 +48,7 @@ TEST(Act2Thinks, EveryNameOfTheTableGivesAThink) {
 }
 
 TEST(Act2Thinks, SwarmAndZazera) {
+  // clang-format off
   run_think_cases(swarm_think, "Swarm", [](ThinkFixture& f) { aips(f, {30, 12, 60}); },
                   {
                       {"in reach strikes", [](ThinkFixture& f) { f.in.in_reach = true; },
@@ -57,10 +58,12 @@ TEST(Act2Thinks, SwarmAndZazera) {
                       {"out of reach comes", {}, {roll_below(30)}, 1, T(A::approach, 7)},
                       {"out of reach waits", {}, {roll_from(30)}, 1, T(A::idle, 12)},
                   });
+  // clang-format on
   const auto unarmed = [](ThinkFixture& f) {
     f.in.has_skill4 = true;
     f.in.armed = false;
   };
+  // clang-format off
   run_think_cases(
       zazera_think, "Zazera", [](ThinkFixture& f) { aips(f, {0, 40, 50, 60, 70}); },
       {
@@ -95,9 +98,11 @@ TEST(Act2Thinks, SwarmAndZazera) {
           {"plain strike, first attack", [](ThinkFixture& f) { f.in.in_reach = true; },
            {roll_from(60)}, 1, T(A::attack1)},
       });
+  // clang-format on
 }
 
 TEST(Act2Thinks, PinHeadAndMummy) {
+  // clang-format off
   run_think_cases(
       pin_head_think, "PinHead", [](ThinkFixture& f) { aips(f, {30, 40, 50, 60, 70, 80}); },
       {
@@ -126,6 +131,8 @@ TEST(Act2Thinks, PinHeadAndMummy) {
           {"no skills strike", [](ThinkFixture& f) { f.in.in_reach = true; }, {}, 0, T(A::attack1),
            Vars{1, 0, 0, 0}},
       });
+  // clang-format on
+  // clang-format off
   run_think_cases(
       mummy_think, "Mummy", [](ThinkFixture& f) { aips(f, {6, 40, 50, 60, 9}); },
       {
@@ -160,9 +167,11 @@ TEST(Act2Thinks, PinHeadAndMummy) {
            },
            {roll_from(50)}, 1, T(A::approach, 7)},
       });
+  // clang-format on
 }
 
 TEST(Act2Thinks, SandLeaperAndClawViper) {
+  // clang-format off
   run_think_cases(
       sand_leaper_think, "SandLeaper", [](ThinkFixture& f) { aips(f, {50, 40, 30, 20}); },
       {
@@ -192,6 +201,7 @@ TEST(Act2Thinks, SandLeaperAndClawViper) {
           {"middle distance waits", [](ThinkFixture& f) { f.in.distance = 10; },
            {roll_from(30), roll_from(20)}, 2, T(A::idle, 10)},
       });
+  // clang-format on
   // aip6 picks the flag bit: 2 uses 91, another non-zero value 90, 0 none.
   struct Bit {
     std::int32_t aip6;
@@ -204,6 +214,7 @@ TEST(Act2Thinks, SandLeaperAndClawViper) {
                                        {0, {}, {}}}) {
     SCOPED_TRACE(b.aip6);
     const auto base = [&b](ThinkFixture& f) { aips(f, {50, 10, 40, 60, 7, b.aip6}); };
+    // clang-format off
     run_think_cases(
         claw_viper_think, "ClawViper", base,
         {
@@ -220,7 +231,9 @@ TEST(Act2Thinks, SandLeaperAndClawViper) {
              },
              {roll_below(50)}, 1, T(A::use_skill, 0), Vars{1, 0, 0, 0}, b.on_skill},
         });
+    // clang-format on
   }
+  // clang-format off
   run_think_cases(claw_viper_think, "ClawViper",
                   [](ThinkFixture& f) { aips(f, {50, 10, 40, 60, 7, 2}); },
                   {
@@ -238,6 +251,7 @@ TEST(Act2Thinks, SandLeaperAndClawViper) {
                       {"too far for the skill waits", [](ThinkFixture& f) { f.in.distance = 10; },
                        {roll_from(50)}, 1, T(A::idle, 7)},
                   });
+  // clang-format on
 }
 
 TEST(Act2Thinks, PanthersFollowKinBySquaredOrPlainDistance) {
@@ -247,6 +261,7 @@ TEST(Act2Thinks, PanthersFollowKinBySquaredOrPlainDistance) {
       f.in.picked_distance_sq = sq;
     };
   };
+  // clang-format off
   run_think_cases(panther_woman_think, "PantherWoman",
                   [](ThinkFixture& f) { aips(f, {10, 20, 16, 30}); },
                   {
@@ -260,11 +275,14 @@ TEST(Act2Thinks, PanthersFollowKinBySquaredOrPlainDistance) {
                       {"in reach strikes", [](ThinkFixture& f) { f.in.in_reach = true; },
                        {roll_below(20)}, 1, T(A::attack1)},
                   });
+  // clang-format on
   // The square of a huge aip3 stays exact: no kin is ever far enough.
   run_think_cases(panther_woman_think, "PantherWoman",
-                  [](ThinkFixture& f) { aips(f, {10, 20, INT_MIN, 30}); },
-                  {{"huge aip3", kin(INT_MAX), {roll_from(10), roll_from(25)}, 2,
-                    T(A::idle, 30)}});
+                  [](ThinkFixture& f) {
+                    aips(f, {10, 20, INT_MIN, 30});
+                  },
+                  {{"huge aip3", kin(INT_MAX), {roll_from(10), roll_from(25)}, 2, T(A::idle, 30)}});
+  // clang-format off
   run_think_cases(
       panther_javelin_think, "PantherJavelin",
       [](ThinkFixture& f) { aips(f, {10, 20, 16, 30, 40, 50}); },
@@ -291,6 +309,7 @@ TEST(Act2Thinks, PanthersFollowKinBySquaredOrPlainDistance) {
            },
            {roll_below(20)}, 1, with_unit(T(A::attack1), 2)},
       });
+  // clang-format on
   ThinkFixture f;
   f.in.aip = {10, 20, 16, 30, 40, 50};
   f.in.has_second_unit = true;
@@ -308,6 +327,7 @@ TEST(Act2Thinks, ScarabChargesOnlyAsALeaderBelowTwenty) {
       f.in.distance = d;
     };
   };
+  // clang-format off
   run_think_cases(scarab_think, "Scarab", [](ThinkFixture& f) { aips(f, {50, 50, 10, 50, 60}); },
                   {
                       {"leader at 19 charges", leader_at(19), {roll_below(60)}, 1,
@@ -336,6 +356,7 @@ TEST(Act2Thinks, ScarabChargesOnlyAsALeaderBelowTwenty) {
                        },
                        {roll_below(50), roll_below(50)}, 2, T(A::attack1)},
                   });
+  // clang-format on
   ThinkFixture f;
   f.in.aip = {50, 50, 10, 50, 60};
   f.in.is_leader = true;
@@ -347,6 +368,7 @@ TEST(Act2Thinks, ScarabChargesOnlyAsALeaderBelowTwenty) {
 }
 
 TEST(Act2Thinks, GreaterMummyAndSummoner) {
+  // clang-format off
   run_think_cases(
       greater_mummy_think, "GreaterMummy", [](ThinkFixture& f) { aips(f, {30, 40, 50, 60}); },
       {
@@ -387,6 +409,7 @@ TEST(Act2Thinks, GreaterMummyAndSummoner) {
            },
            {roll_below(50), side(1)}, 2, with_point(T(A::sidestep, 3), 1, 0)},
       });
+  // clang-format on
   // aip3 = 100: first is fire >= cold for every roll; -1: first is fire < cold for every roll.
   const auto resist = [](std::int32_t aip3, std::int32_t fire, std::int32_t cold) {
     return [=](ThinkFixture& f) {
@@ -399,6 +422,7 @@ TEST(Act2Thinks, GreaterMummyAndSummoner) {
     };
   };
   const Think first_skill = at_target(with_unit(T(A::use_skill, 0), 2));
+  // clang-format off
   run_think_cases(
       summoner_think, "Summoner", {},
       {
@@ -411,6 +435,8 @@ TEST(Act2Thinks, GreaterMummyAndSummoner) {
           {"aip3 -1, fire >= cold: not first", resist(-1, 30, 20), {kAnyRoll, kAnyRoll}, 6, {}, {},
            {}, std::array<std::int32_t, 3>{2, 4, W(A::walk_by)}},
       });
+  // clang-format on
+  // clang-format off
   run_think_cases(
       summoner_think, "Summoner", [](ThinkFixture& f) {
         f.in.aip = {50, 40, 50, 30, 60, 20, 15, 12};
@@ -442,6 +468,7 @@ TEST(Act2Thinks, GreaterMummyAndSummoner) {
            },
            {roll_below(50), kAnyRoll}, 2, at_target(T(A::use_skill, 3)), Vars{0, 0, INT_MAX, 0}},
       });
+  // clang-format on
 }
 
 TEST(Act2Thinks, SandMaggotQueenLaysSpawnsAndRests) {
@@ -458,7 +485,7 @@ TEST(Act2Thinks, SandMaggotQueenLaysSpawnsAndRests) {
   const Think lay = with_wait(T(A::spawn, 0), 3);
   const Think spawn = with_wait(T(A::spawn, 1), 3);
   EXPECT_EQ(got, (std::vector<Think>{lay, spawn, T(A::idle, 75), lay, spawn, T(A::idle, 75),
-                                      T(A::nothing), T(A::nothing)}));
+                                     T(A::nothing), T(A::nothing)}));
   EXPECT_EQ(f.vars, (Vars{2, 0, 0, 0}));
   EXPECT_EQ(rng, start);
 
@@ -470,6 +497,7 @@ TEST(Act2Thinks, SandMaggotQueenLaysSpawnsAndRests) {
 }
 
 TEST(Act2Thinks, MaggotEggAndLarva) {
+  // clang-format off
   run_think_cases(maggot_egg_think, "MaggotEgg", [](ThinkFixture& f) { aips(f, {9, 40}); },
                   {
                       {"hatches with a wait of aip1",
@@ -479,6 +507,8 @@ TEST(Act2Thinks, MaggotEggAndLarva) {
                       {"waits", [](ThinkFixture& f) { f.in.has_skill1 = true; }, {roll_from(40)},
                        1, T(A::idle, 9), Vars{0, 0, 0, 0}},
                   });
+  // clang-format on
+  // clang-format off
   run_think_cases(
       maggot_larva_think, "MaggotLarva", [](ThinkFixture& f) { aips(f, {50, 8, 60, 12}); },
       {
@@ -493,6 +523,7 @@ TEST(Act2Thinks, MaggotEggAndLarva) {
           {"strikes", [](ThinkFixture& f) { f.in.in_reach = true; }, {roll_below(50)}, 1,
            T(A::attack1), Vars{1, 0, 0, 0}},
       });
+  // clang-format on
 }
 
 // One decision of a scripted run with a fresh generator forcing the picks.
@@ -530,9 +561,8 @@ TEST(Act2Thinks, BaboonFrenzyRaisesAndRestoresItsRegeneration) {
 
   // Hit hard: the frenzy (d % 5 == 1: three decisions) adds 10 x 4 / 8 = 5.
   f.in.just_hit = true;
-  const std::uint32_t d1 = test::first_seed([](Rng& r) {
-    return r.next() % 100u < 50 && r.next() % 5u == 1;
-  });
+  const std::uint32_t d1 =
+      test::first_seed([](Rng& r) { return r.next() % 100u < 50 && r.next() % 5u == 1; });
   Rng rng(d1);
   EXPECT_EQ(f.decide(baboon_think, "Baboon", rng), T(A::nothing));
   EXPECT_EQ(rng, advanced(Rng(d1), 2));
@@ -573,6 +603,7 @@ TEST(Act2Thinks, BaboonCases) {
       f.in.life_percent = 10;
     };
   };
+  // clang-format off
   run_think_cases(
       baboon_think, "Baboon", {},
       {
@@ -620,6 +651,7 @@ TEST(Act2Thinks, BaboonCases) {
            },
            {}, 4, {}, Vars{2, 0, 0, 0}, {}, std::array<std::int32_t, 3>{0, 5, W(A::walk_by)}},
       });
+  // clang-format on
 }
 
 TEST(Act2Thinks, BatDemonHangsWakesFightsAndFlies) {
@@ -658,6 +690,7 @@ TEST(Act2Thinks, BatDemonHangsWakesFightsAndFlies) {
 }
 
 TEST(Act2Thinks, BatDemonCases) {
+  // clang-format off
   run_think_cases(
       bat_demon_think, "BatDemon", [](ThinkFixture& f) { aips(f, {30, 50, 60, 40, 4}); },
       {
@@ -706,12 +739,13 @@ TEST(Act2Thinks, BatDemonCases) {
            },
            {}, 0, T(A::idle, 15), Vars{4, 0, 0, 0}},
       });
+  // clang-format on
 }
 
 TEST(Act2Thinks, SandRaiderCycleResetsAfterItsCharge) {
   // aip5 = 10 resets on the cycle's 25th decision, aip5 = 20 on its 27th.
-  for (const auto& [aip5, reset_at] : std::vector<std::pair<std::int32_t, int>>{{10, 25},
-                                                                                 {20, 27}}) {
+  for (const auto& [aip5, reset_at] :
+       std::vector<std::pair<std::int32_t, int>>{{10, 25}, {20, 27}}) {
     SCOPED_TRACE(aip5);
     ThinkFixture f;
     f.in.aip = {0, 0, 0, 0, aip5, 0, 0};
@@ -724,7 +758,9 @@ TEST(Act2Thinks, SandRaiderCycleResetsAfterItsCharge) {
       SCOPED_TRACE(n);
       const Rng before = rng;
       const Think t = f.decide(sand_raider_think, "SandRaider", rng);
-      if (n == 1) { EXPECT_EQ(f.effects, (Effects{{0, 90, 0}, {0, 91, 0}})); }
+      if (n == 1) {
+        EXPECT_EQ(f.effects, (Effects{{0, 90, 0}, {0, 91, 0}}));
+      }
       if (n == aip5) {
         EXPECT_EQ(t, T(A::idle, 8));
         EXPECT_EQ(f.effects, (Effects{{1, 46, 0}}));
@@ -733,8 +769,12 @@ TEST(Act2Thinks, SandRaiderCycleResetsAfterItsCharge) {
         EXPECT_EQ(t, T(A::idle, 15));
         ++draws;
       }
-      if (n > aip5) { EXPECT_EQ(f.effects, (Effects{{0, 91, 1}})); }
-      if (n < reset_at) { EXPECT_EQ(f.var1(), n); }
+      if (n > aip5) {
+        EXPECT_EQ(f.effects, (Effects{{0, 91, 1}}));
+      }
+      if (n < reset_at) {
+        EXPECT_EQ(f.var1(), n);
+      }
     }
     EXPECT_EQ(f.vars, (Vars{0, 0, 0, 0}));
     EXPECT_EQ(rng, advanced(Rng(11), draws));
@@ -745,6 +785,7 @@ TEST(Act2Thinks, SandRaiderCycleResetsAfterItsCharge) {
 }
 
 TEST(Act2Thinks, SandRaiderCases) {
+  // clang-format off
   run_think_cases(
       sand_raider_think, "SandRaider",
       [](ThinkFixture& f) {
@@ -783,6 +824,7 @@ TEST(Act2Thinks, SandRaiderCases) {
            },
            {}, 0, T(A::idle, 16), Vars{5, 0, 0, 0}, Effects{{1, 150, 0}}},
       });
+  // clang-format on
 }
 
 TEST(Act2Thinks, SandMaggotBurrowsAndSurfaces) {
@@ -810,6 +852,7 @@ TEST(Act2Thinks, SandMaggotBurrowsAndSurfaces) {
 }
 
 TEST(Act2Thinks, SandMaggotCases) {
+  // clang-format off
   run_think_cases(
       sand_maggot_think, "SandMaggot", [](ThinkFixture& f) { aips(f, {50, 40, 2, 30, 10}); },
       {
@@ -833,6 +876,7 @@ TEST(Act2Thinks, SandMaggotCases) {
           {"at most aip3 eggs", [](ThinkFixture& f) { f.var3() = 2; }, {roll_from(20)}, 1,
            with_wait_max(T(A::nothing), 12)},
       });
+  // clang-format on
 }
 
 TEST(Act2Thinks, VultureFarNearAndTakeOff) {
@@ -845,6 +889,7 @@ TEST(Act2Thinks, VultureFarNearAndTakeOff) {
   };
   const Think keep = with_point(T(A::keep_distance, 9), 0, 2);
   const Think lift = with_wait(with_point(T(A::keep_distance, 8), 8, 8), 12);
+  // clang-format off
   run_think_cases(
       vulture_think, "Vulture",
       [](ThinkFixture& f) {
@@ -896,6 +941,7 @@ TEST(Act2Thinks, VultureFarNearAndTakeOff) {
            {roll_below(40), side(1)}, 2, with_wait(with_point(T(A::sidestep, 6), 1, 0), 12),
            Vars{0, 0, 0, 0}},
       });
+  // clang-format on
   // The take-off leg count is (d & 7) | 24.
   ThinkFixture f;
   f.in.aip = {50, 9, 20, 40, 0};

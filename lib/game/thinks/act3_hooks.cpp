@@ -11,12 +11,12 @@
 
 #include "game/data/distances.hpp"
 #include "game/data/utilities.hpp"
+#include "game/level/room_queries.hpp"
 #include "game/monsters/anim_timing.hpp"
 #include "game/monsters/hook_queries.hpp"
 #include "game/monsters/line_tests.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/thinks/act_thinks.hpp"
-#include "game/level/room_queries.hpp"
 #include "game/world/room_neighbourhood.hpp"
 
 namespace krv::rules {

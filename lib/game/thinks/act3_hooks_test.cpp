@@ -27,10 +27,10 @@ using game::Monster;
 using game::MonsterRank;
 using game::ThinkContext;
 
-constexpr std::int32_t kRaisedClass = 10;  // base 141
-constexpr std::int32_t kKinClass = 11;     // base 396
-constexpr std::int32_t kZealotA = 12;      // base 235
-constexpr std::int32_t kZealotB = 13;      // base 238
+constexpr std::int32_t kRaisedClass = 10;         // base 141
+constexpr std::int32_t kKinClass = 11;            // base 396
+constexpr std::int32_t kZealotA = 12;             // base 235
+constexpr std::int32_t kZealotB = 13;             // base 238
 constexpr std::int32_t kWisp = test::kTallClass;  // base 118
 
 // The classes these hooks look for, copied from the plain class with their base ids.

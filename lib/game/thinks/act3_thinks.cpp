@@ -39,17 +39,17 @@ constexpr std::array<DanceStep, 6> kFiveWispDance = {{
     {-5, 3, 3, -5},
 }};
 constexpr std::array<DanceStep, 29> kFourWispDance = {{
-    {0, 0, 6, 9},      {-10, -3, 1, -5},  {1, -5, 6, 0},    {6, 0, 4, 10},   {4, 10, -10, -3},
-    {-9, -2, 1, 8},    {-6, -11, -9, -2}, {-2, -5, -5, 4},  {6, 1, 1, 8},    {0, 13, -12, 0},
-    {-12, 0, 7, 5},    {7, 5, -3, -11},   {-3, -11, 11, -2}, {-15, -3, 7, 9}, {-6, -3, -15, -3},
-    {-4, -5, -6, -13}, {-6, -13, 9, 7},   {-12, -2, -5, -7}, {-6, 2, -5, -7}, {-5, 5, 9, 0},
+    {0, 0, 6, 9},      {-10, -3, 1, -5},   {1, -5, 6, 0},     {6, 0, 4, 10},   {4, 10, -10, -3},
+    {-9, -2, 1, 8},    {-6, -11, -9, -2},  {-2, -5, -5, 4},   {6, 1, 1, 8},    {0, 13, -12, 0},
+    {-12, 0, 7, 5},    {7, 5, -3, -11},    {-3, -11, 11, -2}, {-15, -3, 7, 9}, {-6, -3, -15, -3},
+    {-4, -5, -6, -13}, {-6, -13, 9, 7},    {-12, -2, -5, -7}, {-6, 2, -5, -7}, {-5, 5, 9, 0},
     {1, 11, -12, -2},  {-13, -6, -8, -11}, {-8, -11, -2, -6}, {-7, 0, -2, -6}, {1, 8, -13, -6},
-    {-5, -8, -8, 1},   {-8, 1, 1, -6},    {1, -6, 6, 9},    {6, 9, 0, 0},
+    {-5, -8, -8, 1},   {-8, 1, 1, -6},     {1, -6, 6, 9},     {6, 9, 0, 0},
 }};
 
 // The offsets of the high priest's skill point by the two low bits of a draw.
-constexpr std::array<std::array<std::int8_t, 2>, 4> kPriestOffsets = {{
-    {-5, -5}, {5, -5}, {5, 5}, {-5, 5}}};
+constexpr std::array<std::array<std::int8_t, 2>, 4> kPriestOffsets = {
+    {{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}};
 
 // How far the run of the zealot outpaces its walk: run x 100 / velocity - 100, 0 to 120.
 std::int32_t zealot_run_bonus(const ThinkIn& in) {
@@ -74,8 +74,7 @@ std::int64_t magnitude(std::int64_t v) { return v < 0 ? -v : v; }
 Think hydra_think(std::string_view, const ThinkIn& in, Rng& rng, const FleeHook*) {
   const std::int32_t expires = in.ai_var1 != nullptr ? *in.ai_var1 : 0;
   if (expires < in.frame) return think_of(A::vanish);
-  if (in.has_real_target && in.distance < 25 &&
-      static_cast<std::int32_t>(rng.next() % 100u) < 60) {
+  if (in.has_real_target && in.distance < 25 && static_cast<std::int32_t>(rng.next() % 100u) < 60) {
     return think_of(A::use_skill, 0);
   }
   return think_of(A::idle, 10);
@@ -124,10 +123,9 @@ Think Act3Thinks::mosquito() {
 }
 
 Think Act3Thinks::thorn_hulk() {
-  const std::int32_t w =
-      in->frame < in->mode_end_frame
-          ? saturate(std::int64_t{in->mode_end_frame} - in->frame + aip(5))
-          : 0;
+  const std::int32_t w = in->frame < in->mode_end_frame
+                             ? saturate(std::int64_t{in->mode_end_frame} - in->frame + aip(5))
+                             : 0;
   if (!in->in_reach) {
     set_var(1, 0);
     return think_of(A::run_to, 7);
@@ -170,8 +168,7 @@ Think Act3Thinks::tentacle() {
     }
   }
   if (in->has_skill2 && var(3) == 1 && var(2) < in->frame &&
-      (in->in_reach || in->distance < aip(6) ||
-       (!head && in->linked_mode != 14 && roll() < 5))) {
+      (in->in_reach || in->distance < aip(6) || (!head && in->linked_mode != 14 && roll() < 5))) {
     set_var(2, std::int64_t{aip(4)} * 25 + in->frame);
     set_var(3, 2);
     return with_unit(think_of(A::use_skill, 1), 5);
@@ -244,14 +241,12 @@ Think Act3Thinks::fetish_blowgun() {
 }
 
 Think Act3Thinks::fetish_shaman() {
-  if (in->has_skill1 && in->distance < std::max(1, in->skill_level_step) &&
-      !in->timed_skill_on) {
+  if (in->has_skill1 && in->distance < std::max(1, in->skill_level_step) && !in->timed_skill_on) {
     push_effect(kEffectCall, 1, 0);
     return think_of(A::use_skill, 0);
   }
   if (in->timed_skill_on) push_effect(kEffectFlag, 12, 0);
-  const bool corpse = in->corpse_found &&
-                      in->picked_distance_sq <= std::int64_t{aip(5)} * aip(5) &&
+  const bool corpse = in->corpse_found && in->picked_distance_sq <= std::int64_t{aip(5)} * aip(5) &&
                       roll() < aip(1) && in->way_clear;
   if (!corpse) {
     if (roll() < aip(4)) return sidestep_and_flee(4, 0, answer);
@@ -352,8 +347,7 @@ Think Act3Thinks::vessoran_priest() {
         const std::int64_t k = in->in_reach ? 4 : 1;
         const std::int64_t tx = in->target_x;
         const std::int64_t ty = in->target_y;
-        return with_unit(with_point(think_of(A::use_skill, 2),
-                                    saturate(tx + (tx - in->own_x) * k),
+        return with_unit(with_point(think_of(A::use_skill, 2), saturate(tx + (tx - in->own_x) * k),
                                     saturate(ty + (ty - in->own_y) * k)),
                          1);
       }
@@ -426,8 +420,8 @@ Think Act3Thinks::high_priest() {
     return with_point(think_of(A::use_skill, 0), saturate(std::int64_t{in->target_x} + offset[0]),
                       saturate(std::int64_t{in->target_y} + offset[1]));
   }
-  if (aip(5) > 0 && in->missile_range >= 0 &&
-      in->distance < std::int64_t{in->missile_range} - 2 && roll() < aip(5)) {
+  if (aip(5) > 0 && in->missile_range >= 0 && in->distance < std::int64_t{in->missile_range} - 2 &&
+      roll() < aip(5)) {
     return think_of(A::skill1);
   }
   if (roll() < 80) {
@@ -462,10 +456,10 @@ Think Act3Thinks::will_o_wisp_dance(std::int32_t state) {
   if (var(2) < 3) {
     set_var(2, std::int64_t{var(2)} + 1);
     if (step.cast_x != 0 || step.cast_y != 0) {
-      return with_unit(with_point(think_of(A::cast_at, 7),
-                                  saturate(std::int64_t{in->target_x} + step.cast_x),
-                                  saturate(std::int64_t{in->target_y} + step.cast_y)),
-                       1);
+      return with_unit(
+          with_point(think_of(A::cast_at, 7), saturate(std::int64_t{in->target_x} + step.cast_x),
+                     saturate(std::int64_t{in->target_y} + step.cast_y)),
+          1);
     }
     const std::int32_t beat = five ? 337 : 67;
     return think_of(A::idle, beat - f % beat);

@@ -50,6 +50,7 @@ TEST(Act3Thinks, EveryNameOfTheTableGivesAThink) {
 }
 
 TEST(Act3Thinks, HydraMosquitoAndThornHulk) {
+  // clang-format off
   run_think_cases(
       hydra_think, "Hydra",
       [](ThinkFixture& f) {
@@ -66,6 +67,8 @@ TEST(Act3Thinks, HydraMosquitoAndThornHulk) {
           {"a near target is shot", {}, {roll_below(60)}, 1, T(A::use_skill, 0)},
           {"or not", {}, {roll_from(60)}, 1, T(A::idle, 10)},
       });
+  // clang-format on
+  // clang-format off
   run_think_cases(
       mosquito_think, "Mosquito", [](ThinkFixture& f) { aips(f, {0, 0, 30, 40, 2}); },
       {
@@ -100,6 +103,7 @@ TEST(Act3Thinks, HydraMosquitoAndThornHulk) {
           {"any other state rests", [](ThinkFixture& f) { f.var1() = 7; }, {}, 0, T(A::idle, 10),
            Vars{0, 0, 0, 0}},
       });
+  // clang-format on
   const auto reach = [](std::int32_t end, std::int32_t frame) {
     return [=](ThinkFixture& f) {
       f.in.in_reach = true;
@@ -107,6 +111,7 @@ TEST(Act3Thinks, HydraMosquitoAndThornHulk) {
       f.in.frame = frame;
     };
   };
+  // clang-format off
   run_think_cases(
       thorn_hulk_think, "ThornHulk", [](ThinkFixture& f) { aips(f, {50, 40, 30, 20, 5, 4}); },
       {
@@ -136,6 +141,7 @@ TEST(Act3Thinks, HydraMosquitoAndThornHulk) {
            },
            {}, 0, with_wait(T(A::use_skill, 0), INT_MAX), Vars{1, 0, 0, 0}},
       });
+  // clang-format on
 }
 
 TEST(Act3Thinks, TentaclesRiseAndSink) {
@@ -145,6 +151,7 @@ TEST(Act3Thinks, TentaclesRiseAndSink) {
       f.in.linked_mode = linked;
     };
   };
+  // clang-format off
   run_think_cases(
       tentacle_think, "Tentacle",
       [](ThinkFixture& f) {
@@ -200,6 +207,8 @@ TEST(Act3Thinks, TentaclesRiseAndSink) {
            },
            {}, 0, with_wait(T(A::use_skill, 0), 8), Vars{0, INT_MAX, 1, 0}},
       });
+  // clang-format on
+  // clang-format off
   run_think_cases(
       tentacle_think, "TentacleHead",
       [](ThinkFixture& f) {
@@ -219,9 +228,11 @@ TEST(Act3Thinks, TentaclesRiseAndSink) {
            },
            {}, 0, with_wait(T(A::use_skill, 0), 20), Vars{0, 150, 1, 0}},
       });
+  // clang-format on
 }
 
 TEST(Act3Thinks, FetishBlowgunAndShaman) {
+  // clang-format off
   run_think_cases(
       fetish_blowgun_think, "FetishBlowgun",
       [](ThinkFixture& f) {
@@ -280,6 +291,7 @@ TEST(Act3Thinks, FetishBlowgunAndShaman) {
            },
            {roll_below(20), kAnyRoll}, 2, T(A::idle, 10), Vars{0, 0, 0, 0}},
       });
+  // clang-format on
   // d % 3 + 3 against the shot count.
   for (const std::uint32_t rest : {0u, 1u, 2u}) {
     ThinkFixture f;
@@ -300,6 +312,7 @@ TEST(Act3Thinks, FetishBlowgunAndShaman) {
       f.in.picked_distance_sq = sq;
     };
   };
+  // clang-format off
   run_think_cases(
       fetish_shaman_think, "FetishShaman",
       [](ThinkFixture& f) {
@@ -344,9 +357,11 @@ TEST(Act3Thinks, FetishBlowgunAndShaman) {
            {roll_below(50)}, 5, {}, std::nullopt, Effects{{3, 14, 0}},
            Walk{1, 10, W(A::walk_near_target)}, 3},
       });
+  // clang-format on
 }
 
 TEST(Act3Thinks, FrogDemonZealotAndPriests) {
+  // clang-format off
   run_think_cases(
       frog_demon_think, "FrogDemon",
       [](ThinkFixture& f) { aips(f, {30, 40, 20, 50, 60, 8, 7, 10}); },
@@ -407,6 +422,8 @@ TEST(Act3Thinks, FrogDemonZealotAndPriests) {
            },
            {roll_below(60)}, 1, T(A::attack2)},
       });
+  // clang-format on
+  // clang-format off
   run_think_cases(
       vessoran_zealot_think, "VessoranZealot",
       [](ThinkFixture& f) {
@@ -439,6 +456,7 @@ TEST(Act3Thinks, FrogDemonZealotAndPriests) {
            T(A::attack2), Vars{1, 0, 0, 0}},
           {"runs at the foe", {}, {roll_below(20)}, 1, T(A::run_to)},
       });
+  // clang-format on
   ThinkFixture zealot;
   zealot.in.aip = {50, 40, 30, 20};
   zealot.in.velocity = 5;
@@ -451,6 +469,7 @@ TEST(Act3Thinks, FrogDemonZealotAndPriests) {
   zealot.decide(vessoran_zealot_think, "VessoranZealot", again);
   EXPECT_EQ(zealot.speed, 120);
 
+  // clang-format off
   run_think_cases(
       vessoran_priest_think, "VessoranPriest",
       [](ThinkFixture& f) {
@@ -500,6 +519,8 @@ TEST(Act3Thinks, FrogDemonZealotAndPriests) {
            {roll_below(50), roll_below(40)}, 2, T(A::use_skill, 3), Vars{0, 110, 0, 0}},
           {"otherwise idles", {}, {roll_from(20), roll_from(30)}, 2, T(A::idle, 20)},
       });
+  // clang-format on
+  // clang-format off
   run_think_cases(
       high_priest_think, "HighPriest",
       [](ThinkFixture& f) {
@@ -534,6 +555,7 @@ TEST(Act3Thinks, FrogDemonZealotAndPriests) {
           {"keeping distance sidesteps near", {}, {roll_below(80), side(1)}, 2,
            with_point(T(A::sidestep, 3), 1, 0)},
       });
+  // clang-format on
   // The two low bits of the draw pick the offset.
   const std::array<std::array<std::int32_t, 2>, 4> offsets = {{{-5, -5}, {5, -5}, {5, 5}, {-5, 5}}};
   for (std::uint32_t bits = 0; bits < 4; ++bits) {
@@ -629,6 +651,7 @@ TEST(Act3Thinks, WillOWispCases) {
       f.in.frame = 67;
     };
   };
+  // clang-format off
   run_think_cases(
       will_o_wisp_think, "WillOWisp",
       [](ThinkFixture& f) {
@@ -713,6 +736,7 @@ TEST(Act3Thinks, WillOWispCases) {
            },
            {roll_from(40), roll_below(30)}, 2, T(A::approach, 0), Vars{1, 3, 0, 0}},
       });
+  // clang-format on
 }
 
 TEST(Act3Thinks, WillOWispTrigger) {
@@ -736,10 +760,9 @@ TEST(Act3Thinks, WillOWispTrigger) {
     f.in.wisp_count = 3;
     f.in.target_x = 100;
     f.in.own_x = 100 + c.dx;
-    const std::uint32_t seed =
-        c.draw < 0 ? 1u : test::first_seed([&c](Rng& r) {
-          return r.next() % 1000u == static_cast<std::uint32_t>(c.draw);
-        });
+    const std::uint32_t seed = c.draw < 0 ? 1u : test::first_seed([&c](Rng& r) {
+      return r.next() % 1000u == static_cast<std::uint32_t>(c.draw);
+    });
     Rng rng(seed);
     const Think t = f.decide(will_o_wisp_think, "WillOWisp", rng);
     // Dancing with three wisps falls back at once; otherwise state 0 rolls on.
@@ -791,10 +814,12 @@ TEST(Act3Thinks, ZerezeroLifeShare) {
     if (c.backs_off_from < 100) {
       EXPECT_EQ(run({kAnyRoll, roll_from(c.backs_off_from), side(1)}).action, W(A::walk_by));
     }
+    // clang-format off
     EXPECT_EQ(run({kAnyRoll, test::Roll{static_cast<std::uint32_t>(c.backs_off_from - 1),
                                         static_cast<std::uint32_t>(c.backs_off_from)},
                    test::Roll{61, 80}}).action,
               W(c.below_back_off));
+    // clang-format on
   }
 }
 
@@ -814,6 +839,7 @@ TEST(Act3Thinks, ZerezeroCombo) {
       f.in.has_skill3 = n > 2;
     };
   };
+  // clang-format off
   run_think_cases(
       zerezero_think, "Zerezero", {},
       {
@@ -877,6 +903,7 @@ TEST(Act3Thinks, ZerezeroCombo) {
            {roll_below(40), kAnyRoll, kAnyRoll, kAnyRoll, kAnyRoll, test::Roll{34, 50}}, 6, {},
            Vars{-1, 2, 0, 0}, {}, Walk{1, 6, W(A::walk_by)}},
       });
+  // clang-format on
   ThinkFixture f;
   f.in.aip = {50, 40, 30};
   f.in.distance = 5;

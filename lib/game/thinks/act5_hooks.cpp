@@ -131,9 +131,8 @@ void overseer_think_inputs(ThinkContext ctx, std::int64_t hurt_r2, std::int64_t 
   const std::optional<std::int32_t> base = ctx.data->minion_base_ids[0];
   std::vector<std::int32_t> list;
   if (base.has_value()) {
-    list = game::nearby_units(ctx, [&](std::size_t i, const Monster& m) {
-      return game::is_same_kind(ctx, i, m, *base);
-    });
+    list = game::nearby_units(
+        ctx, [&](std::size_t i, const Monster& m) { return game::is_same_kind(ctx, i, m, *base); });
   }
   for (const std::int32_t index : list) {
     const Monster& m = ctx.monsters[static_cast<std::size_t>(index)];
@@ -158,8 +157,8 @@ void overseer_attacker_inputs(ThinkContext ctx) {
   Foe* f = present_foe_with_id(ctx, self.last_attacker);
   if (f == nullptr) return;
   const std::int32_t side = f->monster != nullptr ? f->monster->side : 2;
-  const bool hostile = (self.side == 0 && side != 0) || (self.side == 2 && side != 2) ||
-                       self.side == 1;
+  const bool hostile =
+      (self.side == 0 && side != 0) || (self.side == 2 && side != 2) || self.side == 1;
   if (!hostile) return;
   ctx.input->attacker_hostile = true;
   if (ctx.second != nullptr) *ctx.second = f;
@@ -235,10 +234,9 @@ void putrid_defiler_think_inputs(ThinkContext ctx) {
   const auto axis = [](std::int64_t v) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
   };
-  ctx.input->in_reach_copy =
-      std::int64_t{unit_distance(axis(d.dx), axis(d.dy), ctx.row->size_x,
-                                 other != nullptr ? other->size_x : 0)} <=
-      std::int64_t{ctx.row->melee_rng} + 1;
+  ctx.input->in_reach_copy = std::int64_t{unit_distance(axis(d.dx), axis(d.dy), ctx.row->size_x,
+                                                        other != nullptr ? other->size_x : 0)} <=
+                             std::int64_t{ctx.row->melee_rng} + 1;
 }
 
 void rovo_taunt_think_inputs(ThinkContext ctx) {
@@ -250,10 +248,10 @@ void ancient_think_inputs(ThinkContext ctx) {
   const Monster& self = *ctx.monster;
   ThinkIn& in = *ctx.input;
   const std::int32_t sk = game::skill_id(*ctx.data, ctx.row->skill[0]);
-  in.effect_active = std::any_of(
-      self.timed_skills.begin(), self.timed_skills.end(), [&](const Monster::TimedSkill& s) {
-        return s.skill >= 0 && s.skill == sk && s.end > ctx.tick;
-      });
+  in.effect_active = std::any_of(self.timed_skills.begin(), self.timed_skills.end(),
+                                 [&](const Monster::TimedSkill& s) {
+                                   return s.skill >= 0 && s.skill == sk && s.end > ctx.tick;
+                                 });
   in.ancient_busy = self.ancient_wait;
   in.ancient_held = std::any_of(self.ancient_holds.begin(), self.ancient_holds.end(),
                                 [](bool held) { return held; });
@@ -278,8 +276,9 @@ void arrow_trap_think_inputs(ThinkContext ctx, std::int64_t a) {
   const std::int32_t distance = ctx.distance != nullptr ? *ctx.distance : in.distance;
   if (level.arrow_trap_roll < 0 && in.aip[0] <= distance && distance <= in.aip[1] &&
       (a < 0 ? -a : a) < 3 && ctx.monster->ai_var1 < ctx.frame) {
-    level.arrow_trap_roll =
-        level.id < kTrapRollLevel ? 0 : static_cast<std::int32_t>(ctx.monster->rng.next() % kTrapRolls);
+    level.arrow_trap_roll = level.id < kTrapRollLevel
+                                ? 0
+                                : static_cast<std::int32_t>(ctx.monster->rng.next() % kTrapRolls);
   }
   ctx.input->trap_roll = level.arrow_trap_roll;
 }
@@ -297,20 +296,20 @@ void turret_think_inputs(ThinkContext ctx) {
   const std::int32_t y = *ctx.own_y;
   const std::int64_t c = ctx.input->aip[4];
   const std::array<std::array<std::int64_t, 2>, 8> points = {{{x + c, y + c},
-                                                               {x, y + c},
-                                                               {x - c, y + c},
-                                                               {x - c, y},
-                                                               {x - c, y - c},
-                                                               {x, y - c},
-                                                               {x + c, y - c},
-                                                               {x + c, y}}};
+                                                              {x, y + c},
+                                                              {x - c, y + c},
+                                                              {x - c, y},
+                                                              {x - c, y - c},
+                                                              {x, y - c},
+                                                              {x + c, y - c},
+                                                              {x + c, y}}};
   for (std::size_t k = 0; k < points.size(); ++k) {
-    ctx.input->fire_lines[k] = !game::line_blocked(x, y, 0, ActThinks::saturate(points[k][0]),
-                                                   ActThinks::saturate(points[k][1]), 0,
-                                                   *ctx.level, game::kShotLineMask);
+    ctx.input->fire_lines[k] =
+        !game::line_blocked(x, y, 0, ActThinks::saturate(points[k][0]),
+                            ActThinks::saturate(points[k][1]), 0, *ctx.level, game::kShotLineMask);
   }
-  ctx.input->way_clear =
-      !game::line_blocked(x, y, 0, *ctx.target_x, *ctx.target_y, 0, *ctx.level, game::kShotLineMask);
+  ctx.input->way_clear = !game::line_blocked(x, y, 0, *ctx.target_x, *ctx.target_y, 0, *ctx.level,
+                                             game::kShotLineMask);
 }
 
 void turret_after_execute(ThinkContext ctx) {

@@ -60,10 +60,12 @@ TEST(ArrowTrapInputs, NoRollUntilTheConditionsHold) {
     const char* label;
     std::int32_t distance, foe_x, var1;
   };
+  // clang-format off
   const Case cases[] = {
       {"too close", 1, 10, 0}, {"too far", 21, 10, 0}, {"not lined up", 5, 13, 0},
       {"still loading", 5, 10, 10},  // AI variable 1 not below the frame
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     HookFixture f;
@@ -206,7 +208,7 @@ TEST(ImpInputs, RidingWithoutALinkWritesOnlyRidingAndAllied) {
   EXPECT_EQ(f.picked, -1);
   EXPECT_TRUE(f.in.riding);
   EXPECT_FALSE(f.in.allied);
-  EXPECT_EQ(f.self().ai_var1, 0);    // think mode 16 keeps AI variable 1
+  EXPECT_EQ(f.self().ai_var1, 0);      // think mode 16 keeps AI variable 1
   EXPECT_EQ(f.in.extra_aip[0][0], 0);  // unset companion classes give zero blocks
 }
 
@@ -325,6 +327,7 @@ TEST(WussieDecide, BranchesAndDraws) {
   };
   using test::roll_below;
   using test::roll_from;
+  // clang-format off
   const Case cases[] = {
       {"flee point close: vanishes", true, false, false, false, 12, 11, {}, 0, true},
       {"told to vanish", true, true, false, false, 30, 10, {}, 0, true},
@@ -341,6 +344,7 @@ TEST(WussieDecide, BranchesAndDraws) {
       {"flee: no way, idles", true, false, false, false, 500, 500,
        {roll_below(70), roll_from(70)}, 2, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     HookFixture f;

@@ -28,9 +28,8 @@ Think skill(std::int32_t slot, std::uint8_t unit = 0) {
   return with_unit(of(A::use_skill, slot), unit);
 }
 Think skill_at(std::int32_t slot, std::int64_t x, std::int64_t y) {
-  return with_unit(with_point(of(A::use_skill, slot), ActThinks::saturate(x),
-                              ActThinks::saturate(y)),
-                   1);
+  return with_unit(
+      with_point(of(A::use_skill, slot), ActThinks::saturate(x), ActThinks::saturate(y)), 1);
 }
 
 // 2 x v, saturated: the span of a draw around a point.
@@ -48,6 +47,7 @@ std::int32_t signed_byte(std::int64_t v) {
 }
 
 bool has_skill(const ThinkIn& in, std::int32_t n) {
+  // clang-format off
   switch (n) {
     case 1: return in.has_skill1;
     case 2: return in.has_skill2;
@@ -56,6 +56,7 @@ bool has_skill(const ThinkIn& in, std::int32_t n) {
     case 5: return in.has_skill5;
     default: return false;
   }
+  // clang-format on
 }
 
 constexpr std::array<std::array<std::int8_t, 8>, 8> kAim = {{
@@ -353,8 +354,8 @@ Think Act5Thinks::ancient() {
   }
   const std::int64_t dx = std::int64_t{in->target_x} - in->own_x;
   const std::int64_t dy = std::int64_t{in->target_y} - in->own_y;
-  const std::int32_t d = gap_distance(dx, dy, saturate(std::int64_t{in->target_size / 2} +
-                                                       in->own_size / 2));
+  const std::int32_t d =
+      gap_distance(dx, dy, saturate(std::int64_t{in->target_size / 2} + in->own_size / 2));
   if (index == 0) {
     if (in->has_skill1 && d < aip(1) && chance(aip(2))) {
       const std::int64_t m = std::max(1, gap_distance(dx, dy, 0));
@@ -550,8 +551,7 @@ Think imp_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHo
 }
 
 Think catapult_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee) {
-  return ActThinks(name, in, rng, flee).chance(in.aip[0]) ? with_unit(of(A::attack1), 1)
-                                                         : idle(15);
+  return ActThinks(name, in, rng, flee).chance(in.aip[0]) ? with_unit(of(A::attack1), 1) : idle(15);
 }
 
 Think frozen_horror_think(std::string_view name, const ThinkIn& in, Rng& rng,
@@ -586,8 +586,7 @@ Think generic_spawner_think(std::string_view name, const ThinkIn& in, Rng& rng,
   return of(A::use_skill2, 167);
 }
 
-Think death_mauler_think(std::string_view name, const ThinkIn& in, Rng& rng,
-                         const FleeHook* flee) {
+Think death_mauler_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee) {
   return decide<&Act5Thinks::death_mauler>(name, in, rng, flee);
 }
 
@@ -677,8 +676,7 @@ Think spirit_think(std::string_view name, const ThinkIn& in, Rng& rng, const Fle
   return of(A::attack1);
 }
 
-Think arcane_tower_think(std::string_view name, const ThinkIn& in, Rng& rng,
-                         const FleeHook* flee) {
+Think arcane_tower_think(std::string_view name, const ThinkIn& in, Rng& rng, const FleeHook* flee) {
   return decide<&Act5Thinks::arcane_tower>(name, in, rng, flee);
 }
 

@@ -45,6 +45,7 @@ TEST(Act5Thinks, EveryRowDecides) {
 
 TEST(Act5Thinks, CaseTable) {
   const auto set = [](std::function<void(ThinkFixture&)> fn) { return fn; };
+  // clang-format off
   const std::vector<ThinkCase> cases = {
       {"overseer retreats by the low byte of aip4 - distance", "Overseer", set([](ThinkFixture& f) {
          f.in.kin_count = 1;
@@ -131,7 +132,8 @@ TEST(Act5Thinks, CaseTable) {
          f.in.target_x = 210;
        }),
        {}, T(A::approach_plain, -56), 0},
-      {"ancient idles while busy", "Ancient", set([](ThinkFixture& f) { f.in.ancient_busy = true; }),
+      {"ancient idles while busy", "Ancient",
+       set([](ThinkFixture& f) { f.in.ancient_busy = true; }),
        {}, T(A::idle, 25), 0},
       {"ancient 0 leaps aip4 beyond the target", "Ancient", set([](ThinkFixture& f) {
          f.in.has_skill1 = true;
@@ -227,6 +229,7 @@ TEST(Act5Thinks, CaseTable) {
       {"imp ride without its mount goes back to mode 0", "ImpRide", {}, {},
        T(A::idle, 1), 0, -1, -1, 0, {}, {}, {}, {{9, 0, 0}}},
   };
+  // clang-format on
   for (const ThinkCase& c : cases) expect_think_case(c);
 }
 
@@ -294,14 +297,12 @@ TEST(Act5Thinks, DesertTurretWalksItsAimAndFiresABurst) {
     EXPECT_EQ(f.var3(), aim);
   }
   f.in.frame = 10;
-  EXPECT_EQ(f.decide(desert_turret_think, "DesertTurret", rng),
-            at(T(A::use_skill, 0, 1), 47, 47));
+  EXPECT_EQ(f.decide(desert_turret_think, "DesertTurret", rng), at(T(A::use_skill, 0, 1), 47, 47));
   EXPECT_EQ(f.var3(), 4);
   EXPECT_EQ(f.var2(), 1);
   EXPECT_EQ(f.var1(), 14);
   f.in.frame = 14;  // the second shot passes aip2: the burst ends with the long wait
-  EXPECT_EQ(f.decide(desert_turret_think, "DesertTurret", rng),
-            at(T(A::use_skill, 0, 1), 47, 47));
+  EXPECT_EQ(f.decide(desert_turret_think, "DesertTurret", rng), at(T(A::use_skill, 0, 1), 47, 47));
   EXPECT_EQ(f.var2(), 0);
   EXPECT_EQ(f.var1(), 44);
   f.in.frame = 44;  // a blocked line holds fire
@@ -382,9 +383,9 @@ TEST(Act5Thinks, ArcaneTowerUsesItsSkillThenAttacks) {
     const Think t = f.decide(arcane_tower_think, "ArcaneTower", rng);
     got.emplace_back(static_cast<A>(t.action), f.var3() - f.in.frame);
   }
-  const std::vector<std::pair<A, std::int32_t>> want = {
-      {A::use_skill, 5}, {A::use_skill, 5}, {A::use_skill, 9},
-      {A::attack1, 4},   {A::attack1, 7},   {A::use_skill, 5}};
+  const std::vector<std::pair<A, std::int32_t>> want = {{A::use_skill, 5}, {A::use_skill, 5},
+                                                        {A::use_skill, 9}, {A::attack1, 4},
+                                                        {A::attack1, 7},   {A::use_skill, 5}};
   EXPECT_EQ(got, want);
   f.in.frame = f.var3() - 1;
   EXPECT_EQ(f.decide(arcane_tower_think, "ArcaneTower", rng), T(A::idle, 10));

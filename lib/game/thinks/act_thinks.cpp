@@ -89,6 +89,7 @@ Think ActThinks::skill_near(std::int32_t r) {
 
 namespace {
 std::int32_t* var_slot(const ThinkIn& in, int k) {
+  // clang-format off
   switch (k) {
     case 1: return in.ai_var1;
     case 2: return in.ai_var2;
@@ -96,6 +97,7 @@ std::int32_t* var_slot(const ThinkIn& in, int k) {
     case 4: return in.ai_var4;
     default: return nullptr;
   }
+  // clang-format on
 }
 }  // namespace
 

@@ -96,7 +96,8 @@ TEST(EvilHole, SpawnsInModeElevenUntilTheCountIsSpent) {
   EXPECT_EQ(evil_hole_think("EvilHole", f.in, rng, nullptr), act(ThinkAction::vanish));
   // Mode 10 casts its second skill.
   f.in.own_mode = 10;
-  EXPECT_EQ(evil_hole_think("EvilHole", f.in, rng, nullptr), at(ThinkAction::cast_at, 11, 0, 0, 20));
+  EXPECT_EQ(evil_hole_think("EvilHole", f.in, rng, nullptr),
+            at(ThinkAction::cast_at, 11, 0, 0, 20));
 }
 
 TEST(InvisoSpawner, CountsItsSpawnsDown) {

@@ -94,8 +94,10 @@ Think follower_kind_think(std::int32_t kind, const ThinkIn& in, Rng& rng, const 
       if (!in.town && in.follow_foe) {
         const std::int32_t r = t.roll();
         if (in.follow_foe_close)
-          return r < 80 ? against_second(ThinkAction::attack1, 0) : make_think(ThinkAction::idle, 10);
-        return r < 30 ? against_second(ThinkAction::approach, 7) : make_think(ThinkAction::idle, 10);
+          return r < 80 ? against_second(ThinkAction::attack1, 0)
+                        : make_think(ThinkAction::idle, 10);
+        return r < 30 ? against_second(ThinkAction::approach, 7)
+                      : make_think(ThinkAction::idle, 10);
       }
       if (t.roll() < 20) return t.walk(5);
       return make_think(ThinkAction::idle, 10);

@@ -4,27 +4,26 @@
 #include <climits>
 #include <cmath>
 #include <functional>
-#include <optional>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <string_view>
 
 #include "game/data/cof.hpp"
+#include "game/data/distances.hpp"
 #include "game/data/game_data.hpp"
+#include "game/data/text_table.hpp"
+#include "game/level/room_queries.hpp"
 #include "game/monsters/anim_timing.hpp"
 #include "game/monsters/attack_events.hpp"
+#include "game/monsters/combat_values.hpp"
+#include "game/monsters/direct_walks.hpp"
+#include "game/monsters/line_tests.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/monsters/monster_damage.hpp"
 #include "game/monsters/monster_sequences.hpp"
+#include "game/monsters/rules_helpers.hpp"
 #include "game/monsters/special_actions.hpp"
-#include "game/monsters/walk_helpers.hpp"
-#include "game/thinks/internal/monster_think.hpp"
-#include "game/thinks/think_registry.hpp"
-#include "game/data/distances.hpp"
-#include "game/data/text_table.hpp"
-#include "game/level/room_queries.hpp"
-#include "game/monsters/direct_walks.hpp"
-#include "game/monsters/line_tests.hpp"
 #include "game/monsters/target_helpers.hpp"
 #include "game/monsters/terror_think.hpp"
 #include "game/monsters/think_context.hpp"
@@ -32,10 +31,11 @@
 #include "game/monsters/think_helpers.hpp"
 #include "game/monsters/think_mode.hpp"
 #include "game/monsters/unit_points.hpp"
-#include "game/monsters/combat_values.hpp"
-#include "game/monsters/rules_helpers.hpp"
+#include "game/monsters/walk_helpers.hpp"
 #include "game/thinks/built_in_thinks.hpp"
 #include "game/thinks/hook_tables.hpp"
+#include "game/thinks/internal/monster_think.hpp"
+#include "game/thinks/think_registry.hpp"
 
 namespace krv::game {
 
@@ -99,7 +99,14 @@ struct Decision {
   Decision(const GameData& game, const Level& lvl, Monster& m, std::span<Foe> f,
            std::span<Monster> all, const Crowd& units, std::uint32_t now, const MonStatsRow& r,
            const MonStatsRow::Difficulty& b)
-      : data(game), level(lvl), monster(m), foes(f), monsters(all), crowd(units), tick(now), row(r),
+      : data(game),
+        level(lvl),
+        monster(m),
+        foes(f),
+        monsters(all),
+        crowd(units),
+        tick(now),
+        row(r),
         block(b) {}
 
   const GameData& data;
@@ -213,9 +220,8 @@ void Decision::fill_inputs(Spawning::LevelState* level_state) {
   const std::int32_t target_size = target != nullptr ? target->size : 2;
   in.in_reach = has_real_target &&
                 std::int64_t{rules::unit_distance(sat32(std::int64_t{target_x} - own_x),
-                                                  sat32(std::int64_t{target_y} - own_y),
-                                                  row.size_x, target_size)} <=
-                    std::int64_t{row.melee_rng} + 1;
+                                                  sat32(std::int64_t{target_y} - own_y), row.size_x,
+                                                  target_size)} <= std::int64_t{row.melee_rng} + 1;
   in.in_reach_copy = in.in_reach;
   in.just_hit = just_hit(monster);
   in.life_percent =
@@ -237,9 +243,8 @@ void Decision::fill_inputs(Spawning::LevelState* level_state) {
                  &monsters[static_cast<std::size_t>(monster.leader)] == &monster;
   for (const Monster& other : monsters) {
     if (&other == &monster || other.mode != "DT") continue;
-    if (rules::approx_distance(
-            std::int64_t{subtile_of_fixed(other.motion.x)} - own_x,
-            std::int64_t{subtile_of_fixed(other.motion.y)} - own_y) < 15) {
+    if (rules::approx_distance(std::int64_t{subtile_of_fixed(other.motion.x)} - own_x,
+                               std::int64_t{subtile_of_fixed(other.motion.y)} - own_y) < 15) {
       in.dying_near = true;
       break;
     }
@@ -290,8 +295,8 @@ void Decision::fill_inputs(Spawning::LevelState* level_state) {
   in.ai_var4_is_1 = monster.ai_var4 == 1;
   in.timed_skill_on = monster.timed_skill_on;
   in.has_real_target = has_real_target;
-  in.clear_line = !straight_line_blocked(own_x, own_y, row.size_x, target_x, target_y,
-                                         target_size, level);
+  in.clear_line =
+      !straight_line_blocked(own_x, own_y, row.size_x, target_x, target_y, target_size, level);
   if (const auto it = data.missiles.find(row.miss_s1); it != data.missiles.end())
     in.missile_range = it->second.range;
   for (const Foe& f : foes) {
@@ -418,18 +423,20 @@ std::int32_t apply_think_effects(const GameData& data, const Level& level, Monst
         break;
       case 17: {
         if (scope.new_monsters == nullptr || scope.summon_rng == nullptr) break;
-        const bool clone_lives = std::any_of(monsters.begin(), monsters.end(), [&](const Monster& m) {
-          return is_live_crab_clone(data, m);
-        });
+        const bool clone_lives =
+            std::any_of(monsters.begin(), monsters.end(),
+                        [&](const Monster& m) { return is_live_crab_clone(data, m); });
         if (clone_lives) break;
-        const std::int32_t x = scope.target != nullptr ? scope.target_x : subtile_of_fixed(monster.motion.x);
-        const std::int32_t y = scope.target != nullptr ? scope.target_y : subtile_of_fixed(monster.motion.y);
+        const std::int32_t x =
+            scope.target != nullptr ? scope.target_x : subtile_of_fixed(monster.motion.x);
+        const std::int32_t y =
+            scope.target != nullptr ? scope.target_y : subtile_of_fixed(monster.motion.y);
         std::int32_t heroes = 0;
         for (const Foe& f : foes)
           if (!f.pet && f.monster == nullptr) ++heroes;
-        std::optional<Monster> clone = summon_rovo_clone(data, level, monster, x, y, *scope.summon_rng,
-                                                         std::max(scope.players, heroes),
-                                                         scope.summon_entry);
+        std::optional<Monster> clone =
+            summon_rovo_clone(data, level, monster, x, y, *scope.summon_rng,
+                              std::max(scope.players, heroes), scope.summon_entry);
         if (!clone) break;
         clone->next_action_tick = tick + kCloneFirstDecision;
         scope.new_monsters->push_back(std::move(*clone));
@@ -577,8 +584,8 @@ bool think(const GameData& data, const Level& level, Monster& monster, std::span
         leader.rank != MonsterRank::kMinion) {
       const std::int32_t lx = subtile_of_fixed(leader.motion.x);
       const std::int32_t ly = subtile_of_fixed(leader.motion.y);
-      const std::int32_t g = rules::gap_distance(std::int64_t{lx} - d.own_x,
-                                                 std::int64_t{ly} - d.own_y, row.size_x);
+      const std::int32_t g =
+          rules::gap_distance(std::int64_t{lx} - d.own_x, std::int64_t{ly} - d.own_y, row.size_x);
       rules::FollowFlags flags;
       rules::think_flags(flags, 0, true, row.m_wl, true, !leader.alive(), g, false);
       if (flags.lose != 0) monster.leader_lost = true;
@@ -637,10 +644,9 @@ bool think(const GameData& data, const Level& level, Monster& monster, std::span
   d.has_real_target = d.target != &d.self_foe;
   // 9. First sight and teleport.
   if (d.has_real_target) {
-    const bool special = (monster.rank != MonsterRank::kNormal &&
-                          monster.rank != MonsterRank::kMinion) ||
-                         row.boss ||
-                         monster.class_id == monster_index_entry(data, kFirstSightLine);
+    const bool special =
+        (monster.rank != MonsterRank::kNormal && monster.rank != MonsterRank::kMinion) ||
+        row.boss || monster.class_id == monster_index_entry(data, kFirstSightLine);
     if (special && d.distance < kFirstSightRange && !d.target->pet &&
         d.target->monster == nullptr && !monster.first_sight) {
       monster.first_sight = true;
@@ -652,9 +658,10 @@ bool think(const GameData& data, const Level& level, Monster& monster, std::span
   }
   // 10. A melee walker that finds no way looks for a nearer foe it can reach.
   d.aim_at_target();
-  const std::int32_t spc_walk = in_span(level.id, data.level_monsters.size())
-                                    ? data.level_monsters[static_cast<std::size_t>(level.id)].mon_spc_walk
-                                    : 0;
+  const std::int32_t spc_walk =
+      in_span(level.id, data.level_monsters.size())
+          ? data.level_monsters[static_cast<std::size_t>(level.id)].mon_spc_walk
+          : 0;
   if (d.has_real_target && row.is_melee && cof_has_frames(data, monster, "WL") && spc_walk > 0 &&
       d.distance > spc_walk && !d.path_to(d.target_x, d.target_y)) {
     Foe* best = nullptr;
@@ -665,8 +672,8 @@ bool think(const GameData& data, const Level& level, Monster& monster, std::span
         continue;
       const std::int32_t fx = subtile_of_tile(f.x);
       const std::int32_t fy = subtile_of_tile(f.y);
-      const std::int32_t g = rules::gap_distance(std::int64_t{fx} - d.own_x,
-                                                 std::int64_t{fy} - d.own_y, row.size_x);
+      const std::int32_t g =
+          rules::gap_distance(std::int64_t{fx} - d.own_x, std::int64_t{fy} - d.own_y, row.size_x);
       if (g < best_gap && d.path_to(fx, fy)) {
         best = &f;
         best_gap = g;
@@ -708,10 +715,10 @@ bool think(const GameData& data, const Level& level, Monster& monster, std::span
     const std::int32_t home_room = room_index_at(level, monster.home_x, monster.home_y);
     const std::int32_t target_room =
         d.target != nullptr ? room_index_at(level, d.target->x, d.target->y) : -1;
-    const rules::MargravineIn where{own_room != home_room, target_room != home_room,
-                                    d.own_x == subtile_of_tile(monster.home_x) &&
-                                        d.own_y == subtile_of_tile(monster.home_y),
-                                    false};
+    const rules::MargravineIn where{
+        own_room != home_room, target_room != home_room,
+        d.own_x == subtile_of_tile(monster.home_x) && d.own_y == subtile_of_tile(monster.home_y),
+        false};
     std::vector<rules::IntPair> route;
     route.reserve(monster.route.size());
     for (const SubtilePoint& p : monster.route) route.emplace_back(p.x, p.y);
@@ -896,9 +903,9 @@ bool Frame::call_think() {
   walk_speed_ = static_cast<std::int32_t>(std::clamp<std::int64_t>(
       speed, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   Spawning::LevelState* room_states = s_.room_states;
-  return think(game_, level_, m_, s_.foes, *s_.fight_rng, s_.tick, walk_speed_, walk_speed_,
-               crowd_, s_.monsters, region_states_, door_hook_, s_.new_monsters, room_states,
-               s_.players, spawning_);
+  return think(game_, level_, m_, s_.foes, *s_.fight_rng, s_.tick, walk_speed_, walk_speed_, crowd_,
+               s_.monsters, region_states_, door_hook_, s_.new_monsters, room_states, s_.players,
+               spawning_);
 }
 
 bool Frame::rethink(std::uint32_t t) {
@@ -978,8 +985,8 @@ void Frame::default_ai() {
     }
     return;
   }
-  const bool keep = s_.tick < m_.next_action_tick ||
-                    (m_.mode == "WL" && !m_.path.empty() && m_.has_target);
+  const bool keep =
+      s_.tick < m_.next_action_tick || (m_.mode == "WL" && !m_.path.empty() && m_.has_target);
   if (!keep) {
     const bool stored_bits = row_ != nullptr && row_->velocity != 0;
     if (row_ != nullptr && row_->opendoors && on_door_cell(level_, m_.motion, stored_bits) &&
@@ -988,8 +995,7 @@ void Frame::default_ai() {
       m_.next_action_tick = s_.tick + kDoorWait;
       return;
     }
-    const TargetChoice choice =
-        choose_target(game_, level_, m_, s_.foes, region_states_, &crowd_);
+    const TargetChoice choice = choose_target(game_, level_, m_, s_.foes, region_states_, &crowd_);
     m_.has_target = target_attackable(s_) && choice.target != nullptr;
     if (choice.target != nullptr && !s_.foes.empty() && choice.target >= s_.foes.data() &&
         choice.target < s_.foes.data() + s_.foes.size()) {
@@ -1027,8 +1033,7 @@ void Frame::default_ai() {
       if (s_.tick < m_.next_action_tick) return;
       m_.path_retry = 20;
       m_.path_limit = 5;
-      if (!plan_walk_path(level_, m_, subtile_of_tile(t.x), subtile_of_tile(t.y), true,
-                          &crowd_)) {
+      if (!plan_walk_path(level_, m_, subtile_of_tile(t.x), subtile_of_tile(t.y), true, &crowd_)) {
         m_.next_action_tick = s_.tick + frames_ms(aidel());
         set_unless("NU");
         return;
@@ -1060,8 +1065,8 @@ void Frame::default_ai() {
     return;
   }
   if (reached(s_.tick, m_.motion.wander_tick) && level_.wander) {
-    const float angle = static_cast<float>(s_.fight_rng->below(360)) *
-                        std::numbers::pi_v<float> / 180.0f;
+    const float angle =
+        static_cast<float>(s_.fight_rng->below(360)) * std::numbers::pi_v<float> / 180.0f;
     const float radius = static_cast<float>(s_.fight_rng->below(300)) / 100.0f;
     m_.motion.wander_x = m_.home_x + std::cos(angle) * radius;
     m_.motion.wander_y = m_.home_y + std::sin(angle) * radius;
@@ -1095,8 +1100,7 @@ bool Frame::run() {
   if (m_.action_tick && (m_.mode == "A1" || m_.mode == "A2" || m_.mode == "S1")) {
     const std::uint32_t n = (tick - m_.anim_pos_tick) / kFrameMs;
     if (n != 0) {
-      const std::int64_t frames =
-          cof_frame_field(unit_cof(game_, m_.graphics, m_.mode));
+      const std::int64_t frames = cof_frame_field(unit_cof(game_, m_.graphics, m_.mode));
       if (frames > 0 && !s_.frozen) {
         const std::int64_t rate = std::max(0, anim_rate(game_, m_, m_.mode));
         const std::int64_t before = m_.anim_pos.value_or(0);
@@ -1108,8 +1112,8 @@ bool Frame::run() {
     }
   }
 
-  has_think_ = m_.think_mode == 10 || m_.think_mode == 11 ||
-               (row_ != nullptr && rules::has_think(row_->ai));
+  has_think_ =
+      m_.think_mode == 10 || m_.think_mode == 11 || (row_ != nullptr && rules::has_think(row_->ai));
 
   if (m_.life < 1 || m_.removed) {
     if (m_.mode == "DT" && reached(tick, m_.mode_end_tick)) set("DD");

@@ -27,8 +27,8 @@ struct Scene : ThinkScene {
   explicit Scene(std::string_view ai = "Skeleton") : ThinkScene(20, 20, 10, ai) {}
 
   bool decide(Monster& m, std::uint32_t tick = kTick, std::vector<Monster>* born = nullptr) {
-    return think(game, map.level, m, foes, rng, tick, 6, 9, crowd, monsters, nullptr, nullptr,
-                 born, &state, 1, nullptr);
+    return think(game, map.level, m, foes, rng, tick, 6, 9, crowd, monsters, nullptr, nullptr, born,
+                 &state, 1, nullptr);
   }
   Monster& add(std::int32_t sx, std::int32_t sy, std::uint32_t seed = 3) {
     return test::add_scene_monster(*this, kCls, sx, sy, seed);
@@ -362,6 +362,7 @@ TEST(ApplyThinkEffects, EachKindOnce) {
     rules::ThinkEffect effect;
     std::function<void(Scene&)> check;
   };
+  // clang-format off
   const Case cases[] = {
       {"flag bit 0 set", {0, 90, 1}, [](Scene& s) { EXPECT_EQ(s.monsters[0].flag_bits, 1); }},
       {"flag bit 1 set", {0, 91, 5}, [](Scene& s) { EXPECT_EQ(s.monsters[0].flag_bits, 2); }},
@@ -382,14 +383,16 @@ TEST(ApplyThinkEffects, EachKindOnce) {
          EXPECT_EQ(s.monsters[1].ai_var4, 14);
          EXPECT_EQ(s.monsters[1].call_unit_id, 1u);  // the id of the monster in slot picked2
        }},
-      {"other call values do nothing", {3, 8, 0}, [](Scene& s) { EXPECT_EQ(s.monsters[1].ai_var4, 0); }},
+      {"other call values do nothing", {3, 8, 0},
+       [](Scene& s) { EXPECT_EQ(s.monsters[1].ai_var4, 0); }},
       {"clear the call", {4, 0, 0}, [](Scene& s) { EXPECT_EQ(s.monsters[0].ai_var4, 0); }},
       {"arm Skill2", {6, 1, 0},
        [](Scene& s) {
          EXPECT_EQ(s.monsters[0].armed_skill, 3);
          EXPECT_EQ(s.monsters[0].armed_skill_level, 1);
        }},
-      {"arm outside the slots", {6, 8, 0}, [](Scene& s) { EXPECT_EQ(s.monsters[0].armed_skill, -1); }},
+      {"arm outside the slots", {6, 8, 0},
+       [](Scene& s) { EXPECT_EQ(s.monsters[0].armed_skill, -1); }},
       {"surface", {7, 0, 0},
        [](Scene& s) {
          const Monster& m = s.monsters[0];
@@ -410,9 +413,12 @@ TEST(ApplyThinkEffects, EachKindOnce) {
          EXPECT_EQ(s.monsters[0].ai_var3, 6);
        }},
       {"unlock", {10, 0, 0}, [](Scene& s) { EXPECT_EQ(s.monsters[0].locked_target, 0); }},
-      {"list position 1, variable 1", {11, 5, 44}, [](Scene& s) { EXPECT_EQ(s.monsters[2].ai_var1, 44); }},
-      {"list position 1, variable 3", {11, 7, 45}, [](Scene& s) { EXPECT_EQ(s.monsters[2].ai_var3, 45); }},
-      {"list position out of range", {11, 8, 46}, [](Scene& s) { EXPECT_EQ(s.monsters[1].ai_var3, 0); }},
+      {"list position 1, variable 1", {11, 5, 44},
+       [](Scene& s) { EXPECT_EQ(s.monsters[2].ai_var1, 44); }},
+      {"list position 1, variable 3", {11, 7, 45},
+       [](Scene& s) { EXPECT_EQ(s.monsters[2].ai_var3, 45); }},
+      {"list position out of range", {11, 8, 46},
+       [](Scene& s) { EXPECT_EQ(s.monsters[1].ai_var3, 0); }},
       {"mark the target", {12, 0, 5}, [](Scene& s) { EXPECT_EQ(s.foes[0].mark, 5); }},
       {"mummy", {13, 0, 0}, [](Scene& s) { EXPECT_TRUE(s.monsters[0].mummy_flag); }},
       {"anchor", {14, 3, 4},
@@ -425,6 +431,7 @@ TEST(ApplyThinkEffects, EachKindOnce) {
       {"unknown kinds", {19, -1, 0}, [](Scene&) {}},
       {"kind 20", {20, 0, 0}, [](Scene&) {}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Scene s;

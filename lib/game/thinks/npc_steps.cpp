@@ -25,7 +25,7 @@ std::int32_t cut32(std::int64_t v) {
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t roll(Rng &rng) { return static_cast<std::int32_t>(rng.next() % 100u); }
+std::int32_t roll(Rng& rng) { return static_cast<std::int32_t>(rng.next() % 100u); }
 
 NpcStepResult wait(std::int32_t frames, std::int32_t facing = kNoFacing) {
   NpcStepResult r;
@@ -53,7 +53,7 @@ NpcStepResult play(std::int32_t mode, std::int32_t facing) {
 }
 
 // Restarts the notice countdown at 0 (an alert), else moves it one toward 0.
-std::uint8_t count_notice(NpcStepState &state) {
+std::uint8_t count_notice(NpcStepState& state) {
   if (state.notice_countdown == 0) {
     state.notice_countdown = kNoticeDecisions;
     return 1;
@@ -62,7 +62,7 @@ std::uint8_t count_notice(NpcStepState &state) {
   return 0;
 }
 
-bool first_step(NpcStepState &state, std::int32_t x, std::int32_t y) {
+bool first_step(NpcStepState& state, std::int32_t x, std::int32_t y) {
   if (state.started) return false;
   state.home_x = x;
   state.home_y = y;
@@ -128,8 +128,8 @@ NpcSubtile npc_step_toward(std::int32_t ax, std::int32_t ay, std::int32_t bx, st
   return {cut32(ax + sx * sign(ddx) * away), cut32(ay + sy * sign(ddy) * away)};
 }
 
-std::optional<NpcStepResult> npc_react_step(NpcStepState &state, std::int32_t x, std::int32_t y,
-                                            const NpcSight &sight) {
+std::optional<NpcStepResult> npc_react_step(NpcStepState& state, std::int32_t x, std::int32_t y,
+                                            const NpcSight& sight) {
   if (sight.busy || state.busy_frames > 0) {
     const std::int32_t c = state.busy_frames;
     const std::int32_t n = c > 36 ? 15 : (c >= 1 ? 8 : -1);
@@ -158,10 +158,10 @@ std::optional<NpcStepResult> npc_react_step(NpcStepState &state, std::int32_t x,
   return r;
 }
 
-NpcStepResult npc_walk_step(NpcStepState &state, Rng &rng, std::span<const NpcPathPoint> path,
+NpcStepResult npc_walk_step(NpcStepState& state, Rng& rng, std::span<const NpcPathPoint> path,
                             std::int32_t x, std::int32_t y, std::int32_t npc_class,
                             std::uint32_t stop_mask, std::int32_t replay_guard,
-                            const NpcSight &sight, bool ignores_player) {
+                            const NpcSight& sight, bool ignores_player) {
   if (first_step(state, x, y)) return wait(20);
   if (!ignores_player) {
     if (auto reacted = npc_react_step(state, x, y, sight)) return *reacted;
@@ -211,7 +211,7 @@ NpcStepResult npc_walk_step(NpcStepState &state, Rng &rng, std::span<const NpcPa
   if (path.empty() || roll(rng) >= 66) return fallback;
   const auto count = static_cast<std::int32_t>(
       std::min<std::size_t>(path.size(), std::numeric_limits<std::int32_t>::max()));
-  const NpcPathPoint &p = path[rng.below(count)];
+  const NpcPathPoint& p = path[rng.below(count)];
   if (p.kind < 1 || p.kind > 5 || p.x == 0 || p.y == 0) return fallback;
   const bool here = approx_distance_between(x, y, p.x, p.y) == 0;
   const bool stop_point = p.kind == 4 || p.kind == 5;
@@ -231,8 +231,8 @@ NpcStepResult npc_walk_step(NpcStepState &state, Rng &rng, std::span<const NpcPa
   return here ? fallback : walk(p.x, p.y, facing);
 }
 
-NpcStepResult npc_roam_step(NpcStepState &state, std::int32_t x, std::int32_t y, std::int32_t frame,
-                            bool to_post, bool post_close, const NpcSight &sight) {
+NpcStepResult npc_roam_step(NpcStepState& state, std::int32_t x, std::int32_t y, std::int32_t frame,
+                            bool to_post, bool post_close, const NpcSight& sight) {
   if (first_step(state, x, y)) return wait(20);
   if (to_post) {
     const std::int32_t post_x = state.home_x;
@@ -259,7 +259,7 @@ NpcStepResult npc_roam_step(NpcStepState &state, std::int32_t x, std::int32_t y,
   return wait(20);
 }
 
-NpcStepResult npc_fighter_step(NpcStepState &state, Rng &rng, bool busy, const NpcSight &sight,
+NpcStepResult npc_fighter_step(NpcStepState& state, Rng& rng, bool busy, const NpcSight& sight,
                                bool engaged, bool close, bool foe) {
   if (busy) return wait(10);
   if (sight.near && !engaged) {
@@ -278,7 +278,7 @@ NpcStepResult npc_fighter_step(NpcStepState &state, Rng &rng, bool busy, const N
   return wait(50);
 }
 
-NpcStepResult npc_fidget_step(Rng &rng) {
+NpcStepResult npc_fidget_step(Rng& rng) {
   if (roll(rng) < 20) return play(8, kNoFacing);
   return wait(30);
 }
@@ -288,7 +288,7 @@ std::int64_t nearest_marked_point(std::int32_t x, std::int32_t y,
   std::int64_t best = -1;
   std::int32_t best_distance = 16;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const NpcMarkedPoint &p = points[i];
+    const NpcMarkedPoint& p = points[i];
     if (!p.marked) continue;
     const std::int32_t d = approx_distance_beyond(x, y, p.x, p.y, 2);
     if (d < best_distance) {

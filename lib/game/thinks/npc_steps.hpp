@@ -30,7 +30,7 @@ struct NpcStepResult {
   // 1 when the NPC has just noticed the player.
   std::uint8_t alert = 0;
 
-  friend bool operator==(const NpcStepResult &, const NpcStepResult &) = default;
+  friend bool operator==(const NpcStepResult&, const NpcStepResult&) = default;
 };
 
 // One NPC's step state; all zero before its first step.
@@ -53,7 +53,7 @@ struct NpcStepState {
   std::int32_t notice_countdown = 0;
   std::int32_t last_plan_frame = 0;
 
-  friend bool operator==(const NpcStepState &, const NpcStepState &) = default;
+  friend bool operator==(const NpcStepState&, const NpcStepState&) = default;
 };
 
 // What the caller tells a step about the player.
@@ -84,27 +84,27 @@ struct NpcSubtile {
   std::int32_t x = 0;
   std::int32_t y = 0;
 
-  friend bool operator==(const NpcSubtile &, const NpcSubtile &) = default;
+  friend bool operator==(const NpcSubtile&, const NpcSubtile&) = default;
 };
 
 // The step of movement kinds 1 and 2: path goals and stops, reacting to the
 // player unless ignores_player is set.
-NpcStepResult npc_walk_step(NpcStepState &state, Rng &rng, std::span<const NpcPathPoint> path,
+NpcStepResult npc_walk_step(NpcStepState& state, Rng& rng, std::span<const NpcPathPoint> path,
                             std::int32_t x, std::int32_t y, std::int32_t npc_class,
                             std::uint32_t stop_mask, std::int32_t replay_guard,
-                            const NpcSight &sight, bool ignores_player);
+                            const NpcSight& sight, bool ignores_player);
 // The step of movement kind 4: stays at home or at its post; draws nothing.
-NpcStepResult npc_roam_step(NpcStepState &state, std::int32_t x, std::int32_t y, std::int32_t frame,
-                            bool to_post, bool post_close, const NpcSight &sight);
+NpcStepResult npc_roam_step(NpcStepState& state, std::int32_t x, std::int32_t y, std::int32_t frame,
+                            bool to_post, bool post_close, const NpcSight& sight);
 // The step of movement kind 5; one draw only when the player is near and it is
 // not engaged.
-NpcStepResult npc_fighter_step(NpcStepState &state, Rng &rng, bool busy, const NpcSight &sight,
+NpcStepResult npc_fighter_step(NpcStepState& state, Rng& rng, bool busy, const NpcSight& sight,
                                bool engaged, bool close, bool foe);
 // The step of movement kind 3: exactly one draw.
-NpcStepResult npc_fidget_step(Rng &rng);
+NpcStepResult npc_fidget_step(Rng& rng);
 // How the NPC reacts to the player; none when it does not.
-std::optional<NpcStepResult> npc_react_step(NpcStepState &state, std::int32_t x, std::int32_t y,
-                                            const NpcSight &sight);
+std::optional<NpcStepResult> npc_react_step(NpcStepState& state, std::int32_t x, std::int32_t y,
+                                            const NpcSight& sight);
 // A point on the way from a toward b, at most min(wanted, |current - goal|)
 // subtiles away; away from b when current < goal.
 NpcSubtile npc_step_toward(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by,

@@ -118,14 +118,14 @@ NpcSight busy_sight() {
 
 // Both words of the generator after the call equal Rng(seed) advanced by the
 // draws.
-void expect_draws(const Rng &after, std::uint32_t seed, int draws) {
+void expect_draws(const Rng& after, std::uint32_t seed, int draws) {
   Rng want(seed);
   for (int i = 0; i < draws; ++i) want.next();
   EXPECT_EQ(after.low, want.low);
   EXPECT_EQ(after.high, want.high);
 }
 
-void expect_state(const NpcStepState &got, const NpcStepState &want) {
+void expect_state(const NpcStepState& got, const NpcStepState& want) {
   EXPECT_EQ(got.started, want.started);
   EXPECT_EQ(got.home_x, want.home_x);
   EXPECT_EQ(got.home_y, want.home_y);
@@ -142,7 +142,7 @@ void expect_state(const NpcStepState &got, const NpcStepState &want) {
   EXPECT_EQ(got.last_plan_frame, want.last_plan_frame);
 }
 
-void expect_result(const NpcStepResult &got, const NpcStepResult &want) {
+void expect_result(const NpcStepResult& got, const NpcStepResult& want) {
   EXPECT_EQ(got.kind, want.kind);
   EXPECT_EQ(got.frames, want.frames);
   EXPECT_EQ(got.x, want.x);
@@ -155,7 +155,7 @@ void expect_result(const NpcStepResult &got, const NpcStepResult &want) {
 
 TEST(NpcDistances, BetweenAndBeyond) {
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t got;
     std::int32_t want;
   };
@@ -169,7 +169,7 @@ TEST(NpcDistances, BetweenAndBeyond) {
       {"beyond at opposite corners saturates", approx_distance_beyond(kMin, kMin, kMax, kMax, 2),
        kMax},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(c.got, c.want);
   }
@@ -177,7 +177,7 @@ TEST(NpcDistances, BetweenAndBeyond) {
 
 TEST(NpcStepToward, StepsOfTheRequestedLength) {
   struct Case {
-    const char *name;
+    const char* name;
     std::int32_t ax, ay, bx, by, current, wanted, goal;
     NpcSubtile want;
   };
@@ -203,7 +203,7 @@ TEST(NpcStepToward, StepsOfTheRequestedLength) {
        kMin,
        {kMin + kMax / 2 + 1, kMin + kMax / 2 + 1}},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const NpcSubtile got = npc_step_toward(c.ax, c.ay, c.bx, c.by, c.current, c.wanted, c.goal);
     EXPECT_EQ(got.x, c.want.x);
@@ -213,7 +213,7 @@ TEST(NpcStepToward, StepsOfTheRequestedLength) {
 
 TEST(NpcReactStep, AnswersAndState) {
   struct Case {
-    const char *name;
+    const char* name;
     NpcStepState state;
     std::int32_t x, y;
     NpcSight sight;
@@ -253,7 +253,7 @@ TEST(NpcReactStep, AnswersAndState) {
       {"negative countdown becomes 0", with_notice(started(), -5), 0, 0, player_at(0, 2, 2), true,
        wait_for(20), started()},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     NpcStepState state = c.state;
     const auto got = npc_react_step(state, c.x, c.y, c.sight);
@@ -287,7 +287,7 @@ TEST(NpcReactStep, BusyAndNoticeSequences) {
 }
 
 struct WalkCase {
-  const char *name;
+  const char* name;
   NpcStepState state;
   std::uint32_t seed;
   std::vector<NpcPathPoint> path;
@@ -561,7 +561,7 @@ TEST(NpcWalkStep, DecisionsAndDraws) {
       {"a kind 2 mover ignores the player", with_goal(started(), 10, 10, 5), kRoll36, far_plain, 0,
        0, 0, 0, 1, busy_sight(), true, walk_to(10, 10), with_goal(started(), 10, 10, 4), 0},
   };
-  for (const WalkCase &c : kCases) {
+  for (const WalkCase& c : kCases) {
     SCOPED_TRACE(c.name);
     NpcStepState state = c.state;
     Rng rng(c.seed);
@@ -599,7 +599,7 @@ TEST(NpcWalkStep, StopPointSequence) {
 
 TEST(NpcRoamStep, HomePostAndPlans) {
   struct Case {
-    const char *name;
+    const char* name;
     NpcStepState state;
     std::int32_t x, y, frame;
     bool to_post, post_close;
@@ -633,7 +633,7 @@ TEST(NpcRoamStep, HomePostAndPlans) {
       {"a gap past the int32 range plans", with_plan(started(), kMin), 0, 0, kMax, false, false,
        busy_sight(), wait_for(-1), with_plan(with_busy(started(), -1), kMax)},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     NpcStepState state = c.state;
     const NpcStepResult got =
@@ -645,7 +645,7 @@ TEST(NpcRoamStep, HomePostAndPlans) {
 
 TEST(NpcFighterStep, DecisionsAndDraws) {
   struct Case {
-    const char *name;
+    const char* name;
     NpcStepState state;
     std::uint32_t seed;
     bool busy;
@@ -671,7 +671,7 @@ TEST(NpcFighterStep, DecisionsAndDraws) {
       {"player away draws nothing", started(), kMod3Is2, false, NpcSight{}, false, true, false,
        wait_for(50), started(), 0},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     NpcStepState state = c.state;
     Rng rng(c.seed);
@@ -685,7 +685,7 @@ TEST(NpcFighterStep, DecisionsAndDraws) {
 
 TEST(NpcFidgetStep, OneDrawEachTime) {
   struct Case {
-    const char *name;
+    const char* name;
     std::uint32_t seed;
     NpcStepResult want;
   };
@@ -695,7 +695,7 @@ TEST(NpcFidgetStep, OneDrawEachTime) {
       {"roll 4 plays S1", kRoll4, play_mode(8)},
       {"roll 66 waits", kRoll66, wait_for(30)},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     Rng rng(c.seed);
     expect_result(npc_fidget_step(rng), c.want);
@@ -705,7 +705,7 @@ TEST(NpcFidgetStep, OneDrawEachTime) {
 
 TEST(NearestMarkedPoint, ChoosesTheNearestMarked) {
   struct Case {
-    const char *name;
+    const char* name;
     std::vector<NpcMarkedPoint> points;
     std::int64_t want;
   };
@@ -719,7 +719,7 @@ TEST(NearestMarkedPoint, ChoosesTheNearestMarked) {
       {"16 beyond the margin does not", {{18, 0, 1}}, -1},
       {"far corner saturates and is out", {{kMin, kMin, 1}}, -1},
   };
-  for (const Case &c : kCases) {
+  for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(nearest_marked_point(0, 0, c.points), c.want);
   }

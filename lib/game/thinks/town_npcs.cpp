@@ -25,7 +25,14 @@ constexpr std::int32_t kPartnerNear = 16;
 constexpr std::int32_t kFighterReach = 25;
 constexpr std::int32_t kFighterClose = 4;
 
-enum NpcKind : std::int32_t { kNone = 0, kWalker = 1, kWalker2 = 2, kFidget = 3, kRoam = 4, kFighter = 5 };
+enum NpcKind : std::int32_t {
+  kNone = 0,
+  kWalker = 1,
+  kWalker2 = 2,
+  kFidget = 3,
+  kRoam = 4,
+  kFighter = 5
+};
 
 std::uint32_t frames_ms(std::int64_t frames) {
   return static_cast<std::uint32_t>(frames) * kFrameMs;
@@ -39,8 +46,8 @@ std::int32_t cof_rate(const CofInfo& cof) { return std::max(1, cof_speed_field(c
 std::uint32_t mode_length(const GameData& game, const UnitGraphics& unit, std::string_view mode) {
   const CofInfo& cof = unit_cof(game, unit, mode);
   const std::uint64_t frames = static_cast<std::uint64_t>(std::max(0, cof_frame_field(cof)));
-  return static_cast<std::uint32_t>(std::uint64_t{10240u / static_cast<std::uint32_t>(cof_rate(cof))} *
-                                    frames);
+  return static_cast<std::uint32_t>(
+      std::uint64_t{10240u / static_cast<std::uint32_t>(cof_rate(cof))} * frames);
 }
 
 // Milliseconds from the start of "A1" to its action frame.
@@ -53,9 +60,8 @@ std::uint32_t strike_delay(const GameData& game, const UnitGraphics& unit) {
 }
 
 bool is_listed(const std::array<std::int32_t, 3>& listed, std::size_t i) {
-  return std::any_of(listed.begin(), listed.end(), [i](std::int32_t v) {
-    return v >= 0 && static_cast<std::size_t>(v) == i;
-  });
+  return std::any_of(listed.begin(), listed.end(),
+                     [i](std::int32_t v) { return v >= 0 && static_cast<std::size_t>(v) == i; });
 }
 
 const Monster* monster_by_id(std::span<const Monster> monsters, std::int32_t id) {
@@ -127,8 +133,7 @@ std::int32_t town_npc_tick(const GameData& game, Level& level, std::vector<NpcMo
       const SubtilePoint own = subtile(motion);
       const std::int32_t hx = subtile_of_tile(hero->x);
       const std::int32_t hy = subtile_of_tile(hero->y);
-      const std::int32_t d =
-          rules::unit_distance(hx - own.x, hy - own.y, unit.shape.shape_size, 2);
+      const std::int32_t d = rules::unit_distance(hx - own.x, hy - own.y, unit.shape.shape_size, 2);
       if (d < kFaceReach) {
         if (!npc.seeded) {
           const TileSpot at = spot_from_fixed(motion.x, motion.y);
@@ -152,8 +157,8 @@ std::int32_t town_npc_tick(const GameData& game, Level& level, std::vector<NpcMo
     npc.listed = listed_now;
 
     if (motion.moving) {
-      const auto speed = static_cast<std::int32_t>(
-          std::clamp(unit.speed, 0.0f, static_cast<float>(std::numeric_limits<std::int32_t>::max() >> 8)));
+      const auto speed = static_cast<std::int32_t>(std::clamp(
+          unit.speed, 0.0f, static_cast<float>(std::numeric_limits<std::int32_t>::max() >> 8)));
       if (!advance_on_path(level, motion, speed << 8, &crowd, nullptr)) {
         stop(npc, tick);
         motion.wander_tick = tick;
@@ -222,8 +227,8 @@ std::int32_t town_npc_tick(const GameData& game, Level& level, std::vector<NpcMo
         break;
       case kFighter:
         r = rules::npc_fighter_step(npc.step, motion.rng, sight.busy != 0, sight,
-                                    near && listed[0] >= 0, near && partner_distance < kFighterClose,
-                                    foe != nullptr);
+                                    near && listed[0] >= 0,
+                                    near && partner_distance < kFighterClose, foe != nullptr);
         break;
       case kWalker:
       case kWalker2:

@@ -60,40 +60,49 @@ struct Point {
 Point side_position(const ActPlacement& q, std::int32_t w, std::int32_t h, std::int32_t dir,
                     std::int32_t flip) {
   if (flip == 1) {
+    // clang-format off
     switch (dir) {
       case 0: return {q.x, q.bottom()};
       case 1: return {q.x - w, q.y + 8};
       case 2: return {q.right() - w, q.y - h};
       default: return {q.right(), q.bottom() - h - 8};
     }
+    // clang-format on
   }
+  // clang-format off
   switch (dir) {
     case 0: return {q.right() - w, q.bottom()};
     case 1: return {q.x - w, q.bottom() - h - 8};
     case 2: return {q.x, q.y - h};
     default: return {q.right(), q.y + 8};
   }
+  // clang-format on
 }
 
 Point corner_position(const ActPlacement& q, std::int32_t w, std::int32_t h, std::int32_t dir) {
+  // clang-format off
   switch (dir) {
     case 0: return {q.x - 16, q.bottom()};
     case 1: return {q.x - w, q.y - 16};
     case 2: return {q.right() + 16 - w, q.y - h};
     default: return {q.right(), q.bottom() + 16 - h};
   }
+  // clang-format on
 }
 
 Point kind2_flat_position(const ActPlacement& q, std::int32_t w, std::int32_t h, std::int32_t dir) {
+  // clang-format off
   switch (dir) {
     case 0: return {q.right() + 16 - w, q.bottom()};
     case 1: return {q.x - w, q.bottom() + 16 - h};
     case 2: return {q.x - 16, q.y - h};
     default: return {q.right(), q.y - 16};
   }
+  // clang-format on
 }
 
 Point kind6_position(const ActPlacement& q, std::int32_t w, std::int32_t h, std::int32_t dir) {
+  // clang-format off
   switch (dir) {
     case 0: return {q.x - w / 2 - 8, q.bottom()};
     case 1: return {q.x + w / 2 + 8, q.bottom()};
@@ -104,15 +113,18 @@ Point kind6_position(const ActPlacement& q, std::int32_t w, std::int32_t h, std:
     case 6: return {q.right(), q.y - h / 2 - 8};
     default: return {q.right(), q.y + h / 2 + 8};
   }
+  // clang-format on
 }
 
 Point kind7_position(const ActPlacement& q, std::int32_t w, std::int32_t h, std::int32_t dir) {
+  // clang-format off
   switch (dir / 2) {
     case 0: return {q.x, q.bottom()};
     case 1: return {q.x - w, q.y};
     case 2: return {q.x, q.y - h};
     default: return {q.right(), q.y};
   }
+  // clang-format on
 }
 
 void set_long_size(ActPlacement& p) {
@@ -254,22 +266,30 @@ bool ChainSearch::place_link(std::size_t i) {
       p.x = q.x;
       p.y = q.bottom();
       return true;
-    default: break;
+    default:
+      break;
   }
 
   bool with_flip = false;
   std::int32_t choices = 4;
   switch (link.rule) {
     case 2:
-    case 3: with_flip = true; break;
-    case 5: choices = 2; break;
+    case 3:
+      with_flip = true;
+      break;
+    case 5:
+      choices = 2;
+      break;
     case 6:
-    case 7: choices = 8; break;
+    case 7:
+      choices = 8;
+      break;
     case 8:
       with_flip = true;
       choices = 1;
       break;
-    default: break;
+    default:
+      break;
   }
   if (!choose_link_dir(i, with_flip, choices)) return false;
   if (link.rule == 2) {
@@ -279,6 +299,7 @@ bool ChainSearch::place_link(std::size_t i) {
   const std::int32_t w = p.width;
   const std::int32_t h = p.height;
   Point at;
+  // clang-format off
   switch (link.rule) {
     case 1: at = corner_position(q, w, h, p.dir); break;
     case 2:
@@ -294,6 +315,7 @@ bool ChainSearch::place_link(std::size_t i) {
       break;
     default: at = side_position(q, w, h, p.dir, p.flip); break;
   }
+  // clang-format on
   p.x = at.x;
   p.y = at.y;
   return true;

@@ -55,6 +55,7 @@ enum class Side { kNone, kBelow, kLeft, kAbove, kRight };
 // Where a child of this kind and dir sits against its parent; kNone where no one side applies.
 Side side_of(std::int32_t kind, std::int32_t dir) {
   constexpr Side kByDir[] = {Side::kBelow, Side::kLeft, Side::kAbove, Side::kRight};
+  // clang-format off
   switch (kind) {
     case 0:
     case 10:
@@ -67,6 +68,7 @@ Side side_of(std::int32_t kind, std::int32_t dir) {
     case 9: return Side::kLeft;
     default: return kByDir[dir];
   }
+  // clang-format on
 }
 
 // Checks one laid chain; returns false when the search did not place every entry.
@@ -84,6 +86,7 @@ bool check_chain(const std::vector<ActLink>& links, const ActLayout& laid, std::
     if (link.rule != 0 && link.rule != 11) {
       const ActPlacement& q = laid[first + static_cast<std::size_t>(link.parent)];
       EXPECT_TRUE(placements_touch(p, q));
+      // clang-format off
       switch (side_of(link.rule, p.dir)) {
         case Side::kBelow: EXPECT_EQ(p.y, q.bottom()); break;
         case Side::kLeft: EXPECT_EQ(p.right(), q.x); break;
@@ -91,6 +94,7 @@ bool check_chain(const std::vector<ActLink>& links, const ActLayout& laid, std::
         case Side::kRight: EXPECT_EQ(p.x, q.right()); break;
         case Side::kNone: break;
       }
+      // clang-format on
     }
     if (!no_overlap) continue;
     for (std::size_t j = 0; j < i; ++j) {

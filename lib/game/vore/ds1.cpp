@@ -78,8 +78,9 @@ std::uint8_t unpack_ds1_cell(std::uint32_t word, Ds1Cell& out) {
 }
 
 std::uint32_t pack_ds1_cell(const Ds1Cell& c) {
-  return std::uint32_t{c.bits0_7} | std::uint32_t{c.bits8_13} << 8 | std::uint32_t{c.bits14_19} << 14 |
-         std::uint32_t{c.bits20_25} << 20 | std::uint32_t{c.bits26_30} << 26 | std::uint32_t{c.bit31 != 0} << 31;
+  return std::uint32_t{c.bits0_7} | std::uint32_t{c.bits8_13} << 8 |
+         std::uint32_t{c.bits14_19} << 14 | std::uint32_t{c.bits20_25} << 20 |
+         std::uint32_t{c.bits26_30} << 26 | std::uint32_t{c.bit31 != 0} << 31;
 }
 
 Ds1::Ds1(std::span<const std::uint8_t> bytes) {
@@ -122,7 +123,8 @@ Ds1::Ds1(std::span<const std::uint8_t> bytes) {
   if (v < 4) fail(kDs1OldLayers);
 
   // A short file must not size layers it cannot fill: every layer word has to be present.
-  const std::uint64_t cells = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
+  const std::uint64_t cells =
+      static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
   const std::uint64_t layer_words = 2ull * wall_count + floor_count + 1 + (tag_layer ? 1 : 0);
   p.need_words(cells, layer_words);
 
@@ -210,9 +212,9 @@ Ds1 Ds1::blank(int width, int height, int walls, int floors) {
   out.width = width;
   out.height = height;
   out.act = 1;
-  const std::size_t cells = width > 0 && height > 0 ? static_cast<std::size_t>(width) *
-                                                          static_cast<std::size_t>(height)
-                                                    : 0;
+  const std::size_t cells = width > 0 && height > 0
+                                ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height)
+                                : 0;
   // Each layer made in place: a copied prototype would write and read every cell once more.
   auto make = [cells](std::vector<Ds1Layer>& layers, int count) {
     layers.resize(count > 0 ? static_cast<std::size_t>(count) : 0);

@@ -93,6 +93,8 @@ std::uint8_t unpack_ds1_cell(std::uint32_t word, Ds1Cell& out);
 // The layer word of a cell's bit fields (orientation fields left out).
 std::uint32_t pack_ds1_cell(const Ds1Cell& cell);
 // A wall cell's orientation word: the extra bits above the orientation byte.
-constexpr std::uint32_t pack_ds1_orientation(const Ds1Cell& c) { return std::uint32_t{c.orientation} | c.orientation_high << 8; }
+constexpr std::uint32_t pack_ds1_orientation(const Ds1Cell& c) {
+  return std::uint32_t{c.orientation} | c.orientation_high << 8;
+}
 
 }  // namespace krv::game

@@ -62,6 +62,7 @@ TEST(Ds1Reader, Rejections) {
   Ds1Fixture tagged = fixture(18);
   tagged.tag_type = 1;
 
+  // clang-format off
   const Case kCases[] = {
       {"3 bytes", [] { return std::vector<std::uint8_t>{18, 0, 0}; }, kDs1ReadPastEnd},
       {"version 41", with([](Ds1Fixture& d) { d.version = 41; }), kDs1BogusVersion},
@@ -124,6 +125,7 @@ TEST(Ds1Reader, Rejections) {
          return ds1_bytes(d);
        }, kDs1ReadPastEnd},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(error_of(c.bytes()), c.want);
@@ -149,10 +151,9 @@ TEST(Ds1Reader, HeaderFieldsByVersion) {
     std::size_t want_floors;
   };
   const Case kCases[] = {
-      {4, 5, 1, 0, 0, 1},   {7, 5, 1, 0, 0, 1},   {8, 1, 1, 1, 0, 1},
-      {8, 3, 1, 3, 0, 1},   {9, 2, 1, 2, 0, 1},   {10, 2, 7, 2, 7, 1},
-      {13, 2, 1, 2, 1, 1},  {14, 2, 0, 2, 0, 1},  {15, 2, 2, 2, 2, 1},
-      {16, 2, 0, 2, 0, 2},  {40, 5, 0, 5, 0, 2},
+      {4, 5, 1, 0, 0, 1},  {7, 5, 1, 0, 0, 1},  {8, 1, 1, 1, 0, 1},  {8, 3, 1, 3, 0, 1},
+      {9, 2, 1, 2, 0, 1},  {10, 2, 7, 2, 7, 1}, {13, 2, 1, 2, 1, 1}, {14, 2, 0, 2, 0, 1},
+      {15, 2, 2, 2, 2, 1}, {16, 2, 0, 2, 0, 2}, {40, 5, 0, 5, 0, 2},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.version);
@@ -288,7 +289,8 @@ TEST(Ds1Reader, ManyPathsAndObjectsIndexPositionsOnce) {
   Ds1Fixture d = fixture(15);
   for (std::uint32_t i = 0; i < kCount; ++i) {
     d.objects.push_back({1, i, i % 1000, i / 1000, 0});
-    d.paths.push_back({(kCount - 1 - i) % 1000, (kCount - 1 - i) / 1000, {{i, i, 1}}, std::nullopt});
+    d.paths.push_back(
+        {(kCount - 1 - i) % 1000, (kCount - 1 - i) / 1000, {{i, i, 1}}, std::nullopt});
   }
   const std::vector<std::uint8_t> bytes = ds1_bytes(d);
   const std::size_t bound = test::memory_bound_mib(64);

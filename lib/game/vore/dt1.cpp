@@ -156,8 +156,9 @@ Dt1 read_dt1_headers(std::string name, std::span<const std::uint8_t> bytes) {
   // Only headers that overlap the bytes are read; the rest stay the zero tiles resize made.
   const std::int64_t first = table >= 0 ? 0 : std::min(kept, -table / kTileHeaderSize);
   const std::int64_t end =
-      table >= size ? first
-                    : std::clamp((size - table + kTileHeaderSize - 1) / kTileHeaderSize, first, kept);
+      table >= size
+          ? first
+          : std::clamp((size - table + kTileHeaderSize - 1) / kTileHeaderSize, first, kept);
   for (std::int64_t i = first; i < end; ++i) {
     const std::int64_t base = table + kTileHeaderSize * i;
     Dt1Tile& t = out.tiles[static_cast<std::size_t>(i)];

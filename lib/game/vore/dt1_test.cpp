@@ -72,6 +72,7 @@ TEST(Dt1Reader, Rejections) {
       return dt1_bytes(d);
     };
   };
+  // clang-format off
   const Case kCases[] = {
       {"275 bytes", [] { return std::vector<std::uint8_t>(275, 0); }, kDt1TruncatedHeader},
       {"version 7/5", edit([](Dt1Fixture& d) { d.minor = 5; }), kDt1UnsupportedVersion},
@@ -85,7 +86,8 @@ TEST(Dt1Reader, Rejections) {
          d.table_offset = 277;
          return dt1_bytes(d);
        }, kDt1TileTableOob},
-      {"count beyond the table", edit([](Dt1Fixture& d) { d.tile_count = 1000; }), kDt1TileTableOob},
+      {"count beyond the table", edit([](Dt1Fixture& d) { d.tile_count = 1000; }),
+       kDt1TileTableOob},
       {"huge count", edit([](Dt1Fixture& d) { d.tile_count = INT32_MAX; }), kDt1TileTableOob},
       {"huge table offset", edit([](Dt1Fixture& d) { d.table_offset = INT32_MAX; }),
        kDt1TileTableOob},
@@ -109,7 +111,8 @@ TEST(Dt1Reader, Rejections) {
        edit([](Dt1Fixture& d) { d.tiles[0].blocks[0].data_offset = INT32_MAX; }),
        kDt1BlockDataOob},
       {"RLE count beyond the block", [] {
-         return dt1_bytes(one_tile({{0, 0, 2, std::vector<std::uint8_t>{1, 3, 0xAA, 0xBB}, {}, {}}}));
+         return dt1_bytes(one_tile({{0, 0, 2, std::vector<std::uint8_t>{1, 3, 0xAA, 0xBB}, {},
+                                     {}}}));
        }, kDt1RleOob},
       {"bitmap over the tile cap", edit([](Dt1Fixture& d) {
          d.tiles[0].width = 4096;
@@ -128,6 +131,7 @@ TEST(Dt1Reader, Rejections) {
       {"tiles sharing blocks past the drawing cap", [] { return shared_blocks(100); },
        kDt1BlockDataTooLarge},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(error_of(c.bytes()), c.want);
@@ -214,8 +218,7 @@ TEST(Dt1Reader, BlocksAreShiftedByTheYOrigin) {
   const auto tiles = read_dt1(
       dt1_bytes(one_tile({{0, -32, 2, {}, {}, {}}, {32, 0, 2, {}, {}, {}}}, 64, -64)), false);
   EXPECT_EQ(tiles[0].y_origin, 32);
-  EXPECT_EQ(tiles[0].blocks,
-            (std::vector<Dt1TileImage::Block>{{0, 0}, {32, 32}}));
+  EXPECT_EQ(tiles[0].blocks, (std::vector<Dt1TileImage::Block>{{0, 0}, {32, 32}}));
 }
 
 TEST(Dt1Reader, IsometricBlock) {
@@ -257,13 +260,17 @@ TEST(Dt1Reader, RunLengthBlock) {
     std::vector<std::uint8_t> data;
     std::vector<std::pair<int, std::uint8_t>> set;  // index into an 8 x 2 bitmap, value
   };
+  // clang-format off
   const Case kCases[] = {
-      {"two runs over two lines", {3, 2, 0xAA, 0xBB, 0, 0, 1, 1, 0xCC}, {{3, 0xAA}, {4, 0xBB}, {9, 0xCC}}},
+      {"two runs over two lines", {3, 2, 0xAA, 0xBB, 0, 0, 1, 1, 0xCC},
+       {{3, 0xAA}, {4, 0xBB}, {9, 0xCC}}},
       {"skips add up on a line", {1, 1, 0x11, 2, 1, 0x22}, {{1, 0x11}, {4, 0x22}}},
-      {"pixels past the edge consume their bytes", {6, 3, 1, 2, 3, 0, 0, 0, 1, 4}, {{6, 1}, {7, 2}, {8, 4}}},
+      {"pixels past the edge consume their bytes", {6, 3, 1, 2, 3, 0, 0, 0, 1, 4},
+       {{6, 1}, {7, 2}, {8, 4}}},
       {"a single trailing byte ends the block", {0, 1, 0x55, 7}, {{0, 0x55}}},
       {"count 0 with a skip draws nothing", {2, 0, 0, 1, 0x66}, {{2, 0x66}}},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     const auto tiles = read_dt1(dt1_bytes(one_tile({{0, 0, 5, c.data, {}, {}}}, 8, -2)), false);
@@ -346,9 +353,12 @@ TEST(Dt1Headers, TablesThatStraddleTheEndsOfTheBytes) {
     test::put_le32(file, 268, c.count);
     test::put_le32(file, 272, static_cast<std::uint32_t>(c.table));
     const auto got = read_dt1_headers("x", file);
-    const auto kept = std::min<std::int64_t>(c.count, static_cast<std::int64_t>(kDt1MaxHeaderTiles));
+    const auto kept =
+        std::min<std::int64_t>(c.count, static_cast<std::int64_t>(kDt1MaxHeaderTiles));
     ASSERT_EQ(got.tiles.size(), static_cast<std::size_t>(kept));
-    const auto word = [&](std::int64_t at) { return static_cast<std::int32_t>(field(file, at, 4)); };
+    const auto word = [&](std::int64_t at) {
+      return static_cast<std::int32_t>(field(file, at, 4));
+    };
     for (std::int64_t i = 0; i < kept; ++i) {
       const std::int64_t base = c.table + 96 * i;
       const Dt1Tile want{word(base + 20), word(base + 24), word(base + 28), word(base + 32),
@@ -381,7 +391,8 @@ TEST(Dt1Headers, CountsAndOffsetsFromTheHeader) {
        static_cast<std::size_t>(kDt1MaxHeaderTiles), 9},
       {"table past the file: zero tiles of the count", 5, 100000, 5, 0},
       {"negative table reaches into the file", 2, 276 - 96, 2, 0},
-      {"most negative table", INT32_MAX, INT32_MIN, static_cast<std::size_t>(kDt1MaxHeaderTiles), 0},
+      {"most negative table", INT32_MAX, INT32_MIN, static_cast<std::size_t>(kDt1MaxHeaderTiles),
+       0},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -43,12 +43,14 @@ struct Layers {
   JungleGrid& g;
 
   std::int64_t neighbour(std::int64_t k, int dir) const {
+    // clang-format off
     switch (dir) {
       case 0: return k - g.width;
       case 1: return k + g.width;
       case 2: return k + 1;
       default: return k - 1;
     }
+    // clang-format on
   }
   static std::int32_t get(const std::vector<std::int32_t>& v, std::int64_t k) {
     return k >= 0 && static_cast<std::uint64_t>(k) < v.size() ? v[static_cast<std::size_t>(k)] : 0;
@@ -171,7 +173,8 @@ void flags_pass(JungleGrid& g) {
           Layers::add_bits(g.flags, l.neighbour(k, 3), 2);
           f = 1;
           break;
-        default: break;
+        default:
+          break;
       }
       for (int d = 0; d < 4; ++d) {
         const std::int64_t n = l.neighbour(k, d);

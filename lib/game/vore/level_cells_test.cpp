@@ -73,14 +73,14 @@ TEST(ReadLevelDims, ClampsAndKeysById) {
 }
 
 TEST(LevelOffset, AddsTheDependChain) {
-  const auto t = table({"Name", "Id", "OffsetX", "OffsetY", "Depend"},
-                       {{"a", "1", "10", "1", "2"},
-                        {"b", "2", "5", "2", "0"},
-                        {"c", "3", "7", "3", "9"},
-                        {"d", "4", "1", "1", "1"},
-                        {"loop1", "5", "1", "10", "6"},
-                        {"loop2", "6", "2", "20", "5"},
-                        {"self", "7", "3", "30", "7"}});
+  const auto t =
+      table({"Name", "Id", "OffsetX", "OffsetY", "Depend"}, {{"a", "1", "10", "1", "2"},
+                                                             {"b", "2", "5", "2", "0"},
+                                                             {"c", "3", "7", "3", "9"},
+                                                             {"d", "4", "1", "1", "1"},
+                                                             {"loop1", "5", "1", "10", "6"},
+                                                             {"loop2", "6", "2", "20", "5"},
+                                                             {"self", "7", "3", "30", "7"}});
   struct Case {
     const char* name;
     std::size_t row;
@@ -105,12 +105,14 @@ TEST(LevelOffset, LongChainsIndexIdsOnce) {
   // 100,000 rows, each depending on the one before: one pass over the ids, not one per step.
   constexpr int kRows = 100000;
   std::vector<std::vector<std::string>> rows;
-  for (int i = 0; i < kRows; ++i) rows.push_back({std::to_string(i + 1), "1", "2", std::to_string(i)});
+  for (int i = 0; i < kRows; ++i)
+    rows.push_back({std::to_string(i + 1), "1", "2", std::to_string(i)});
   const auto t = table({"Id", "OffsetX", "OffsetY", "Depend"}, rows);
   const std::size_t bound = test::memory_bound_mib(32);
   const test::ChildRun run = test::run_in_child(
       [&] {
-        if (level_offset(t, kRows - 1) != LevelOffset{kRows, 2 * kRows}) throw std::runtime_error("sum");
+        if (level_offset(t, kRows - 1) != LevelOffset{kRows, 2 * kRows})
+          throw std::runtime_error("sum");
       },
       bound);
   EXPECT_TRUE(run.ok);

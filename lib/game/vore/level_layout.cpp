@@ -11,6 +11,7 @@ namespace krv::game {
 namespace {
 
 // Object ids by act for DS1 object ids below 150; unlisted entries are 0.
+// clang-format off
 constexpr std::array<std::array<std::uint16_t, 150>, 5> kActObjects = {{
     {{  // act 1
       12, 37, 39, 35, 36, 5, 17, 18, 19, 20, 21, 22, 30, 70, 70, 69,
@@ -63,6 +64,7 @@ constexpr std::array<std::array<std::uint16_t, 150>, 5> kActObjects = {{
       568, 536, 537, 563, 570, 397,
     }},
 }};
+// clang-format on
 
 // Monster rows that the game turns into objects, per act index.
 struct MonsterObject {
@@ -84,7 +86,7 @@ RandomKind random_kind(const PresetUnit& unit, const LevelTables& tables) {
     if (unit.id < tables.monstats_count) {
       const std::int32_t row = unit.id;
       return (row == 204 || row == 205 || row == 371 || row == 372) ? RandomKind::monster_row
-                                                                   : RandomKind::none;
+                                                                    : RandomKind::none;
     }
     const std::int64_t place =
         std::int64_t{unit.id} - tables.monstats_count - tables.superuniques_count;
@@ -103,7 +105,8 @@ RandomKind random_kind(const PresetUnit& unit, const LevelTables& tables) {
 }  // namespace
 
 void add_warning_once(std::vector<std::string>& warnings, std::string text) {
-  if (std::find(warnings.begin(), warnings.end(), text) == warnings.end()) warnings.push_back(std::move(text));
+  if (std::find(warnings.begin(), warnings.end(), text) == warnings.end())
+    warnings.push_back(std::move(text));
 }
 
 std::uint16_t act_object_id(int act_index, int ds1_id) {
@@ -208,8 +211,8 @@ void draw_room_seed(rules::Rng& rng, std::uint32_t& seed, std::uint32_t& seed_hi
   seed_high = room.high;
 }
 
-void add_preset_rooms(const LevelTables& tables, const LvlPrestDef& def_row, int def, int file, int x,
-                      int y, int width, int height, rules::Rng& rng, LevelLayout& out) {
+void add_preset_rooms(const LevelTables& tables, const LvlPrestDef& def_row, int def, int file,
+                      int x, int y, int width, int height, rules::Rng& rng, LevelLayout& out) {
   if (def_row.size_x != 0 && def_row.size_y != 0) {
     width = def_row.size_x;
     height = def_row.size_y;

@@ -12,7 +12,9 @@
 namespace krv::game {
 
 // The low 32 bits of a sum, as the game's unit positions keep them.
-constexpr std::int32_t wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+constexpr std::int32_t wrap32(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
 
 // Adds the text unless the list already holds it.
 void add_warning_once(std::vector<std::string>& warnings, std::string text);
@@ -78,7 +80,7 @@ void draw_room_seed(rules::Rng& rng, std::uint32_t& seed, std::uint32_t& seed_hi
 
 // Appends the rooms of one preset file placed at (x, y): one room up to 12 x 12 tiles, else
 // 8 x 8 chunks row by row, one draw each.
-void add_preset_rooms(const LevelTables& tables, const LvlPrestDef& def_row, int def, int file, int x,
-                      int y, int width, int height, rules::Rng& rng, LevelLayout& out);
+void add_preset_rooms(const LevelTables& tables, const LvlPrestDef& def_row, int def, int file,
+                      int x, int y, int width, int height, rules::Rng& rng, LevelLayout& out);
 
 }  // namespace krv::game

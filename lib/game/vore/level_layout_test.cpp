@@ -56,6 +56,7 @@ TEST(AddPresetRooms, CutsLargePresetsIntoChunks) {
     int width, height;
     std::vector<std::array<int, 4>> rooms;  // x, y, width, height
   };
+  // clang-format off
   const Case kCases[] = {
       {"12x12 is one room", 12, 12, {{0, 0, 12, 12}}},
       {"13x8 is two", 13, 8, {{0, 0, 8, 8}, {8, 0, 5, 8}}},
@@ -65,6 +66,7 @@ TEST(AddPresetRooms, CutsLargePresetsIntoChunks) {
       {"empty width", 0, 8, {}},
       {"negative height", 8, -1, {}},
   };
+  // clang-format on
   const LevelTables tables;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -195,8 +197,7 @@ TEST(PresetUnits, ReversesFileOrderAndResolvesIds) {
 
   Ds1Object with_path = object(2, 7, 10, 20);
   with_path.path = {{12, 18, 4}, {9, 25, 1}};
-  const auto units =
-      preset_units(ds1_with(5, 1, {object(2, 1), object(2, 2), with_path}), tables);
+  const auto units = preset_units(ds1_with(5, 1, {object(2, 1), object(2, 2), with_path}), tables);
   ASSERT_EQ(units.size(), 3u);
   EXPECT_EQ(units[0].id, 7);
   EXPECT_EQ(units[2].id, 1);
@@ -213,10 +214,10 @@ TEST(KeepPresetUnit, DrawsOnlyForRandomUnits) {
     bool random;
   };
   const Case kCases[] = {
-      {"monster row 204", 1, 204, true},   {"monster row 5", 1, 5, false},
-      {"place 33", 1, place + 33, true},   {"place 36", 1, place + 36, false},
-      {"object 581", 2, 581, true},        {"object 196", 2, 196, true},
-      {"object 261", 2, 261, true},        {"object 5", 2, 5, false},
+      {"monster row 204", 1, 204, true}, {"monster row 5", 1, 5, false},
+      {"place 33", 1, place + 33, true}, {"place 36", 1, place + 36, false},
+      {"object 581", 2, 581, true},      {"object 196", 2, 196, true},
+      {"object 261", 2, 261, true},      {"object 5", 2, 5, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -284,7 +285,8 @@ TEST(PickPresetFile, DrawsEvenWhenForced) {
       Rng probe(seed);
       const std::uint32_t r = probe.next();
       int expected = c.forced != -1 ? c.forced : 0;
-      if (c.forced == -1 && c.draws == 1) expected = c.files == 4 ? static_cast<int>(r & 3) : static_cast<int>(r % 3);
+      if (c.forced == -1 && c.draws == 1)
+        expected = c.files == 4 ? static_cast<int>(r & 3) : static_cast<int>(r % 3);
       EXPECT_EQ(file, expected);
     }
   }

@@ -61,7 +61,8 @@ void load_mon_presets(LevelTables& tables, mpq::Stack& stack) {
     if (at + 4 > size) break;
     const std::uint8_t act = data[at];
     if (act < 1 || act > 5) continue;
-    const MonPresetEntry entry{data[at + 1], *internal::ByteReader::u16_at(data, static_cast<std::int64_t>(at + 2))};
+    const MonPresetEntry entry{
+        data[at + 1], *internal::ByteReader::u16_at(data, static_cast<std::int64_t>(at + 2))};
     tables.mon_presets[act - 1].push_back(entry);
   }
 }
@@ -92,7 +93,8 @@ void load_prest_defs(LevelTables& tables, mpq::Stack& stack, PresetCache& cache)
     d.kill_edge = num("KillEdge");
     d.dt1_mask = read_dt1_mask(t.get(row, "Dt1Mask"));
     for (std::size_t k = 0; k < d.ds1.size(); ++k) {
-      d.ds1[k] = shared_preset_ds1(stack, tables, t.get(row, "File" + std::to_string(k + 1)), cache);
+      d.ds1[k] =
+          shared_preset_ds1(stack, tables, t.get(row, "File" + std::to_string(k + 1)), cache);
     }
     d.populate = num("Populate");
     d.logicals = num("Logicals");
@@ -136,7 +138,8 @@ std::uint32_t read_dt1_mask(std::string_view cell) {
   for (const char c : cell) {
     if (c < '0' || c > '9') break;
     value = value * 10 + static_cast<std::uint64_t>(c - '0');
-    if (value > 0xFFFFFFFFull) throw std::out_of_range(std::string(kDt1MaskOutOfRange) + std::string(cell));
+    if (value > 0xFFFFFFFFull)
+      throw std::out_of_range(std::string(kDt1MaskOutOfRange) + std::string(cell));
   }
   return static_cast<std::uint32_t>(value);
 }

@@ -49,6 +49,7 @@ TEST_F(LevelTablesTest, MonsterPresets) {
     std::vector<std::uint8_t> bytes;
     std::array<std::vector<MonPresetEntry>, 5> want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"8 bytes with count 5: one record", monpreset_bytes({{2, 7, 300}}, 5),
        {{{}, {{7, 300}}, {}, {}, {}}}},
@@ -66,6 +67,7 @@ TEST_F(LevelTablesTest, MonsterPresets) {
          return b;
        }(), {{{}, {}, {{1, 1}}, {}, {}}}},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     mpq::Stack stack;
@@ -91,6 +93,7 @@ TEST_F(LevelTablesTest, EmptyStackGivesEmptyTables) {
 
 TEST_F(LevelTablesTest, TablesAndRowCounts) {
   LevelTables tables;
+  // clang-format off
   load_level_data(tables, stack_with({
       table("Levels.txt", {"Name", "Id"}, {{"Town", "1"}, {"Expansion"}, {"Field", "2"}}),
       table("LvlTypes.txt", {"Name", "Id"}, {{"Town", "1"}}),
@@ -99,6 +102,7 @@ TEST_F(LevelTablesTest, TablesAndRowCounts) {
       table("MonStats.txt", {"Id"}, {{"a"}, {"Expansion"}, {"b"}, {""}, {"c"}}),
       table("SuperUniques.txt", {"Superunique"}, {{"one"}}),
   }));
+  // clang-format on
   EXPECT_EQ(tables.levels.row_count(), 2u);
   EXPECT_EQ(tables.levels.get(1, "id"), "2");
   EXPECT_EQ(tables.lvl_types.row_count(), 1u);
@@ -109,29 +113,30 @@ TEST_F(LevelTablesTest, TablesAndRowCounts) {
 }
 
 TEST_F(LevelTablesTest, LvlPrestRowsKeptByNameAndDef) {
-  const std::vector<std::string> header = {"Name", "Def", "LevelId", "SizeX", "SizeY", "Files",
-                                           "Scan", "Pops", "KillEdge", "Dt1Mask", "File1",
-                                           "File2", "File3", "File4", "File5", "File6",
-                                           "Populate", "Logicals", "Animate", "FillBlanks"};
+  const std::vector<std::string> header = {
+      "Name",  "Def",      "LevelId",  "SizeX",    "SizeY",   "Files",     "Scan",
+      "Pops",  "KillEdge", "Dt1Mask",  "File1",    "File2",   "File3",     "File4",
+      "File5", "File6",    "Populate", "Logicals", "Animate", "FillBlanks"};
   const auto row = [](std::string name, std::string def, std::string file1, std::string mask) {
+    // clang-format off
     return std::vector<std::string>{name, def, "8", "16", "24", "2", "1", "3", "1", mask, file1,
                                     "Act1/b.ds1", "0", "", "Act1/missing.ds1", "Act1/bad.ds1",
                                     "1", "1", "0", "1"};
+    // clang-format on
   };
   LevelTables tables;
-  load_level_data(tables,
-                  stack_with({
-                      table("LvlPrest.txt", header,
-                            {row("Act 1 - Town", "5", "Act1/a.ds1", "12x"),
-                             row("act 1 - lower", "6", "Act1/a.ds1", "1"),
-                             row("Act 1 - zero", "0", "Act1/a.ds1", "1"),
-                             row("Act", "7", "Act1/a.ds1", "1"),
-                             row("Acts", "8", "Act1/a.ds1", "1"),
-                             row("Act 2 - again", "5", "0", "-4")}),
-                      {kTiles + "Act1\\a.ds1", test::simple_ds1(2, 3)},
-                      {kTiles + "Act1\\b.ds1", test::simple_ds1(4, 5)},
-                      {kTiles + "Act1\\bad.ds1", {41, 0, 0, 0}},
-                  }));
+  load_level_data(
+      tables,
+      stack_with({
+          table("LvlPrest.txt", header,
+                {row("Act 1 - Town", "5", "Act1/a.ds1", "12x"),
+                 row("act 1 - lower", "6", "Act1/a.ds1", "1"),
+                 row("Act 1 - zero", "0", "Act1/a.ds1", "1"), row("Act", "7", "Act1/a.ds1", "1"),
+                 row("Acts", "8", "Act1/a.ds1", "1"), row("Act 2 - again", "5", "0", "-4")}),
+          {kTiles + "Act1\\a.ds1", test::simple_ds1(2, 3)},
+          {kTiles + "Act1\\b.ds1", test::simple_ds1(4, 5)},
+          {kTiles + "Act1\\bad.ds1", {41, 0, 0, 0}},
+      }));
   ASSERT_EQ(tables.prest_defs.size(), 1u);
   const LvlPrestDef& d = tables.prest_defs.at(5);
   // The second row with Def 5 replaced the first; the first row's presets stay.
@@ -215,11 +220,13 @@ TEST(ReadDt1Mask, LeadingDigits) {
     const char* text;
     std::uint32_t want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"", 0},          {"12ab", 12},   {"-5", 0},
       {" 5", 0},        {"+5", 0},      {"x", 0},
       {"4294967295", 4294967295u},      {"00000000000000000000000007", 7},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(read_dt1_mask(c.text), c.want);
@@ -315,6 +322,7 @@ TEST(ArchivePath, Forms) {
     const char* name;
     const char* want;
   };
+  // clang-format off
   const Case kCases[] = {
       {"/k7/data/x.ds1", "data\\x.ds1"}, {"\\k7\\data\\x.ds1", "data\\x.ds1"},
       {"\\Act1\\a.dt1", "Act1\\a.dt1"},  {"/Act1/a.dt1", "Act1\\a.dt1"},
@@ -322,6 +330,7 @@ TEST(ArchivePath, Forms) {
       {"", ""},                          {"/", ""},
       {"\\k7/x", "k7\\x"},               {"//x", "\\x"},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(archive_path(c.name), c.want);
@@ -336,8 +345,8 @@ TEST_F(LevelTablesTest, RowsNamingTheSameFilesShareOneRecord) {
   for (int k = 1; k <= 6; ++k) prest_header.push_back("File" + std::to_string(k));
   std::vector<std::vector<std::string>> prest_rows;
   for (int i = 0; i < kRows; ++i) {
-    prest_rows.push_back({"Act 1 row", std::to_string(i + 1), "Act1/p1.ds1", "Act1/p2.ds1", "Act1/p3.ds1",
-                          "Act1/P4.ds1", "act1\\p5.ds1", "Act1/p6.ds1"});
+    prest_rows.push_back({"Act 1 row", std::to_string(i + 1), "Act1/p1.ds1", "Act1/p2.ds1",
+                          "Act1/p3.ds1", "Act1/P4.ds1", "act1\\p5.ds1", "Act1/p6.ds1"});
   }
   std::vector<std::vector<std::string>> type_rows(kRows, {"Town", "1", "Act1/a.dt1", "Act1/b.dt1"});
   std::vector<MpqEntry> entries = {
@@ -347,7 +356,8 @@ TEST_F(LevelTablesTest, RowsNamingTheSameFilesShareOneRecord) {
       {kTiles + "Act1\\b.dt1", test::simple_dt1({{2, 0, 0, 1}})},
   };
   for (int k = 1; k <= 6; ++k) {
-    entries.push_back({kTiles + "Act1\\p" + std::to_string(k) + ".ds1", test::simple_ds1(64, 64, 2, 2)});
+    entries.push_back(
+        {kTiles + "Act1\\p" + std::to_string(k) + ".ds1", test::simple_ds1(64, 64, 2, 2)});
   }
   auto& stack = stack_with(entries);
   const std::size_t bound = test::memory_bound_mib(128);
@@ -356,7 +366,8 @@ TEST_F(LevelTablesTest, RowsNamingTheSameFilesShareOneRecord) {
         LevelTables tables;
         load_level_data(tables, stack);
         const LevelTypeFiles files = load_tile_lists(tables, stack, 1);
-        if (tables.prest_defs.size() != kRows || tables.presets.size() != 6) throw std::runtime_error("presets");
+        if (tables.prest_defs.size() != kRows || tables.presets.size() != 6)
+          throw std::runtime_error("presets");
         if (tables.tile_files.size() != 2 || files[0] == nullptr) throw std::runtime_error("tiles");
       },
       bound);

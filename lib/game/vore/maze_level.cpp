@@ -24,60 +24,111 @@ using AttachTable = std::array<AttachRule, 4>;
 constexpr AttachTable k3A = {{{60, 86, -1, 3}, {54, 84, -1, 0}, {56, 85, -1, 1}, {53, 83, -1, 2}}};
 constexpr AttachTable k3B = {{{60, 98, -1, 3}, {54, 96, -1, 0}, {56, 97, -1, 1}, {53, 95, -1, 2}}};
 constexpr AttachTable k3C = {{{60, 94, -1, 3}, {54, 92, -1, 0}, {56, 93, -1, 1}, {53, 91, -1, 2}}};
-constexpr AttachTable k3D = {{{60, 102, -1, 3}, {54, 100, -1, 0}, {56, 101, -1, 1}, {53, 99, -1, 2}}};
+constexpr AttachTable k3D = {
+    {{60, 102, -1, 3}, {54, 100, -1, 0}, {56, 101, -1, 1}, {53, 99, -1, 2}}};
 constexpr AttachTable k3E = {{{60, 90, -1, 3}, {54, 88, -1, 0}, {56, 89, -1, 1}, {53, 87, -1, 2}}};
-constexpr AttachTable k4A = {{{116, 142, -1, 3}, {110, 140, -1, 0}, {112, 141, -1, 1}, {109, 139, -1, 2}}};
-constexpr AttachTable k4B = {{{116, 150, -1, 3}, {110, 148, -1, 0}, {112, 149, -1, 1}, {109, 147, -1, 2}}};
-constexpr AttachTable k4C = {{{116, 154, -1, 3}, {110, 152, -1, 0}, {112, 153, -1, 1}, {109, 151, -1, 2}}};
-constexpr AttachTable k4D = {{{116, 146, -1, 3}, {110, 144, -1, 0}, {112, 145, -1, 1}, {109, 143, -1, 2}}};
-constexpr AttachTable k7A = {{{175, 201, -1, 3}, {169, 199, -1, 0}, {171, 200, -1, 1}, {168, 198, -1, 2}}};
-constexpr AttachTable k7B = {{{175, 205, -1, 3}, {169, 203, -1, 0}, {171, 204, -1, 1}, {168, 202, -1, 2}}};
-constexpr AttachTable k8A = {{{213, 239, -1, 3}, {207, 237, -1, 0}, {209, 238, -1, 1}, {206, 236, -1, 2}}};
-constexpr AttachTable k8B = {{{213, 247, -1, 3}, {207, 245, -1, 0}, {209, 246, -1, 1}, {206, 244, -1, 2}}};
-constexpr AttachTable k8C = {{{213, 243, -1, 3}, {207, 241, -1, 0}, {209, 242, -1, 1}, {206, 240, -1, 2}}};
-constexpr AttachTable k8D = {{{213, 251, -1, 3}, {207, 249, -1, 0}, {209, 250, -1, 1}, {206, 248, -1, 2}}};
-constexpr AttachTable k8E = {{{213, 255, -1, 3}, {207, 253, -1, 0}, {209, 254, -1, 1}, {206, 252, -1, 2}}};
-constexpr AttachTable k10A = {{{265, 294, -1, 3}, {259, 292, -1, 0}, {261, 293, -1, 1}, {258, 291, -1, 2}}};
-constexpr AttachTable k10B = {{{265, 298, -1, 3}, {259, 296, -1, 0}, {261, 297, -1, 1}, {258, 295, -1, 2}}};
-constexpr AttachTable k13A = {{{309, 335, -1, 3}, {303, 333, -1, 0}, {305, 334, -1, 1}, {302, 332, -1, 2}}};
-constexpr AttachTable k13B = {{{309, 340, -1, 3}, {303, 338, -1, 0}, {305, 339, -1, 1}, {302, 337, -1, 2}}};
-constexpr AttachTable k13C = {{{309, 348, -1, 3}, {303, 346, -1, 0}, {305, 347, -1, 1}, {302, 345, -1, 2}}};
-constexpr AttachTable k13D = {{{309, 344, -1, 3}, {303, 342, -1, 0}, {305, 343, -1, 1}, {302, 341, -1, 2}}};
-constexpr AttachTable k13E = {{{309, 352, -1, 3}, {303, 350, -1, 0}, {305, 351, -1, 1}, {302, 349, -1, 2}}};
-constexpr AttachTable k17A = {{{421, 451, -1, 3}, {415, 449, -1, 0}, {417, 450, -1, 1}, {414, 448, -1, 2}}};
-constexpr AttachTable k17B = {{{421, 479, -1, 3}, {415, 477, -1, 0}, {417, 478, -1, 1}, {414, 476, -1, 2}}};
-constexpr AttachTable k17C = {{{421, 475, -1, 3}, {415, 473, -1, 0}, {417, 474, -1, 1}, {414, 472, -1, 2}}};
-constexpr AttachTable k17D = {{{421, 467, -1, 3}, {415, 465, -1, 0}, {417, 466, -1, 1}, {414, 464, -1, 2}}};
-constexpr AttachTable k17E = {{{421, 459, -1, 3}, {415, 457, -1, 0}, {417, 458, -1, 1}, {414, 456, -1, 2}}};
-constexpr AttachTable k17F = {{{421, 455, -1, 3}, {415, 453, -1, 0}, {417, 454, -1, 1}, {414, 452, -1, 2}}};
-constexpr AttachTable k17G = {{{421, 463, -1, 3}, {415, 461, -1, 0}, {417, 462, -1, 1}, {414, 460, -1, 2}}};
-constexpr AttachTable k17H = {{{421, 471, -1, 3}, {415, 469, -1, 0}, {417, 470, -1, 1}, {414, 468, -1, 2}}};
-constexpr AttachTable k18A = {{{489, 500, -1, 3}, {483, 498, -1, 0}, {485, 499, -1, 1}, {482, 497, -1, 2}}};
-constexpr AttachTable k18B = {{{489, 504, -1, 3}, {483, 502, -1, 0}, {485, 503, -1, 1}, {482, 501, -1, 2}}};
-constexpr AttachTable k19A = {{{517, 528, -1, 3}, {511, 526, -1, 0}, {513, 527, -1, 1}, {510, 525, -1, 2}}};
-constexpr AttachTable k22A = {{{761, 787, -1, 3}, {755, 785, -1, 0}, {757, 786, -1, 1}, {754, 784, -1, 2}}};
-constexpr AttachTable k22B = {{{761, 795, -1, 3}, {755, 793, -1, 0}, {757, 794, -1, 1}, {754, 792, -1, 2}}};
-constexpr AttachTable k22C = {{{761, 791, -1, 3}, {755, 789, -1, 0}, {757, 790, -1, 1}, {754, 788, -1, 2}}};
-constexpr AttachTable k24A = {{{672, 698, -1, 3}, {666, 696, -1, 0}, {668, 697, -1, 1}, {665, 695, -1, 2}}};
-constexpr AttachTable k24B = {{{672, 702, -1, 3}, {666, 700, -1, 0}, {668, 701, -1, 1}, {665, 699, -1, 2}}};
-constexpr AttachTable k25A = {{{712, 742, -1, 3}, {706, 740, -1, 0}, {708, 741, -1, 1}, {705, 739, -1, 2}}};
-constexpr AttachTable k25B = {{{712, 746, -1, 3}, {706, 744, -1, 0}, {708, 745, -1, 1}, {705, 743, -1, 2}}};
-constexpr AttachTable k32A = {{{1042, 1046, -1, 1}, {1043, 1047, -1, 0}, {1045, 1048, -1, 3}, {1042, 1049, -1, 1}}};
-constexpr AttachTable k32B = {{{1042, 1049, -1, 1}, {1043, 1050, -1, 0}, {1045, 1052, -1, 3}, {1044, 1051, -1, 2}}};
-constexpr AttachTable k33A = {{{1010, 1021, -1, 3}, {1004, 1019, -1, 0}, {1006, 1020, -1, 1}, {1003, 1018, -1, 2}}};
-constexpr AttachTable k33B = {{{1010, 1025, -1, 3}, {1004, 1023, -1, 0}, {1006, 1024, -1, 1}, {1003, 1022, -1, 2}}};
-constexpr AttachTable k33C = {{{1010, 1029, -1, 3}, {1004, 1027, -1, 0}, {1006, 1028, -1, 1}, {1003, 1026, -1, 2}}};
-constexpr AttachTable k33D = {{{1010, 1033, -1, 3}, {1004, 1031, -1, 0}, {1006, 1032, -1, 1}, {1003, 1030, -1, 2}}};
-constexpr AttachTable k33E = {{{1010, 1034, -1, 3}, {1004, 1036, -1, 0}, {1006, 1035, -1, 1}, {1003, 1037, -1, 2}}};
-constexpr AttachTable k34A = {{{1066, 1078, -1, 3}, {1060, 1080, -1, 0}, {1062, 1079, -1, 1}, {1059, 1081, -1, 2}}};
-constexpr AttachTable k34B = {{{1066, 1082, -1, 3}, {1060, 1084, -1, 0}, {1062, 1083, -1, 1}, {1059, 1085, -1, 2}}};
+constexpr AttachTable k4A = {
+    {{116, 142, -1, 3}, {110, 140, -1, 0}, {112, 141, -1, 1}, {109, 139, -1, 2}}};
+constexpr AttachTable k4B = {
+    {{116, 150, -1, 3}, {110, 148, -1, 0}, {112, 149, -1, 1}, {109, 147, -1, 2}}};
+constexpr AttachTable k4C = {
+    {{116, 154, -1, 3}, {110, 152, -1, 0}, {112, 153, -1, 1}, {109, 151, -1, 2}}};
+constexpr AttachTable k4D = {
+    {{116, 146, -1, 3}, {110, 144, -1, 0}, {112, 145, -1, 1}, {109, 143, -1, 2}}};
+constexpr AttachTable k7A = {
+    {{175, 201, -1, 3}, {169, 199, -1, 0}, {171, 200, -1, 1}, {168, 198, -1, 2}}};
+constexpr AttachTable k7B = {
+    {{175, 205, -1, 3}, {169, 203, -1, 0}, {171, 204, -1, 1}, {168, 202, -1, 2}}};
+constexpr AttachTable k8A = {
+    {{213, 239, -1, 3}, {207, 237, -1, 0}, {209, 238, -1, 1}, {206, 236, -1, 2}}};
+constexpr AttachTable k8B = {
+    {{213, 247, -1, 3}, {207, 245, -1, 0}, {209, 246, -1, 1}, {206, 244, -1, 2}}};
+constexpr AttachTable k8C = {
+    {{213, 243, -1, 3}, {207, 241, -1, 0}, {209, 242, -1, 1}, {206, 240, -1, 2}}};
+constexpr AttachTable k8D = {
+    {{213, 251, -1, 3}, {207, 249, -1, 0}, {209, 250, -1, 1}, {206, 248, -1, 2}}};
+constexpr AttachTable k8E = {
+    {{213, 255, -1, 3}, {207, 253, -1, 0}, {209, 254, -1, 1}, {206, 252, -1, 2}}};
+constexpr AttachTable k10A = {
+    {{265, 294, -1, 3}, {259, 292, -1, 0}, {261, 293, -1, 1}, {258, 291, -1, 2}}};
+constexpr AttachTable k10B = {
+    {{265, 298, -1, 3}, {259, 296, -1, 0}, {261, 297, -1, 1}, {258, 295, -1, 2}}};
+constexpr AttachTable k13A = {
+    {{309, 335, -1, 3}, {303, 333, -1, 0}, {305, 334, -1, 1}, {302, 332, -1, 2}}};
+constexpr AttachTable k13B = {
+    {{309, 340, -1, 3}, {303, 338, -1, 0}, {305, 339, -1, 1}, {302, 337, -1, 2}}};
+constexpr AttachTable k13C = {
+    {{309, 348, -1, 3}, {303, 346, -1, 0}, {305, 347, -1, 1}, {302, 345, -1, 2}}};
+constexpr AttachTable k13D = {
+    {{309, 344, -1, 3}, {303, 342, -1, 0}, {305, 343, -1, 1}, {302, 341, -1, 2}}};
+constexpr AttachTable k13E = {
+    {{309, 352, -1, 3}, {303, 350, -1, 0}, {305, 351, -1, 1}, {302, 349, -1, 2}}};
+constexpr AttachTable k17A = {
+    {{421, 451, -1, 3}, {415, 449, -1, 0}, {417, 450, -1, 1}, {414, 448, -1, 2}}};
+constexpr AttachTable k17B = {
+    {{421, 479, -1, 3}, {415, 477, -1, 0}, {417, 478, -1, 1}, {414, 476, -1, 2}}};
+constexpr AttachTable k17C = {
+    {{421, 475, -1, 3}, {415, 473, -1, 0}, {417, 474, -1, 1}, {414, 472, -1, 2}}};
+constexpr AttachTable k17D = {
+    {{421, 467, -1, 3}, {415, 465, -1, 0}, {417, 466, -1, 1}, {414, 464, -1, 2}}};
+constexpr AttachTable k17E = {
+    {{421, 459, -1, 3}, {415, 457, -1, 0}, {417, 458, -1, 1}, {414, 456, -1, 2}}};
+constexpr AttachTable k17F = {
+    {{421, 455, -1, 3}, {415, 453, -1, 0}, {417, 454, -1, 1}, {414, 452, -1, 2}}};
+constexpr AttachTable k17G = {
+    {{421, 463, -1, 3}, {415, 461, -1, 0}, {417, 462, -1, 1}, {414, 460, -1, 2}}};
+constexpr AttachTable k17H = {
+    {{421, 471, -1, 3}, {415, 469, -1, 0}, {417, 470, -1, 1}, {414, 468, -1, 2}}};
+constexpr AttachTable k18A = {
+    {{489, 500, -1, 3}, {483, 498, -1, 0}, {485, 499, -1, 1}, {482, 497, -1, 2}}};
+constexpr AttachTable k18B = {
+    {{489, 504, -1, 3}, {483, 502, -1, 0}, {485, 503, -1, 1}, {482, 501, -1, 2}}};
+constexpr AttachTable k19A = {
+    {{517, 528, -1, 3}, {511, 526, -1, 0}, {513, 527, -1, 1}, {510, 525, -1, 2}}};
+constexpr AttachTable k22A = {
+    {{761, 787, -1, 3}, {755, 785, -1, 0}, {757, 786, -1, 1}, {754, 784, -1, 2}}};
+constexpr AttachTable k22B = {
+    {{761, 795, -1, 3}, {755, 793, -1, 0}, {757, 794, -1, 1}, {754, 792, -1, 2}}};
+constexpr AttachTable k22C = {
+    {{761, 791, -1, 3}, {755, 789, -1, 0}, {757, 790, -1, 1}, {754, 788, -1, 2}}};
+constexpr AttachTable k24A = {
+    {{672, 698, -1, 3}, {666, 696, -1, 0}, {668, 697, -1, 1}, {665, 695, -1, 2}}};
+constexpr AttachTable k24B = {
+    {{672, 702, -1, 3}, {666, 700, -1, 0}, {668, 701, -1, 1}, {665, 699, -1, 2}}};
+constexpr AttachTable k25A = {
+    {{712, 742, -1, 3}, {706, 740, -1, 0}, {708, 741, -1, 1}, {705, 739, -1, 2}}};
+constexpr AttachTable k25B = {
+    {{712, 746, -1, 3}, {706, 744, -1, 0}, {708, 745, -1, 1}, {705, 743, -1, 2}}};
+constexpr AttachTable k32A = {
+    {{1042, 1046, -1, 1}, {1043, 1047, -1, 0}, {1045, 1048, -1, 3}, {1042, 1049, -1, 1}}};
+constexpr AttachTable k32B = {
+    {{1042, 1049, -1, 1}, {1043, 1050, -1, 0}, {1045, 1052, -1, 3}, {1044, 1051, -1, 2}}};
+constexpr AttachTable k33A = {
+    {{1010, 1021, -1, 3}, {1004, 1019, -1, 0}, {1006, 1020, -1, 1}, {1003, 1018, -1, 2}}};
+constexpr AttachTable k33B = {
+    {{1010, 1025, -1, 3}, {1004, 1023, -1, 0}, {1006, 1024, -1, 1}, {1003, 1022, -1, 2}}};
+constexpr AttachTable k33C = {
+    {{1010, 1029, -1, 3}, {1004, 1027, -1, 0}, {1006, 1028, -1, 1}, {1003, 1026, -1, 2}}};
+constexpr AttachTable k33D = {
+    {{1010, 1033, -1, 3}, {1004, 1031, -1, 0}, {1006, 1032, -1, 1}, {1003, 1030, -1, 2}}};
+constexpr AttachTable k33E = {
+    {{1010, 1034, -1, 3}, {1004, 1036, -1, 0}, {1006, 1035, -1, 1}, {1003, 1037, -1, 2}}};
+constexpr AttachTable k34A = {
+    {{1066, 1078, -1, 3}, {1060, 1080, -1, 0}, {1062, 1079, -1, 1}, {1059, 1081, -1, 2}}};
+constexpr AttachTable k34B = {
+    {{1066, 1082, -1, 3}, {1060, 1084, -1, 0}, {1062, 1083, -1, 1}, {1059, 1085, -1, 2}}};
 
 // Defs by exit mask for the level types with their own tables.
-constexpr std::array<std::int32_t, 16> kType14 = {0, 0, 0, 0, 0, 356, 355, 0, 0, 357, 354, 0, 0, 0, 0, 0};
-constexpr std::array<std::int32_t, 16> kType15 = {0, 0, 0, 0, 0, 360, 359, 0, 0, 361, 358, 0, 0, 0, 0, 0};
-constexpr std::array<std::int32_t, 16> kType23 = {0, 0, 0, 0, 0, 659, 660, 0, 0, 661, 662, 0, 0, 0, 0, 0};
-constexpr std::array<std::int32_t, 16> kType32 = {0, 0, 0, 0, 0, 1045, 1044, 0, 0, 1043, 1042, 0, 0, 0, 0, 0};
-constexpr std::array<std::int32_t, 16> kType35 = {0, 1056, 1055, 1057, 1054, 0, 0, 0, 1053, 0, 0, 0, 1058, 0, 0, 0};
+constexpr std::array<std::int32_t, 16> kType14 = {0, 0,   0,   0, 0, 356, 355, 0,
+                                                  0, 357, 354, 0, 0, 0,   0,   0};
+constexpr std::array<std::int32_t, 16> kType15 = {0, 0,   0,   0, 0, 360, 359, 0,
+                                                  0, 361, 358, 0, 0, 0,   0,   0};
+constexpr std::array<std::int32_t, 16> kType23 = {0, 0,   0,   0, 0, 659, 660, 0,
+                                                  0, 661, 662, 0, 0, 0,   0,   0};
+constexpr std::array<std::int32_t, 16> kType32 = {0, 0,    0,    0, 0, 1045, 1044, 0,
+                                                  0, 1043, 1042, 0, 0, 0,    0,    0};
+constexpr std::array<std::int32_t, 16> kType35 = {0,    1056, 1055, 1057, 1054, 0, 0, 0,
+                                                  1053, 0,    0,    0,    1058, 0, 0, 0};
 
 enum class Extreme { lowest, topmost, rightmost, leftmost };
 
@@ -85,7 +136,17 @@ constexpr std::int32_t back_direction(std::int32_t d) { return (d - 2) & 3; }
 
 bool is_ring_type(int t) {
   switch (t) {
-    case 7: case 8: case 13: case 14: case 15: case 18: case 22: case 23: case 24: case 25: case 32:
+    case 7:
+    case 8:
+    case 13:
+    case 14:
+    case 15:
+    case 18:
+    case 22:
+    case 23:
+    case 24:
+    case 25:
+    case 32:
     case 33:
       return true;
     default:
@@ -96,8 +157,20 @@ bool is_ring_type(int t) {
 // The maze base used when the rooms pick their files; 0 for types without one.
 std::int32_t file_memory_base(int t) {
   switch (t) {
-    case 3: case 4: case 7: case 8: case 10: case 13: case 17: case 18: case 22: case 24: case 25:
-    case 28: case 33: case 34:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 10:
+    case 13:
+    case 17:
+    case 18:
+    case 22:
+    case 24:
+    case 25:
+    case 28:
+    case 33:
+    case 34:
       return maze_preset_base(t);
     case 35:
       return 1052;
@@ -108,7 +181,16 @@ std::int32_t file_memory_base(int t) {
 
 bool has_variant_rooms(int t) {
   switch (t) {
-    case 3: case 4: case 7: case 8: case 10: case 13: case 17: case 22: case 24: case 25:
+    case 3:
+    case 4:
+    case 7:
+    case 8:
+    case 10:
+    case 13:
+    case 17:
+    case 22:
+    case 24:
+    case 25:
       return true;
     default:
       return false;
@@ -119,7 +201,11 @@ class MazeBuilder {
  public:
   MazeBuilder(const LevelTables& tables, const MazeSettings& settings, int level, rules::Rng& rng,
               std::vector<std::string>& warnings)
-      : tables_(tables), settings_(settings), level_(level), type_(settings.level_type), rng_(rng),
+      : tables_(tables),
+        settings_(settings),
+        level_(level),
+        type_(settings.level_type),
+        rng_(rng),
         warnings_(warnings) {
     // Room sides from the user's LvlMaze row stay within a level so positions cannot overflow.
     settings_.size_x = std::clamp(settings_.size_x, 0, kMaxLevelTiles);
@@ -145,9 +231,12 @@ class MazeBuilder {
   void set_room_preset(std::int32_t r);
   void merge_adjacent_rooms(std::int32_t s);
   std::int32_t grow_maze_room(std::int32_t r, std::int32_t d);
-  std::int32_t add_fixed_maze_room(std::int32_t r, std::int32_t d, std::int32_t def, std::int32_t file);
+  std::int32_t add_fixed_maze_room(std::int32_t r, std::int32_t d, std::int32_t def,
+                                   std::int32_t file);
   void attach_special_room(const AttachRule& rule);
-  void attach(const AttachTable& table) { attach_special_room(table[static_cast<std::size_t>(v_ & 3)]); }
+  void attach(const AttachTable& table) {
+    attach_special_room(table[static_cast<std::size_t>(v_ & 3)]);
+  }
   std::int32_t find_extreme_maze_room(Extreme order, std::int32_t d);
   std::int32_t first_free_with_def(std::int32_t def);
   void fix(std::int32_t r, std::int32_t def, std::int32_t file) {
@@ -205,8 +294,10 @@ bool MazeBuilder::place_maze_room(std::int32_t r, std::int32_t parent, std::int3
   for (std::int32_t qi : placed_) {
     if (qi == parent || qi == r) continue;
     const MazeRoom& q = room(qi);
-    const std::int64_t hgap = b.x < q.x ? std::int64_t{q.x} - b.width - b.x : std::int64_t{b.x} - q.width - q.x;
-    const std::int64_t vgap = b.y < q.y ? std::int64_t{q.y} - b.height - b.y : std::int64_t{b.y} - q.height - q.y;
+    const std::int64_t hgap =
+        b.x < q.x ? std::int64_t{q.x} - b.width - b.x : std::int64_t{b.x} - q.width - q.x;
+    const std::int64_t vgap =
+        b.y < q.y ? std::int64_t{q.y} - b.height - b.y : std::int64_t{b.y} - q.height - q.y;
     if (hgap < 0 && vgap < 0) return false;
   }
   return true;
@@ -261,8 +352,10 @@ void MazeBuilder::merge_adjacent_rooms(std::int32_t s) {
     MazeRoom& a = room(ai);
     if (a.fixed) continue;
     const MazeRoom& sr = room(s);
-    const std::int64_t hgap = sr.x < a.x ? std::int64_t{a.x} - sr.width - sr.x : std::int64_t{sr.x} - a.width - a.x;
-    const std::int64_t vgap = sr.y < a.y ? std::int64_t{a.y} - sr.height - sr.y : std::int64_t{sr.y} - a.height - a.y;
+    const std::int64_t hgap =
+        sr.x < a.x ? std::int64_t{a.x} - sr.width - sr.x : std::int64_t{sr.x} - a.width - a.x;
+    const std::int64_t vgap =
+        sr.y < a.y ? std::int64_t{a.y} - sr.height - sr.y : std::int64_t{sr.y} - a.height - a.y;
     if (!(hgap <= 0 && vgap <= 0 && hgap != vgap)) continue;
     bool linked = false;
     for (const MazeLink& l : sr.links) linked = linked || l.room == ai;
@@ -350,8 +443,8 @@ std::int32_t MazeBuilder::find_extreme_maze_room(Extreme order, std::int32_t d) 
     if (best != -1) {
       const MazeRoom& ar = room(a);
       const MazeRoom& br = room(best);
-      const bool better = order == Extreme::lowest    ? ar.y > br.y
-                          : order == Extreme::topmost ? ar.y < br.y
+      const bool better = order == Extreme::lowest      ? ar.y > br.y
+                          : order == Extreme::topmost   ? ar.y < br.y
                           : order == Extreme::rightmost ? ar.x > br.x
                                                         : ar.x < br.x;
       if (!better) continue;
@@ -433,9 +526,9 @@ void MazeBuilder::start_phase() {
         std::int32_t direction;
         bool side;
       };
-      const Step steps[] = {{a, false}, {a, false}, {e, false}, {a, false}, {a, false}, {a, false},
-                            {a, false}, {b, false}, {a, true},  {b, false}, {c, false}, {c, false},
-                            {e, true},  {c, false}, {c, false}};
+      const Step steps[] = {{a, false}, {a, false}, {e, false}, {a, false}, {a, false},
+                            {a, false}, {a, false}, {b, false}, {a, true},  {b, false},
+                            {c, false}, {c, false}, {e, true},  {c, false}, {c, false}};
       std::int32_t prev = room0;
       for (const Step& step : steps) {
         const std::int32_t r = grow_maze_room(prev, step.direction);
@@ -518,18 +611,22 @@ void MazeBuilder::fill_around(std::int32_t skip) {
 void MazeBuilder::grow(int difficulty) {
   if (!grow_on_ || special33_) return;
   const int diff = std::clamp(difficulty, 0, 2);
-  std::int64_t target = diff == 0 ? settings_.rooms : diff == 1 ? settings_.rooms_n : settings_.rooms_h;
+  std::int64_t target = diff == 0   ? settings_.rooms
+                        : diff == 1 ? settings_.rooms_n
+                                    : settings_.rooms_h;
   if (level_ == settings_.tomb1) target *= 3;
   if (level_ == settings_.tomb2) target *= 2;
   if (target > kMazeRoomLimit) {
-    warnings_.push_back(fmt::format("vore: maze room count {} capped at {}", target, kMazeRoomLimit));
+    warnings_.push_back(
+        fmt::format("vore: maze room count {} capped at {}", target, kMazeRoomLimit));
     target = kMazeRoomLimit;
   }
   int steps = 0;
   while (static_cast<std::int64_t>(placed_.size()) < target) {
     if (++steps > kMazeGrowthStepLimit) {
-      warnings_.push_back(fmt::format("vore: maze growth stopped after {} steps with {} of {} rooms",
-                                      kMazeGrowthStepLimit, placed_.size(), target));
+      warnings_.push_back(
+          fmt::format("vore: maze growth stopped after {} steps with {} of {} rooms",
+                      kMazeGrowthStepLimit, placed_.size(), target));
       return;
     }
     const auto n = static_cast<std::uint32_t>(placed_.size());
@@ -569,7 +666,8 @@ void MazeBuilder::direction_counter(int variant) {
     v_ = static_cast<std::int32_t>(r2 & 3);
   } else if (type_ == 32) {
     v_ = static_cast<std::int32_t>(draw() % 3);
-  } else if (type_ == 14 || type_ == 15 || type_ == 23 || type_ == 28 || type_ == 35 || special33_) {
+  } else if (type_ == 14 || type_ == 15 || type_ == 23 || type_ == 28 || type_ == 35 ||
+             special33_) {
     v_ = 0;
   } else {
     v_ = static_cast<std::int32_t>(draw() & 3);
@@ -578,7 +676,8 @@ void MazeBuilder::direction_counter(int variant) {
 
 void MazeBuilder::barracks_court(int variant, bool& failed) {
   static constexpr std::array<std::int32_t, 3> kDirections = {2, 3, 0};
-  static constexpr std::array<Extreme, 3> kOrders = {Extreme::rightmost, Extreme::lowest, Extreme::leftmost};
+  static constexpr std::array<Extreme, 3> kOrders = {Extreme::rightmost, Extreme::lowest,
+                                                     Extreme::leftmost};
   const auto vi = static_cast<std::size_t>(variant);
   const std::int32_t d = kDirections[vi];
   const std::int32_t best = find_extreme_maze_room(kOrders[vi], d);
@@ -803,7 +902,9 @@ LevelLayout MazeBuilder::lay_rooms() {
   std::map<std::int32_t, std::int32_t> file_memory;
   const std::int32_t base = file_memory_base(type_);
   auto draw_file = [this](std::int32_t files) {
-    return files >= 1 ? static_cast<std::int32_t>(rules::reduce_draw(draw(), static_cast<std::uint32_t>(files))) : 0;
+    return files >= 1 ? static_cast<std::int32_t>(
+                            rules::reduce_draw(draw(), static_cast<std::uint32_t>(files)))
+                      : 0;
   };
   const std::vector<std::int32_t> rooms = placed_;
   for (std::int32_t ri : rooms) {
@@ -834,7 +935,8 @@ LevelLayout MazeBuilder::lay_rooms() {
   return layout;
 }
 
-LevelLayout MazeBuilder::build(int width, int height, int difficulty, int variant, LevelRect* rect) {
+LevelLayout MazeBuilder::build(int width, int height, int difficulty, int variant,
+                               LevelRect* rect) {
   width = std::clamp(width, 0, kMaxLevelTiles);
   height = std::clamp(height, 0, kMaxLevelTiles);
   const std::int32_t room0 = new_maze_room();
@@ -899,6 +1001,7 @@ LevelLayout MazeBuilder::build(int width, int height, int difficulty, int varian
 }  // namespace
 
 std::int32_t maze_preset_base(std::int32_t level_type) {
+  // clang-format off
   switch (level_type) {
     case 4: return 108;
     case 7: return 167;
@@ -916,6 +1019,7 @@ std::int32_t maze_preset_base(std::int32_t level_type) {
     case 34: return 1058;
     default: return 52;
   }
+  // clang-format on
 }
 
 MazeSettings read_maze_settings(const LevelTables& tables, int level) {

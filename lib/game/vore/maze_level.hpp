@@ -59,7 +59,7 @@ std::int32_t maze_preset_base(std::int32_t level_type);
 
 // The rooms a maze build grows; exposed so the shape rules can be checked room by room.
 struct MazeState {
-  std::vector<MazeRoom> store;   // every room made, in creation order
+  std::vector<MazeRoom> store;       // every room made, in creation order
   std::vector<std::int32_t> placed;  // indices of placed rooms, newest first
 };
 

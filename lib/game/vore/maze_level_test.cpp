@@ -45,14 +45,17 @@ MazeSettings settings_for(int type, int rooms = 12) {
 }
 
 bool overlaps(const MazeRoom& a, const MazeRoom& b) {
-  const std::int64_t hgap = a.x < b.x ? std::int64_t{b.x} - a.width - a.x : std::int64_t{a.x} - b.width - b.x;
-  const std::int64_t vgap = a.y < b.y ? std::int64_t{b.y} - a.height - a.y : std::int64_t{a.y} - b.height - b.y;
+  const std::int64_t hgap =
+      a.x < b.x ? std::int64_t{b.x} - a.width - a.x : std::int64_t{a.x} - b.width - b.x;
+  const std::int64_t vgap =
+      a.y < b.y ? std::int64_t{b.y} - a.height - a.y : std::int64_t{a.y} - b.height - b.y;
   return hgap < 0 && vgap < 0;
 }
 
 std::uint32_t mask_of(const MazeRoom& r) {
   std::uint32_t m = 0;
-  for (const MazeLink& l : r.links) m |= l.direction == 0 ? 1u : l.direction == 1 ? 8u : l.direction == 2 ? 2u : 4u;
+  for (const MazeLink& l : r.links)
+    m |= l.direction == 0 ? 1u : l.direction == 1 ? 8u : l.direction == 2 ? 2u : 4u;
   return m;
 }
 
@@ -71,7 +74,8 @@ struct Build {
 Build build(int type, int level, std::uint32_t seed, int variant = -1, MazeSettings s = {}) {
   if (s.level_type == 0) s = settings_for(type);
   Build b;
-  b.layout = build_maze_level(tables(), s, level, 40, 40, Rng(seed), 0, b.warnings, variant, &b.rect, &b.state);
+  b.layout = build_maze_level(tables(), s, level, 40, 40, Rng(seed), 0, b.warnings, variant,
+                              &b.rect, &b.state);
   return b;
 }
 
@@ -80,14 +84,15 @@ TEST(MazeLevel, InvariantsHoldOverManySeeds) {
     int type, level, variant;
   };
   const Case kCases[] = {
-      {1, 5, -1},  {3, 8, -1},  {3, 9, -1},  {4, 18, -1}, {7, 28, 0},   {7, 28, 1},  {7, 28, 2},
-      {8, 29, -1}, {10, 34, -1}, {10, 35, -1}, {13, 47, -1}, {13, 48, -1}, {14, 52, -1}, {15, 54, -1},
-      {17, 59, -1}, {17, 66, -1}, {18, 64, -1}, {19, 74, -1}, {22, 101, -1}, {23, 84, -1},
-      {24, 92, -1}, {25, 92, -1}, {28, 126, -1}, {32, 123, -1}, {33, 114, -1}, {33, 115, -1},
-      {34, 129, -1}, {35, 132, -1},
+      {1, 5, -1},    {3, 8, -1},    {3, 9, -1},    {4, 18, -1},   {7, 28, 0},    {7, 28, 1},
+      {7, 28, 2},    {8, 29, -1},   {10, 34, -1},  {10, 35, -1},  {13, 47, -1},  {13, 48, -1},
+      {14, 52, -1},  {15, 54, -1},  {17, 59, -1},  {17, 66, -1},  {18, 64, -1},  {19, 74, -1},
+      {22, 101, -1}, {23, 84, -1},  {24, 92, -1},  {25, 92, -1},  {28, 126, -1}, {32, 123, -1},
+      {33, 114, -1}, {33, 115, -1}, {34, 129, -1}, {35, 132, -1},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << "type " << c.type << " level " << c.level << " variant " << c.variant);
+    SCOPED_TRACE(::testing::Message()
+                 << "type " << c.type << " level " << c.level << " variant " << c.variant);
     for (std::uint32_t seed = 0; seed < 1000; ++seed) {
       const Build b = build(c.type, c.level, seed, c.variant);
       const auto& st = b.state;
@@ -97,16 +102,19 @@ TEST(MazeLevel, InvariantsHoldOverManySeeds) {
       for (std::size_t i = 0; i < st.placed.size(); ++i) {
         const MazeRoom& a = st.store[static_cast<std::size_t>(st.placed[i])];
         for (std::size_t j = i + 1; j < st.placed.size(); ++j) {
-          ASSERT_FALSE(overlaps(a, st.store[static_cast<std::size_t>(st.placed[j])])) << "seed " << seed;
+          ASSERT_FALSE(overlaps(a, st.store[static_cast<std::size_t>(st.placed[j])]))
+              << "seed " << seed;
         }
         for (const MazeLink& l : a.links) {
           ASSERT_TRUE(placed.count(l.room)) << "seed " << seed;
           const auto& back = st.store[static_cast<std::size_t>(l.room)].links;
-          ASSERT_TRUE(std::any_of(back.begin(), back.end(), [&](const MazeLink& x) { return x.room == st.placed[i]; }))
+          ASSERT_TRUE(std::any_of(back.begin(), back.end(),
+                                  [&](const MazeLink& x) { return x.room == st.placed[i]; }))
               << "seed " << seed;
         }
         if (uses_base(c.type) && !a.fixed && !a.links.empty()) {
-          ASSERT_EQ(a.def, maze_preset_base(c.type) + static_cast<std::int32_t>(mask_of(a))) << "seed " << seed;
+          ASSERT_EQ(a.def, maze_preset_base(c.type) + static_cast<std::int32_t>(mask_of(a)))
+              << "seed " << seed;
         }
       }
       // Normalised: the rooms start at 0, 0.
@@ -183,7 +191,8 @@ TEST(MazeLevel, FileMemoryWithNoFilesOrANegativeCount) {
   int negatives = 0;
   for (std::uint32_t seed = 0; seed < 100; ++seed) {
     Build b;
-    b.layout = build_maze_level(t, settings_for(3), 5, 40, 40, Rng(seed), 0, b.warnings, -1, &b.rect, &b.state);
+    b.layout = build_maze_level(t, settings_for(3), 5, 40, 40, Rng(seed), 0, b.warnings, -1,
+                                &b.rect, &b.state);
     ASSERT_EQ(b.layout.size(), b.state.placed.size());
     std::map<std::int32_t, std::int32_t> memory;
     for (std::size_t i = 0; i < b.state.placed.size(); ++i) {
@@ -207,7 +216,8 @@ TEST(MazeLevel, MergeZeroKeepsATree) {
       s.merge = merge;
       const Build b = build(1, 5, seed, -1, s);
       std::size_t links = 0;
-      for (std::int32_t i : b.state.placed) links += b.state.store[static_cast<std::size_t>(i)].links.size();
+      for (std::int32_t i : b.state.placed)
+        links += b.state.store[static_cast<std::size_t>(i)].links.size();
       if (merge == 0) {
         EXPECT_EQ(links, 2 * (b.state.placed.size() - 1));
       } else if (links > 2 * (b.state.placed.size() - 1)) {
@@ -243,7 +253,8 @@ TEST(MazeLevel, HugeRoomSidesStopTheLayoutAtItsCap) {
   MazeSettings s = settings_for(1, 3);
   s.size_x = s.size_y = kMaxLevelTiles;
   std::vector<std::string> warnings;
-  const LevelLayout layout = build_maze_level(tables(), s, 5, 40, 40, Rng(2), 0, warnings, -1, nullptr);
+  const LevelLayout layout =
+      build_maze_level(tables(), s, 5, 40, 40, Rng(2), 0, warnings, -1, nullptr);
   EXPECT_EQ(layout.size(), kMaxMazeLayoutRooms);
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_EQ(warnings[0], "vore: maze layout stopped at 262144 rooms");

@@ -13,8 +13,11 @@ namespace {
 std::int32_t barricade_base(std::int32_t level) { return level == 117 ? 957 : 881; }
 
 // Where the lining walk goes from each barricade piece, by piece - base.
+// clang-format off
 constexpr std::array<std::array<std::int32_t, 2>, 12> kBarricadeSteps = {
-    {{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
+    {{-1, 0}, {0, -1}, {1, 0}, {0, 1}, {0, -1}, {1, 0}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}, {1, 0},
+     {0, 1}}};
+// clang-format on
 
 struct EndPiece {
   std::int32_t level;
@@ -23,7 +26,8 @@ struct EndPiece {
   std::int32_t tall_def;
   std::int32_t wide_def;
 };
-constexpr EndPiece kEndPieces[] = {{112, 0, 0, 913, 914}, {117, 0, 1, 983, 984}, {117, 0, 0, 985, 986}};
+constexpr EndPiece kEndPieces[] = {
+    {112, 0, 0, 913, 914}, {117, 0, 1, 983, 984}, {117, 0, 0, 985, 986}};
 
 struct FillRow {
   std::int32_t level;
@@ -54,7 +58,9 @@ void put_barricade(OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int
   build.flags.add(cx, cy, kBorderCell);
 }
 
-bool wider_than_high(const OutdoorBuild& build) { return build.def.placement.width > build.def.placement.height; }
+bool wider_than_high(const OutdoorBuild& build) {
+  return build.def.placement.width > build.def.placement.height;
+}
 
 // A cell covered by a door stamp of the barricade turns into its door.
 bool place_door(OutdoorBuild& build, std::int32_t x, std::int32_t y) {
@@ -145,9 +151,13 @@ void place_barricade_gates(OutdoorBuild& build) {
   const std::int32_t right = build.cells_x - 2;
   const std::int32_t bottom = build.cells_y - 2;
   gate(build.cells_x, 909, [](std::int32_t k) { return std::array<std::int32_t, 2>{k, 0}; });
-  gate(build.cells_x, 908, [bottom](std::int32_t k) { return std::array<std::int32_t, 2>{k, bottom}; });
+  gate(build.cells_x, 908, [bottom](std::int32_t k) {
+    return std::array<std::int32_t, 2>{k, bottom};
+  });
   gate(build.cells_y, 910, [](std::int32_t k) { return std::array<std::int32_t, 2>{0, k}; });
-  gate(build.cells_y, 907, [right](std::int32_t k) { return std::array<std::int32_t, 2>{right, k}; });
+  gate(build.cells_y, 907, [right](std::int32_t k) {
+    return std::array<std::int32_t, 2>{right, k};
+  });
 }
 
 void place_barricade_ends(OutdoorBuild& build) {

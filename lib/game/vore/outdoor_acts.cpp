@@ -34,8 +34,9 @@ constexpr std::array<std::array<Placement, 5>, 8> kRiverTemplates = {{
     {{{379, 1, 4, 0}, {380, -1, 4, 2}, {380, -1, 4, 4}, {381, -1, 4, 6}, {379, 2, 4, 8}}},
 }};
 
-constexpr Placement kLevel46[] = {{384, 0, 8, 0}, {383, 2, 6, 0}, {383, 1, 4, 0}, {383, 0, 2, 0}, {387, 0, 0, 0},
-                                  {385, 0, 0, 2}, {385, 1, 0, 4}, {385, 2, 0, 6}, {386, 0, 0, 8}};
+constexpr Placement kLevel46[] = {{384, 0, 8, 0}, {383, 2, 6, 0}, {383, 1, 4, 0},
+                                  {383, 0, 2, 0}, {387, 0, 0, 0}, {385, 0, 0, 2},
+                                  {385, 1, 0, 4}, {385, 2, 0, 6}, {386, 0, 0, 8}};
 
 constexpr std::array<std::array<std::int32_t, 5>, 5> kSanctum = {{{836, 836, 836, 836, 836},
                                                                   {836, 836, 861, 836, 836},
@@ -43,9 +44,13 @@ constexpr std::array<std::array<std::int32_t, 5>, 5> kSanctum = {{{836, 836, 836
                                                                   {836, 836, 860, 836, 836},
                                                                   {836, 836, 857, 836, 836}}};
 
-void place_at(OutdoorBuild& build, const Placement& p) { place_preset(build, p.x, p.y, p.def, p.file, false); }
+void place_at(OutdoorBuild& build, const Placement& p) {
+  place_preset(build, p.x, p.y, p.def, p.file, false);
+}
 
-void place_random(OutdoorBuild& build, std::int32_t def) { place_preset_randomly(build, def, -1, 0, 15); }
+void place_random(OutdoorBuild& build, std::int32_t def) {
+  place_preset_randomly(build, def, -1, 0, 15);
+}
 
 void stamp_types(OutdoorBuild& build, std::initializer_list<std::int32_t> types) {
   for (std::int32_t type : types) stamp_lvlsub_type(build, type);
@@ -67,7 +72,9 @@ void place_jungle(OutdoorBuild& build) {
   const std::vector<std::int32_t>& cells = build.def.jungle_cells;
   // Rows of one special preset take two entries, so a short list is read as zeros past its end.
   auto entry = [&](std::int64_t i) {
-    return i >= 0 && i < static_cast<std::int64_t>(cells.size()) ? cells[static_cast<std::size_t>(i)] : 0;
+    return i >= 0 && i < static_cast<std::int64_t>(cells.size())
+               ? cells[static_cast<std::size_t>(i)]
+               : 0;
   };
   const std::int32_t bw = build.def.placement.width / 32;
   const std::int32_t bh = build.def.placement.height / 32;
@@ -81,7 +88,8 @@ void place_jungle(OutdoorBuild& build) {
   std::size_t k = 0;
   for (std::int32_t j = 0; j < bh; ++j) {
     if (id == 76 && j == bh - 1) {
-      place_preset(build, 0, 4 * j, 573, entry(static_cast<std::int64_t>(cells.size()) - 1) == 0 ? 1 : 0, false);
+      place_preset(build, 0, 4 * j, 573,
+                   entry(static_cast<std::int64_t>(cells.size()) - 1) == 0 ? 1 : 0, false);
       i += 2;
       continue;
     }
@@ -102,12 +110,15 @@ void place_jungle(OutdoorBuild& build) {
   }
 }
 
-void place_velmoor_walls(OutdoorBuild& build, std::int32_t base, std::int32_t top_gate, std::int32_t bottom_gate,
-                         bool wide_top, bool wide_bottom, bool pairwise) {
+void place_velmoor_walls(OutdoorBuild& build, std::int32_t base, std::int32_t top_gate,
+                         std::int32_t bottom_gate, bool wide_top, bool wide_bottom, bool pairwise) {
   const std::int32_t right = build.cells_x - 1;
   const std::int32_t bottom = build.cells_y - 1;
-  auto put = [&](std::int32_t x, std::int32_t y, std::int32_t def) { place_preset(build, x, y, def, -1, false); };
-  auto row = [&](std::int32_t y, std::int32_t piece, std::int32_t gate_piece, std::int32_t gate, bool wide) {
+  auto put = [&](std::int32_t x, std::int32_t y, std::int32_t def) {
+    place_preset(build, x, y, def, -1, false);
+  };
+  auto row = [&](std::int32_t y, std::int32_t piece, std::int32_t gate_piece, std::int32_t gate,
+                 bool wide) {
     for (std::int32_t x = 1; x < right;) {
       const bool at_gate = x == gate;
       put(x, y, at_gate ? gate_piece : piece);
@@ -159,14 +170,17 @@ void place_velmoor(OutdoorBuild& build) {
       place_preset(build, w - 4, build.cells_y - 4, 646, 1, false);
       velmoor_tail(build, 647, 651);
       break;
-    case 82: place_preset(build, 0, 0, 652, 0, false); break;
+    case 82:
+      place_preset(build, 0, 0, 652, 0, false);
+      break;
     case 83: {
       constexpr Placement kPieces[] = {{653, -1, 0, 0}, {654, -1, 2, 0}, {655, -1, 6, 0},
                                        {656, -1, 0, 4}, {657, -1, 2, 4}, {658, -1, 6, 4}};
       for (const Placement& p : kPieces) place_at(build, p);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -189,7 +203,8 @@ void place_rotating(OutdoorBuild& build, const std::vector<std::int32_t>& defs, 
     if (p == nullptr) continue;
     std::int32_t files = p->files;
     if (files > kMaxRotatingFiles) {
-      add_warning(build, fmt::format("vore: LvlPrest def {} has more than {} files", def, kMaxRotatingFiles));
+      add_warning(build, fmt::format("vore: LvlPrest def {} has more than {} files", def,
+                                     kMaxRotatingFiles));
       files = kMaxRotatingFiles;
     }
     for (std::int32_t j = 0; j < files; ++j) place_preset_randomly(build, def, j, 0, 15);
@@ -248,7 +263,9 @@ void place_desert(OutdoorBuild& build) {
       pf({411});
       pf({411});
       break;
-    case 45: place_random(build, 389); break;
+    case 45:
+      place_random(build, 389);
+      break;
     case 46:
       for (const Placement& at : kLevel46) place_at(build, at);
       place_preset(build, 4, 4, 394, -1, false);
@@ -264,7 +281,8 @@ void place_desert(OutdoorBuild& build) {
       pf({392, 393});
       shrines();
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -296,7 +314,8 @@ void place_act4_plains(OutdoorBuild& build) {
 void place_sanctum(OutdoorBuild& build) {
   for (std::size_t r = 0; r < kSanctum.size(); ++r) {
     for (std::size_t c = 0; c < kSanctum[r].size(); ++c) {
-      place_preset(build, static_cast<std::int32_t>(3 * c), static_cast<std::int32_t>(3 * r), kSanctum[r][c], -1, false);
+      place_preset(build, static_cast<std::int32_t>(3 * c), static_cast<std::int32_t>(3 * r),
+                   kSanctum[r][c], -1, false);
     }
   }
 }

@@ -27,8 +27,8 @@ void place_highland_corner(OutdoorBuild& build);
 // Act 3: the jungle blocks the act layout chose, and the walled Velmoor levels.
 void place_jungle(OutdoorBuild& build);
 void place_velmoor(OutdoorBuild& build);
-void place_velmoor_walls(OutdoorBuild& build, std::int32_t base, std::int32_t top_gate, std::int32_t bottom_gate,
-                         bool wide_top, bool wide_bottom, bool pairwise);
+void place_velmoor_walls(OutdoorBuild& build, std::int32_t base, std::int32_t top_gate,
+                         std::int32_t bottom_gate, bool wide_top, bool wide_bottom, bool pairwise);
 
 // Acts 2 and 4.
 void place_river_template(OutdoorBuild& build);

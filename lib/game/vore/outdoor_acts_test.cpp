@@ -19,7 +19,8 @@ std::vector<std::array<std::int32_t, 3>> placed(const OutdoorBuild& build, std::
   std::vector<std::array<std::int32_t, 3>> out;
   for (std::int32_t y = 0; y < build.cells_y; ++y) {
     for (std::int32_t x = 0; x < build.cells_x; ++x) {
-      if (build.defs.at(x, y) == static_cast<std::uint32_t>(def)) out.push_back({x, y, cell_file(build.flags.at(x, y))});
+      if (build.defs.at(x, y) == static_cast<std::uint32_t>(def))
+        out.push_back({x, y, cell_file(build.flags.at(x, y))});
     }
   }
   return out;
@@ -51,11 +52,15 @@ TEST(OutdoorJungle, ShortListsAndNarrowLevels) {
     std::int32_t file;
     bool warned;
   };
+  // clang-format off
   const Case kCases[] = {
-      {"level 78's first row reads entry 1 past a one-entry list as 0", 78, 32, 32, {7}, 574, 0, 1, false},
-      {"level 76 with one block across reads the special row past the list", 76, 32, 64, {9, 9}, 573, 4, 0, false},
+      {"level 78's first row reads entry 1 past a one-entry list as 0", 78, 32, 32, {7}, 574, 0, 1,
+       false},
+      {"level 76 with one block across reads the special row past the list", 76, 32, 64, {9, 9},
+       573, 4, 0, false},
       {"a list shorter than the blocks", 76, 64, 64, {9}, 0, 0, 0, true},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     OutdoorKit kit(c.level, c.width, c.height);
@@ -67,7 +72,8 @@ TEST(OutdoorJungle, ShortListsAndNarrowLevels) {
     EXPECT_EQ(kit.build.rng, advanced(before, c.warned ? 0 : 1));
     EXPECT_EQ(!kit.warnings.empty(), c.warned);
     if (c.def != 0) {
-      EXPECT_EQ(placed(kit.build, c.def), (std::vector<std::array<std::int32_t, 3>>{{0, c.y, c.file}}));
+      EXPECT_EQ(placed(kit.build, c.def),
+                (std::vector<std::array<std::int32_t, 3>>{{0, c.y, c.file}}));
     }
   }
   // The variant is drawn also on a level without block rows.
@@ -139,7 +145,8 @@ TEST(OutdoorDesert, RotatingListsStartAtTheirDraw) {
   wide.add_def(395, 8, 8, 40);
   place_rotating(wide.build, {395}, true);
   EXPECT_EQ(placed(wide.build, 395).size(), 16u);
-  EXPECT_EQ(wide.warnings, (std::vector<std::string>{"vore: LvlPrest def 395 has more than 16 files"}));
+  EXPECT_EQ(wide.warnings,
+            (std::vector<std::string>{"vore: LvlPrest def 395 has more than 16 files"}));
   // An empty list draws nothing.
   const Rng still = wide.build.rng;
   place_rotating(wide.build, {}, true);
@@ -153,7 +160,8 @@ TEST(OutdoorDesert, RiverTemplateIsOneDraw) {
   kit.add_def(381, 16, 16, 2);
   const Rng before = kit.build.rng;
   place_river_template(kit.build);
-  EXPECT_EQ(placed(kit.build, 379), (std::vector<std::array<std::int32_t, 3>>{{4, 0, 1}, {4, 8, 2}}));
+  EXPECT_EQ(placed(kit.build, 379),
+            (std::vector<std::array<std::int32_t, 3>>{{4, 0, 1}, {4, 8, 2}}));
   EXPECT_EQ(placed(kit.build, 381).size(), 1u);
   EXPECT_EQ(placed(kit.build, 380).size(), 2u);
   // The template's draw, then one first-use draw each for 381 and 380.
@@ -165,7 +173,8 @@ TEST(OutdoorPlains, Level104PlacesItsCornerByTheFlags) {
     std::uint32_t flags;
     std::vector<std::array<std::int32_t, 3>> at;
   };
-  const Case kCases[] = {{0, {}}, {0x400000, {{0, 1, 0}}}, {0x800000, {{0, 4, 0}}}, {0xC00000, {{0, 1, 0}}}};
+  const Case kCases[] = {
+      {0, {}}, {0x400000, {{0, 1, 0}}}, {0x800000, {{0, 4, 0}}}, {0xC00000, {{0, 1, 0}}}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.flags);
     OutdoorKit kit(104, 80, 80, 1, c.flags);
@@ -252,15 +261,18 @@ TEST(OutdoorAct5, BarricadeRingLinedFromInside) {
   place_barricade_border(kit.build);
   // An 8 x 6-cell ring on the even cells below its points: corners by code, straights by
   // direction; the cells within a piece's footprint keep no def of their own.
-  const std::vector<std::vector<std::uint32_t>> ring = {{886, 0, 883, 0, 883, 0, 887, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
-                                                        {882, 0, 0, 0, 0, 0, 884, 0},   {0, 0, 0, 0, 0, 0, 0, 0},
-                                                        {885, 0, 881, 0, 881, 0, 888, 0}, {0, 0, 0, 0, 0, 0, 0, 0}};
+  const std::vector<std::vector<std::uint32_t>> ring = {
+      {886, 0, 883, 0, 883, 0, 887, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
+      {882, 0, 0, 0, 0, 0, 884, 0},     {0, 0, 0, 0, 0, 0, 0, 0},
+      {885, 0, 881, 0, 881, 0, 888, 0}, {0, 0, 0, 0, 0, 0, 0, 0}};
   for (std::int32_t y = 0; y < 6; ++y) {
     for (std::int32_t x = 0; x < 8; ++x) {
       SCOPED_TRACE(testing::Message() << x << "," << y);
-      EXPECT_EQ(kit.build.defs.at(x, y), ring[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
+      EXPECT_EQ(kit.build.defs.at(x, y),
+                ring[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]);
       if (ring[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] != 0) {
-        EXPECT_EQ(kit.build.flags.at(x, y) & (kPresetCell | kBorderCell), kPresetCell | kBorderCell);
+        EXPECT_EQ(kit.build.flags.at(x, y) & (kPresetCell | kBorderCell),
+                  kPresetCell | kBorderCell);
       }
     }
   }
@@ -285,7 +297,8 @@ TEST(OutdoorAct5, BarricadeRingLinedFromInside) {
 
 // A LvlSub map whose one floor layer has floor cells, whose shadow layer has shadow words where
 // `shadows` says, and whose groups are given.
-Ds1 stamp_map(std::int32_t width, std::int32_t height, std::vector<Ds1Group> groups, bool shadows = false) {
+Ds1 stamp_map(std::int32_t width, std::int32_t height, std::vector<Ds1Group> groups,
+              bool shadows = false) {
   Ds1 d = Ds1::blank(width, height, 1, 1);
   for (Ds1Cell& c : d.floors[0]) c.bits0_7 = 0x2;
   if (shadows) {
@@ -305,7 +318,8 @@ struct CellKit {
       for (std::size_t c = 0; c < 8; ++c) cell.floor[r * 9 + c] = 0x40002;
     }
   }
-  LvlSubRow& add_row(const Ds1* map, std::int32_t trials, std::int32_t max, std::int32_t check_all = 0) {
+  LvlSubRow& add_row(const Ds1* map, std::int32_t trials, std::int32_t max,
+                     std::int32_t check_all = 0) {
     LvlSubRow row;
     row.type = 5;
     row.check_all = check_all;
@@ -333,7 +347,8 @@ TEST(OutdoorCellTiles, RoadSegmentsAndCorners) {
     }
   }
   const std::vector<std::pair<std::int32_t, std::int32_t>> want = {
-      {10, 4}, {11, 4}, {10, 5}, {11, 5}, {10, 6}, {11, 6}, {11, 7}, {12, 7}, {11, 8}, {12, 8}, {11, 9}, {12, 9}};
+      {10, 4}, {11, 4}, {10, 5}, {11, 5}, {10, 6}, {11, 6},
+      {11, 7}, {12, 7}, {11, 8}, {12, 8}, {11, 9}, {12, 9}};
   EXPECT_EQ(marked, want);
   // A long flat segment far to the left still marks its two rows where it crosses the grid.
   RoadGrid flat;
@@ -421,7 +436,8 @@ TEST(OutdoorCellTiles, StampDrawsByTrials) {
     Rng rng(9);
     stamp_cell_lvlsub(kit.cell, kit.tables, rng, 5, 0, 0x1, kit.warnings);
     EXPECT_EQ(rng, advanced(Rng(9), c.draws));
-    const bool any = std::any_of(kit.cell.floor.begin(), kit.cell.floor.end(), [](std::uint32_t w) { return (w & 0x80) != 0; });
+    const bool any = std::any_of(kit.cell.floor.begin(), kit.cell.floor.end(),
+                                 [](std::uint32_t w) { return (w & 0x80) != 0; });
     EXPECT_EQ(any, c.stamped);
     EXPECT_TRUE(kit.warnings.empty());
   }
@@ -442,7 +458,8 @@ TEST(OutdoorCellTiles, CheckAllWarnsOnceAndHugeCountsAreCut) {
   Rng rng(9);
   for (int i = 0; i < 3; ++i) stamp_cell_lvlsub(kit.cell, kit.tables, rng, 5, 0, 0x1, kit.warnings);
   EXPECT_EQ(rng, Rng(9));
-  EXPECT_EQ(kit.warnings, (std::vector<std::string>{"vore: LvlSub CheckAll stamps not implemented"}));
+  EXPECT_EQ(kit.warnings,
+            (std::vector<std::string>{"vore: LvlSub CheckAll stamps not implemented"}));
 
   // Counts far past the game's: 1,000 repetitions, 10,000 trials, each with its warning.
   const Ds1 big = stamp_map(8, 2, {{0, 0, 7, 7, 0}});
@@ -452,7 +469,8 @@ TEST(OutdoorCellTiles, CheckAllWarnsOnceAndHugeCountsAreCut) {
   Rng r(9);
   stamp_cell_lvlsub(huge.cell, huge.tables, r, 5, 0, 0x1, huge.warnings);
   EXPECT_EQ(r, advanced(Rng(9), 1000 * (1 + 2 * 10000)));
-  EXPECT_EQ(huge.warnings, (std::vector<std::string>{"vore: LvlSub max cut to 1000", "vore: LvlSub trials cut to 10000"}));
+  EXPECT_EQ(huge.warnings, (std::vector<std::string>{"vore: LvlSub max cut to 1000",
+                                                     "vore: LvlSub trials cut to 10000"}));
 }
 
 TEST(OutdoorCellTiles, ShadowStampPicksOnlyWithTileSets) {
@@ -471,8 +489,8 @@ TEST(OutdoorCellTiles, ShadowStampPicksOnlyWithTileSets) {
     stamp_cell_lvlsub(kit.cell, kit.tables, rng, 5, 0, 0x1, kit.warnings);
     // The group, one trial's pair, and the pick's draw with tile sets.
     EXPECT_EQ(rng, advanced(Rng(9), with_sets ? 4 : 3));
-    const std::size_t shadow_cells =
-        static_cast<std::size_t>(std::count_if(kit.cell.shadow.begin(), kit.cell.shadow.end(), [](std::uint32_t w) { return w != 0; }));
+    const std::size_t shadow_cells = static_cast<std::size_t>(std::count_if(
+        kit.cell.shadow.begin(), kit.cell.shadow.end(), [](std::uint32_t w) { return w != 0; }));
     EXPECT_EQ(shadow_cells, with_sets ? 0u : 1u);
     ASSERT_EQ(kit.cell.picked.size(), with_sets ? 1u : 0u);
     if (with_sets) {
@@ -527,8 +545,8 @@ TEST(OutdoorCellTiles, CellTilesCopyIntoTheMap) {
 TEST(OutdoorLevel, EveryStageRowBuildsAndRoomSeedsComeFirst) {
   // The room seeds of a build do not depend on the cell tiles' draws.
   LevelTables tables;
-  for (const std::int32_t level : {41, 42, 43, 44, 45, 46, 76, 77, 78, 79, 80, 81, 82, 83, 104, 105, 106, 108, 110,
-                                   111, 112, 117, 134}) {
+  for (const std::int32_t level : {41, 42, 43,  44,  45,  46,  76,  77,  78,  79,  80, 81,
+                                   82, 83, 104, 105, 106, 108, 110, 111, 112, 117, 134}) {
     SCOPED_TRACE(level);
     EXPECT_TRUE(has_outdoor_stages(level));
     const OutdoorLayout out = build_outdoor_level(tables, level_def(level, 64, 64, 0), 7);

@@ -10,7 +10,9 @@
 namespace krv::game {
 namespace {
 
-BorderPoint& point(OutdoorBuild& build, std::int32_t i) { return build.border[static_cast<std::size_t>(i)]; }
+BorderPoint& point(OutdoorBuild& build, std::int32_t i) {
+  return build.border[static_cast<std::size_t>(i)];
+}
 
 enum class Family { kAct1, kDesert, kAct4 };
 
@@ -45,10 +47,10 @@ struct CornerKey {
   std::int32_t code;
 };
 constexpr CornerKey kCornerKeys[] = {
-    {-40, 1}, {-39, 9},  {-38, 9},  {-35, 1}, {-34, 8}, {-31, 12}, {-26, 12}, {-25, 4}, {-22, 5}, {-21, 2},
-    {-20, 2}, {-19, 10}, {-14, 10}, {-13, 1}, {-12, 9}, {-11, 9},  {11, 11},  {12, 11}, {13, 3},  {14, 12},
-    {19, 12}, {20, 4},   {21, 4},   {22, 7},  {25, 2},  {26, 10},  {31, 10},  {34, 6},  {35, 3},  {38, 11},
-    {39, 11}, {40, 3},
+    {-40, 1}, {-39, 9}, {-38, 9}, {-35, 1},  {-34, 8},  {-31, 12}, {-26, 12}, {-25, 4},
+    {-22, 5}, {-21, 2}, {-20, 2}, {-19, 10}, {-14, 10}, {-13, 1},  {-12, 9},  {-11, 9},
+    {11, 11}, {12, 11}, {13, 3},  {14, 12},  {19, 12},  {20, 4},   {21, 4},   {22, 7},
+    {25, 2},  {26, 10}, {31, 10}, {34, 6},   {35, 3},   {38, 11},  {39, 11},  {40, 3},
 };
 
 // Places a piece, or clears the cell's def for piece 0.
@@ -61,7 +63,8 @@ void put_piece(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t
 }
 
 // The desert's pair of gap pieces by k = I + 2J + 2.
-constexpr std::array<std::array<std::int32_t, 2>, 5> kDesertGaps = {{{373, 372}, {372, 375}, {0, 0}, {373, 374}, {374, 375}}};
+constexpr std::array<std::array<std::int32_t, 2>, 5> kDesertGaps = {
+    {{373, 372}, {372, 375}, {0, 0}, {373, 374}, {374, 375}}};
 
 }  // namespace
 
@@ -69,6 +72,7 @@ std::size_t ring_bound(const OutdoorBuild& build) { return build.border.size() +
 
 bool neighbour_order(const LevelNeighbour& a, const LevelNeighbour& b) {
   if (a.side != b.side) return a.side < b.side;
+  // clang-format off
   switch (a.side) {
     case 0: return a.placement.y < b.placement.y;
     case 1: return a.placement.x > b.placement.x;
@@ -76,6 +80,7 @@ bool neighbour_order(const LevelNeighbour& a, const LevelNeighbour& b) {
     case 3: return a.placement.x < b.placement.x;
     default: return false;
   }
+  // clang-format on
 }
 
 void collect_neighbours(OutdoorBuild& build) {
@@ -97,13 +102,15 @@ void collect_neighbours(OutdoorBuild& build) {
       continue;
     }
     const LevelNeighbour entry{p, side, n.is_preset, n.vis_slot};
-    const auto at = std::find_if(build.neighbours.begin(), build.neighbours.end(),
-                                 [&](const LevelNeighbour& e) { return neighbour_order(entry, e); });
+    const auto at =
+        std::find_if(build.neighbours.begin(), build.neighbours.end(),
+                     [&](const LevelNeighbour& e) { return neighbour_order(entry, e); });
     build.neighbours.insert(at, entry);
   }
 }
 
-std::int32_t push_border_point(OutdoorBuild& build, std::int32_t after, std::int32_t x, std::int32_t y) {
+std::int32_t push_border_point(OutdoorBuild& build, std::int32_t after, std::int32_t x,
+                               std::int32_t y) {
   const auto index = static_cast<std::int32_t>(build.border.size());
   build.border.push_back({x, y, 0, 0, point(build, after).next});
   point(build, after).next = index;
@@ -117,8 +124,11 @@ void build_border_ring(OutdoorBuild& build) {
   const std::int64_t y0 = l.y;
   const std::int64_t y1 = std::int64_t{l.y} + l.height - 1;
   auto i32 = [](std::int64_t v) { return static_cast<std::int32_t>(v); };
-  build.border = {{i32(x0), i32(y1), 0, 0, 1}, {i32(x0), i32(y0), 0, 0, 2}, {i32(x1), i32(y0), 0, 0, 3},
+  // clang-format off
+  build.border = {{i32(x0), i32(y1), 0, 0, 1}, {i32(x0), i32(y0), 0, 0, 2},
+                  {i32(x1), i32(y0), 0, 0, 3},
                   {i32(x1), i32(y1), 0, 0, 0}};
+  // clang-format on
   build.border_head = 0;
   for (const LevelNeighbour& n : build.neighbours) {
     const std::uint32_t m = n.is_preset ? 3u : 1u;
@@ -130,6 +140,7 @@ void build_border_ring(OutdoorBuild& build) {
     const std::int64_t ny1 = std::int64_t{p.y} + p.height - 1;
     // Start and end of the neighbour's span along the side, t growing with the ring's travel.
     std::int64_t sx = 0, sy = 0, ex = 0, ey = 0, f = 0, h = 0, u = 0, o = 0;
+    // clang-format off
     switch (s) {
       case 0: sx = x0, sy = ny1, ex = x0, ey = ny0, f = -sy, h = -ey, u = -y1, o = -y0; break;
       case 1: sx = nx0, sy = y0, ex = nx1, ey = y0, f = sx, h = ex, u = x0, o = x1; break;
@@ -137,6 +148,7 @@ void build_border_ring(OutdoorBuild& build) {
       case 3: sx = nx1, sy = y1, ex = nx0, ey = y1, f = -sx, h = -ex, u = -x1, o = -x0; break;
       default: continue;
     }
+    // clang-format on
     if (f <= u) {
       // A span that ends before the corner names no point of this side.
       if (u <= h) {
@@ -157,7 +169,8 @@ void build_border_ring(OutdoorBuild& build) {
   std::int32_t e = build.border_head;
   for (std::size_t guard = 0; guard < ring_bound(build); ++guard) {
     const std::int32_t q = point(build, e).next;
-    if (q != e && point(build, q).x == point(build, e).x && point(build, q).y == point(build, e).y) {
+    if (q != e && point(build, q).x == point(build, e).x &&
+        point(build, q).y == point(build, e).y) {
       if (q == build.border_head) build.border_head = e;
       point(build, e).next = point(build, q).next;
       point(build, e).flags |= point(build, q).flags;
@@ -174,7 +187,8 @@ void mark_cliff_stretch(OutdoorBuild& build) {
   const std::size_t bound = ring_bound(build);
   auto next = [&](std::int32_t i) { return point(build, i).next; };
   std::int32_t prev = head;
-  for (std::int32_t k = head, guard = 0; static_cast<std::size_t>(guard) < bound; k = next(k), ++guard) {
+  for (std::int32_t k = head, guard = 0; static_cast<std::size_t>(guard) < bound;
+       k = next(k), ++guard) {
     if (next(k) == head) {
       prev = k;
       break;
@@ -289,15 +303,16 @@ void place_border_presets(OutdoorBuild& build) {
     const std::int32_t i = sign_of(std::int64_t{fp.x} - vp.x);
     const std::int32_t j = sign_of(std::int64_t{fp.y} - vp.y);
     const std::int32_t d = ring_direction(i, j);
-    const std::int64_t len = i != 0 ? std::abs(std::int64_t{vp.x} - fp.x) : std::abs(std::int64_t{vp.y} - fp.y);
+    const std::int64_t len =
+        i != 0 ? std::abs(std::int64_t{vp.x} - fp.x) : std::abs(std::int64_t{vp.y} - fp.y);
     const std::uint32_t mark = vp.marked != 0 ? 3u : 1u;
     const std::int32_t straight = family == Family::kDesert ? 364 + d
                                   : family == Family::kAct4 ? 799 + d
                                                             : act1_piece(d + 1, vp.marked != 0);
     if ((vp.flags & 2u) == 0) {
       // Steps from v up to F: v's own cell is not placed, F's is (also when both share a cell).
-      const std::int64_t steps =
-          std::max<std::int64_t>({std::abs(std::int64_t{fp.x} - vp.x), std::abs(std::int64_t{fp.y} - vp.y), 1});
+      const std::int64_t steps = std::max<std::int64_t>(
+          {std::abs(std::int64_t{fp.x} - vp.x), std::abs(std::int64_t{fp.y} - vp.y), 1});
       std::int32_t x = vp.x;
       std::int32_t y = vp.y;
       for (std::int64_t s = 0; s < steps; ++s) {
@@ -355,11 +370,13 @@ void mark_outside_cells(OutdoorBuild& build) {
     std::int32_t row_step;
     std::int32_t col_step;
   };
-  const Corner corners[] = {{0, 0, 1, 1}, {w - 1, 0, 1, -1}, {0, h - 1, -1, 1}, {w - 1, h - 1, -1, -1}};
+  const Corner corners[] = {
+      {0, 0, 1, 1}, {w - 1, 0, 1, -1}, {0, h - 1, -1, 1}, {w - 1, h - 1, -1, -1}};
   for (const Corner& c : corners) {
-    for (std::int32_t row = c.y; row >= 0 && row < h && (build.flags.at(c.x, row) & kBorderCell) == 0;
-         row += c.row_step) {
-      for (std::int32_t col = c.x; col >= 0 && col < w && (build.flags.at(col, row) & kBorderCell) == 0;
+    for (std::int32_t row = c.y;
+         row >= 0 && row < h && (build.flags.at(c.x, row) & kBorderCell) == 0; row += c.row_step) {
+      for (std::int32_t col = c.x;
+           col >= 0 && col < w && (build.flags.at(col, row) & kBorderCell) == 0;
            col += c.col_step) {
         build.flags.add(col, row, kBlockedCell);
       }

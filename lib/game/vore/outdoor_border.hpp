@@ -17,7 +17,8 @@ void build_border_ring(OutdoorBuild& build);
 // The ring's links come from this build only, but a walk is still bounded by the vector.
 std::size_t ring_bound(const OutdoorBuild& build);
 // Links a new point in after `after`; returns its index.
-std::int32_t push_border_point(OutdoorBuild& build, std::int32_t after, std::int32_t x, std::int32_t y);
+std::int32_t push_border_point(OutdoorBuild& build, std::int32_t after, std::int32_t x,
+                               std::int32_t y);
 // Marks one stretch of the ring where a cliff replaces the fence, and level bit 0x20.
 void mark_cliff_stretch(OutdoorBuild& build);
 // Writes the link and flag words of the border cells that touch neighbours.

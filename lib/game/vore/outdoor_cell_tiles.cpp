@@ -39,8 +39,9 @@ struct Neighbour {
   std::int32_t dy;
   std::uint32_t bit;
 };
-constexpr Neighbour kRoadNeighbours[] = {{1, -1, 0x80}, {1, 0, 0x40},   {1, 1, 0x20},  {0, -1, 0x10},
-                                         {0, 1, 0x08},  {-1, -1, 0x04}, {-1, 0, 0x02}, {-1, 1, 0x01}};
+constexpr Neighbour kRoadNeighbours[] = {{1, -1, 0x80}, {1, 0, 0x40}, {1, 1, 0x20},
+                                         {0, -1, 0x10}, {0, 1, 0x08}, {-1, -1, 0x04},
+                                         {-1, 0, 0x02}, {-1, 1, 0x01}};
 
 constexpr std::uint32_t kPlainFloor = 0x40002;
 constexpr std::uint32_t kRoadFloorBits = 0x82;
@@ -49,6 +50,7 @@ constexpr std::uint32_t kDefaultFloorFree = 0x3F0FF80;
 constexpr std::uint32_t kShadowOrientation = 13;
 
 std::uint32_t default_floor(std::int32_t level_type, std::int32_t level) {
+  // clang-format off
   switch (level_type) {
     case 16: return 0x100;
     case 21: return 0x120000;
@@ -58,6 +60,7 @@ std::uint32_t default_floor(std::int32_t level_type, std::int32_t level) {
     case 31: return level == 117 ? 0x600000 : 0;
     default: return 0;
   }
+  // clang-format on
 }
 
 // The layer index of cell position (x, y), or -1 outside the 9 x 9 layers.
@@ -79,7 +82,8 @@ std::int64_t minor_moves(std::int64_t n, std::int64_t minor, std::int64_t major)
 }
 
 // A count from a table cell, cut with a warning past the limit.
-std::uint32_t bounded_count(std::int32_t value, std::int32_t limit, const char* what, std::vector<std::string>& warnings) {
+std::uint32_t bounded_count(std::int32_t value, std::int32_t limit, const char* what,
+                            std::vector<std::string>& warnings) {
   if (value <= limit) return static_cast<std::uint32_t>(std::max(value, 0));
   add_warning_once(warnings, fmt::format("vore: LvlSub {} cut to {}", what, limit));
   return static_cast<std::uint32_t>(limit);
@@ -90,7 +94,8 @@ std::uint32_t bounded_count(std::int32_t value, std::int32_t limit, const char* 
 void RoadGrid::mark(std::int64_t tx, std::int64_t ty) {
   const std::int64_t gx = tx - x;
   const std::int64_t gy = ty - y;
-  if (gx >= 0 && gy >= 0 && gx < 11 && gy < 11) marks[static_cast<std::size_t>(gy * 11 + gx)] = true;
+  if (gx >= 0 && gy >= 0 && gx < 11 && gy < 11)
+    marks[static_cast<std::size_t>(gy * 11 + gx)] = true;
 }
 
 void mark_road_segment(RoadGrid& grid, const TilePoint& a, const TilePoint& b) {
@@ -111,7 +116,8 @@ void mark_road_segment(RoadGrid& grid, const TilePoint& a, const TilePoint& b) {
   last = std::min(last, major);
   for (std::int64_t n = first; n <= last; ++n) {
     const std::int64_t along = start + step * n;
-    const std::int64_t across = (steep ? a.x : a.y) + (steep ? sx : sy) * minor_moves(n, minor, major);
+    const std::int64_t across =
+        (steep ? a.x : a.y) + (steep ? sx : sy) * minor_moves(n, minor, major);
     if (steep) {
       grid.mark(across, along);
       grid.mark(across + 1, along);
@@ -122,10 +128,12 @@ void mark_road_segment(RoadGrid& grid, const TilePoint& a, const TilePoint& b) {
   }
 }
 
-std::uint32_t road_shape(std::uint32_t mask) { return mask < kRoadShapes.size() ? kRoadShapes[mask] : 0u; }
+std::uint32_t road_shape(std::uint32_t mask) {
+  return mask < kRoadShapes.size() ? kRoadShapes[mask] : 0u;
+}
 
-bool lvlsub_group_fits(const OutdoorCell& cell, const Ds1& ds1, const Ds1Group& group, std::int32_t x,
-                       std::int32_t y) {
+bool lvlsub_group_fits(const OutdoorCell& cell, const Ds1& ds1, const Ds1Group& group,
+                       std::int32_t x, std::int32_t y) {
   for (std::int64_t i = 0; i < group.height; ++i) {
     for (std::int64_t j = 0; j < group.width; ++j) {
       const std::int64_t sx = std::int64_t{group.x} + j;
@@ -145,8 +153,8 @@ bool lvlsub_group_fits(const OutdoorCell& cell, const Ds1& ds1, const Ds1Group& 
   return true;
 }
 
-void stamp_lvlsub_group(OutdoorCell& cell, const Ds1& ds1, const Ds1Group& group, std::int32_t x, std::int32_t y,
-                        const LevelTables& tables, rules::Rng& cell_rng) {
+void stamp_lvlsub_group(OutdoorCell& cell, const Ds1& ds1, const Ds1Group& group, std::int32_t x,
+                        std::int32_t y, const LevelTables& tables, rules::Rng& cell_rng) {
   for (std::int64_t i = 0; i < group.height; ++i) {
     for (std::int64_t j = 0; j < group.width; ++j) {
       const std::int64_t t = layer_index(std::int64_t{x} + j, std::int64_t{y} + i);
@@ -159,17 +167,19 @@ void stamp_lvlsub_group(OutdoorCell& cell, const Ds1& ds1, const Ds1Group& group
       const std::uint32_t shadow = ds1_cell_word(ds1, ds1.shadows, sx, sy);
       if ((floor & kCellFloor) != 0) cell.floor[k] = floor | kCellEdge;
       if ((wall & kCellWall) != 0) cell.wall[k] = wall;
-      if (const std::uint32_t o = orientation_word(ds1, sx, sy); o != 0) cell.wall_orientation[k] = static_cast<std::int32_t>(o);
+      if (const std::uint32_t o = orientation_word(ds1, sx, sy); o != 0)
+        cell.wall_orientation[k] = static_cast<std::int32_t>(o);
       if ((shadow & kCellShadow) == 0) continue;
       if (tables.build_tile_files == nullptr) {
         cell.shadow[k] = shadow;
         continue;
       }
-      const TileFileList files = level_type_tile_files(cell.dt1_mask, tables.build_tile_files->files);
+      const TileFileList files =
+          level_type_tile_files(cell.dt1_mask, tables.build_tile_files->files);
       const TileRef tile = pick_tile(files, cell_rng, kShadowOrientation, shadow);
-      cell.picked.push_back({static_cast<std::int32_t>(kShadowCell), static_cast<std::int32_t>(x + j),
-                             static_cast<std::int32_t>(y + i), static_cast<std::int32_t>(kShadowOrientation), tile,
-                             shadow});
+      cell.picked.push_back({static_cast<std::int32_t>(kShadowCell),
+                             static_cast<std::int32_t>(x + j), static_cast<std::int32_t>(y + i),
+                             static_cast<std::int32_t>(kShadowOrientation), tile, shadow});
     }
   }
   const std::int64_t x0 = std::int64_t{group.x} * 5;
@@ -189,12 +199,15 @@ void stamp_lvlsub_group(OutdoorCell& cell, const Ds1& ds1, const Ds1Group& group
   }
 }
 
-void stamp_cell_lvlsub(OutdoorCell& cell, const LevelTables& tables, rules::Rng& rng, std::int32_t type,
-                       std::int32_t theme, std::uint32_t mask, std::vector<std::string>& warnings) {
+void stamp_cell_lvlsub(OutdoorCell& cell, const LevelTables& tables, rules::Rng& rng,
+                       std::int32_t type, std::int32_t theme, std::uint32_t mask,
+                       std::vector<std::string>& warnings) {
   if (type < 0 || theme < 0 || theme > 4) return;
   const std::vector<LvlSubRow>& subs = tables.lvl_subs;
-  const auto first = static_cast<std::size_t>(
-      std::find_if(subs.begin(), subs.end(), [type](const LvlSubRow& r) { return r.type == type; }) - subs.begin());
+  const auto first =
+      static_cast<std::size_t>(std::find_if(subs.begin(), subs.end(),
+                                            [type](const LvlSubRow& r) { return r.type == type; }) -
+                               subs.begin());
   const auto th = static_cast<std::size_t>(theme);
   for (std::uint32_t k = 0; k < 32 && (mask >> k) != 0; ++k) {
     if (((mask >> k) & 1u) == 0 || first + k >= subs.size()) continue;
@@ -209,14 +222,16 @@ void stamp_cell_lvlsub(OutdoorCell& cell, const LevelTables& tables, rules::Rng&
     for (std::uint32_t rep = 0; rep < repeats; ++rep) {
       // A map without groups has nothing to stamp and draws nothing.
       if (ds1.groups.empty()) continue;
-      const auto count = static_cast<std::uint32_t>(std::min<std::size_t>(ds1.groups.size(), UINT32_MAX));
+      const auto count =
+          static_cast<std::uint32_t>(std::min<std::size_t>(ds1.groups.size(), UINT32_MAX));
       const Ds1Group& g = ds1.groups[rules::reduce_draw(rng.next(), count)];
       const std::int64_t tw = 8 - std::int64_t{g.width};
       const std::int64_t th_span = 8 - std::int64_t{g.height};
       if (tw <= 0 || th_span <= 0) continue;
       const std::int32_t trials = row.trials[th];
       if (trials == -1) {
-        for (const auto& [x, y] : shuffled_cells(rng, static_cast<std::int32_t>(tw), static_cast<std::int32_t>(th_span))) {
+        for (const auto& [x, y] : shuffled_cells(rng, static_cast<std::int32_t>(tw),
+                                                 static_cast<std::int32_t>(th_span))) {
           if (!lvlsub_group_fits(cell, ds1, g, x + 1, y + 1)) continue;
           stamp_lvlsub_group(cell, ds1, g, x + 1, y + 1, tables, rng);
           break;
@@ -225,8 +240,10 @@ void stamp_cell_lvlsub(OutdoorCell& cell, const LevelTables& tables, rules::Rng&
       }
       const std::uint32_t tries = bounded_count(trials, kMaxLvlSubTrials, "trials", warnings);
       for (std::uint32_t n = 0; n < tries; ++n) {
-        const auto x = static_cast<std::int32_t>(rules::reduce_draw(rng.next(), static_cast<std::uint32_t>(tw)));
-        const auto y = static_cast<std::int32_t>(rules::reduce_draw(rng.next(), static_cast<std::uint32_t>(th_span)));
+        const auto x = static_cast<std::int32_t>(
+            rules::reduce_draw(rng.next(), static_cast<std::uint32_t>(tw)));
+        const auto y = static_cast<std::int32_t>(
+            rules::reduce_draw(rng.next(), static_cast<std::uint32_t>(th_span)));
         if (!lvlsub_group_fits(cell, ds1, g, x + 1, y + 1)) continue;
         stamp_lvlsub_group(cell, ds1, g, x + 1, y + 1, tables, rng);
         break;
@@ -257,7 +274,8 @@ void fill_outdoor_cell(OutdoorCell& cell, const LevelTables& tables, const Outdo
           if (grid.at(c + 1 + n.dx, r + 1 + n.dy)) mask |= n.bit;
         }
         const std::uint32_t shape = road_shape(mask);
-        if (mask != 0 && shape != 0) cell.floor[static_cast<std::size_t>(r * 9 + c)] = shape << 8 | kRoadFloorBits;
+        if (mask != 0 && shape != 0)
+          cell.floor[static_cast<std::size_t>(r * 9 + c)] = shape << 8 | kRoadFloorBits;
       }
     }
   }
@@ -279,7 +297,8 @@ void fill_outdoor_cell(OutdoorCell& cell, const LevelTables& tables, const Outdo
 }
 
 void copy_cell_tiles(Ds1& map, const OutdoorCell& cell) {
-  auto put = [&](std::vector<Ds1Layer>& layers, std::int64_t at, std::uint32_t word, std::uint32_t orientation) {
+  auto put = [&](std::vector<Ds1Layer>& layers, std::int64_t at, std::uint32_t word,
+                 std::uint32_t orientation) {
     if (layers.empty() || at >= static_cast<std::int64_t>(layers.front().size())) return;
     Ds1Cell& c = layers.front()[static_cast<std::size_t>(at)];
     unpack_ds1_cell(word, c);

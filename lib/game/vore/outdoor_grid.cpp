@@ -7,7 +7,9 @@
 namespace krv::game {
 namespace {
 
-bool is_border_def(std::int32_t def) { return (def >= 4 && def <= 15) || (def >= 364 && def <= 375); }
+bool is_border_def(std::int32_t def) {
+  return (def >= 4 && def <= 15) || (def >= 364 && def <= 375);
+}
 
 }  // namespace
 
@@ -15,8 +17,8 @@ CellGrid::CellGrid(std::int32_t w, std::int32_t h) : width(w), height(h) {
   if (w > 0 && h > 0) cells.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
 }
 
-OutdoorBuild::OutdoorBuild(const LevelTables& level_tables, const OutdoorLevelDef& level_def, rules::Rng generator,
-                           std::vector<std::string>& warning_list)
+OutdoorBuild::OutdoorBuild(const LevelTables& level_tables, const OutdoorLevelDef& level_def,
+                           rules::Rng generator, std::vector<std::string>& warning_list)
     : tables(level_tables),
       def(level_def),
       rng(generator),
@@ -28,18 +30,20 @@ OutdoorBuild::OutdoorBuild(const LevelTables& level_tables, const OutdoorLevelDe
       level_flags(static_cast<std::uint32_t>(level_def.placement.flags)),
       warnings(&warning_list) {}
 
-std::vector<std::pair<std::int32_t, std::int32_t>> candidate_cells(OutdoorBuild& build, std::int32_t w,
-                                                                   std::int32_t h) {
+std::vector<std::pair<std::int32_t, std::int32_t>> candidate_cells(OutdoorBuild& build,
+                                                                   std::int32_t w, std::int32_t h) {
   return shuffled_cells(build.rng, w, h);
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> shuffled_cells(rules::Rng& rng, std::int32_t w, std::int32_t h) {
+std::vector<std::pair<std::int32_t, std::int32_t>> shuffled_cells(rules::Rng& rng, std::int32_t w,
+                                                                  std::int32_t h) {
   std::vector<std::pair<std::int32_t, std::int32_t>> out;
   // The area is its product: two negative sides still make positions, with truncating division.
   const std::int64_t n = std::int64_t{w} * h;
   if (n <= 0) return out;
   out.reserve(static_cast<std::size_t>(n));
-  for (std::int64_t i = 0; i < n; ++i) out.emplace_back(static_cast<std::int32_t>(i % w), static_cast<std::int32_t>(i / w));
+  for (std::int64_t i = 0; i < n; ++i)
+    out.emplace_back(static_cast<std::int32_t>(i % w), static_cast<std::int32_t>(i / w));
   const auto count = static_cast<std::uint32_t>(n);
   for (std::int64_t i = 0; i < n; ++i) {
     const std::uint32_t a = rng.next();
@@ -61,8 +65,8 @@ std::pair<std::int32_t, std::int32_t> preset_cells(const OutdoorBuild& build, st
   return {p->size_x / 8, p->size_y / 8};
 }
 
-void place_preset(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def, std::int32_t file,
-                  bool mark_border) {
+void place_preset(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def,
+                  std::int32_t file, bool mark_border) {
   if (def == 0) {
     build.defs.set(x, y, 0);
     return;
@@ -75,7 +79,8 @@ void place_preset(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int3
     } else {
       auto it = build.file_counters.find(def);
       if (it == build.file_counters.end()) {
-        it = build.file_counters.emplace(def, static_cast<std::int32_t>(build.rng.below(p->files))).first;
+        it = build.file_counters.emplace(def, static_cast<std::int32_t>(build.rng.below(p->files)))
+                 .first;
       }
       it->second = (it->second + 1) % p->files;
       file = it->second;
@@ -87,8 +92,8 @@ void place_preset(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int3
   build.defs.set(x, y, static_cast<std::uint32_t>(def));
 }
 
-void cover_cells(OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-                 std::uint32_t cover) {
+void cover_cells(OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int64_t w,
+                 std::int64_t h, std::uint32_t cover) {
   // Only cells inside the grid change, so the footprint is clipped to it.
   const std::int64_t x0 = std::max<std::int64_t>(x, 0);
   const std::int64_t y0 = std::max<std::int64_t>(y, 0);
@@ -102,8 +107,8 @@ void cover_cells(OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int64
   }
 }
 
-bool area_is_free(const OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def, std::int32_t margin,
-                  unsigned sides) {
+bool area_is_free(const OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def,
+                  std::int32_t margin, unsigned sides) {
   const auto [w, h] = preset_cells(build, def);
   const std::int64_t y0 = std::int64_t{y} - ((sides & 1u) != 0 ? margin : 0);
   const std::int64_t y1 = std::int64_t{y} + h - 1 + ((sides & 4u) != 0 ? margin : 0);
@@ -119,8 +124,8 @@ bool area_is_free(const OutdoorBuild& build, std::int32_t x, std::int32_t y, std
   return true;
 }
 
-bool place_preset_randomly(OutdoorBuild& build, std::int32_t def, std::int32_t file, std::int32_t margin,
-                           unsigned sides) {
+bool place_preset_randomly(OutdoorBuild& build, std::int32_t def, std::int32_t file,
+                           std::int32_t margin, unsigned sides) {
   for (const auto& [cx, cy] : candidate_cells(build, build.cells_x - 2, build.cells_y - 2)) {
     if (area_is_free(build, cx + 1, cy + 1, def, margin, sides)) {
       place_preset(build, cx + 1, cy + 1, def, file, false);
@@ -130,8 +135,8 @@ bool place_preset_randomly(OutdoorBuild& build, std::int32_t def, std::int32_t f
   return false;
 }
 
-bool place_preset_far(OutdoorBuild& build, const ActPlacement& other, std::int32_t def, std::int32_t file,
-                      std::int32_t margin, unsigned sides) {
+bool place_preset_far(OutdoorBuild& build, const ActPlacement& other, std::int32_t def,
+                      std::int32_t file, std::int32_t margin, unsigned sides) {
   const std::int32_t cx = build.cells_x - 2;
   const std::int32_t cy = build.cells_y - 2;
   const std::uint32_t e = build.rng.below(cx);
@@ -148,7 +153,8 @@ bool place_preset_far(OutdoorBuild& build, const ActPlacement& other, std::int32
       const auto v = static_cast<std::int32_t>((e + j) % cx);
       if (!area_is_free(build, v + 1, r + 1, def, margin, sides)) continue;
       const std::int64_t dy = std::int64_t{r} * 8 + own.y - other.height / 2 - other.y + 12;
-      const std::int64_t dx = std::int64_t{own.x} + std::int64_t{v} * 8 - other.width / 2 - other.x + 12;
+      const std::int64_t dx =
+          std::int64_t{own.x} + std::int64_t{v} * 8 - other.width / 2 - other.x + 12;
       const std::int64_t ax = std::abs(dx);
       const std::int64_t ay = std::abs(dy);
       const std::int64_t distance = (2 * std::max(ax, ay) + std::min(ax, ay)) / 2;
@@ -164,6 +170,8 @@ bool place_preset_far(OutdoorBuild& build, const ActPlacement& other, std::int32
   return true;
 }
 
-void add_warning(OutdoorBuild& build, std::string text) { add_warning_once(*build.warnings, std::move(text)); }
+void add_warning(OutdoorBuild& build, std::string text) {
+  add_warning_once(*build.warnings, std::move(text));
+}
 
 }  // namespace krv::game

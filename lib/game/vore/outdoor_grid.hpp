@@ -37,10 +37,14 @@ inline constexpr std::uint32_t kLevelCave = 0x40;
 // -1, 0 or 1.
 constexpr std::int32_t sign_of(std::int64_t v) { return v < 0 ? -1 : v > 0 ? 1 : 0; }
 // The direction of a ring segment's step (i, j): 0 -x, 1 -y, 2 +x, 3 +y.
-constexpr std::int32_t ring_direction(std::int32_t i, std::int32_t j) { return i == -1 ? 0 : j == -1 ? 1 : i == 1 ? 2 : 3; }
+constexpr std::int32_t ring_direction(std::int32_t i, std::int32_t j) {
+  return i == -1 ? 0 : j == -1 ? 1 : i == 1 ? 2 : 3;
+}
 
 // The file index kept in a flag word.
-constexpr std::int32_t cell_file(std::uint32_t flags) { return static_cast<std::int32_t>((flags >> 16) & 15); }
+constexpr std::int32_t cell_file(std::uint32_t flags) {
+  return static_cast<std::int32_t>((flags >> 16) & 15);
+}
 
 // Row-major cell words; reads outside give 0 and writes outside do nothing.
 struct CellGrid {
@@ -51,7 +55,9 @@ struct CellGrid {
   CellGrid() = default;
   CellGrid(std::int32_t w, std::int32_t h);
 
-  bool contains(std::int64_t x, std::int64_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  bool contains(std::int64_t x, std::int64_t y) const {
+    return x >= 0 && y >= 0 && x < width && y < height;
+  }
   std::uint32_t at(std::int64_t x, std::int64_t y) const {
     return contains(x, y) ? cells[static_cast<std::size_t>(y * width + x)] : 0u;
   }
@@ -64,7 +70,9 @@ struct CellGrid {
   // The word at a position of the word list, a column past the width reading the next row;
   // 0 outside the list.
   std::uint32_t at_index(std::int64_t index) const {
-    return index >= 0 && index < static_cast<std::int64_t>(cells.size()) ? cells[static_cast<std::size_t>(index)] : 0u;
+    return index >= 0 && index < static_cast<std::int64_t>(cells.size())
+               ? cells[static_cast<std::size_t>(index)]
+               : 0u;
   }
 };
 
@@ -122,8 +130,8 @@ struct OutdoorLayout {
 
 // The state every stage of one outdoor build shares.
 struct OutdoorBuild {
-  OutdoorBuild(const LevelTables& level_tables, const OutdoorLevelDef& level_def, rules::Rng generator,
-               std::vector<std::string>& warning_list);
+  OutdoorBuild(const LevelTables& level_tables, const OutdoorLevelDef& level_def,
+               rules::Rng generator, std::vector<std::string>& warning_list);
 
   const LevelTables& tables;
   const OutdoorLevelDef& def;
@@ -146,30 +154,31 @@ struct OutdoorBuild {
 
 // The n = w * h positions (i % w, i / w) of an area, shuffled by n swaps of two draws each;
 // empty without draws when n is 0 or less (two negative sides make an area).
-std::vector<std::pair<std::int32_t, std::int32_t>> candidate_cells(OutdoorBuild& build, std::int32_t w,
-                                                                   std::int32_t h);
+std::vector<std::pair<std::int32_t, std::int32_t>> candidate_cells(OutdoorBuild& build,
+                                                                   std::int32_t w, std::int32_t h);
 // The same shuffle on another generator.
-std::vector<std::pair<std::int32_t, std::int32_t>> shuffled_cells(rules::Rng& rng, std::int32_t w, std::int32_t h);
+std::vector<std::pair<std::int32_t, std::int32_t>> shuffled_cells(rules::Rng& rng, std::int32_t w,
+                                                                  std::int32_t h);
 // The LvlPrest definition of `def`; null when absent.
 const LvlPrestDef* find_prest_def(const OutdoorBuild& build, std::int32_t def);
 // The footprint in cells: {1, 1} for def 0, {0, 0} for a missing definition.
 std::pair<std::int32_t, std::int32_t> preset_cells(const OutdoorBuild& build, std::int32_t def);
 // Places `def` with its top-left corner on cell (x, y); file -1 takes the def's next file.
-void place_preset(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def, std::int32_t file = -1,
-                  bool mark_border = false);
+void place_preset(OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def,
+                  std::int32_t file = -1, bool mark_border = false);
 // Over the w x h cells from (x, y) inside the grid: the file bits give way to `cover`, defs to 0.
-void cover_cells(OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h,
-                 std::uint32_t cover);
+void cover_cells(OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int64_t w,
+                 std::int64_t h, std::uint32_t cover);
 // Whether the footprint, widened by margin on the sides chosen by bits 1 up, 2 right, 4 down,
 // 8 left, lies in the grid on free cells.
-bool area_is_free(const OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def, std::int32_t margin,
-                  unsigned sides);
+bool area_is_free(const OutdoorBuild& build, std::int32_t x, std::int32_t y, std::int32_t def,
+                  std::int32_t margin, unsigned sides);
 // Places `def` at the first free shuffled position off the grid's rim; false when none is free.
-bool place_preset_randomly(OutdoorBuild& build, std::int32_t def, std::int32_t file, std::int32_t margin,
-                           unsigned sides);
+bool place_preset_randomly(OutdoorBuild& build, std::int32_t def, std::int32_t file,
+                           std::int32_t margin, unsigned sides);
 // Places `def` at the free position farthest from `other`; false when none is free.
-bool place_preset_far(OutdoorBuild& build, const ActPlacement& other, std::int32_t def, std::int32_t file,
-                      std::int32_t margin, unsigned sides);
+bool place_preset_far(OutdoorBuild& build, const ActPlacement& other, std::int32_t def,
+                      std::int32_t file, std::int32_t margin, unsigned sides);
 // Adds the text unless the build's warnings already hold it.
 void add_warning(OutdoorBuild& build, std::string text);
 

@@ -35,7 +35,9 @@ OutdoorLevelDef bounded(const OutdoorLevelDef& def) {
   return out;
 }
 
-bool in_range(std::int32_t v, std::int32_t first, std::int32_t last) { return v >= first && v <= last; }
+bool in_range(std::int32_t v, std::int32_t first, std::int32_t last) {
+  return v >= first && v <= last;
+}
 
 // The stages of act 1, also run for every id without stages of its own.
 void act1_stages(OutdoorBuild& build, OutdoorLayout& out) {
@@ -139,24 +141,31 @@ const StageRow* find_stage_row(std::int32_t level) {
 }
 
 // Copies the preset's DS1 cells into the level map, clipped to the preset, the DS1 and the map.
-void stamp_preset_map(Ds1& map, const Ds1& ds1, const LvlPrestDef& p, std::int32_t x, std::int32_t y) {
+void stamp_preset_map(Ds1& map, const Ds1& ds1, const LvlPrestDef& p, std::int32_t x,
+                      std::int32_t y) {
   auto copy = [&](Ds1Layer& to, const Ds1Layer& from, std::int64_t c, std::int64_t j) {
     const std::int64_t src = j * ds1.width + c;
     const std::int64_t dst = (std::int64_t{y} * 8 + j) * map.width + std::int64_t{x} * 8 + c;
-    if (src < static_cast<std::int64_t>(from.size()) && dst < static_cast<std::int64_t>(to.size())) {
+    if (src < static_cast<std::int64_t>(from.size()) &&
+        dst < static_cast<std::int64_t>(to.size())) {
       to[static_cast<std::size_t>(dst)] = from[static_cast<std::size_t>(src)];
     }
   };
-  for (std::int64_t j = 0; j < ds1.height && j < p.size_y && std::int64_t{y} * 8 + j < map.height; ++j) {
-    for (std::int64_t c = 0; c < p.size_x && c < ds1.width && std::int64_t{x} * 8 + c < map.width; ++c) {
-      for (std::size_t k = 0; k < ds1.floors.size(); ++k) copy(map.floors[std::min<std::size_t>(k, 1)], ds1.floors[k], c, j);
-      for (std::size_t k = 0; k < ds1.walls.size() && k < 4; ++k) copy(map.walls[k], ds1.walls[k], c, j);
+  for (std::int64_t j = 0; j < ds1.height && j < p.size_y && std::int64_t{y} * 8 + j < map.height;
+       ++j) {
+    for (std::int64_t c = 0; c < p.size_x && c < ds1.width && std::int64_t{x} * 8 + c < map.width;
+         ++c) {
+      for (std::size_t k = 0; k < ds1.floors.size(); ++k)
+        copy(map.floors[std::min<std::size_t>(k, 1)], ds1.floors[k], c, j);
+      for (std::size_t k = 0; k < ds1.walls.size() && k < 4; ++k)
+        copy(map.walls[k], ds1.walls[k], c, j);
       if (!ds1.shadows.empty()) copy(map.shadows.front(), ds1.shadows.front(), c, j);
     }
   }
 }
 
-void add_preset_cell(OutdoorBuild& build, OutdoorLayout& out, std::int32_t x, std::int32_t y, std::uint32_t word) {
+void add_preset_cell(OutdoorBuild& build, OutdoorLayout& out, std::int32_t x, std::int32_t y,
+                     std::uint32_t word) {
   const auto def = static_cast<std::int32_t>(word);
   const LvlPrestDef* p = find_prest_def(build, def);
   if (p == nullptr) {
@@ -203,15 +212,20 @@ void add_preset_cell(OutdoorBuild& build, OutdoorLayout& out, std::int32_t x, st
 
 std::uint32_t cell_dt1_mask(std::int32_t level_type) {
   switch (level_type) {
-    case 2: return 0x44103;
+    case 2:
+      return 0x44103;
     case 16:
     case 22:
     case 27:
-    case 28: return 0x1;
-    case 21: return 0x4;
+    case 28:
+      return 0x1;
+    case 21:
+      return 0x4;
     case 30:
-    case 31: return 0x11;
-    default: return 0;
+    case 31:
+      return 0x11;
+    default:
+      return 0;
   }
 }
 
@@ -244,7 +258,8 @@ void add_plain_cell(OutdoorBuild& build, OutdoorLayout& out, std::int32_t x, std
       }
       const std::uint32_t roll = g.next() % 100;
       // The rows carry five probabilities; another theme sets no bit.
-      if (theme >= 0 && theme <= 4 && j < 32 && std::int64_t{roll} < row.prob[static_cast<std::size_t>(theme)]) {
+      if (theme >= 0 && theme <= 4 && j < 32 &&
+          std::int64_t{roll} < row.prob[static_cast<std::size_t>(theme)]) {
         cell.sub_mask |= 1u << j;
         cell.dt1_mask |= row.dt1_mask;
       }
@@ -255,7 +270,8 @@ void add_plain_cell(OutdoorBuild& build, OutdoorLayout& out, std::int32_t x, std
 
 void cell_pass(OutdoorBuild& build, OutdoorLayout& out) {
   // At most one cell per grid place; reserved so the large cells are not moved as the list grows.
-  out.cells.reserve(out.cells.size() + static_cast<std::size_t>(build.cells_x) * static_cast<std::size_t>(build.cells_y));
+  out.cells.reserve(out.cells.size() + static_cast<std::size_t>(build.cells_x) *
+                                           static_cast<std::size_t>(build.cells_y));
   for (std::int32_t y = 0; y < build.cells_y; ++y) {
     for (std::int32_t x = 0; x < build.cells_x; ++x) {
       const std::uint32_t f = build.flags.at(x, y);
@@ -273,13 +289,17 @@ void cell_pass(OutdoorBuild& build, OutdoorLayout& out) {
 
 bool has_outdoor_stages(std::int32_t level) { return find_stage_row(level) != nullptr; }
 
-OutdoorLayout build_outdoor_level(const LevelTables& tables, const OutdoorLevelDef& def, std::uint64_t seed) {
+OutdoorLayout build_outdoor_level(const LevelTables& tables, const OutdoorLevelDef& def,
+                                  std::uint64_t seed) {
   OutdoorLayout out;
   const OutdoorLevelDef level_def = bounded(def);
-  OutdoorBuild build(tables, level_def,
-                     rules::Rng(static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)), out.warnings);
+  OutdoorBuild build(
+      tables, level_def,
+      rules::Rng(static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)),
+      out.warnings);
   const StageRow* row = find_stage_row(build.level());
-  if (row == nullptr) add_warning(build, fmt::format("vore: outdoor level {} not implemented", build.level()));
+  if (row == nullptr)
+    add_warning(build, fmt::format("vore: outdoor level {} not implemented", build.level()));
   collect_neighbours(build);
   build_border_ring(build);
   (row != nullptr ? row->stages : act1_stages)(build, out);

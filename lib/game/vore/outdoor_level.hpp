@@ -9,7 +9,8 @@ namespace krv::game {
 
 // Lays out the outdoor level `def` from the generator {low, high word of seed}; never throws for
 // a problem of the data, which becomes a "vore: " warning of the result.
-OutdoorLayout build_outdoor_level(const LevelTables& tables, const OutdoorLevelDef& def, std::uint64_t seed);
+OutdoorLayout build_outdoor_level(const LevelTables& tables, const OutdoorLevelDef& def,
+                                  std::uint64_t seed);
 
 // Whether the level id has stages of its own; every other id is laid by the act-1 stages with a
 // "not implemented" warning.
@@ -18,7 +19,9 @@ bool has_outdoor_stages(std::int32_t level);
 // Points tables.build_tile_files at `sets` for the life of the guard, then back to null.
 class BuildTileFilesScope {
  public:
-  BuildTileFilesScope(LevelTables& tables, LevelTileSets* sets) : tables_(tables) { tables_.build_tile_files = sets; }
+  BuildTileFilesScope(LevelTables& tables, LevelTileSets* sets) : tables_(tables) {
+    tables_.build_tile_files = sets;
+  }
   ~BuildTileFilesScope() { tables_.build_tile_files = nullptr; }
   BuildTileFilesScope(const BuildTileFilesScope&) = delete;
   BuildTileFilesScope& operator=(const BuildTileFilesScope&) = delete;

@@ -1,8 +1,8 @@
 // The outdoor generator: grid placement, the border ring and pieces, stamps, cave and fills,
 // roads and river, and the driver's cell pass, checked by cells and by generator states.
 #include <algorithm>
-#include <map>
 #include <functional>
+#include <map>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -104,7 +104,8 @@ TEST(OutdoorGrid, BorderMarkOnlyForBorderDefs) {
   place_preset(kit.build, 1, 1, 5, -1, true);
   place_preset(kit.build, 3, 3, 29, -1, true);
   EXPECT_EQ(kit.build.flags.at(1, 1), 0x201u);
-  for (const auto& [x, y] : {std::pair{3, 3}, {4, 3}, {3, 4}, {4, 4}}) EXPECT_EQ(kit.build.flags.at(x, y), 0x200u);
+  for (const auto& [x, y] : {std::pair{3, 3}, {4, 3}, {3, 4}, {4, 4}})
+    EXPECT_EQ(kit.build.flags.at(x, y), 0x200u);
   EXPECT_EQ(kit.build.defs.at(3, 3), 29u);
   EXPECT_EQ(kit.build.defs.at(4, 4), 0u);
   // Def 0 clears the def word only.
@@ -176,20 +177,20 @@ TEST(OutdoorGrid, WarningsAreKeptOnce) {
   EXPECT_EQ(kit.warnings, (std::vector<std::string>{"vore: a", "vore: b"}));
 }
 
-
 // The level's ring in cells, from the head once round.
 std::vector<std::pair<std::int32_t, std::int32_t>> ring_cells(const OutdoorBuild& build) {
   std::vector<std::pair<std::int32_t, std::int32_t>> out;
   std::int32_t p = build.border_head;
   do {
-    out.emplace_back(build.border[static_cast<std::size_t>(p)].x, build.border[static_cast<std::size_t>(p)].y);
+    out.emplace_back(build.border[static_cast<std::size_t>(p)].x,
+                     build.border[static_cast<std::size_t>(p)].y);
     p = build.border[static_cast<std::size_t>(p)].next;
   } while (p != build.border_head && out.size() <= build.border.size());
   return out;
 }
 
-OutdoorNeighbour neighbour(std::int32_t level, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                           std::int32_t vis, bool is_preset = false) {
+OutdoorNeighbour neighbour(std::int32_t level, std::int32_t x, std::int32_t y, std::int32_t w,
+                           std::int32_t h, std::int32_t vis, bool is_preset = false) {
   OutdoorNeighbour n;
   n.placement = {level, x, y, w, h, 0, 0, 0};
   n.vis_slot = vis;
@@ -202,7 +203,8 @@ TEST(OutdoorBorder, FourByThreeLevelWithoutNeighbours) {
   for (std::int32_t d = 4; d <= 15; ++d) kit.add_def(d, 8, 8, 3);
   collect_neighbours(kit.build);
   build_border_ring(kit.build);
-  EXPECT_EQ(ring_cells(kit.build), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 2}, {0, 0}, {3, 0}, {3, 2}}));
+  EXPECT_EQ(ring_cells(kit.build),
+            (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 2}, {0, 0}, {3, 0}, {3, 2}}));
   const Rng before = kit.build.rng;
   place_border_presets(kit.build);
 
@@ -212,11 +214,13 @@ TEST(OutdoorBorder, FourByThreeLevelWithoutNeighbours) {
     std::int32_t x;
     std::int32_t y;
   };
-  const Placed kOrder[] = {{5, 0, 1}, {5, 0, 0}, {9, 0, 0}, {6, 1, 0}, {6, 2, 0}, {6, 3, 0}, {10, 3, 0},
-                           {7, 3, 1}, {7, 3, 2}, {11, 3, 2}, {4, 2, 2}, {4, 1, 2}, {4, 0, 2}, {8, 0, 2}};
+  const Placed kOrder[] = {{5, 0, 1}, {5, 0, 0},  {9, 0, 0}, {6, 1, 0}, {6, 2, 0},
+                           {6, 3, 0}, {10, 3, 0}, {7, 3, 1}, {7, 3, 2}, {11, 3, 2},
+                           {4, 2, 2}, {4, 1, 2},  {4, 0, 2}, {8, 0, 2}};
   Rng rng = before;
   std::map<std::int32_t, std::int32_t> next_file;
-  std::map<std::pair<std::int32_t, std::int32_t>, std::pair<std::int32_t, std::int32_t>> cell;  // def, file
+  std::map<std::pair<std::int32_t, std::int32_t>, std::pair<std::int32_t, std::int32_t>>
+      cell;  // def, file
   for (const Placed& p : kOrder) {
     if (!next_file.count(p.def)) next_file[p.def] = static_cast<std::int32_t>(rng.below(3));
     next_file[p.def] = (next_file[p.def] + 1) % 3;
@@ -245,7 +249,8 @@ TEST(OutdoorBorder, CornerKeys) {
     std::int32_t key;
     std::int32_t code;
   };
-  const Case kCases[] = {{34, 6}, {22, 7}, {-34, 8}, {-22, 5}, {-40, 1}, {40, 3}, {0, 0}, {33, 0}, {-41, 0}};
+  const Case kCases[] = {{34, 6}, {22, 7}, {-34, 8}, {-22, 5}, {-40, 1},
+                         {40, 3}, {0, 0},  {33, 0},  {-41, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.key);
     EXPECT_EQ(border_corner_code(c.key), c.code);
@@ -279,8 +284,8 @@ TEST(OutdoorBorder, NeighboursJoinTheRingInOrder) {
   EXPECT_EQ(kit.build.neighbours[1].placement.level, 3);
   EXPECT_EQ(kit.warnings, (std::vector<std::string>{"vore: neighbour 9 doesn't touch"}));
   build_border_ring(kit.build);
-  EXPECT_EQ(ring_cells(kit.build),
-            (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 3}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {5, 3}}));
+  EXPECT_EQ(ring_cells(kit.build), (std::vector<std::pair<std::int32_t, std::int32_t>>{
+                                       {0, 3}, {0, 0}, {1, 0}, {2, 0}, {3, 0}, {5, 0}, {5, 3}}));
   EXPECT_EQ(kit.build.border[1].flags, 1u);  // the corner where level 3 starts
   mark_neighbour_borders(kit.build);
   EXPECT_EQ(kit.build.links.at(0, 0), 0x20u);
@@ -328,7 +333,8 @@ TEST(OutdoorBorder, SpanEndingBeforeItsCornerAddsNoPoint) {
     const Cells ring = ring_cells(kit.build);
     EXPECT_EQ(ring, c.ring);
     for (const auto& [x, y] : ring) EXPECT_TRUE(kit.build.flags.contains(x, y)) << x << "," << y;
-    EXPECT_EQ(kit.build.border[static_cast<std::size_t>(kit.build.border_head)].flags, c.head_flags);
+    EXPECT_EQ(kit.build.border[static_cast<std::size_t>(kit.build.border_head)].flags,
+              c.head_flags);
     if (ring != bare) continue;
     place_border_presets(kit.build);
     EXPECT_EQ(kit.build.rng, plain.build.rng);
@@ -392,7 +398,8 @@ TEST(OutdoorBorder, OpenBorderBlocksTheOutsideFromEachCorner) {
   // Each sweep runs row by row from its corner until a row starts on a border cell.
   const std::uint32_t b = kBlockedCell;
   const std::uint32_t e = kBorderCell;
-  EXPECT_EQ(kit.build.flags.cells, (std::vector<std::uint32_t>{b, b, e, b, e, b, b, b, b, b, b, b, b, b, b, e}));
+  EXPECT_EQ(kit.build.flags.cells,
+            (std::vector<std::uint32_t>{b, b, e, b, e, b, b, b, b, b, b, b, b, b, b, e}));
   // A closed border blocks nothing.
   OutdoorKit closed(5, 32, 32);
   for (std::int32_t i = 0; i < 4; ++i) {
@@ -417,7 +424,6 @@ TEST(OutdoorBorder, CliffStretchUpTheLeftAndAlongTheTop) {
   EXPECT_EQ(kit.build.border[2].marked, 0);
   EXPECT_EQ(kit.build.border[3].marked, 0);
 }
-
 
 // A LvlSub map of group cells: Def d > 0 a wall naming border-family Def d, 'f' floor only, '.'
 // nothing, '?' any Def.
@@ -489,8 +495,9 @@ TEST(OutdoorStamps, GroupCellsByTable) {
     std::int32_t level;
     std::int32_t def;  // -5: skipped
   };
-  const Case kCases[] = {{49, 1, 111, 915}, {49, 46, 111, 930}, {49, 20, 111, -6}, {48, 3, 111, 882},
-                         {48, 3, 117, 958}, {48, 30, 111, 0},   {48, 31, 117, -5}, {0, 0, 111, -6}};
+  const Case kCases[] = {{49, 1, 111, 915}, {49, 46, 111, 930}, {49, 20, 111, -6},
+                         {48, 3, 111, 882}, {48, 3, 117, 958},  {48, 30, 111, 0},
+                         {48, 31, 117, -5}, {0, 0, 111, -6}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.main * 100 + c.sub);
     Ds1 map = Ds1::blank(1, 1, 1, 1);
@@ -519,7 +526,8 @@ LvlSubRow sub_row(std::int32_t type, std::int32_t bord_type, const Ds1* map) {
 
 TEST(OutdoorStamps, LvlSubTypeDrawsAndStops) {
   // Two free-pair groups; bord type 0 draws the start group and stamps once.
-  const Ds1 map = group_map({{kFree, kFree, kNone, 40, 41, kNone, kNone, kNone}, {kFree, kNone, 42, kNone, kNone, kNone, kNone, kNone}},
+  const Ds1 map = group_map({{kFree, kFree, kNone, 40, 41, kNone, kNone, kNone},
+                             {kFree, kNone, 42, kNone, kNone, kNone, kNone, kNone}},
                             {{0, 0, 2, 1, 1}, {0, 1, 1, 1, 1}});
   OutdoorKit kit(9, 48, 48);
   kit.add_def(40, 8, 8, 0);
@@ -588,7 +596,8 @@ TEST(OutdoorStamps, GroupPastTheLevelOnBothSidesStillHasItsArea) {
   const Rng far_before = far.build.rng;
   stamp_lvlsub_type(far.build, 0);
   EXPECT_EQ(far.build.rng, far_before);
-  EXPECT_EQ(far.warnings, (std::vector<std::string>{"vore: LvlSub group far larger than the level"}));
+  EXPECT_EQ(far.warnings,
+            (std::vector<std::string>{"vore: LvlSub group far larger than the level"}));
 }
 
 TEST(OutdoorStamps, TypeOneNeverStampsTwoTwoOnSmallAct1Areas) {
@@ -617,7 +626,8 @@ TEST(OutdoorStamps, CliffCaveWithOnlyTheCliffFlagDrawsOnce) {
   const Rng none_before = none.build.rng;
   place_cliff_cave(none.build);
   EXPECT_EQ(none.build.rng, advanced(none_before, 1));
-  EXPECT_EQ(none.warnings, (std::vector<std::string>{"vore: no cliff for the cliff cave (game.exe stops here)"}));
+  EXPECT_EQ(none.warnings,
+            (std::vector<std::string>{"vore: no cliff for the cliff cave (game.exe stops here)"}));
 }
 
 TEST(OutdoorStamps, OddCliffScanReadsPastTheRowThroughTheLinearIndex) {
@@ -719,12 +729,8 @@ TEST(OutdoorStamps, WaypointBesideTheGapOnNarrowGrids) {
     std::int32_t y;
   };
   const Case kCases[] = {
-      {80, 16, 2, 0, true, 2, 0},
-      {16, 80, 0, 3, true, 0, 3},
-      {16, 16, 0, 1, true, 0, 0},
-      {80, 8, 2, 0, false, 0, 0},
-      {8, 8, 0, 0, false, 0, 0},
-      {48, 48, 5, 0, true, 4, 1},
+      {80, 16, 2, 0, true, 2, 0}, {16, 80, 0, 3, true, 0, 3}, {16, 16, 0, 1, true, 0, 0},
+      {80, 8, 2, 0, false, 0, 0}, {8, 8, 0, 0, false, 0, 0},  {48, 48, 5, 0, true, 4, 1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.width * 1000 + c.height);
@@ -770,7 +776,8 @@ TEST(OutdoorStamps, InnerAreaOfTinyGridsDrawsButNeverWrites) {
       {"a preset finds no room", 8, random_def(40), 2, false},
       // No footprint: the area test has no cell to refuse; the def goes nowhere.
       {"a missing def is placed nowhere", 8, random_def(77), 2, true},
-      {"near a road, then at random", 8, [](OutdoorBuild& b) { return place_near_road(b, 40, -1); }, 4, false},
+      {"near a road, then at random", 8, [](OutdoorBuild& b) { return place_near_road(b, 40, -1); },
+       4, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -810,7 +817,6 @@ TEST(OutdoorStamps, CellWordsOfAMap) {
   EXPECT_EQ(ds1_cell_word(map, map.shadows, 1, 1), 0u);
   EXPECT_EQ(ds1_cell_word(map, {}, 1, 1), 0u);
 }
-
 
 TEST(OutdoorRoads, PathOfFiveCellsCostsSevenDraws) {
   // A cave entrance at (1, 1) leaves east; the hub is the middle cell (6, 1).
@@ -864,9 +870,11 @@ TEST(OutdoorRoads, NeighbourEndsComeFirst) {
 TEST(OutdoorRoads, CellPathEdges) {
   OutdoorKit kit(5, 64, 64);
   // Neighbouring cells: the two of them, start first.
-  EXPECT_EQ(find_cell_path(kit.build, 2, 2, 3, 2), (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 2}, {3, 2}}));
+  EXPECT_EQ(find_cell_path(kit.build, 2, 2, 3, 2),
+            (std::vector<std::pair<std::int32_t, std::int32_t>>{{2, 2}, {3, 2}}));
   // A target walled in by presets is still reached from a cell beside it when that is the start.
-  for (const auto& [x, y] : {std::pair{4, 3}, {6, 3}, {5, 2}, {5, 4}}) kit.build.flags.set(x, y, kPresetCell);
+  for (const auto& [x, y] : {std::pair{4, 3}, {6, 3}, {5, 2}, {5, 4}})
+    kit.build.flags.set(x, y, kPresetCell);
   EXPECT_EQ(find_cell_path(kit.build, 5, 2, 5, 3).size(), 2u);
   EXPECT_TRUE(find_cell_path(kit.build, 1, 3, 5, 3).empty());
   // A straight way around nothing runs from the target back to the start.
@@ -972,8 +980,9 @@ TEST(OutdoorLevel, ThirteenWidePresetMakesTwoChunksARow) {
   EXPECT_EQ(chunks[1]->x, 16);
   EXPECT_EQ(chunks[1]->width, 8);
   EXPECT_EQ(chunks[1]->origin_x, 8);
-  EXPECT_NE(std::find(out.warnings.begin(), out.warnings.end(), "vore: preset 108 file 0 not loaded"),
-            out.warnings.end());
+  EXPECT_NE(
+      std::find(out.warnings.begin(), out.warnings.end(), "vore: preset 108 file 0 not loaded"),
+      out.warnings.end());
 }
 
 TEST(OutdoorLevel, ChunkRoomsStopAtTheLargestLevelSide) {
@@ -983,7 +992,8 @@ TEST(OutdoorLevel, ChunkRoomsStopAtTheLargestLevelSide) {
   huge.size_y = 8;
   tables.prest_defs[108] = huge;
   const OutdoorLayout out = build_outdoor_level(tables, level_def(17, 48, 32, 0), 5);
-  const auto chunks = std::count_if(out.rooms.begin(), out.rooms.end(), [](const LayoutRoom& r) { return r.def == 108; });
+  const auto chunks = std::count_if(out.rooms.begin(), out.rooms.end(),
+                                    [](const LayoutRoom& r) { return r.def == 108; });
   EXPECT_EQ(chunks, kMaxLevelTiles / 8);
 }
 
@@ -993,7 +1003,8 @@ TEST(OutdoorLevel, LvlSubWalkOfAPlainCell) {
     std::int32_t theme;
     std::uint32_t mask;
   };
-  const Case kCases[] = {{"rows of the type until another type", 0, 0x3}, {"a theme past the five", 7, 0}};
+  const Case kCases[] = {{"rows of the type until another type", 0, 0x3},
+                         {"a theme past the five", 7, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     LevelTables tables;

@@ -11,7 +11,8 @@ namespace {
 constexpr std::array<std::array<std::int32_t, 2>, 4> kSteps = {{{1, 0}, {0, 1}, {-1, 0}, {0, -1}}};
 
 // Where a road towards the town starts, by the side the town lies on.
-constexpr std::array<std::array<std::int32_t, 2>, 4> kTownEnds = {{{59, 19}, {29, 35}, {4, 22}, {29, 3}}};
+constexpr std::array<std::array<std::int32_t, 2>, 4> kTownEnds = {
+    {{59, 19}, {29, 35}, {4, 22}, {29, 3}}};
 
 // Eight-way direction codes by the clamped offset to the target, [gx + 2][gy + 2].
 constexpr std::array<std::array<std::int32_t, 5>, 5> kPathDirections = {{
@@ -30,6 +31,7 @@ constexpr std::size_t kPathNodes = 900;
 RoadEnd moved_end(const ActPlacement& l, const RoadEnd& end) {
   std::int64_t fx = std::int64_t{end.x} - l.x;
   std::int64_t fy = std::int64_t{end.y} - l.y;
+  // clang-format off
   switch (end.dir) {
     case 0: fx = (fx / 8) * 8 + 11; break;
     case 1: fy = (fy / 8) * 8 + 11; break;
@@ -37,6 +39,7 @@ RoadEnd moved_end(const ActPlacement& l, const RoadEnd& end) {
     case 3: fy = (fy / 8) * 8 - 5; break;
     default: break;
   }
+  // clang-format on
   return {static_cast<std::int32_t>(l.x + fx), static_cast<std::int32_t>(l.y + fy), end.dir};
 }
 
@@ -178,15 +181,17 @@ void choose_road_hub(OutdoorBuild& build) {
       break;
     }
   }
-  const RoadEnd hub{static_cast<std::int32_t>(l.x + hx * 8 + 3), static_cast<std::int32_t>(l.y + hy * 8 + 3), 4};
+  const RoadEnd hub{static_cast<std::int32_t>(l.x + hx * 8 + 3),
+                    static_cast<std::int32_t>(l.y + hy * 8 + 3), 4};
   for (std::size_t k = 0; k < count; ++k) {
     ends.hub_points[k] = hub;
     ends.hub_targets[k] = hub;
   }
 }
 
-std::vector<std::pair<std::int32_t, std::int32_t>> find_cell_path(const OutdoorBuild& build, std::int32_t a,
-                                                                  std::int32_t b, std::int32_t c, std::int32_t d) {
+std::vector<std::pair<std::int32_t, std::int32_t>> find_cell_path(const OutdoorBuild& build,
+                                                                  std::int32_t a, std::int32_t b,
+                                                                  std::int32_t c, std::int32_t d) {
   using Cells = std::vector<std::pair<std::int32_t, std::int32_t>>;
   if (std::abs(std::int64_t{a} - c) + std::abs(std::int64_t{b} - d) < 2) return {{a, b}, {c, d}};
   auto estimate = [&](std::int64_t x, std::int64_t y) {
@@ -247,15 +252,18 @@ std::vector<std::pair<std::int32_t, std::int32_t>> find_cell_path(const OutdoorB
       if (n.x == c && n.y == d) {
         if (pool.size() >= kPathNodes) return {};
         Cells out;
-        for (std::int32_t k = static_cast<std::int32_t>(cur); k >= 0; k = pool[static_cast<std::size_t>(k)].parent) {
-          out.emplace_back(pool[static_cast<std::size_t>(k)].x, pool[static_cast<std::size_t>(k)].y);
+        for (std::int32_t k = static_cast<std::int32_t>(cur); k >= 0;
+             k = pool[static_cast<std::size_t>(k)].parent) {
+          out.emplace_back(pool[static_cast<std::size_t>(k)].x,
+                           pool[static_cast<std::size_t>(k)].y);
         }
         return out;
       }
       const std::int64_t nx = std::int64_t{n.x} + kSteps[static_cast<std::size_t>(n.dir)][0];
       const std::int64_t ny = std::int64_t{n.y} + kSteps[static_cast<std::size_t>(n.dir)][1];
       bool open = nx == c && ny == d;
-      if (!open && grid.contains(nx, ny) && (grid.at(nx, ny) & kPresetCell) == 0) open = *chain_at(nx, ny) == 0;
+      if (!open && grid.contains(nx, ny) && (grid.at(nx, ny) & kPresetCell) == 0)
+        open = *chain_at(nx, ny) == 0;
       bool moved = false;
       if (open) {
         const std::int64_t g2 = n.g + 2;
@@ -321,8 +329,8 @@ std::vector<Road> build_roads(OutdoorBuild& build) {
     const auto k = static_cast<std::size_t>(i);
     const RoadEnd& start = ends.starts[k];
     const RoadEnd& target = ends.hub_targets[k];
-    const auto path = find_cell_path(build, (start.x - l.x) / 8, (start.y - l.y) / 8, (target.x - l.x) / 8,
-                                     (target.y - l.y) / 8);
+    const auto path = find_cell_path(build, (start.x - l.x) / 8, (start.y - l.y) / 8,
+                                     (target.x - l.x) / 8, (target.y - l.y) / 8);
     if (path.empty()) {
       add_warning(build, "vore: a road found no way");
       continue;
@@ -336,8 +344,9 @@ std::vector<Road> build_roads(OutdoorBuild& build) {
       const std::uint32_t r1 = build.rng.next();
       const std::uint32_t r2 = build.rng.next();
       const auto& step = kSteps[u];
-      road.push_back({l.x + path[j].first * 8 + 3 + static_cast<std::int32_t>(2 + (r1 & 1u)) * step[0],
-                      l.y + path[j].second * 8 + 3 + static_cast<std::int32_t>(2 + (r2 & 1u)) * step[1]});
+      road.push_back(
+          {l.x + path[j].first * 8 + 3 + static_cast<std::int32_t>(2 + (r1 & 1u)) * step[0],
+           l.y + path[j].second * 8 + 3 + static_cast<std::int32_t>(2 + (r2 & 1u)) * step[1]});
       u = (u + 1) & 3u;
     }
     road.push_back({start.x, start.y});
@@ -350,7 +359,8 @@ std::vector<Road> build_roads(OutdoorBuild& build) {
 bool river_column_free(const OutdoorBuild& build, std::int32_t a) {
   for (std::int64_t y = 0; y < build.cells_y; ++y) {
     const std::int64_t index = a + y * build.flags.width;
-    if ((build.flags.at_index(index) & kCliffBorder) != 0 || (build.flags.at_index(index + 1) & kCliffBorder) != 0) {
+    if ((build.flags.at_index(index) & kCliffBorder) != 0 ||
+        (build.flags.at_index(index + 1) & kCliffBorder) != 0) {
       return false;
     }
   }
@@ -360,7 +370,8 @@ bool river_column_free(const OutdoorBuild& build, std::int32_t a) {
 void place_river(OutdoorBuild& build, std::int32_t a) {
   for (std::int32_t y = 0; y < build.cells_y; ++y) {
     place_preset(build, a, y, 26, river_file(build.defs.at(a, y), build.flags.at(a, y), false));
-    place_preset(build, a + 1, y, 27, river_file(build.defs.at(a + 1, y), build.flags.at(a + 1, y), true));
+    place_preset(build, a + 1, y, 27,
+                 river_file(build.defs.at(a + 1, y), build.flags.at(a + 1, y), true));
   }
   if ((build.level_flags & 0x14u) == 0) return;
   const std::int32_t n = build.cells_y - 2;
@@ -374,7 +385,9 @@ void place_river(OutdoorBuild& build, std::int32_t a) {
   for (std::int64_t i = 0; i < n; ++i) {
     const auto y = static_cast<std::int32_t>((r + i) % n + 1);
     if (!side_free(a - 1, y) || (!east_open && !side_free(std::int64_t{a} + 2, y))) continue;
-    if (cell_file(build.flags.at(a, y)) != 3 || cell_file(build.flags.at(std::int64_t{a} + 1, y)) != 3) continue;
+    if (cell_file(build.flags.at(a, y)) != 3 ||
+        cell_file(build.flags.at(std::int64_t{a} + 1, y)) != 3)
+      continue;
     place_preset(build, a, y, 28, 1);
     place_preset(build, a + 1, y, 28, east_open ? 3 : 2);
     return;

@@ -17,8 +17,9 @@ void collect_road_ends(OutdoorBuild& build);
 // Sets every end's hub point and hub target: the bridge, or a free cell near the ends' mean.
 void choose_road_hub(OutdoorBuild& build);
 // Grid cells from (c, d) back to (a, b) around placed presets; empty when there is no way.
-std::vector<std::pair<std::int32_t, std::int32_t>> find_cell_path(const OutdoorBuild& build, std::int32_t a,
-                                                                  std::int32_t b, std::int32_t c, std::int32_t d);
+std::vector<std::pair<std::int32_t, std::int32_t>> find_cell_path(const OutdoorBuild& build,
+                                                                  std::int32_t a, std::int32_t b,
+                                                                  std::int32_t c, std::int32_t d);
 // The roads of the level as tile polylines; their cells get the road flag.
 std::vector<Road> build_roads(OutdoorBuild& build);
 

@@ -57,7 +57,8 @@ std::uint32_t floor_byte(const Ds1& ds1, std::int64_t x, std::int64_t y) {
 
 bool fits_int32(std::int64_t v) { return v >= INT32_MIN && v <= INT32_MAX; }
 
-bool footprint_free(const OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int32_t w, std::int32_t h) {
+bool footprint_free(const OutdoorBuild& build, std::int64_t x, std::int64_t y, std::int32_t w,
+                    std::int32_t h) {
   if (w <= 0 || h <= 0) return true;
   if (!build.flags.contains(x, y) || !build.flags.contains(x + w - 1, y + h - 1)) return false;
   for (std::int64_t cy = y; cy < y + h; ++cy) {
@@ -71,22 +72,25 @@ bool footprint_free(const OutdoorBuild& build, std::int64_t x, std::int64_t y, s
 bool low_bits_zero(std::uint32_t draw) { return (draw & 3u) == 0; }
 
 // Whether e * d is above 0, without forming a product that could overflow.
-bool area_has_positions(std::int64_t e, std::int64_t d) { return (e > 0 && d > 0) || (e < 0 && d < 0); }
+bool area_has_positions(std::int64_t e, std::int64_t d) {
+  return (e > 0 && d > 0) || (e < 0 && d < 0);
+}
 
 // Past the largest grid's positions; only group sizes far beyond the level's reach it.
 constexpr std::int64_t kMaxStampPositions = std::int64_t{1} << 20;
 
 }  // namespace
 
-std::uint32_t ds1_cell_word(const Ds1& ds1, const std::vector<Ds1Layer>& layers, std::int64_t x, std::int64_t y) {
+std::uint32_t ds1_cell_word(const Ds1& ds1, const std::vector<Ds1Layer>& layers, std::int64_t x,
+                            std::int64_t y) {
   if (layers.empty() || x < 0 || y < 0 || x >= ds1.width || y >= ds1.height) return 0;
   const std::int64_t index = y * ds1.width + x;
   if (index >= static_cast<std::int64_t>(layers.front().size())) return 0;
   return pack_ds1_cell(layers.front()[static_cast<std::size_t>(index)]);
 }
 
-bool grid_group_fits(const OutdoorBuild& build, const Ds1& ds1, const Ds1Group& group, std::int32_t x,
-                     std::int32_t y, std::int32_t grid_size, bool by_table) {
+bool grid_group_fits(const OutdoorBuild& build, const Ds1& ds1, const Ds1Group& group,
+                     std::int32_t x, std::int32_t y, std::int32_t grid_size, bool by_table) {
   if (group.height == 0) return true;
   const std::int64_t g = std::max(grid_size, 1);
   const std::int64_t ox = x - x % g;
@@ -109,7 +113,8 @@ bool grid_group_fits(const OutdoorBuild& build, const Ds1& ds1, const Ds1Group& 
         }
         continue;
       } else if (cell_sub_index(wall) != kAnySub &&
-                 build.defs.at(gx, gy) != static_cast<std::uint32_t>(group_def(wall, build.level(), false))) {
+                 build.defs.at(gx, gy) !=
+                     static_cast<std::uint32_t>(group_def(wall, build.level(), false))) {
         return false;
       }
       if ((build.flags.at(gx, gy) & kBorderGap) != 0) return false;
@@ -118,8 +123,8 @@ bool grid_group_fits(const OutdoorBuild& build, const Ds1& ds1, const Ds1Group& 
   return true;
 }
 
-void stamp_grid_group(OutdoorBuild& build, const Ds1& ds1, const Ds1Group& group, std::int32_t x, std::int32_t y,
-                      std::int64_t offset, std::int32_t grid_size, bool by_table) {
+void stamp_grid_group(OutdoorBuild& build, const Ds1& ds1, const Ds1Group& group, std::int32_t x,
+                      std::int32_t y, std::int64_t offset, std::int32_t grid_size, bool by_table) {
   if (group.height < 1) return;
   const std::int64_t g = std::max(grid_size, 1);
   const std::int64_t ox = x - x % g;
@@ -136,7 +141,8 @@ void stamp_grid_group(OutdoorBuild& build, const Ds1& ds1, const Ds1Group& group
         const std::int32_t d = group_def(wall, build.level(), by_table);
         if (d == kSkipCell || cell_sub_index(wall) == kAnySub) continue;
         // File 0 and no draw; border pieces also mark their cells as border.
-        place_preset(build, static_cast<std::int32_t>(gx), static_cast<std::int32_t>(gy), d, 0, true);
+        place_preset(build, static_cast<std::int32_t>(gx), static_cast<std::int32_t>(gy), d, 0,
+                     true);
       } else {
         build.defs.set(gx, gy, 0);
         build.flags.set(gx, gy, (floor_byte(ds1, sx, sy) & kCellFloor) != 0 ? 0u : kBlockedCell);
@@ -145,12 +151,14 @@ void stamp_grid_group(OutdoorBuild& build, const Ds1& ds1, const Ds1Group& group
   }
 }
 
-void scatter_presets(OutdoorBuild& build, std::int32_t first_def, std::int32_t last_def, std::int32_t count) {
+void scatter_presets(OutdoorBuild& build, std::int32_t first_def, std::int32_t last_def,
+                     std::int32_t count) {
   std::int32_t placed = 0;
   for (const auto& [x, y] : candidate_cells(build, build.cells_x, build.cells_y)) {
     const std::int64_t span = std::int64_t{last_def} - first_def;
     std::int64_t e = 0;
-    if (span >= 0 && span < 0x7FFFFFFF) e = rules::reduce_draw(build.rng.next(), static_cast<std::uint32_t>(span + 1));
+    if (span >= 0 && span < 0x7FFFFFFF)
+      e = rules::reduce_draw(build.rng.next(), static_cast<std::uint32_t>(span + 1));
     const auto d = static_cast<std::int32_t>(first_def + e);
     if (!area_is_free(build, x, y, d, 0, 0)) continue;
     place_preset(build, x, y, d, -1, false);
@@ -173,7 +181,8 @@ void stamp_lvlsub_type(OutdoorBuild& build, std::int32_t type) {
       const std::int64_t c = type == 1 && (build.level_flags & 0xCu) != 0 ? -1 : 1;
       // Group sizes are unsigned file words: sized in 64 bits, and only a real area is searched.
       const std::int64_t e = c + build.cells_x - std::int64_t{row.grid_size} * g.width;
-      const std::int64_t d = std::int64_t{build.cells_y} - std::int64_t{row.grid_size} * g.height + 1;
+      const std::int64_t d =
+          std::int64_t{build.cells_y} - std::int64_t{row.grid_size} * g.height + 1;
       // The area is the product, so a group past the level on both sides still has positions.
       if (!area_has_positions(e, d)) continue;
       if (e < -kMaxStampPositions || d < -kMaxStampPositions || e * d > kMaxStampPositions) {
@@ -181,11 +190,13 @@ void stamp_lvlsub_type(OutdoorBuild& build, std::int32_t type) {
         continue;
       }
       const bool skip22 = type == 1 && level >= 2 && level <= 7 && e <= 5 && d <= 5;
-      for (const auto& [x, y] : candidate_cells(build, static_cast<std::int32_t>(e), static_cast<std::int32_t>(d))) {
+      for (const auto& [x, y] :
+           candidate_cells(build, static_cast<std::int32_t>(e), static_cast<std::int32_t>(d))) {
         if (skip22 && x == 2 && y == 2) continue;
         if (!grid_group_fits(build, *row.ds1, g, x, y, row.grid_size, by_table)) continue;
         const std::uint32_t m = g.extra >= 1 ? rules::reduce_draw(build.rng.next(), g.extra) : 0u;
-        stamp_grid_group(build, *row.ds1, g, x, y, (std::int64_t{g.width} + 1) * (std::int64_t{m} + 1), row.grid_size,
+        stamp_grid_group(build, *row.ds1, g, x, y,
+                         (std::int64_t{g.width} + 1) * (std::int64_t{m} + 1), row.grid_size,
                          by_table);
         if (row.bord_type == 0) {
           row_done = true;
@@ -216,19 +227,22 @@ void place_cliff_cave(OutdoorBuild& build) {
     bool found = false;
     if ((r & 1u) == 0) {
       for (std::int32_t y = 0; y < build.cells_y && !found; ++y) {
-        for (std::int32_t x = 0; x < build.cells_x && !found; ++x) found = cliff_to_cave(build, x, y);
+        for (std::int32_t x = 0; x < build.cells_x && !found; ++x)
+          found = cliff_to_cave(build, x, y);
       }
     } else {
       // The game's scan swaps its bounds: the column runs to cells_y - 1, the row to cells_x - 1.
       for (std::int32_t i = 0; i < build.cells_y && !found; ++i) {
-        for (std::int32_t k = 0; k < build.cells_x && !found; ++k) found = cliff_to_cave(build, i, k);
+        for (std::int32_t k = 0; k < build.cells_x && !found; ++k)
+          found = cliff_to_cave(build, i, k);
       }
     }
     if (!found) add_warning(build, "vore: no cliff for the cliff cave (game.exe stops here)");
   }
   if ((build.level_flags & 0x1Cu) != 0 && (build.level_flags & kLevelCave) == 0) {
     const std::uint32_t r = build.rng.next();
-    std::int32_t x = (r & 1u) != 0 ? 3 : build.cells_x - 4 - ((build.level_flags & 0x10u) == 0 ? 1 : 0);
+    std::int32_t x =
+        (r & 1u) != 0 ? 3 : build.cells_x - 4 - ((build.level_flags & 0x10u) == 0 ? 1 : 0);
     const std::int32_t y = (r & 2u) != 0 ? 3 : build.cells_y - 4;
     place_preset(build, x, y, build.level() == 2 ? 52 : 51, -1, false);
     build.level_flags |= kLevelCave;
@@ -271,6 +285,7 @@ void place_fills(OutdoorBuild& build) {
     if (low_bits_zero(build.rng.next())) n(d);
     n(d);
   };
+  // clang-format off
   switch (build.level()) {
     case 2: n(46), maybe(47), r(29), r(30); break;
     case 3: t(48), r(44), r(29), r(30); break;
@@ -280,8 +295,11 @@ void place_fills(OutdoorBuild& build) {
     case 7: t(48), maybe(43), r(31); break;
     case 17: place_preset(build, 1, 1, 108, -1, false); break;
     case 39: r(50), r(46), r(31), r(38), r(39), r(29), r(30); break;
-    default: add_warning(build, fmt::format("vore: fills for level {} not implemented", build.level())); break;
+    default:
+      add_warning(build, fmt::format("vore: fills for level {} not implemented", build.level()));
+      break;
   }
+  // clang-format on
 }
 
 void mark_shrine_cells(OutdoorBuild& build, std::int32_t n) {
@@ -305,7 +323,8 @@ void mark_waypoint_cell(OutdoorBuild& build) {
     const std::uint32_t mask = slot >= 0 && slot <= 7 ? 1u << (slot + 4) : 0u;
     for (std::int32_t y = 0; y < build.cells_y; ++y) {
       for (std::int32_t x = 0; x < build.cells_x; ++x) {
-        if ((build.links.at(x, y) & mask) == 0 || (build.flags.at(x, y) & kBorderGap) == 0) continue;
+        if ((build.links.at(x, y) & mask) == 0 || (build.flags.at(x, y) & kBorderGap) == 0)
+          continue;
         // The upper bound wins: a grid two cells across gives 0, one cell across -1.
         const std::int32_t wx = std::min(std::max(x, 1), build.cells_x - 2);
         const std::int32_t wy = std::min(std::max(y, 1), build.cells_y - 2);

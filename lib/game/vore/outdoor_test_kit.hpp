@@ -25,7 +25,8 @@ inline std::uint32_t seed_where(const std::function<bool(Rng)>& test) {
   }
 }
 
-inline OutdoorLevelDef level_def(std::int32_t level, std::int32_t width, std::int32_t height, std::uint32_t flags) {
+inline OutdoorLevelDef level_def(std::int32_t level, std::int32_t width, std::int32_t height,
+                                 std::uint32_t flags) {
   OutdoorLevelDef def;
   def.placement = {level, 0, 0, width, height, -1, 0, static_cast<std::int32_t>(flags)};
   return def;

@@ -14,7 +14,8 @@ namespace {
 constexpr std::uint32_t kLayerBits = 0xC0000;
 
 // Row of the new orientation in the combined table; -1 keeps the new one, -2 keeps the old cell.
-constexpr std::array<int, 20> kMergeRow = {-1, 0, 1, 2, -1, 3, 4, 5, -2, -2, -1, -1, -1, -2, -1, -1, -1, -1, -1, -1};
+constexpr std::array<int, 20> kMergeRow = {-1, 0,  1,  2,  -1, 3,  4,  5,  -2, -2,
+                                           -1, -1, -1, -2, -1, -1, -1, -1, -1, -1};
 
 constexpr std::array<int, 42> kCombined = {
     0, 1, 3, 3, 4, 1, 3,  //
@@ -31,12 +32,13 @@ struct LevelDoors {
   int last;
 };
 constexpr LevelDoors kLevelDoors[] = {
-    {28, 0, 3},    {29, 0, 3},    {30, 0, 3},    {31, 0, 3},    {26, 4, 6},    {27, 4, 6},    {32, 5, 9},
-    {33, 5, 9},    {34, 10, 11},  {35, 10, 11},  {36, 10, 11},  {37, 10, 12},  {51, 13, 14},  {52, 15, 18},
-    {53, 15, 18},  {54, 15, 18},  {55, 19, 20},  {56, 19, 20},  {57, 19, 20},  {58, 19, 20},  {59, 19, 20},
-    {60, 19, 20},  {61, 19, 20},  {66, 19, 20},  {67, 19, 20},  {68, 19, 20},  {69, 19, 20},  {70, 19, 20},
-    {71, 19, 20},  {72, 19, 20},  {62, 21, 22},  {63, 21, 22},  {64, 21, 22},  {109, 23, 24}, {111, 24, 33},
-    {112, 24, 33}, {117, 24, 33},
+    {28, 0, 3},    {29, 0, 3},   {30, 0, 3},   {31, 0, 3},    {26, 4, 6},    {27, 4, 6},
+    {32, 5, 9},    {33, 5, 9},   {34, 10, 11}, {35, 10, 11},  {36, 10, 11},  {37, 10, 12},
+    {51, 13, 14},  {52, 15, 18}, {53, 15, 18}, {54, 15, 18},  {55, 19, 20},  {56, 19, 20},
+    {57, 19, 20},  {58, 19, 20}, {59, 19, 20}, {60, 19, 20},  {61, 19, 20},  {66, 19, 20},
+    {67, 19, 20},  {68, 19, 20}, {69, 19, 20}, {70, 19, 20},  {71, 19, 20},  {72, 19, 20},
+    {62, 21, 22},  {63, 21, 22}, {64, 21, 22}, {109, 23, 24}, {111, 24, 33}, {112, 24, 33},
+    {117, 24, 33},
 };
 
 struct DoorRow {
@@ -49,23 +51,29 @@ struct DoorRow {
   std::int32_t dy;
 };
 constexpr DoorRow kDoorRows[] = {
-    {7, 0, true, 14, false, 5, 0},      {7, 0, false, 13, false, 0, 5},    {5, 0, true, 16, false, 0, 0},
-    {5, 0, false, 15, false, 0, 0},     {6, 0, true, 27, false, 5, -2},    {4, 0, true, 24, false, 1, 2},
-    {4, 0, false, 23, false, 0, 0},     {4, 3, true, 25, false, 1, 0},     {1, 2, false, 62, false, 0, 3},
-    {1, 2, true, 63, false, 3, 0},      {0, 0, true, 16, false, 0, 0},     {0, 0, false, 64, false, 0, 0},
-    {2, 0, true, 47, false, 5, 0},      {0, 1, true, 291, false, 2, 0},    {0, 1, false, 290, false, 0, 2},
-    {5, 0, true, 293, false, 2, 0},     {4, 0, false, 292, false, 0, 2},   {0, 0, true, 295, false, 2, 0},
-    {0, 0, false, 294, false, 0, 2},    {2, 4, true, 92, false, 1, 0},     {2, 1, false, 91, false, 0, 2},
-    {0, 1, true, 229, false, 0, 0},     {0, 1, false, 230, false, 0, 0},   {3, 3, false, 449, false, -2, 4},
-    {2, 1, false, 435, true, 1, 2},     {2, 1, true, 435, true, 2, 1},     {2, 6, false, 435, true, 1, 1},
-    {2, 2, false, 433, true, 0, 1},     {2, 3, true, 432, true, 1, 0},     {26, 0, false, 434, true, 0, 1},
-    {2, 4, true, 524, true, 0, 0},      {2, 4, false, 525, true, 0, 0},    {29, 0, true, 60, false, 2, 0},
-    {29, 0, false, 60, false, 0, 2},
+    {7, 0, true, 14, false, 5, 0},   {7, 0, false, 13, false, 0, 5},
+    {5, 0, true, 16, false, 0, 0},   {5, 0, false, 15, false, 0, 0},
+    {6, 0, true, 27, false, 5, -2},  {4, 0, true, 24, false, 1, 2},
+    {4, 0, false, 23, false, 0, 0},  {4, 3, true, 25, false, 1, 0},
+    {1, 2, false, 62, false, 0, 3},  {1, 2, true, 63, false, 3, 0},
+    {0, 0, true, 16, false, 0, 0},   {0, 0, false, 64, false, 0, 0},
+    {2, 0, true, 47, false, 5, 0},   {0, 1, true, 291, false, 2, 0},
+    {0, 1, false, 290, false, 0, 2}, {5, 0, true, 293, false, 2, 0},
+    {4, 0, false, 292, false, 0, 2}, {0, 0, true, 295, false, 2, 0},
+    {0, 0, false, 294, false, 0, 2}, {2, 4, true, 92, false, 1, 0},
+    {2, 1, false, 91, false, 0, 2},  {0, 1, true, 229, false, 0, 0},
+    {0, 1, false, 230, false, 0, 0}, {3, 3, false, 449, false, -2, 4},
+    {2, 1, false, 435, true, 1, 2},  {2, 1, true, 435, true, 2, 1},
+    {2, 6, false, 435, true, 1, 1},  {2, 2, false, 433, true, 0, 1},
+    {2, 3, true, 432, true, 1, 0},   {26, 0, false, 434, true, 0, 1},
+    {2, 4, true, 524, true, 0, 0},   {2, 4, false, 525, true, 0, 0},
+    {29, 0, true, 60, false, 2, 0},  {29, 0, false, 60, false, 0, 2},
 };
 
 // Region flood: orientation classes and the flags by class and arrival direction.
 enum From { kStart = 0, kPlusX = 1, kPlusY = 2, kMinusX = 3, kMinusY = 4 };
-constexpr std::array<int, 20> kRegionClass = {-1, 0, 1, 2, 2, 0, 1, 3, 0, 1, 0, 1, 4, -1, 4, 0, 0, 0, 0, 0};
+constexpr std::array<int, 20> kRegionClass = {-1, 0, 1, 2,  2, 0, 1, 3, 0, 1,
+                                              0,  1, 4, -1, 4, 0, 0, 0, 0, 0};
 constexpr std::array<std::array<std::uint32_t, 5>, 6> kFloodFlags = {{
     {0xFFFFFFFFu, 0, 0, 0xFFFFFFFFu, 0},  // class -1
     {0x17, 0, 0x05, 0x15, 0x11},
@@ -101,7 +109,8 @@ void sort_near(const std::vector<LevelRoom>& rooms, std::vector<std::size_t>& li
     for (std::size_t j = 0; j + 1 < list.size(); ++j) {
       const LevelRoom& a = rooms[list[j]];
       const LevelRoom& b = rooms[list[j + 1]];
-      if (std::int64_t{a.x} >= std::int64_t{b.x} + b.width || std::int64_t{a.y} >= std::int64_t{b.y} + b.height) {
+      if (std::int64_t{a.x} >= std::int64_t{b.x} + b.width ||
+          std::int64_t{a.y} >= std::int64_t{b.y} + b.height) {
         std::swap(list[j], list[j + 1]);
       }
     }
@@ -113,8 +122,14 @@ struct Grid {
   int cols = 0;  // width + 1
   int rows = 0;  // height + 1
   std::vector<std::uint32_t> words;
-  std::uint32_t& at(int cx, int cy) { return words[static_cast<std::size_t>(cy) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cx)]; }
-  std::uint32_t at(int cx, int cy) const { return words[static_cast<std::size_t>(cy) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cx)]; }
+  std::uint32_t& at(int cx, int cy) {
+    return words[static_cast<std::size_t>(cy) * static_cast<std::size_t>(cols) +
+                 static_cast<std::size_t>(cx)];
+  }
+  std::uint32_t at(int cx, int cy) const {
+    return words[static_cast<std::size_t>(cy) * static_cast<std::size_t>(cols) +
+                 static_cast<std::size_t>(cx)];
+  }
   void or_border(std::uint32_t bits) {
     for (int cy = 0; cy < rows; ++cy) {
       for (int cx = 0; cx < cols; ++cx) {
@@ -129,13 +144,15 @@ struct Grid {
 
 class RoomFiller {
  public:
-  RoomFiller(const LevelTables& tables, const LevelTypeFiles& files, int level_id, const LevelWarps& warps,
-             std::vector<std::string>& warnings)
+  RoomFiller(const LevelTables& tables, const LevelTypeFiles& files, int level_id,
+             const LevelWarps& warps, std::vector<std::string>& warnings)
       : tables_(tables), files_(files), level_(level_id), warps_(warps), warnings_(warnings) {}
 
-  std::vector<LevelRoom> run(const LevelLayout& layout, const std::vector<OutdoorCell>& outdoor_cells,
-                             const std::vector<std::uint64_t>& order, std::vector<LevelRoom> extra_rooms,
-                             std::uint64_t linked_steps, const std::vector<std::uint64_t>& priorities);
+  std::vector<LevelRoom> run(const LevelLayout& layout,
+                             const std::vector<OutdoorCell>& outdoor_cells,
+                             const std::vector<std::uint64_t>& order,
+                             std::vector<LevelRoom> extra_rooms, std::uint64_t linked_steps,
+                             const std::vector<std::uint64_t>& priorities);
 
  private:
   LevelRoom& cur() { return rooms_[r_]; }
@@ -143,19 +160,25 @@ class RoomFiller {
   void step(std::size_t s, const std::vector<std::uint64_t>& priorities, std::uint64_t linked_steps,
             std::size_t extra_count);
   void fill_outdoor(const OutdoorCell& cell);
-  void fill_preset(const LvlPrestDef& def, const Ds1& ds1, std::size_t s, std::uint64_t linked_steps);
+  void fill_preset(const LvlPrestDef& def, const Ds1& ds1, std::size_t s,
+                   std::uint64_t linked_steps);
   void place_units(const LayoutRoom& lr, const LvlPrestDef& def, const Ds1& ds1);
 
-  void dispatch_cell(std::uint32_t w, std::uint32_t o, std::int32_t x, std::int32_t y, bool fill_blanks);
-  std::size_t add_cell(std::uint32_t kind, std::int32_t x, std::int32_t y, std::uint32_t o, std::uint32_t w);
+  void dispatch_cell(std::uint32_t w, std::uint32_t o, std::int32_t x, std::int32_t y,
+                     bool fill_blanks);
+  std::size_t add_cell(std::uint32_t kind, std::int32_t x, std::int32_t y, std::uint32_t o,
+                       std::uint32_t w);
   void merge_cell(std::uint32_t w, std::uint32_t o, std::int32_t x, std::int32_t y);
-  void warp_tile_rule(std::size_t i, std::uint32_t w, std::uint32_t o, std::int32_t x, std::int32_t y);
+  void warp_tile_rule(std::size_t i, std::uint32_t w, std::uint32_t o, std::int32_t x,
+                      std::int32_t y);
   bool warp_unit_rule(const LevelWarpDef& e, std::int32_t x, std::int32_t y, std::uint32_t o);
-  void door_unit_rule(RoomCell* cell, std::uint32_t w, std::uint32_t o, std::int32_t x, std::int32_t y);
+  void door_unit_rule(RoomCell* cell, std::uint32_t w, std::uint32_t o, std::int32_t x,
+                      std::int32_t y);
   CellListHead& cell_list(LevelRoom& room, std::uint8_t key);
   void push_warp(std::uint32_t entry, std::size_t cell);
 
-  void label_room_regions(const std::vector<std::uint32_t>& orientations, const Grid& floor_words, bool link);
+  void label_room_regions(const std::vector<std::uint32_t>& orientations, const Grid& floor_words,
+                          bool link);
   void merge_room_regions(std::size_t r);
   void relabel_region(std::size_t room, std::int32_t from, std::int32_t to);
 
@@ -177,9 +200,12 @@ class RoomFiller {
   std::uint32_t counter_ = 0;
 };
 
-std::vector<LevelRoom> RoomFiller::run(const LevelLayout& layout, const std::vector<OutdoorCell>& outdoor_cells,
-                                       const std::vector<std::uint64_t>& order, std::vector<LevelRoom> extra_rooms,
-                                       std::uint64_t linked_steps, const std::vector<std::uint64_t>& priorities) {
+std::vector<LevelRoom> RoomFiller::run(const LevelLayout& layout,
+                                       const std::vector<OutdoorCell>& outdoor_cells,
+                                       const std::vector<std::uint64_t>& order,
+                                       std::vector<LevelRoom> extra_rooms,
+                                       std::uint64_t linked_steps,
+                                       const std::vector<std::uint64_t>& priorities) {
   // A plain room takes the last outdoor cell at its place.
   std::map<std::pair<std::int32_t, std::int32_t>, const OutdoorCell*> cell_at;
   for (const OutdoorCell& cell : outdoor_cells) cell_at[{cell.x, cell.y}] = &cell;
@@ -228,8 +254,8 @@ std::vector<LevelRoom> RoomFiller::run(const LevelLayout& layout, const std::vec
   return std::move(rooms_);
 }
 
-void RoomFiller::step(std::size_t s, const std::vector<std::uint64_t>& priorities, std::uint64_t linked_steps,
-                      std::size_t extra_count) {
+void RoomFiller::step(std::size_t s, const std::vector<std::uint64_t>& priorities,
+                      std::uint64_t linked_steps, std::size_t extra_count) {
   warp_heads_.clear();
   const bool prioritised = priorities.size() == rooms_.size();
   if (prioritised && extra_count > 0) {
@@ -332,7 +358,8 @@ void RoomFiller::fill_outdoor(const OutdoorCell& cell) {
   for (int cy = 0; cy < 9; ++cy) {
     for (int cx = 0; cx < 9; ++cx) {
       const std::size_t k = static_cast<std::size_t>(cy * 9 + cx);
-      dispatch_cell(cell.wall[k], static_cast<std::uint32_t>(cell.wall_orientation[k]) & 0xFF, rx + cx, ry + cy, false);
+      dispatch_cell(cell.wall[k], static_cast<std::uint32_t>(cell.wall_orientation[k]) & 0xFF,
+                    rx + cx, ry + cy, false);
     }
   }
   for (int cy = 0; cy < 9; ++cy) {
@@ -342,7 +369,8 @@ void RoomFiller::fill_outdoor(const OutdoorCell& cell) {
   }
 }
 
-void RoomFiller::fill_preset(const LvlPrestDef& def, const Ds1& ds1, std::size_t s, std::uint64_t linked_steps) {
+void RoomFiller::fill_preset(const LvlPrestDef& def, const Ds1& ds1, std::size_t s,
+                             std::uint64_t linked_steps) {
   const LayoutRoom& lr = *cur().layout_room;
   const std::int32_t rx = cur().x;
   const std::int32_t ry = cur().y;
@@ -353,8 +381,10 @@ void RoomFiller::fill_preset(const LvlPrestDef& def, const Ds1& ds1, std::size_t
   const std::int64_t oy = std::int64_t{ry} - lr.origin_y;
   const std::int64_t sx = def.size_x != 0 ? def.size_x : std::int64_t{ds1.width} - 1;
   const std::int64_t sy = def.size_y != 0 ? def.size_y : std::int64_t{ds1.height} - 1;
-  const int cols = (def.kill_edge != 0 && std::int64_t{rx} + width == lr.origin_x + sx) ? width : width + 1;
-  const int rows = (def.kill_edge != 0 && std::int64_t{ry} + height == lr.origin_y + sy) ? height : height + 1;
+  const int cols =
+      (def.kill_edge != 0 && std::int64_t{rx} + width == lr.origin_x + sx) ? width : width + 1;
+  const int rows =
+      (def.kill_edge != 0 && std::int64_t{ry} + height == lr.origin_y + sy) ? height : height + 1;
 
   auto grid_of = [&](const Ds1Layer* layer, bool orientation) {
     Grid g;
@@ -367,7 +397,8 @@ void RoomFiller::fill_preset(const LvlPrestDef& def, const Ds1& ds1, std::size_t
         const std::int64_t dx = ox + cx;
         const std::int64_t dy = oy + cy;
         if (dx < 0 || dy < 0 || dx >= ds1.width || dy >= ds1.height) continue;
-        const std::size_t k = static_cast<std::size_t>(dy) * static_cast<std::size_t>(ds1.width) + static_cast<std::size_t>(dx);
+        const std::size_t k = static_cast<std::size_t>(dy) * static_cast<std::size_t>(ds1.width) +
+                              static_cast<std::size_t>(dx);
         if (k >= layer->size()) continue;
         g.at(cx, cy) = orientation ? pack_ds1_orientation((*layer)[k]) : pack_ds1_cell((*layer)[k]);
       }
@@ -485,7 +516,8 @@ void RoomFiller::push_warp(std::uint32_t entry, std::size_t cell) {
   head = static_cast<std::int32_t>(cell);
 }
 
-std::size_t RoomFiller::add_cell(std::uint32_t kind, std::int32_t x, std::int32_t y, std::uint32_t o, std::uint32_t w) {
+std::size_t RoomFiller::add_cell(std::uint32_t kind, std::int32_t x, std::int32_t y,
+                                 std::uint32_t o, std::uint32_t w) {
   RoomCell c;
   c.kind = kind;
   c.x = x;
@@ -499,7 +531,8 @@ std::size_t RoomFiller::add_cell(std::uint32_t kind, std::int32_t x, std::int32_
   return cur().cells.size() - 1;
 }
 
-void RoomFiller::dispatch_cell(std::uint32_t w, std::uint32_t o, std::int32_t x, std::int32_t y, bool fill_blanks) {
+void RoomFiller::dispatch_cell(std::uint32_t w, std::uint32_t o, std::int32_t x, std::int32_t y,
+                               bool fill_blanks) {
   const std::uint32_t main = cell_main_index(w);
   if ((o == 10 || o == 11) && main > 7) return;
   if (o == 0 && main == 30 && (w & 0xFF00) <= 0x100) w |= kCellHidden;
@@ -514,7 +547,8 @@ void RoomFiller::dispatch_cell(std::uint32_t w, std::uint32_t o, std::int32_t x,
       warp_unit_rule(e, x, y, o);
       if (e.lit) {
         const std::uint32_t sub = cell_sub_index(w);
-        const std::array<std::pair<std::int32_t, std::int32_t>, 4> spots = {{{x - 1, y - 1}, {x, y - 1}, {x - 1, y}, {x, y}}};
+        const std::array<std::pair<std::int32_t, std::int32_t>, 4> spots = {
+            {{x - 1, y - 1}, {x, y - 1}, {x - 1, y}, {x, y}}};
         for (std::size_t k = 0; k < spots.size(); ++k) {
           RoomCell c;
           c.kind = kFloorCell;
@@ -529,7 +563,8 @@ void RoomFiller::dispatch_cell(std::uint32_t w, std::uint32_t o, std::int32_t x,
           const RoomCell& c = cur().cells[i];
           if (c.kind != kFloorCell) continue;
           const Dt1Tile* t = c.tile.tile();
-          if (t != nullptr && static_cast<std::uint32_t>(t->main_index) == sub && t->sub_index >= 0 && t->sub_index < 4) {
+          if (t != nullptr && static_cast<std::uint32_t>(t->main_index) == sub &&
+              t->sub_index >= 0 && t->sub_index < 4) {
             push_warp(main, i);
           }
         }
@@ -598,7 +633,8 @@ void RoomFiller::merge_cell(std::uint32_t w, std::uint32_t o, std::int32_t x, st
     }
     // Warp lists can thread into cell lists; the walk is bounded so a loop cannot hang it.
     std::size_t budget = pr.cells.size();
-    for (std::int32_t i = head; i >= 0 && static_cast<std::size_t>(i) < pr.cells.size() && budget-- > 0;
+    for (std::int32_t i = head;
+         i >= 0 && static_cast<std::size_t>(i) < pr.cells.size() && budget-- > 0;
          i = pr.cells[static_cast<std::size_t>(i)].next) {
       const RoomCell& s = pr.cells[static_cast<std::size_t>(i)];
       if (s.x != x || s.y != y || s.orientation == 4) continue;
@@ -649,7 +685,8 @@ void RoomFiller::merge_cell(std::uint32_t w, std::uint32_t o, std::int32_t x, st
     }
     const TileRef old_tile = s.tile;
     const Dt1Tile* t = s.tile.tile();
-    if (n != s.orientation || (s.orientation == 0 && t != nullptr && t->main_index == 30 && t->sub_index == 0)) {
+    if (n != s.orientation ||
+        (s.orientation == 0 && t != nullptr && t->main_index == 30 && t->sub_index == 0)) {
       s.tile = pick_tile(lists_[found_room], gens_[found_room], n, w);
       s.orientation = n;
     }
@@ -675,7 +712,8 @@ void RoomFiller::merge_cell(std::uint32_t w, std::uint32_t o, std::int32_t x, st
   }
 }
 
-void RoomFiller::warp_tile_rule(std::size_t i, std::uint32_t w, std::uint32_t o, std::int32_t x, std::int32_t y) {
+void RoomFiller::warp_tile_rule(std::size_t i, std::uint32_t w, std::uint32_t o, std::int32_t x,
+                                std::int32_t y) {
   const std::uint32_t m = cell_main_index(w) & 7;
   const LevelWarpDef& e = warps_[m];
   if ((w & 0xFB00) == 0) {
@@ -686,7 +724,8 @@ void RoomFiller::warp_tile_rule(std::size_t i, std::uint32_t w, std::uint32_t o,
   if (e.lit) add_cell(kWallCell, x, y, o, w | static_cast<std::uint32_t>(e.tiles) << 8);
 }
 
-bool RoomFiller::warp_unit_rule(const LevelWarpDef& e, std::int32_t x, std::int32_t y, std::uint32_t o) {
+bool RoomFiller::warp_unit_rule(const LevelWarpDef& e, std::int32_t x, std::int32_t y,
+                                std::uint32_t o) {
   const LevelRoom& r = cur();
   if (e.warp < 0 || x - r.x == r.width || y - r.y == r.height) return false;
   PresetUnit unit;
@@ -698,7 +737,8 @@ bool RoomFiller::warp_unit_rule(const LevelWarpDef& e, std::int32_t x, std::int3
   return true;
 }
 
-void RoomFiller::door_unit_rule(RoomCell* cell, std::uint32_t w, std::uint32_t o, std::int32_t x, std::int32_t y) {
+void RoomFiller::door_unit_rule(RoomCell* cell, std::uint32_t w, std::uint32_t o, std::int32_t x,
+                                std::int32_t y) {
   if (cell != nullptr) {
     if (cell->used) return;
     o = cell->orientation;
@@ -718,7 +758,8 @@ void RoomFiller::door_unit_rule(RoomCell* cell, std::uint32_t w, std::uint32_t o
   const LevelRoom& r = cur();
   const std::int64_t ux = (std::int64_t{x} - r.x) * 5 + row->dx;
   const std::int64_t uy = (std::int64_t{y} - r.y) * 5 + row->dy;
-  if (ux < 0 || uy < 0 || ux >= std::int64_t{r.width} * 5 || uy >= std::int64_t{r.height} * 5) return;
+  if (ux < 0 || uy < 0 || ux >= std::int64_t{r.width} * 5 || uy >= std::int64_t{r.height} * 5)
+    return;
   PresetUnit unit;
   unit.id = row->id;
   unit.x = static_cast<std::int32_t>(ux);
@@ -737,14 +778,18 @@ void RoomFiller::door_unit_rule(RoomCell* cell, std::uint32_t w, std::uint32_t o
   if (cell != nullptr) cell->used = true;
 }
 
-void RoomFiller::label_room_regions(const std::vector<std::uint32_t>& orientations, const Grid& floor_words, bool link) {
+void RoomFiller::label_room_regions(const std::vector<std::uint32_t>& orientations,
+                                    const Grid& floor_words, bool link) {
   LevelRoom& r = cur();
   const int cols = r.width + 1;
   const int rows = r.height + 1;
   const auto size = static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows);
   std::vector<std::uint8_t> blocked(size, 0);
   std::vector<std::uint32_t> labels(size, 0);
-  auto index = [cols](int cx, int cy) { return static_cast<std::size_t>(cy) * static_cast<std::size_t>(cols) + static_cast<std::size_t>(cx); };
+  auto index = [cols](int cx, int cy) {
+    return static_cast<std::size_t>(cy) * static_cast<std::size_t>(cols) +
+           static_cast<std::size_t>(cx);
+  };
 
   auto consider = [&](const RoomCell& c) {
     if (!contains_with_far_edges(r, c.x, c.y) || c.kind != kWallCell) return;
@@ -766,7 +811,8 @@ void RoomFiller::label_room_regions(const std::vector<std::uint32_t>& orientatio
       }
     }
     std::size_t budget = pr.cells.size();
-    for (std::int32_t i = head; i >= 0 && static_cast<std::size_t>(i) < pr.cells.size() && budget-- > 0;
+    for (std::int32_t i = head;
+         i >= 0 && static_cast<std::size_t>(i) < pr.cells.size() && budget-- > 0;
          i = pr.cells[static_cast<std::size_t>(i)].next) {
       consider(pr.cells[static_cast<std::size_t>(i)]);
     }
@@ -801,7 +847,8 @@ void RoomFiller::label_room_regions(const std::vector<std::uint32_t>& orientatio
         stack.push_back({t.cx + 1, t.cy, kPlusX});
         continue;
       }
-      const std::uint32_t f = kFloodFlags[static_cast<std::size_t>(region_class(t.cx, t.cy) + 1)][t.from];
+      const std::uint32_t f =
+          kFloodFlags[static_cast<std::size_t>(region_class(t.cx, t.cy) + 1)][t.from];
       if ((f & 0x1) != 0) label = value;
       if ((f & 0x20) != 0) stack.push_back({t.cx + 1, t.cy + 1, kStart});
       if ((f & 0x10) != 0 && t.from != kPlusY) stack.push_back({t.cx, t.cy - 1, kMinusY});
@@ -872,7 +919,8 @@ void RoomFiller::merge_room_regions(std::size_t r) {
       if (!contains_with_far_edges(rooms_[b], x, y)) return;
       const RoomRegion* p = room_region_at(rooms_[b], x, y);
       const RoomRegion* q = room_region_at(rooms_[r], x, y);
-      if (p == nullptr || q == nullptr || p->label == 0 || q->label == 0 || p->label == q->label) return;
+      if (p == nullptr || q == nullptr || p->label == 0 || q->label == 0 || p->label == q->label)
+        return;
       if (p->is_void != q->is_void) return;
       relabel_region(r, q->label, p->label);
     };
@@ -933,7 +981,8 @@ int combined_merge_orientation(int row, int existing) {
   return kCombined[static_cast<std::size_t>(k)];
 }
 
-std::vector<std::size_t> near_rooms(const std::vector<LevelRoom>& rooms, std::size_t r, std::size_t n) {
+std::vector<std::size_t> near_rooms(const std::vector<LevelRoom>& rooms, std::size_t r,
+                                    std::size_t n) {
   return NearRoomIndex(rooms, n).near(r);
 }
 
@@ -967,7 +1016,8 @@ std::uint64_t bucket_key(std::int64_t bx, std::int64_t by) {
 
 }  // namespace
 
-NearRoomIndex::NearRoomIndex(const std::vector<LevelRoom>& rooms, std::size_t n) : rooms_(rooms), n_(n) {
+NearRoomIndex::NearRoomIndex(const std::vector<LevelRoom>& rooms, std::size_t n)
+    : rooms_(rooms), n_(n) {
   for (std::size_t i = 0; i < rooms.size(); ++i) {
     const BucketSpan span = bucket_span(rooms[i], 0);
     if (span.count() > kMaxRoomBuckets) {
@@ -975,7 +1025,8 @@ NearRoomIndex::NearRoomIndex(const std::vector<LevelRoom>& rooms, std::size_t n)
       continue;
     }
     for (std::int64_t by = span.y0; by <= span.y1; ++by) {
-      for (std::int64_t bx = span.x0; bx <= span.x1; ++bx) buckets_[bucket_key(bx, by)].push_back(i);
+      for (std::int64_t bx = span.x0; bx <= span.x1; ++bx)
+        buckets_[bucket_key(bx, by)].push_back(i);
     }
   }
 }
@@ -1003,7 +1054,9 @@ std::vector<std::size_t> NearRoomIndex::candidates(std::size_t r) const {
 std::vector<std::size_t> NearRoomIndex::near(std::size_t r) const {
   std::vector<std::size_t> list;
   if (r >= rooms_.size()) return list;
-  auto is_near = [&](std::size_t i) { return hgap(rooms_[i], rooms_[r]) < 6 && vgap(rooms_[i], rooms_[r]) < 6; };
+  auto is_near = [&](std::size_t i) {
+    return hgap(rooms_[i], rooms_[r]) < 6 && vgap(rooms_[i], rooms_[r]) < 6;
+  };
   // The layout rooms are sorted once, the extra rooms each as it joins, in index order.
   const std::vector<std::size_t> found = candidates(r);
   auto it = found.begin();
@@ -1032,11 +1085,12 @@ const RoomRegion* room_region_at(const LevelRoom& room, std::int32_t x, std::int
   return nullptr;
 }
 
-std::vector<LevelRoom> fill_room_tiles(const LevelLayout& layout, const std::vector<OutdoorCell>& outdoor_cells,
-                                       const LevelTables& tables, const LevelTypeFiles& files, int level_id,
-                                       const LevelWarps& warps, std::vector<std::string>& warnings,
-                                       const std::vector<std::uint64_t>& order, std::vector<LevelRoom> extra_rooms,
-                                       std::uint64_t linked_steps, const std::vector<std::uint64_t>& priorities) {
+std::vector<LevelRoom> fill_room_tiles(
+    const LevelLayout& layout, const std::vector<OutdoorCell>& outdoor_cells,
+    const LevelTables& tables, const LevelTypeFiles& files, int level_id, const LevelWarps& warps,
+    std::vector<std::string>& warnings, const std::vector<std::uint64_t>& order,
+    std::vector<LevelRoom> extra_rooms, std::uint64_t linked_steps,
+    const std::vector<std::uint64_t>& priorities) {
   RoomFiller filler(tables, files, level_id, warps, warnings);
   return filler.run(layout, outdoor_cells, order, std::move(extra_rooms), linked_steps, priorities);
 }

@@ -20,15 +20,17 @@ inline constexpr std::uint64_t kLinkEveryStep = std::numeric_limits<std::uint64_
 // The layout's rooms in reverse layout order, then the extra rooms. `order` names the rooms
 // to lay in turn (empty: 0, 1, ...); regions merge with neighbours in the first `linked_steps`
 // steps; `priorities` has one entry per room or none. Warnings are added once each.
-std::vector<LevelRoom> fill_room_tiles(const LevelLayout& layout, const std::vector<OutdoorCell>& outdoor_cells,
-                                       const LevelTables& tables, const LevelTypeFiles& files, int level_id,
-                                       const LevelWarps& warps, std::vector<std::string>& warnings,
-                                       const std::vector<std::uint64_t>& order, std::vector<LevelRoom> extra_rooms,
-                                       std::uint64_t linked_steps, const std::vector<std::uint64_t>& priorities);
+std::vector<LevelRoom> fill_room_tiles(
+    const LevelLayout& layout, const std::vector<OutdoorCell>& outdoor_cells,
+    const LevelTables& tables, const LevelTypeFiles& files, int level_id, const LevelWarps& warps,
+    std::vector<std::string>& warnings, const std::vector<std::uint64_t>& order,
+    std::vector<LevelRoom> extra_rooms, std::uint64_t linked_steps,
+    const std::vector<std::uint64_t>& priorities);
 
 // Rooms within 5 tiles of room r: layout rooms (r included) then extra rooms, each sorted
 // left-to-right and top-to-bottom by the game's pairwise passes.
-std::vector<std::size_t> near_rooms(const std::vector<LevelRoom>& rooms, std::size_t r, std::size_t n);
+std::vector<std::size_t> near_rooms(const std::vector<LevelRoom>& rooms, std::size_t r,
+                                    std::size_t n);
 
 // The same answers for many queries over rooms that keep their places: the rooms are put in
 // buckets by position once, so a query looks only at the rooms around it. The rooms must

@@ -18,7 +18,8 @@ constexpr std::uint32_t word_of(std::uint32_t bits, std::uint32_t main, std::uin
   return bits | main << 20 | sub << 8;
 }
 
-void set_cell(Ds1Layer& layer, const Ds1& ds1, int x, int y, std::uint32_t word, std::uint32_t orientation = 0) {
+void set_cell(Ds1Layer& layer, const Ds1& ds1, int x, int y, std::uint32_t word,
+              std::uint32_t orientation = 0) {
   Ds1Cell& c = layer[static_cast<std::size_t>(y * ds1.width + x)];
   unpack_ds1_cell(word, c);
   c.orientation = static_cast<std::uint8_t>(orientation & 0xFF);
@@ -52,8 +53,10 @@ struct Fixture {
     add_preset_rooms(tables, def(), 7, 0, 0, 0, def().size_x, def().size_y, rng, out);
     return out;
   }
-  std::vector<LevelRoom> fill(const LevelLayout& layout, int level = 5, std::vector<std::uint64_t> order = {}) {
-    return fill_room_tiles(layout, {}, tables, files, level, warps, warnings, order, {}, kLinkEveryStep, {});
+  std::vector<LevelRoom> fill(const LevelLayout& layout, int level = 5,
+                              std::vector<std::uint64_t> order = {}) {
+    return fill_room_tiles(layout, {}, tables, files, level, warps, warnings, order, {},
+                           kLinkEveryStep, {});
   }
 };
 
@@ -66,7 +69,8 @@ TEST(FillRoomTiles, TwoChunksShareAWallEdge) {
   // A 16 x 8 preset in two chunks; a second-layer wall with the merge bit runs down x = 8.
   Fixture f(17, 9, 2, 0, 16, 8);
   f.dt1.tiles = {dt1_tile(1, 2, 0, 1), dt1_tile(1, 2, 0, 3)};
-  for (int y = 0; y < 9; ++y) set_cell(f.ds1.walls[1], f.ds1, 8, y, word_of(kCellWall | kCellMerge, 2), 1);
+  for (int y = 0; y < 9; ++y)
+    set_cell(f.ds1.walls[1], f.ds1, 8, y, word_of(kCellWall | kCellMerge, 2), 1);
   const LevelLayout layout = f.layout(99);
   ASSERT_EQ(layout.size(), 2u);
   const auto rooms = f.fill(layout);
@@ -101,7 +105,8 @@ TEST(FillRoomTiles, MergeTurnsACornerAndRepicksFromTheOwnersGenerator) {
   // Room 0 lays orientation 2 on x = 8; room 1 then asks for orientation 1 there: row 0 over 2
   // gives 3.
   Fixture f(17, 9, 2, 0, 16, 8);
-  f.dt1.tiles = {dt1_tile(1, 2, 0, 1), dt1_tile(2, 2, 0, 1), dt1_tile(3, 2, 0, 1), dt1_tile(3, 2, 0, 1)};
+  f.dt1.tiles = {dt1_tile(1, 2, 0, 1), dt1_tile(2, 2, 0, 1), dt1_tile(3, 2, 0, 1),
+                 dt1_tile(3, 2, 0, 1)};
   f.def().size_x = 16;
   // Two presets side by side made by hand: the same DS1 column gives the first room orientation 2
   // through a separate layer row so that both rooms read different cells.
@@ -173,7 +178,8 @@ TEST(FillRoomTiles, MissingPresetsWarnOnce) {
   layout[1].file = 4;
   const auto rooms = f.fill(layout);
   EXPECT_EQ(rooms.size(), 3u);
-  EXPECT_EQ(f.warnings, (std::vector<std::string>{"vore: preset def 55 missing", "vore: preset 7 file not loaded"}));
+  EXPECT_EQ(f.warnings, (std::vector<std::string>{"vore: preset def 55 missing",
+                                                  "vore: preset 7 file not loaded"}));
   for (const LevelRoom& room : rooms) {
     EXPECT_EQ(room.seed, 0u);
     EXPECT_EQ(room.rng, Rng(0));
@@ -211,7 +217,8 @@ TEST(FillRoomTiles, DoorObjectNinetyOneDrawsBeforeItIsPlaced) {
 TEST(FillRoomTiles, AnimatedTileBecomesItsFrames) {
   Fixture f(9, 9, 0, 1, 8, 8);
   f.def().animate = 1;
-  f.dt1.tiles = {dt1_tile(0, 1, 0, 2, 0x100), dt1_tile(0, 1, 0, 1, 0x100), dt1_tile(0, 1, 0, 0, 0x100)};
+  f.dt1.tiles = {dt1_tile(0, 1, 0, 2, 0x100), dt1_tile(0, 1, 0, 1, 0x100),
+                 dt1_tile(0, 1, 0, 0, 0x100)};
   set_cell(f.ds1.floors[0], f.ds1, 2, 2, word_of(kCellFloor, 1));
   const auto rooms = f.fill(f.layout(4));
   ASSERT_EQ(rooms[0].cells.size(), 3u);
@@ -247,8 +254,9 @@ TEST(FillRoomTiles, RegionsOfAnOpenRoomAndOfTwoTouchingRooms) {
 
 TEST(FillRoomTiles, WarpTilesPlaceWarpUnitsAndLitTiles) {
   Fixture f(9, 9, 1, 0, 8, 8);
-  f.dt1.tiles = {dt1_tile(10, 0, 0, 1), dt1_tile(10, 0, 2, 1), dt1_tile(10, 1, 0, 1), dt1_tile(0, 1, 4, 1),
-                 dt1_tile(0, 1, 5, 1), dt1_tile(0, 1, 6, 1), dt1_tile(0, 1, 7, 1)};
+  f.dt1.tiles = {dt1_tile(10, 0, 0, 1), dt1_tile(10, 0, 2, 1), dt1_tile(10, 1, 0, 1),
+                 dt1_tile(0, 1, 4, 1),  dt1_tile(0, 1, 5, 1),  dt1_tile(0, 1, 6, 1),
+                 dt1_tile(0, 1, 7, 1)};
   f.warps[0] = {7, true, 2, 3, 2, 0, 0};
   f.warps[1] = {9, true, 1, 1, 0, 0, 0};
   // A plain warp tile of entry 0 at (2, 3), a hidden one of entry 1 at (5, 5).
@@ -273,7 +281,8 @@ TEST(FillRoomTiles, WarpTilesPlaceWarpUnitsAndLitTiles) {
   int lit_floors = 0;
   int lit_walls = 0;
   for (const RoomCell& c : room.cells) {
-    if (c.kind == kFloorCell && cell_main_index(c.word) == 1 && cell_sub_index(c.word) >= 4) ++lit_floors;
+    if (c.kind == kFloorCell && cell_main_index(c.word) == 1 && cell_sub_index(c.word) >= 4)
+      ++lit_floors;
     if (c.kind == kWallCell && c.x == 2 && c.y == 3 && cell_sub_index(c.word) == 2) ++lit_walls;
   }
   EXPECT_EQ(lit_floors, 4);
@@ -311,8 +320,8 @@ TEST(FillRoomTiles, PlainRoomsTakeTheLastCellAtTheirPlace) {
   cells[1].x = 0;   // layout room 0
   cells[2].x = 8;   // layout room 1 again: the last one counts
   cells[3].x = 16;  // at a preset room, which takes no cell
-  const auto rooms = fill_room_tiles(layout, cells, f.tables, f.files, 3, f.warps, f.warnings, {}, {},
-                                     kLinkEveryStep, {});
+  const auto rooms = fill_room_tiles(layout, cells, f.tables, f.files, 3, f.warps, f.warnings, {},
+                                     {}, kLinkEveryStep, {});
   ASSERT_EQ(rooms.size(), 3u);  // in reverse layout order
   EXPECT_EQ(rooms[0].outdoor_cell, nullptr);
   EXPECT_EQ(rooms[1].outdoor_cell, &cells[2]);
@@ -339,8 +348,8 @@ TEST(FillRoomTiles, OutdoorRoomsTakeTheirCellsGeneratorPicksAndUnits) {
   unit.type = 2;
   unit.id = 40;
   cells[1].units.push_back(unit);
-  const auto rooms = fill_room_tiles(layout, cells, f.tables, f.files, 3, f.warps, f.warnings, {}, {},
-                                     kLinkEveryStep, {});
+  const auto rooms = fill_room_tiles(layout, cells, f.tables, f.files, 3, f.warps, f.warnings, {},
+                                     {}, kLinkEveryStep, {});
   ASSERT_EQ(rooms.size(), 1u);
   EXPECT_EQ(rooms[0].outdoor_cell, &cells[1]);
   ASSERT_EQ(rooms[0].cells.size(), 2u);
@@ -370,8 +379,8 @@ TEST(FillRoomTiles, PrioritiesLayEarlierExtraRoomsAndTheOrderPicksTheRooms) {
   late.x = 200;
   std::vector<LevelRoom> extra = {early, late};
   const std::vector<std::uint64_t> priorities = {5, 6, 1, 9};
-  const auto rooms = fill_room_tiles(layout, {}, f.tables, f.files, 5, f.warps, f.warnings, {1}, extra,
-                                     kLinkEveryStep, priorities);
+  const auto rooms = fill_room_tiles(layout, {}, f.tables, f.files, 5, f.warps, f.warnings, {1},
+                                     extra, kLinkEveryStep, priorities);
   ASSERT_EQ(rooms.size(), 4u);
   // A one-entry order lays room 1 only; room 0 is never laid and keeps {0, 666}.
   EXPECT_TRUE(rooms[1].laid);
@@ -400,7 +409,8 @@ TEST(NearRooms, IncludesTheRoomAndSortsLeftToRight) {
 }
 
 // The scan of every room that the index replaces, kept here as the reference.
-std::vector<std::size_t> near_rooms_by_scan(const std::vector<LevelRoom>& rooms, std::size_t r, std::size_t n) {
+std::vector<std::size_t> near_rooms_by_scan(const std::vector<LevelRoom>& rooms, std::size_t r,
+                                            std::size_t n) {
   auto gap = [](std::int64_t a, std::int64_t a_len, std::int64_t b, std::int64_t b_len) {
     return a < b ? b - a_len - a : a - b_len - b;
   };
@@ -409,7 +419,8 @@ std::vector<std::size_t> near_rooms_by_scan(const std::vector<LevelRoom>& rooms,
       for (std::size_t j = 0; j + 1 < list.size(); ++j) {
         const LevelRoom& a = rooms[list[j]];
         const LevelRoom& b = rooms[list[j + 1]];
-        if (std::int64_t{a.x} >= std::int64_t{b.x} + b.width || std::int64_t{a.y} >= std::int64_t{b.y} + b.height) {
+        if (std::int64_t{a.x} >= std::int64_t{b.x} + b.width ||
+            std::int64_t{a.y} >= std::int64_t{b.y} + b.height) {
           std::swap(list[j], list[j + 1]);
         }
       }
@@ -459,7 +470,8 @@ TEST(NearRoomIndex, AnswersAsTheScanOfEveryRoom) {
     SCOPED_TRACE(c.name);
     Rng rng(static_cast<std::uint32_t>(c.count * 31 + c.extra), 7);
     auto draw = [&](std::int64_t lo, std::int64_t hi) {
-      return static_cast<std::int32_t>(lo + static_cast<std::int64_t>(rng.next() % static_cast<std::uint64_t>(hi - lo + 1)));
+      return static_cast<std::int32_t>(
+          lo + static_cast<std::int64_t>(rng.next() % static_cast<std::uint64_t>(hi - lo + 1)));
     };
     std::vector<LevelRoom> rooms(c.count);
     for (LevelRoom& room : rooms) {

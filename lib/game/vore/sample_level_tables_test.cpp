@@ -118,7 +118,8 @@ TEST_F(SampleLevelTables, PresetsAndMonsterPresets) {
   const std::size_t maze_defs = test::kSampleMazeLastDef - test::kSampleMazeFirstDef + 1;
   // The act-1 outdoor pieces add one Def each and a map per file.
   std::size_t outdoor_maps = 0;
-  for (const auto& p : test::sample_outdoor_pieces()) outdoor_maps += static_cast<std::size_t>(p.files);
+  for (const auto& p : test::sample_outdoor_pieces())
+    outdoor_maps += static_cast<std::size_t>(p.files);
   const std::size_t outdoor_defs = test::sample_outdoor_pieces().size();
   // And the act-1 town's own Def naming its four maps (sample_town.cpp).
   EXPECT_EQ(t.prest_defs.size(),
@@ -144,8 +145,8 @@ TEST_F(SampleLevelTables, PresetsAndMonsterPresets) {
   ASSERT_EQ(t.lvl_subs.size(), 6u + test::kSampleOutdoorSubRows + test::kSampleOutdoorActSubRows);
   for (const LvlSubRow& s : t.lvl_subs) EXPECT_NE(s.ds1, nullptr);
 
-  const std::array<std::vector<MonPresetEntry>, 5> mon = {{
-      {{0, 5}, {1, 10}}, {{0, 20}}, {{1, 30}}, {{0, 40}}, {{0, 50}, {1, 51}}}};
+  const std::array<std::vector<MonPresetEntry>, 5> mon = {
+      {{{0, 5}, {1, 10}}, {{0, 20}}, {{1, 30}}, {{0, 40}}, {{0, 50}, {1, 51}}}};
   EXPECT_EQ(t.mon_presets, mon);
   EXPECT_GT(t.monstats_count, 0);
   EXPECT_GT(t.superuniques_count, 0);

@@ -25,7 +25,8 @@ struct Sample {
   LevelTables tables;
   Sample() {
     test::write_sample_install(dir.path());
-    for (const char* name : {"patch_k7.mpq", "k7exp.mpq", "k7data.mpq"}) stack.add_mpq(dir.path() / name);
+    for (const char* name : {"patch_k7.mpq", "k7exp.mpq", "k7data.mpq"})
+      stack.add_mpq(dir.path() / name);
     load_level_data(tables, stack);
   }
 };
@@ -36,8 +37,10 @@ const Sample& sample() {
 }
 
 bool overlaps(const MazeRoom& a, const MazeRoom& b) {
-  const std::int64_t h = a.x < b.x ? std::int64_t{b.x} - a.width - a.x : std::int64_t{a.x} - b.width - b.x;
-  const std::int64_t v = a.y < b.y ? std::int64_t{b.y} - a.height - a.y : std::int64_t{a.y} - b.height - b.y;
+  const std::int64_t h =
+      a.x < b.x ? std::int64_t{b.x} - a.width - a.x : std::int64_t{a.x} - b.width - b.x;
+  const std::int64_t v =
+      a.y < b.y ? std::int64_t{b.y} - a.height - a.y : std::int64_t{a.y} - b.height - b.y;
   return h < 0 && v < 0;
 }
 
@@ -58,9 +61,11 @@ TEST(SampleMazes, EveryMazeTypeHoldsItsInvariantsOverAThousandSeeds) {
       std::tie(settings.tomb1, settings.tomb2) = pick_tomb_levels(tomb);
       std::vector<std::string> warnings;
       MazeState state;
-      const LevelLayout layout = build_maze_level(tables, settings, level.id, level.size_x, level.size_y,
-                                                  rules::level_rng(seed, level.id), 0, warnings, -1, nullptr, &state);
-      ASSERT_TRUE(warnings.empty()) << "level " << level.id << " seed " << seed << ": " << warnings.front();
+      const LevelLayout layout =
+          build_maze_level(tables, settings, level.id, level.size_x, level.size_y,
+                           rules::level_rng(seed, level.id), 0, warnings, -1, nullptr, &state);
+      ASSERT_TRUE(warnings.empty())
+          << "level " << level.id << " seed " << seed << ": " << warnings.front();
       ASSERT_FALSE(layout.empty());
       for (std::size_t i = 0; i < state.placed.size(); ++i) {
         const MazeRoom& a = state.store[static_cast<std::size_t>(state.placed[i])];
@@ -69,13 +74,15 @@ TEST(SampleMazes, EveryMazeTypeHoldsItsInvariantsOverAThousandSeeds) {
         }
         for (const MazeLink& l : a.links) {
           const auto& back = state.store[static_cast<std::size_t>(l.room)].links;
-          ASSERT_TRUE(std::any_of(back.begin(), back.end(), [&](const MazeLink& x) { return x.room == state.placed[i]; }));
+          ASSERT_TRUE(std::any_of(back.begin(), back.end(),
+                                  [&](const MazeLink& x) { return x.room == state.placed[i]; }));
         }
       }
       if (seed < 3) {
         std::vector<std::string> again;
-        EXPECT_EQ(layout, build_maze_level(tables, settings, level.id, level.size_x, level.size_y,
-                                           rules::level_rng(seed, level.id), 0, again, -1, nullptr));
+        EXPECT_EQ(layout,
+                  build_maze_level(tables, settings, level.id, level.size_x, level.size_y,
+                                   rules::level_rng(seed, level.id), 0, again, -1, nullptr));
       }
     }
   }
@@ -88,8 +95,8 @@ TEST(SampleMazes, PresetLevelsLayWithoutWarnings) {
     if (level.kind != SampleLevelKind::kPreset && level.kind != SampleLevelKind::kTown) continue;
     SCOPED_TRACE(level.id);
     std::vector<std::string> warnings;
-    const LevelLayout layout =
-        build_preset_level(tables, level.id, level.size_x, level.size_y, rules::level_rng(7, level.id), warnings, -1);
+    const LevelLayout layout = build_preset_level(tables, level.id, level.size_x, level.size_y,
+                                                  rules::level_rng(7, level.id), warnings, -1);
     EXPECT_TRUE(warnings.empty());
     EXPECT_FALSE(layout.empty());
   }

@@ -17,14 +17,15 @@ TileFileList level_type_tile_files(std::uint32_t mask, const LevelTypeFiles& fil
   return out;
 }
 
-std::vector<TileRef> find_tiles(const TileFileList& files, std::uint32_t orientation, std::uint32_t main,
-                                std::uint32_t sub) {
+std::vector<TileRef> find_tiles(const TileFileList& files, std::uint32_t orientation,
+                                std::uint32_t main, std::uint32_t sub) {
   std::vector<TileRef> out;
   for (const Dt1* file : files) {
     if (file == nullptr) continue;
     if (file->index.covers(file->tiles.size())) {
       const std::span<const std::uint32_t> found = file->index.find(orientation, main, sub);
-      for (const std::uint32_t k : found.first(std::min(found.size(), kMaxTileCandidates - out.size()))) {
+      for (const std::uint32_t k :
+           found.first(std::min(found.size(), kMaxTileCandidates - out.size()))) {
         out.push_back({file, static_cast<std::int32_t>(k)});
       }
       if (out.size() >= kMaxTileCandidates) break;
@@ -35,7 +36,8 @@ std::vector<TileRef> find_tiles(const TileFileList& files, std::uint32_t orienta
       if (out.size() >= kMaxTileCandidates) break;
       const Dt1Tile& t = file->tiles[k];
       if (static_cast<std::uint32_t>(t.orientation) == orientation &&
-          static_cast<std::uint32_t>(t.main_index) == main && static_cast<std::uint32_t>(t.sub_index) == sub) {
+          static_cast<std::uint32_t>(t.main_index) == main &&
+          static_cast<std::uint32_t>(t.sub_index) == sub) {
         out.push_back({file, static_cast<std::int32_t>(k)});
       }
     }
@@ -44,8 +46,10 @@ std::vector<TileRef> find_tiles(const TileFileList& files, std::uint32_t orienta
   return out;
 }
 
-TileRef pick_tile(const TileFileList& files, rules::Rng& rng, std::uint32_t orientation, std::uint32_t word) {
-  const std::vector<TileRef> candidates = find_tiles(files, orientation, cell_main_index(word), cell_sub_index(word));
+TileRef pick_tile(const TileFileList& files, rules::Rng& rng, std::uint32_t orientation,
+                  std::uint32_t word) {
+  const std::vector<TileRef> candidates =
+      find_tiles(files, orientation, cell_main_index(word), cell_sub_index(word));
   if (candidates.empty()) {
     const std::vector<TileRef> fallback = find_tiles(files, 10, 0, 0);
     return fallback.empty() ? TileRef{} : fallback.front();

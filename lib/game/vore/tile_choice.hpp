@@ -16,7 +16,8 @@ struct TileRef {
   std::int32_t index = -1;
 
   const Dt1Tile* tile() const {
-    if (file == nullptr || index < 0 || static_cast<std::size_t>(index) >= file->tiles.size()) return nullptr;
+    if (file == nullptr || index < 0 || static_cast<std::size_t>(index) >= file->tiles.size())
+      return nullptr;
     return &file->tiles[static_cast<std::size_t>(index)];
   }
   friend bool operator==(const TileRef&, const TileRef&) = default;
@@ -31,10 +32,11 @@ constexpr std::uint32_t cell_sub_index(std::uint32_t word) { return (word >> 8) 
 TileFileList level_type_tile_files(std::uint32_t mask, const LevelTypeFiles& files);
 
 // Matching tiles file by file, highest index first within a file, at most 40.
-std::vector<TileRef> find_tiles(const TileFileList& files, std::uint32_t orientation, std::uint32_t main,
-                                std::uint32_t sub);
+std::vector<TileRef> find_tiles(const TileFileList& files, std::uint32_t orientation,
+                                std::uint32_t main, std::uint32_t sub);
 
 // The tile for the word's main and sub index; at most one draw.
-TileRef pick_tile(const TileFileList& files, rules::Rng& rng, std::uint32_t orientation, std::uint32_t word);
+TileRef pick_tile(const TileFileList& files, rules::Rng& rng, std::uint32_t orientation,
+                  std::uint32_t word);
 
 }  // namespace krv::game

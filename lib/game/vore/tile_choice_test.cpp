@@ -12,7 +12,9 @@ namespace {
 using rules::Rng;
 using test::dt1_tile;
 
-constexpr std::uint32_t word_of(std::uint32_t main, std::uint32_t sub) { return main << 20 | sub << 8; }
+constexpr std::uint32_t word_of(std::uint32_t main, std::uint32_t sub) {
+  return main << 20 | sub << 8;
+}
 
 TEST(FindTiles, OrdersByFileThenFallingIndexAndCapsAtForty) {
   Dt1 first;
@@ -35,13 +37,14 @@ TEST(FindTiles, OrdersByFileThenFallingIndexAndCapsAtForty) {
 }
 
 // The plain scan lookups must equal: every file back to front, at most 40 in all.
-std::vector<TileRef> scanned_tiles(const TileFileList& files, std::uint32_t orientation, std::uint32_t main,
-                                   std::uint32_t sub) {
+std::vector<TileRef> scanned_tiles(const TileFileList& files, std::uint32_t orientation,
+                                   std::uint32_t main, std::uint32_t sub) {
   std::vector<TileRef> out;
   for (const Dt1* file : files) {
     for (std::size_t k = file->tiles.size(); k-- > 0 && out.size() < kMaxTileCandidates;) {
       const Dt1Tile& t = file->tiles[k];
-      if (static_cast<std::uint32_t>(t.orientation) == orientation && static_cast<std::uint32_t>(t.main_index) == main &&
+      if (static_cast<std::uint32_t>(t.orientation) == orientation &&
+          static_cast<std::uint32_t>(t.main_index) == main &&
           static_cast<std::uint32_t>(t.sub_index) == sub) {
         out.push_back({file, static_cast<std::int32_t>(k)});
       }
@@ -80,17 +83,22 @@ TEST(FindTiles, IndexedFilesAnswerAsTheScanWhateverTheCount) {
     std::int32_t table;
     std::size_t tiles;
   };
+  // clang-format off
   const Case kCases[] = {
       {"the file's own count", real, 276, static_cast<std::size_t>(real)},
-      {"a hostile count: zero tiles past the bytes", INT32_MAX, 276, static_cast<std::size_t>(kDt1MaxHeaderTiles)},
+      {"a hostile count: zero tiles past the bytes", INT32_MAX, 276,
+       static_cast<std::size_t>(kDt1MaxHeaderTiles)},
       {"a count just past the bytes", real + 3, 276, static_cast<std::size_t>(real + 3)},
-      {"zero tiles before and after the bytes", INT32_MAX, 276 - 96 * 1000, static_cast<std::size_t>(kDt1MaxHeaderTiles)},
+      {"zero tiles before and after the bytes", INT32_MAX, 276 - 96 * 1000,
+       static_cast<std::size_t>(kDt1MaxHeaderTiles)},
       {"a table past the bytes", 0x10000, 1 << 30, 0x10000},
   };
+  // clang-format on
   struct Key {
     std::uint32_t orientation, main, sub;
   };
-  const Key kKeys[] = {{1, 2, 3}, {0, 0, 0}, {0xFFFFFFFFu, 63, 255}, {2, 2, 3}, {1, 2, 4}, {10, 0, 0}};
+  const Key kKeys[] = {{1, 2, 3}, {0, 0, 0}, {0xFFFFFFFFu, 63, 255},
+                       {2, 2, 3}, {1, 2, 4}, {10, 0, 0}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     fixture.tile_count = c.count;
@@ -101,9 +109,11 @@ TEST(FindTiles, IndexedFilesAnswerAsTheScanWhateverTheCount) {
     const TileFileList kLists[] = {{&file}, {&hand, &file}, {&file, &hand}, {&file, &file}};
     for (const TileFileList& list : kLists) {
       for (const Key& k : kKeys) {
-        SCOPED_TRACE(testing::Message() << "files " << list.size() << " first " << (list[0] == &hand ? "hand" : "read")
-                                        << " key " << k.orientation << "," << k.main << "," << k.sub);
-        EXPECT_EQ(find_tiles(list, k.orientation, k.main, k.sub), scanned_tiles(list, k.orientation, k.main, k.sub));
+        SCOPED_TRACE(testing::Message()
+                     << "files " << list.size() << " first " << (list[0] == &hand ? "hand" : "read")
+                     << " key " << k.orientation << "," << k.main << "," << k.sub);
+        EXPECT_EQ(find_tiles(list, k.orientation, k.main, k.sub),
+                  scanned_tiles(list, k.orientation, k.main, k.sub));
       }
     }
   }
@@ -111,7 +121,8 @@ TEST(FindTiles, IndexedFilesAnswerAsTheScanWhateverTheCount) {
   // Tiles added after reading leave the index behind: the file is scanned.
   Dt1 grown = read_dt1_headers("floor.dt1", test::dt1_bytes(fixture));
   grown.tiles.push_back(dt1_tile(7, 7, 7, 1));
-  EXPECT_EQ(find_tiles({&grown}, 7, 7, 7), (std::vector<TileRef>{{&grown, static_cast<std::int32_t>(grown.tiles.size() - 1)}}));
+  EXPECT_EQ(find_tiles({&grown}, 7, 7, 7),
+            (std::vector<TileRef>{{&grown, static_cast<std::int32_t>(grown.tiles.size() - 1)}}));
 }
 
 TEST(PickTile, WeighsByRarityAndDrawsOnlyWhenItMust) {
@@ -165,7 +176,8 @@ TEST(LevelTypeTileFiles, MaskSelectsSlotsThenTheExtraSlots) {
   files[32] = &dt1s[32];
   files[34] = &dt1s[34];
   EXPECT_EQ(level_type_tile_files(0, files), (TileFileList{&dt1s[32], &dt1s[34]}));
-  EXPECT_EQ(level_type_tile_files(0x80000009u, files), (TileFileList{&dt1s[0], &dt1s[3], &dt1s[31], &dt1s[32], &dt1s[34]}));
+  EXPECT_EQ(level_type_tile_files(0x80000009u, files),
+            (TileFileList{&dt1s[0], &dt1s[3], &dt1s[31], &dt1s[32], &dt1s[34]}));
   EXPECT_EQ(level_type_tile_files(0x2u, files), (TileFileList{&dt1s[32], &dt1s[34]}));
 }
 

@@ -12,9 +12,9 @@ namespace krv::game {
 namespace {
 
 std::optional<std::pair<const Level*, int>> subtile_room_of(const GameData& game,
-                                                             const Level& level, std::size_t room,
-                                                             int sx, int sy,
-                                                             const Spawning* spawning) {
+                                                            const Level& level, std::size_t room,
+                                                            int sx, int sy,
+                                                            const Spawning* spawning) {
   return room_holding_subtile(game, level, room, sx, sy,
                               spawning != nullptr ? &spawning->levels : nullptr);
 }

@@ -44,7 +44,7 @@ TEST_F(SampleItemTables, GraphicsTokensAndStartLooks) {
   // Hand weapons pass the slots meant for swords (a kind of hand weapon), the armour takes the
   // first free ones.
   const std::vector<std::pair<std::size_t, std::string>> named = {
-      {1, "lit"}, {2, "med"}, {3, "hvy"},  {4, "qui"},  {5, "cap"},  {6, "buc"}, {11, "abw"},
+      {1, "lit"},  {2, "med"},  {3, "hvy"},  {4, "qui"},  {5, "cap"},  {6, "buc"}, {11, "abw"},
       {12, "slg"}, {13, "ebw"}, {14, "ssd"}, {15, "gax"}, {16, "jav"}, {17, "bst"}};
   std::vector<std::pair<std::size_t, std::string>> got;
   for (std::size_t i = 0; i < g.gfx_tokens.size(); ++i) {
@@ -62,11 +62,13 @@ TEST_F(SampleItemTables, GraphicsTokensAndStartLooks) {
     std::size_t klass;
     std::array<std::uint8_t, 3> bytes_5_to_7;
   };
+  // clang-format off
   const Case kCases[] = {{0, {16, 0xFF, 6}},     // javelin right, buckler as shield
                          {1, {0xFF, 0xFF, 0xFF}},  // "stf" draws as "bst": no token of its code
                          {2, {0xFF, 14, 0xFF}},    // a sword in the left hand
                          {3, {14, 0xFF, 6}},
                          {5, {11, 0xFF, 0xFF}}};
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.klass);
     const auto& look = g.start_look[c.klass];
@@ -126,8 +128,7 @@ TEST_F(SampleItemTables, NamedItemsRunewordsAndCube) {
   }
   ASSERT_EQ(it.sets.size(), 1U);
   EXPECT_EQ(it.sets[0].item_count, 3);
-  EXPECT_EQ(g.runeword_names,
-            (std::vector<std::string>{"Runeword3", "Runeword10", "Runeword22"}));
+  EXPECT_EQ(g.runeword_names, (std::vector<std::string>{"Runeword3", "Runeword10", "Runeword22"}));
   ASSERT_EQ(it.runes.size(), 4U);
   EXPECT_EQ(it.runes[0].id, 28);
   EXPECT_EQ(it.runes[1].id, 27);
@@ -182,7 +183,8 @@ TEST_F(SampleItemTables, StatsGemsPotionsAndVendors) {
             (std::unordered_map<std::string, std::int32_t>{{"gsv", 5}, {"gsy", 9}}));
   EXPECT_EQ(g.gem_letters.at("r01"), "Ash");
   EXPECT_TRUE(it.potions.at("rvs").rejuvenation);
-  EXPECT_EQ(it.potions.at("gps").stats, (std::vector<std::pair<std::int32_t, std::int32_t>>{{45, 10}}));
+  EXPECT_EQ(it.potions.at("gps").stats,
+            (std::vector<std::pair<std::int32_t, std::int32_t>>{{45, 10}}));
   EXPECT_EQ(it.potions.at("hp1").life, 30);
 
   const auto codes = [&](std::size_t vendor) {

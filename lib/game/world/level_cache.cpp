@@ -48,7 +48,8 @@ void adopt(const GameData& game, int level_id, std::unique_ptr<Level>& level) {
     const std::vector<int> targets = walk_neighbours(game, level_id);
     const ActLayout& act = act_layout_of(*game.act_layouts, level_id);
     const auto placed = [&](int id) {
-      return std::any_of(act.begin(), act.end(), [&](const ActPlacement& p) { return p.level == id; });
+      return std::any_of(act.begin(), act.end(),
+                         [&](const ActPlacement& p) { return p.level == id; });
     };
     const bool fresh_placed = placed(level_id);
     const auto neighbour = [&](const Level& other) {
@@ -91,7 +92,8 @@ void GameData::want_level(int level_id) const {
     // with this record.
     // A build's lines belong with those of the thread that wants it.
     CapturedLines* const lines = current_captured_lines();
-    builder.pending.emplace(level_id, std::async(std::launch::async, [this, &builder, level_id, lines] {
+    builder.pending.emplace(level_id,
+                            std::async(std::launch::async, [this, &builder, level_id, lines] {
                               const CaptureLinesScope scope(lines);
                               return build_level_task(*this, builder, level_id);
                             }));
@@ -102,7 +104,8 @@ void GameData::want_level(int level_id) const {
 
 Level* GameData::level(int level_id) const {
   if (current_level != nullptr && level_id == current_level->id) return current_level;
-  if (const auto it = built_levels.find(level_id); it != built_levels.end()) return it->second.get();
+  if (const auto it = built_levels.find(level_id); it != built_levels.end())
+    return it->second.get();
   want_level(level_id);
   if (!level_builder) return nullptr;
   auto& pending = level_builder->pending;
@@ -150,10 +153,9 @@ void prefetch_neighbour_levels(GameData& game, const Level& level) {
     for (const ActPlacement& p : act) {
       if (p.level == level.id) continue;
       // Edges and corners count: the rectangles touch or overlap.
-      const bool touch = std::int64_t{q->x} + q->width >= p.x &&
-                         std::int64_t{p.x} + p.width >= q->x &&
-                         std::int64_t{q->y} + q->height >= p.y &&
-                         std::int64_t{p.y} + p.height >= q->y;
+      const bool touch =
+          std::int64_t{q->x} + q->width >= p.x && std::int64_t{p.x} + p.width >= q->x &&
+          std::int64_t{q->y} + q->height >= p.y && std::int64_t{p.y} + p.height >= q->y;
       if (touch) game.want_level(p.level);
     }
   }

@@ -21,8 +21,8 @@
 #include "game/world/seeding.hpp"
 #include "support/log_capture.hpp"
 #include "support/mpq_writer.hpp"
-#include "support/sample_world.hpp"
 #include "support/sample_install.hpp"
+#include "support/sample_world.hpp"
 #include "support/temp_dir.hpp"
 
 namespace krv::game {
@@ -208,9 +208,9 @@ TEST_F(SampleLoad, WithoutTheTownMapsThePlaceholderModeAndNoTown) {
   std::optional<GameData> game = load_logged(dir, 1, log);
   ASSERT_TRUE(game);
   const std::string file(town_file(game->act_layouts->act1_town));
-  EXPECT_EQ(starting_with(log.warnings, "[WARNING] world"),
-            std::vector<std::string>{"[WARNING] world: " + file +
-                                                   " not found \u2014 placeholder mode"});
+  EXPECT_EQ(
+      starting_with(log.warnings, "[WARNING] world"),
+      std::vector<std::string>{"[WARNING] world: " + file + " not found \u2014 placeholder mode"});
   EXPECT_EQ(game->current_level->width(), 0);
   EXPECT_TRUE(game->current_level->town_layout.empty());
   const Logged again = logged([&] { game->reseed(0x1234, 0); });
@@ -378,9 +378,8 @@ TEST_F(SampleLoad, AWorkersCopySkipsTheNamesItsLoadFoundBad) {
   });
   test::damage_mpq_entry(dir / "patch_k7.mpq", town);
   const auto count = [](const std::vector<std::string>& warnings, std::string_view text) {
-    return std::count_if(warnings.begin(), warnings.end(), [&](const std::string& w) {
-      return w.find(text) != std::string::npos;
-    });
+    return std::count_if(warnings.begin(), warnings.end(),
+                         [&](const std::string& w) { return w.find(text) != std::string::npos; });
   };
   // The load reads every preset map, the town's too, and warns once.
   Logged log;

@@ -184,6 +184,7 @@ TEST(OpenGameData, FailuresGiveAnErrorLineAndNoRecord) {
     std::vector<std::uint8_t> string_tbl;
     std::string error;  // after "open_game_data: "; "{}" stands for the folder
   };
+  // clang-format off
   const Case kCases[] = {
       {"no base archive", false, true, true, false, {}, "no k7data.mpq in {}"},
       {"no expansion archive", true, false, true, false, {}, "no k7exp.mpq in {}"},
@@ -200,6 +201,7 @@ TEST(OpenGameData, FailuresGiveAnErrorLineAndNoRecord) {
        }(),
        "TBL: truncated body"},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     Folder f;

@@ -189,8 +189,8 @@ void place_extra_npc(GameData& game, const Indexed& x) {
       look.y = spot.y;
     } else {
       const SubtilePoint preset{word(beside->x), word(beside->y)};
-      const auto spot =
-          town.find_free_spot(preset.x, preset.y, kExtraNpcSize, kExtraNpcMask, kExtraNpcSearch, {});
+      const auto spot = town.find_free_spot(preset.x, preset.y, kExtraNpcSize, kExtraNpcMask,
+                                            kExtraNpcSearch, {});
       const SubtilePoint at = spot.value_or(preset);
       look.x = subtile_centre(at.x);
       look.y = subtile_centre(at.y);

@@ -30,6 +30,7 @@ struct Table {
 
 // The act-1 presets 0 to 4 are npc_a, critter_c, nobody, blank_d and npc_b; an act-2 row sits
 // between them.
+// clang-format off
 const std::vector<Table> kTables = {
     {"MonPreset",
      {"Act", "Place"},
@@ -79,6 +80,7 @@ const std::vector<Table> kTables = {
       {"5", "16", "4", "5", "6"}}},
     {"SoundEnviron", {"Handle", "Index"}, {{"town", "1"}}},
 };
+// clang-format on
 
 Ds1Object unit(std::int32_t type, std::int32_t id, std::int32_t x, std::int32_t y) {
   Ds1Object u;
@@ -99,7 +101,8 @@ class Presets : public ::testing::Test {
       for (const Table& r : replaced) {
         if (r.name == base.name) t = &r;
       }
-      files.push_back({kExcel + t->name + ".txt", test::to_bytes(test::make_tsv(t->header, t->rows))});
+      files.push_back(
+          {kExcel + t->name + ".txt", test::to_bytes(test::make_tsv(t->header, t->rows))});
     }
     mpq::Stack s;
     s.add_mpq(test::mpq_with(dir_ / ("p" + std::to_string(++archives_) + ".mpq"), files));
@@ -145,7 +148,7 @@ TEST_F(Presets, PlacesTownNpcsObjectsAndTheExtraNpc) {
   EXPECT_EQ(a.x, 10.5f / 5.0f);
   EXPECT_EQ(a.y, 20.5f / 5.0f);
   EXPECT_EQ(a.path_points, (std::vector<std::pair<float, float>>{{15.5f / 5.0f, 20.5f / 5.0f},
-                                                                  {10.5f / 5.0f, 25.5f / 5.0f}}));
+                                                                 {10.5f / 5.0f, 25.5f / 5.0f}}));
   EXPECT_EQ(a.path_actions, (std::vector<std::int32_t>{2, 3}));
   EXPECT_EQ(a.npc_state, 0);
   // Blocks of 8 x 8 tiles over (16 + 6) / 8 = 2 blocks a row.
@@ -173,7 +176,8 @@ TEST_F(Presets, PlacesTownNpcsObjectsAndTheExtraNpc) {
   EXPECT_EQ(game.object_looks[6].token, "L6");
   rules::Rng looks = rules::second_draw_rng(77);
   looks = test::advanced(looks, 2);
-  EXPECT_EQ(game.object_looks[3].initfn_58_value, static_cast<std::int32_t>(looks.next() % 250) + 25);
+  EXPECT_EQ(game.object_looks[3].initfn_58_value,
+            static_cast<std::int32_t>(looks.next() % 250) + 25);
   rules::Rng after = test::advanced(rules::second_draw_rng(77), 5);
   EXPECT_EQ(town.units[4].initfn_58_value, static_cast<std::int32_t>(after.next() % 250) + 25);
 
@@ -236,6 +240,7 @@ TEST_F(Presets, GuardsAndSkips) {
     std::size_t units;
     std::size_t shrines;
   };
+  // clang-format off
   const Case kCases[] = {
       {"no MonPreset rows: nothing happens", {{"MonPreset", {"Act", "Place"}, {}}}, 2.0f, 0, 0},
       {"no MonStats2 rows: nothing happens", {{"MonStats2", {"Id"}, {}}}, 2.0f, 0, 0},
@@ -244,6 +249,7 @@ TEST_F(Presets, GuardsAndSkips) {
       {"no hcIdx 265: no extra NPC",
        {{"MonStats", {"Id", "Code", "hcIdx"}, {{"npc_a", "NA", "265 "}}}}, 2.0f, 2, 2},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     GameData game;
@@ -263,10 +269,11 @@ TEST(BlockIndex, CountsEightTileBlocks) {
     std::int32_t block;
   };
   const Case kCases[] = {
-      {16, 16, 0.0f, 0.0f, 0},     {16, 16, 15.9f, 15.9f, 3},  {10, 16, 9.0f, 8.0f, 3},
-      {16, 16, -0.1f, 1.0f, -1},   {16, 16, 16.0f, 1.0f, -1},  {16, 16, 1.0f, 16.0f, -1},
-      {16, 16, NAN, 1.0f, -1},     {16, 16, 1.0f, INFINITY, -1}, {0, 0, 0.0f, 0.0f, -1},
-      {2000000000, 2000000000, 1.9e9f, 1.9e9f, -1},
+      {16, 16, 0.0f, 0.0f, 0},   {16, 16, 15.9f, 15.9f, 3},
+      {10, 16, 9.0f, 8.0f, 3},   {16, 16, -0.1f, 1.0f, -1},
+      {16, 16, 16.0f, 1.0f, -1}, {16, 16, 1.0f, 16.0f, -1},
+      {16, 16, NAN, 1.0f, -1},   {16, 16, 1.0f, INFINITY, -1},
+      {0, 0, 0.0f, 0.0f, -1},    {2000000000, 2000000000, 1.9e9f, 1.9e9f, -1},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));

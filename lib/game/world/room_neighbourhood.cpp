@@ -39,7 +39,9 @@ std::int32_t times5(std::int32_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(v) * 5u);
 }
 
-RoomRect in_subtiles(const RoomRect& r) { return {times5(r.x), times5(r.y), times5(r.w), times5(r.h)}; }
+RoomRect in_subtiles(const RoomRect& r) {
+  return {times5(r.x), times5(r.y), times5(r.w), times5(r.h)};
+}
 
 // Float bounds tests; NaN lies outside.
 bool holds(const RoomRect& r, float x, float y) {
@@ -162,7 +164,8 @@ std::vector<RoomEntry> room_rects_around(const GameData& game, const Level& leve
 std::vector<LevelRoomIndex> rooms_around(const GameData& game, const Level& level, float x,
                                          float y) {
   std::vector<LevelRoomIndex> out;
-  for (const RoomEntry& e : room_rects_around(game, level, x, y)) out.emplace_back(e.level, e.index);
+  for (const RoomEntry& e : room_rects_around(game, level, x, y))
+    out.emplace_back(e.level, e.index);
   return out;
 }
 
@@ -172,9 +175,8 @@ bool room_allowed(const RoomFilter* filter, const Level& from, const RoomEntry& 
   if (it == filter->end()) return false;
   const std::vector<std::uint64_t>& active = it->second.active_rooms;
   // A negative index is no room, so no active one.
-  return entry.index >= 0 &&
-         std::find(active.begin(), active.end(), static_cast<std::uint64_t>(entry.index)) !=
-             active.end();
+  return entry.index >= 0 && std::find(active.begin(), active.end(),
+                                       static_cast<std::uint64_t>(entry.index)) != active.end();
 }
 
 std::vector<RoomRect> subtile_rects_around(const GameData& game, const Level& level, float x,

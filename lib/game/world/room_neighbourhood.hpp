@@ -31,7 +31,8 @@ using LevelRoomIndex = std::pair<const Level*, int>;
 std::vector<RoomEntry> room_neighbourhood(const GameData& game, const Level& level, int room);
 
 // The neighbourhood of the room at (x, y) (level tiles); empty when no room holds the point.
-std::vector<LevelRoomIndex> rooms_around(const GameData& game, const Level& level, float x, float y);
+std::vector<LevelRoomIndex> rooms_around(const GameData& game, const Level& level, float x,
+                                         float y);
 std::vector<RoomEntry> room_rects_around(const GameData& game, const Level& level, float x,
                                          float y);
 

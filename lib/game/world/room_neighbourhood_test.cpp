@@ -61,7 +61,7 @@ TEST(RoomNeighbourhood, VisBordersAndWarps) {
   struct Case {
     const char* name;
     std::int32_t level_id;
-    std::int32_t warp_id;        // Warp0 of the level
+    std::int32_t warp_id;  // Warp0 of the level
     std::vector<Found> expected;
   };
   const Case kCases[] = {

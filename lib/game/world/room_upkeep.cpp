@@ -82,7 +82,8 @@ struct Activation {
     }
     const std::size_t start = batch_start.try_emplace(&level, t.relaid_rooms.size()).first->second;
     t.relaid_rooms.push_back(room);
-    std::sort(t.relaid_rooms.begin() + static_cast<std::ptrdiff_t>(std::min(start, t.relaid_rooms.size())),
+    std::sort(t.relaid_rooms.begin() +
+                  static_cast<std::ptrdiff_t>(std::min(start, t.relaid_rooms.size())),
               t.relaid_rooms.end());
     if (!holds(pending, &level)) pending.push_back(&level);
   }
@@ -98,12 +99,15 @@ void note_new_spawns(std::vector<NewSpawns>& result, const Spawning& sp, const L
   const Spawning::LevelState* s = sp.find_state(level);
   const std::uint64_t now = s != nullptr ? s->spawns.size() : 0;
   if (now == old_count) return;
-  if (std::any_of(result.begin(), result.end(), [&](const NewSpawns& n) { return n.level == &level; }))
+  if (std::any_of(result.begin(), result.end(),
+                  [&](const NewSpawns& n) { return n.level == &level; }))
     return;
   result.push_back({&level, old_count});
 }
 
-std::uint64_t spawn_count(Spawning& sp, const Level& level) { return sp.state_of(level).spawns.size(); }
+std::uint64_t spawn_count(Spawning& sp, const Level& level) {
+  return sp.state_of(level).spawns.size();
+}
 
 void relay_pass(const GameData& game, Spawning& sp, Spawning::ActRooms& a) {
   if (a.pending >= 2) {
@@ -148,7 +152,8 @@ std::vector<NewSpawns> populate_rooms_near(const GameData& game, Spawning& sp, L
   const std::int32_t r = room_index_at(level, x, y);
   if (r == -1) return result;
   const auto room = static_cast<std::uint64_t>(r);
-  if (sp.last_level == &level && sp.last_level_serial == level.serial && sp.last_room == r && !force)
+  if (sp.last_level == &level && sp.last_level_serial == level.serial && sp.last_room == r &&
+      !force)
     return result;
   sp.last_level = &level;
   sp.last_level_serial = level.serial;
@@ -205,7 +210,8 @@ std::vector<RoomRef> release_far_rooms(const GameData& game, Spawning& sp,
     if (v.level == nullptr) continue;
     const std::int32_t r = room_index_at(*v.level, v.x, v.y);
     if (r == -1) continue;
-    for (const RoomRef& e : neighbourhood(game, *v.level, static_cast<std::uint64_t>(r))) add_once(near, e);
+    for (const RoomRef& e : neighbourhood(game, *v.level, static_cast<std::uint64_t>(r)))
+      add_once(near, e);
   }
 
   std::vector<RoomRef> result;
@@ -227,9 +233,10 @@ std::vector<RoomRef> release_far_rooms(const GameData& game, Spawning& sp,
   for (auto& [key, t] : sp.levels) {
     Level* level = level_of_key(game, key);
     if (level == nullptr || t.active_mask.empty()) continue;
-    const bool linked = std::any_of(level->links.begin(), level->links.end(), [&](const Level::LevelLink& l) {
-      return holds(dropped, static_cast<const Level*>(l.level));
-    });
+    const bool linked =
+        std::any_of(level->links.begin(), level->links.end(), [&](const Level::LevelLink& l) {
+          return holds(dropped, static_cast<const Level*>(l.level));
+        });
     if (holds(dropped, static_cast<const Level*>(level)) || linked)
       level->lay_rooms_again(t.active_rooms, &game, &sp);
   }
@@ -250,7 +257,8 @@ void relay_ring_rooms(const GameData& game, Spawning& sp, std::span<const Viewer
     if (r == -1) continue;
     const auto a = static_cast<std::size_t>(act_of_level(v.level->id));
     seen[a] = true;
-    for (const RoomRef& e : neighbourhood(game, *v.level, static_cast<std::uint64_t>(r))) add_once(near[a], e);
+    for (const RoomRef& e : neighbourhood(game, *v.level, static_cast<std::uint64_t>(r)))
+      add_once(near[a], e);
   }
   for (std::size_t a = 0; a < seen.size(); ++a) {
     if (!seen[a]) continue;

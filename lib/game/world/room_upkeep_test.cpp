@@ -31,9 +31,7 @@ struct RowOfRooms {
 
   RoomRef ref(std::uint64_t room) const { return RoomRef::of(*level, room); }
   // A viewer in the middle of the room.
-  Viewer in(std::uint64_t room) const {
-    return {level, static_cast<float>(room * 8 + 4), 4.0f};
-  }
+  Viewer in(std::uint64_t room) const { return {level, static_cast<float>(room * 8 + 4), 4.0f}; }
   Spawning::LevelState& state() { return sp.state_of(*level); }
   void activate(std::uint64_t room) {
     Spawning::LevelState& t = state();
@@ -176,7 +174,8 @@ TEST(RoomUpkeep, RoomsOfAGoneLevelAreDroppedUnread) {
   relay_ring_rooms(f.game, f.sp, {});
   EXPECT_EQ(f.sp.act_rooms[0].ring, std::vector<RoomRef>{f.ref(2)});
   EXPECT_EQ(f.state().relaid_rooms, std::vector<std::uint64_t>{2});
-  for (int call = 0; call < 12 * 12; ++call) EXPECT_TRUE(release_far_rooms(f.game, f.sp, {}).empty());
+  for (int call = 0; call < 12 * 12; ++call)
+    EXPECT_TRUE(release_far_rooms(f.game, f.sp, {}).empty());
   populate_rooms_near(f.game, f.sp, *f.level, 4.0f, 4.0f, false);
   EXPECT_EQ(f.sp.last_level, f.level);
   EXPECT_TRUE(f.state().populated[0]);

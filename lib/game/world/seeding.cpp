@@ -75,7 +75,8 @@ LevelTypeFiles files_in_copy(const LevelTables& from, const LevelTables& copy,
                              const LevelTypeFiles& files) {
   LevelTypeFiles out = files;
   for (const Dt1*& slot : out) {
-    for (std::size_t i = 0; slot != nullptr && i < from.tile_files.size() && i < copy.tile_files.size(); ++i) {
+    for (std::size_t i = 0;
+         slot != nullptr && i < from.tile_files.size() && i < copy.tile_files.size(); ++i) {
       if (slot != &from.tile_files[i]) continue;
       slot = &copy.tile_files[i];
       break;

@@ -20,7 +20,8 @@ void set_town_level_fields(GameData& game, const rules::TextTable& levels,
     const auto num = [&](std::string_view col) { return cell_to_int(levels.get(r, col)); };
     level.name = rules::cell_text(levels.get(r, "LevelName"));
     level.layer = num("Layer");
-    const bool dark = num("Intensity") == 0 && num("Red") == 0 && num("Green") == 0 && num("Blue") == 0;
+    const bool dark =
+        num("Intensity") == 0 && num("Red") == 0 && num("Green") == 0 && num("Blue") == 0;
     level.light_intensity = dark ? -1 : num("Intensity");
     level.rain = rules::cell_flag(levels.get(r, "Rain"));
     const std::string_view environ = levels.get(r, "SoundEnv");

@@ -30,21 +30,23 @@ TEST(TownLevelFields, FromLevelsAndSoundEnviron) {
     std::int32_t song;
     std::int32_t delay;
   };
+  // clang-format off
   const Case kCases[] = {
       {"lit town, last environ row wins",
        {{"Camp", "1", "7", "2", "40", "0", "0", "0", "1", "3"}}, 7, 40, true, 5, 7},
-      {"all light values 0", {{"Camp", "1", "2", "0", "0", "0", "0", "0", "", "4"}}, 2, -1, false, 9, 9},
+      {"all light values 0", {{"Camp", "1", "2", "0", "0", "0", "0", "0", "", "4"}}, 2, -1, false,
+       9, 9},
       {"colour only", {{"Camp", "1", "2", "0", "0", "0", "5", "0", "", "8"}}, 2, 0, false, 0, 0},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     GameData game;
-    set_town_level_fields(
-        game,
-        table({"LevelName", "Id", "LevelType", "Layer", "Intensity", "Red", "Green", "Blue", "Rain",
-               "SoundEnv"},
-              c.levels),
-        environ);
+    set_town_level_fields(game,
+                          table({"LevelName", "Id", "LevelType", "Layer", "Intensity", "Red",
+                                 "Green", "Blue", "Rain", "SoundEnv"},
+                                c.levels),
+                          environ);
     const Level& level = *game.current_level;
     EXPECT_EQ(level.level_type, c.type);
     EXPECT_EQ(level.light_intensity, c.light);
@@ -55,10 +57,10 @@ TEST(TownLevelFields, FromLevelsAndSoundEnviron) {
   }
   // Only an "Id" of exactly "1" is the town: the level keeps its defaults.
   GameData game;
-  set_town_level_fields(
-      game,
-      table({"LevelName", "Id", "LevelType", "Intensity", "SoundEnv"}, {{"Camp", "01", "2", "40", "3"}}),
-      environ);
+  set_town_level_fields(game,
+                        table({"LevelName", "Id", "LevelType", "Intensity", "SoundEnv"},
+                              {{"Camp", "01", "2", "40", "3"}}),
+                        environ);
   const Level fresh;
   EXPECT_EQ(game.current_level->level_type, fresh.level_type);
   EXPECT_EQ(game.current_level->light_intensity, fresh.light_intensity);

@@ -99,8 +99,8 @@ void world(GameData& game, mpq::Stack& stack, std::string_view town_file) {
   }
   town.build_collision_map();
   town.locate_special_tiles();
-  log_info("  World: {} {}x{}, {} of {} tilesets, {} tiles", town_file, town.width(),
-           town.height(), town.tile_sets.size(), files.size(), town.tile_index.size());
+  log_info("  World: {} {}x{}, {} of {} tilesets, {} tiles", town_file, town.width(), town.height(),
+           town.tile_sets.size(), files.size(), town.tile_index.size());
 }
 
 }  // namespace krv::game

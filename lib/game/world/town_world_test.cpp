@@ -24,8 +24,8 @@ using Rows = std::vector<std::vector<std::string>>;
 const std::string kExcel = "data\\global\\excel\\";
 const std::string kTiles = "data\\global\\tiles\\";
 const std::string kTown = "data\\global\\tiles\\ACT1\\TOWN\\townN1.ds1";
-const std::vector<std::string> kPrestHeader = {"Name", "Def", "LevelId", "Outdoors", "AutoMap",
-                                               "Dt1Mask"};
+const std::vector<std::string> kPrestHeader = {"Name",     "Def",     "LevelId",
+                                               "Outdoors", "AutoMap", "Dt1Mask"};
 const std::vector<std::string> kTypesHeader = {"Name", "Id", "File 1", "File 2", "File 3"};
 
 struct Case {
@@ -34,7 +34,7 @@ struct Case {
   Rows types;
   std::vector<test::MpqEntry> extra;  // DT1 files beside the fixed three
   bool town = true;
-  std::string log;                      // the info line, "" for none
+  std::string log;  // the info line, "" for none
   std::vector<std::string> warnings;
   std::vector<std::int32_t> outdoor;  // bits set
   std::vector<std::int32_t> automap;
@@ -46,8 +46,8 @@ test::MpqEntry tiles(const std::string& name, std::int32_t main) {
 }
 
 std::string line(std::size_t loaded, std::size_t listed, std::size_t tiles_indexed) {
-  return "  World: " + kTown + " 6x4, " + std::to_string(loaded) + " of " +
-         std::to_string(listed) + " tilesets, " + std::to_string(tiles_indexed) + " tiles";
+  return "  World: " + kTown + " 6x4, " + std::to_string(loaded) + " of " + std::to_string(listed) +
+         " tilesets, " + std::to_string(tiles_indexed) + " tiles";
 }
 
 // Three fixed files with one tile each, the town's own files with two tiles each.
@@ -55,6 +55,7 @@ const std::vector<test::MpqEntry> kTypeFiles = {
     tiles("Act1\\Town\\A.dt1", 20), tiles("Act1\\Town\\B.dt1", 21), tiles("Act1\\Town\\C.dt1", 22)};
 const Rows kTownType = {{"Town", "1", "Act1/Town/A.dt1", "Act1/Town/B.dt1", "Act1/Town/C.dt1"}};
 
+// clang-format off
 const Case kCases[] = {
     {"without a Def 1 row the mask is 0: only the fixed files", {{"Town", "2", "1", "0", "1", "7"}},
      kTownType, kTypeFiles, true, line(3, 3, 3), {}, {}, {1}, 3},
@@ -66,7 +67,8 @@ const Case kCases[] = {
     {"a mask past 32 bits keeps its low bits",
      {{"Town", "1", "1", "0", "0", "1099511627780"}}, kTownType, kTypeFiles, true, line(4, 4, 5),
      {}, {}, {}, 4},
-    {"a mask past 64 bits saturates: every bit", {{"Town", "1", "1", "0", "0", "99999999999999999999999"}},
+    {"a mask past 64 bits saturates: every bit",
+     {{"Town", "1", "1", "0", "0", "99999999999999999999999"}},
      kTownType, kTypeFiles, true, line(6, 6, 9), {}, {}, {}, 6},
     {"a file cell of 0 is skipped even with its bit set", {{"Town", "1", "1", "0", "0", "7"}},
      {{"Town", "1", "Act1/Town/A.dt1", "0", ""}}, kTypeFiles, true, line(4, 4, 5), {}, {}, {}, 4},
@@ -79,20 +81,25 @@ const Case kCases[] = {
     {"a bad DT1 warns and is left out", {{"Town", "1", "1", "0", "0", "1"}},
      {{"Town", "1", "Act1/Town/Bad.dt1"}},
      {{kTiles + "Act1\\Town\\Bad.dt1", {1, 2, 3}}}, true, line(3, 4, 3),
-     {"[WARNING] world: data\\global\\tiles\\Act1\\Town\\Bad.dt1: DT1: truncated header"}, {}, {}, 3},
+     {"[WARNING] world: data\\global\\tiles\\Act1\\Town\\Bad.dt1: DT1: truncated header"}, {}, {},
+     3},
     {"outdoor bits and automap levels",
-     {{"a", "3", "5", "1", "1", "0"}, {"b", "-1", "0", "1", "1", "0"}, {"c", "0", "-2", "1", "0", "0"},
+     {{"a", "3", "5", "1", "1", "0"}, {"b", "-1", "0", "1", "1", "0"},
+      {"c", "0", "-2", "1", "0", "0"},
       {"d", "65535", "7", "1", "1", "0"}, {"e", "4", "6", "0", "01", "0"}},
      kTownType, kTypeFiles, true, line(3, 3, 3), {}, {0, 3, 65535}, {5, 7}, 3},
     {"Defs above 65535 set no bit and warn once",
-     {{"a", "65536", "5", "1", "0", "0"}, {"b", "2147483647", "5", "1", "0", "0"}, {"c", "9", "5", "0", "0", "0"},
+     {{"a", "65536", "5", "1", "0", "0"}, {"b", "2147483647", "5", "1", "0", "0"},
+      {"c", "9", "5", "0", "0", "0"},
       {"d", "70000", "5", "0", "0", "0"}},
-     kTownType, kTypeFiles, true, line(3, 3, 3), {"[WARNING] world: LvlPrest Def 65536 ignored"}, {},
+     kTownType, kTypeFiles, true, line(3, 3, 3), {"[WARNING] world: LvlPrest Def 65536 ignored"},
+     {},
      {}, 3},
     {"without the town file: placeholder mode", {{"a", "3", "5", "1", "1", "1"}}, kTownType,
      kTypeFiles, false, "",
      {"[WARNING] world: " + kTown + " not found \u2014 placeholder mode"}, {}, {}, 0},
 };
+// clang-format on
 
 TEST(TownWorld, LoadsTheTownMapAndItsTileSets) {
   set_log_level(kLogInfo);
@@ -101,8 +108,10 @@ TEST(TownWorld, LoadsTheTownMapAndItsTileSets) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::vector<test::MpqEntry> files = c.extra;
-    files.push_back({kExcel + "LvlPrest.txt", test::to_bytes(test::make_tsv(kPrestHeader, c.prest))});
-    files.push_back({kExcel + "LvlTypes.txt", test::to_bytes(test::make_tsv(kTypesHeader, c.types))});
+    files.push_back(
+        {kExcel + "LvlPrest.txt", test::to_bytes(test::make_tsv(kPrestHeader, c.prest))});
+    files.push_back(
+        {kExcel + "LvlTypes.txt", test::to_bytes(test::make_tsv(kTypesHeader, c.types))});
     files.push_back(tiles("Act1\\Outdoors\\Blank.dt1", 1));
     files.push_back(tiles("Act1\\Barracks\\InvisWal.dt1", 2));
     files.push_back(tiles("Act1\\Barracks\\Warp.dt1", 3));

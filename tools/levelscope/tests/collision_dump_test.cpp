@@ -56,8 +56,10 @@ TEST(CollisionCrc, KnownRooms) {
     std::int32_t origin_y;
     CollisionCrc want;
   };
+  // clang-format off
   Case cases[] = {
-      {"one 1 x 1 room of zero cells", level_of(1, 1, {{0, 0, 1, 1}}, zero), 0, 0, {3670475397u, 25}},
+      {"one 1 x 1 room of zero cells", level_of(1, 1, {{0, 0, 1, 1}}, zero), 0, 0,
+       {3670475397u, 25}},
       {"one 0 x 0 room", level_of(1, 1, {{0, 0, 0, 0}}, zero), 0, 0, {1768495365u, 0}},
       {"a room of height 0 hashes its 16 bytes only", level_of(3, 3, {{0, 0, 3, 0}}, zero), 0, 0,
        {1011872938u, 0}},
@@ -73,6 +75,7 @@ TEST(CollisionCrc, KnownRooms) {
       {"huge origin: kMax * 5 cut to 32 bits", level_of(0, 0, {{0, 0, 0, 0}}, zero), kMax, kMax,
        {4201776693u, 0}},
   };
+  // clang-format on
   cases[4].level.map.width = 1;
   cases[4].level.map.height = 1;  // a map that claims a tile but holds no cells
   for (Case& c : cases) {
@@ -109,11 +112,12 @@ TEST(CollisionCrc, RoomsAddUpAndCellsOffTheMapReadZero) {
 
 TEST(CollisionText, RoomsByYThenXWithOneBlankBeforeEachRow) {
   // Tile (0, 1) holds 0x05 and 0x1234; the other tiles hold their sub-tile row.
-  const Level level = level_of(2, 2, {{1, 1, 1, 1}, {0, 1, 1, 0}, {1, 0, 1, 1}}, [](int sx, int sy) {
-    if (sx == 0 && sy == 5) return std::uint16_t{0x05};
-    if (sx == 1 && sy == 5) return std::uint16_t{0x1234};
-    return static_cast<std::uint16_t>(sy);
-  });
+  const Level level =
+      level_of(2, 2, {{1, 1, 1, 1}, {0, 1, 1, 0}, {1, 0, 1, 1}}, [](int sx, int sy) {
+        if (sx == 0 && sy == 5) return std::uint16_t{0x05};
+        if (sx == 1 && sy == 5) return std::uint16_t{0x1234};
+        return static_cast<std::uint16_t>(sy);
+      });
   const std::string want =
       "col 1,0\n"
       " 0000000000\n 0101010101\n 0202020202\n 0303030303\n 0404040404\n"
@@ -137,8 +141,9 @@ TEST(CollisionText, CellsOffTheMapPrintZero) {
   Level empty = level_of(0, 0, {{0, 0, 1, 1}}, zero);
   empty.map.width = 1;
   empty.map.height = 1;
-  EXPECT_EQ(collision_text(empty), "col 0,0\n 0000000000\n 0000000000\n 0000000000\n 0000000000\n"
-                                   " 0000000000\n");
+  EXPECT_EQ(collision_text(empty),
+            "col 0,0\n 0000000000\n 0000000000\n 0000000000\n 0000000000\n"
+            " 0000000000\n");
 }
 
 TEST(CrcLine, JsonFields) {

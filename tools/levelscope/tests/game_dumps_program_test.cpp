@@ -116,6 +116,7 @@ TEST(GameDumpTexts, ShowEveryContentsFormOfTheSample) {
     const char* text;
     bool present;
   };
+  // clang-format off
   const Case kCases[] = {
       {"game_1.txt", "open 52@", true},           // operate 1
       {"game_1.txt", ": | shut -> ", true},       // operate 1 with nothing dropped
@@ -135,6 +136,7 @@ TEST(GameDumpTexts, ShowEveryContentsFormOfTheSample) {
       {"monsters_2_8.txt", " 156!22@", true},
       {"drops_1_8.txt", "\ndrop ", true},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.file) + ": " + c.text);
     const std::string text =

@@ -160,7 +160,8 @@ TEST_F(LevelscopeProgram, LevelsWithoutARowAreOutdoorAndAMissingTableIsNamed) {
   write_mpq(dir_ / "k7data.mpq", {{"data\\global\\excel\\LvlTypes.txt", to_bytes("Name\tId\n")}});
   const RunResult none = run({"1", "2"});
   EXPECT_EQ(none.exit_code, 1);
-  EXPECT_EQ(none.err, "levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives\n");
+  EXPECT_EQ(none.err,
+            "levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives\n");
   EXPECT_EQ(none.out, "");
 }
 
@@ -212,8 +213,9 @@ TEST(LevelscopeSample, LevelDumpsMatchTheExpectedText) {
       const RunResult r = run_program(levelscope(), args);
       EXPECT_EQ(r.exit_code, 0);
       EXPECT_EQ(r.err, "");
-      expect_expected_text(std::string("dump_7_") + level + (*form != '\0' ? std::string("_") + form : "") + ".txt",
-                           r.out);
+      expect_expected_text(
+          std::string("dump_7_") + level + (*form != '\0' ? std::string("_") + form : "") + ".txt",
+          r.out);
       EXPECT_EQ(run_program(levelscope(), args).out, r.out);
     }
   }

@@ -19,6 +19,7 @@ TEST(DropLines, EachDropMarksItsCell) {
     const char* lines;
     std::vector<std::size_t> marked;  // cells that end with 0x200, as y * 20 + x
   };
+  // clang-format off
   const Case kCases[] = {
       {"free ground: the start, then the nearest of ring 1 in visit order",
        0,
@@ -41,6 +42,7 @@ TEST(DropLines, EachDropMarksItsCell) {
       {"an object far outside the grid keeps its own cell, unmarked", 0, -100, 300,
        "drop -100,300\ndrop -100,300\ndrop -100,300\n", {}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint16_t> grid(20 * 20, c.fill);

@@ -39,8 +39,8 @@ class OutdoorDump : public ::testing::Test {
 TempDir* OutdoorDump::dir_ = nullptr;
 
 // Two runs over a seed range into two folders give the same files, each a dump of the level.
-void expect_stable_range(const std::string& sample, const std::string& level, int last_seed, const char* form,
-                         const fs::path& work) {
+void expect_stable_range(const std::string& sample, const std::string& level, int last_seed,
+                         const char* form, const fs::path& work) {
   const fs::path first = work / "first";
   const fs::path second = work / "second";
   fs::remove_all(first);
@@ -81,9 +81,12 @@ TEST_P(OutdoorDumpSeeds, AreTheSameAcrossRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, OutdoorDumpSeeds,
-                         ::testing::Values("41", "42", "43", "44", "45", "46", "76", "77", "78", "79", "80", "81",
-                                           "82", "83", "104", "105", "106", "108", "110", "111", "112", "117", "134"),
-                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string("level") + p.param; });
+                         ::testing::Values("41", "42", "43", "44", "45", "46", "76", "77", "78",
+                                           "79", "80", "81", "82", "83", "104", "105", "106", "108",
+                                           "110", "111", "112", "117", "134"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                           return std::string("level") + p.param;
+                         });
 
 TEST_F(OutdoorDump, PlainDumpsMatchTheCommittedText) {
   struct Case {
@@ -129,15 +132,18 @@ TEST_F(OutdoorDump, CellsShowTheirRoadsStampsAndShadows) {
     const char* form;
     std::vector<std::string> lines;  // each found in the dump
   };
+  // clang-format off
   const Case kCases[] = {
       // Act-1 cells search Cells.dt1 for their road floors (main 0, sub 1-46).
-      {"4", "tiles", {"dt1s floor.dt1 wall.dt1 cells.dt1 cells.dt1 cells.dt1 blank.dt1", " o0 cells.dt1:"}},
+      {"4", "tiles",
+       {"dt1s floor.dt1 wall.dt1 cells.dt1 cells.dt1 cells.dt1 blank.dt1", " o0 cells.dt1:"}},
       // The desert's waypoint, shrine and sub-type stamps: their shadows, walls and objects.
       {"42", "tiles", {" shadow ", " o13 floor.dt1:", " wall ", " o1 wall.dt1:"}},
       {"42", "units", {" 2:10 m0 ", " 2:12 m0 "}},
       // The jungle's default floor (main 0, sub 1) and its sub-type stamps.
       {"77", "tiles", {" o13 floor.dt1:", " floor 0,0 o0 floor.dt1:"}},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.level) + " " + c.form);
     const RunResult r = run_program(levelscope(), {sample(), "7", c.level, "-", c.form});
@@ -152,7 +158,8 @@ TEST_F(OutdoorDump, TileListIsTheBuildsOnlyWhileALevelIsLaid) {
   game::load_level_data(tables, stack);
   for (const int level : {42, 77, 111, 4, 8}) {
     SCOPED_TRACE(level);
-    const game::LevelTypeFiles tiles = game::load_tile_lists(tables, stack, game::level_type_of(tables, level));
+    const game::LevelTypeFiles tiles =
+        game::load_tile_lists(tables, stack, game::level_type_of(tables, level));
     for (const bool with_tiles : {true, false}) {
       const std::string text = game::dump_level(tables, 7, level, with_tiles ? &tiles : nullptr);
       EXPECT_EQ(tables.build_tile_files, nullptr);
@@ -163,8 +170,9 @@ TEST_F(OutdoorDump, TileListIsTheBuildsOnlyWhileALevelIsLaid) {
 
 // The first line of a level dump for the level laid on a placement's rectangle.
 std::string level_line(int level, const game::ActPlacement& at) {
-  return "level " + std::to_string(level) + " at " + std::to_string(at.x) + "," + std::to_string(at.y) + " size " +
-         std::to_string(at.width) + "x" + std::to_string(at.height);
+  return "level " + std::to_string(level) + " at " + std::to_string(at.x) + "," +
+         std::to_string(at.y) + " size " + std::to_string(at.width) + "x" +
+         std::to_string(at.height);
 }
 
 // The first town lies where act 1 places it, with that placement's direction as its preset
@@ -188,11 +196,14 @@ TEST_F(OutdoorDump, LevelsLaidWhereAnActPlacesThem) {
     const game::ActPlacement* town = game::find_placement(act1, 1);
     ASSERT_NE(town, nullptr);
     const std::string text = game::dump_level(tables, c.seed, 1, nullptr);
-    EXPECT_EQ(text.substr(0, text.find('\n')), level_line(1, {1, town->x, town->y, size_x, size_y}));
+    EXPECT_EQ(text.substr(0, text.find('\n')),
+              level_line(1, {1, town->x, town->y, size_x, size_y}));
     std::size_t rooms = 0;
-    for (std::size_t at = text.find(" kind "); at != std::string::npos; at = text.find(" kind ", at + 1)) {
+    for (std::size_t at = text.find(" kind "); at != std::string::npos;
+         at = text.find(" kind ", at + 1)) {
       const std::size_t end = text.find('\n', at);
-      EXPECT_NE(text.substr(at, end - at).find(" file " + std::to_string(town->dir) + " at "), std::string::npos)
+      EXPECT_NE(text.substr(at, end - at).find(" file " + std::to_string(town->dir) + " at "),
+                std::string::npos)
           << text.substr(at, end - at);
       ++rooms;
     }

@@ -8,8 +8,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -157,7 +157,9 @@ TEST(RunSeedRange, EndsWhereEmitSaysSoAndAtTheTopSeed) {
   seen.clear();
   EXPECT_TRUE(run_seed_range(
       {4294967294u, 4294967295u}, 8,
-      [](unsigned, std::uint32_t seed, SeedOutcome& outcome) { outcome.text = std::to_string(seed); },
+      [](unsigned, std::uint32_t seed, SeedOutcome& outcome) {
+        outcome.text = std::to_string(seed);
+      },
       [&](std::uint32_t seed, SeedOutcome& outcome) {
         EXPECT_EQ(outcome.text, std::to_string(seed));
         seen.push_back(seed);

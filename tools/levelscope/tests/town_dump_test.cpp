@@ -161,8 +161,8 @@ TEST_F(SampleTownDump, EveryPlacedTileResolves) {
   const GameData game = town(3);
   const Level& level = *game.current_level;
   const LevelTables& tables = *game.level_builder->tables;
-  const TileFileList files = level_type_tile_files(
-      town_tile_mask(tables, level.id), game.act_layouts->level_type_files.at(level.id));
+  const TileFileList files = level_type_tile_files(town_tile_mask(tables, level.id),
+                                                   game.act_layouts->level_type_files.at(level.id));
   const std::string text = camptiles_text(level, files);
   ASSERT_FALSE(text.empty());
   EXPECT_EQ(text.find('?'), std::string::npos);
@@ -220,7 +220,7 @@ TEST_F(SampleTownDump, CamptilesLaysAgainOnlyWithAnOrder) {
   const std::string as_laid = *dump_camptiles(game, 3, std::nullopt);
   EXPECT_EQ(game.current_level->room_order, laid_order);
   const std::string reversed = *dump_camptiles(game, 3, std::string("reverse"));
-  EXPECT_NE(game.current_level->room_order, laid_order);  // laid again
+  EXPECT_NE(game.current_level->room_order, laid_order);        // laid again
   EXPECT_EQ(*dump_camptiles(game, 3, std::nullopt), reversed);  // kept as last laid
   EXPECT_EQ(*dump_camptiles(game, 3, std::string("list")),
             *dump_camptiles(game, 3, std::string("list")));

@@ -62,6 +62,7 @@ TEST(RollStore, RowsByTheirDraws) {
     int draws;
     std::string text;
   };
+  // clang-format off
   const Case kCases[] = {
       // Permanent rows follow the rolled ones and draw nothing.
       {"permanent", {perm, classic_perm}, 6, true, 0, " aqv:2@6 =7 key:2@6"},
@@ -72,6 +73,7 @@ TEST(RollStore, RowsByTheirDraws) {
        " ssd:4@30 ssd:4@30 ssd:4@30 ssd:4@30 ssd:4@30"},
       {"a row above the item level is skipped", {too_high}, 40, true, 0, ""},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     ItemTables items;
@@ -176,10 +178,9 @@ TEST_F(VendorProgram, StoreLinesOnTheSample) {
   constexpr int kLevels[] = {1, 18, 40, 30, 70, 90};
   for (std::size_t i = 0; i < lines.size(); ++i) {
     SCOPED_TRACE(lines[i]);
-    const std::string head = "9e3779b1 " + std::to_string(i / 6) + " " +
-                             std::to_string(kActs[i % 6]) + " " +
-                             std::to_string(kDifficulties[i % 6]) + " " +
-                             std::to_string(kLevels[i % 6]) + ":";
+    const std::string head =
+        "9e3779b1 " + std::to_string(i / 6) + " " + std::to_string(kActs[i % 6]) + " " +
+        std::to_string(kDifficulties[i % 6]) + " " + std::to_string(kLevels[i % 6]) + ":";
     EXPECT_EQ(lines[i].substr(0, head.size()), head);
     ASSERT_GE(lines[i].size(), head.size() + 11);
     const std::string tail = lines[i].substr(lines[i].size() - 11);

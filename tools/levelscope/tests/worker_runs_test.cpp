@@ -40,9 +40,9 @@ struct Output {
   std::map<std::string, std::string> files;
 };
 
-constexpr const char* kEnvNames[] = {"ORDER",       "LEVELS",       "THINKS",
-                                     "AREA_IDS",    "DIFFICULTY",   "VORE_LAYOUT",
-                                     "LAYOUT_STATS", "K7_PATCH_INSTALLER"};
+constexpr const char* kEnvNames[] = {
+    "ORDER",      "LEVELS",      "THINKS",       "AREA_IDS",
+    "DIFFICULTY", "VORE_LAYOUT", "LAYOUT_STATS", "K7_PATCH_INSTALLER"};
 
 // levelscope in this process with the worker count; "<out>" in the arguments names a fresh
 // folder whose files are read back.
@@ -175,7 +175,8 @@ class WorkerRuns : public ::testing::Test {
     // The first start whose seventh seed is the first to lay the town.
     for (std::uint32_t start = 2; start + 6 < towns.size() && failing_start_ == 0; ++start) {
       bool first = town_index(towns[start + 6]) == town_;
-      for (std::uint32_t s = start; s < start + 6; ++s) first = first && town_index(towns[s]) != town_;
+      for (std::uint32_t s = start; s < start + 6; ++s)
+        first = first && town_index(towns[s]) != town_;
       if (first) failing_start_ = start;
     }
     ASSERT_NE(failing_start_, 0u);

@@ -19,14 +19,17 @@ TEST(MissingRequiredArchives, NamesWhatTheFolderLacksInOrder) {
     std::vector<std::string> files;  // written into the folder; none: the folder is not there
     std::vector<std::string_view> missing;
   };
+  // clang-format off
   const Case kCases[] = {
       {"all three", {"k7data.mpq", "k7exp.mpq", "k7char.mpq"}, {}},
       {"no k7char.mpq", {"k7data.mpq", "k7exp.mpq", "k7sfx.mpq"}, {"k7char.mpq"}},
       {"names in capitals", {"K7DATA.MPQ", "K7Exp.mpq", "K7CHAR.MPQ"}, {}},
-      {"a name that only starts alike", {"k7data.mpq", "k7exp.mpq", "k7char.mpq.bak"}, {"k7char.mpq"}},
+      {"a name that only starts alike", {"k7data.mpq", "k7exp.mpq", "k7char.mpq.bak"},
+       {"k7char.mpq"}},
       {"only the base data", {"k7data.mpq"}, {"k7exp.mpq", "k7char.mpq"}},
       {"no folder", {}, {"k7data.mpq", "k7exp.mpq", "k7char.mpq"}},
   };
+  // clang-format on
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;

@@ -101,8 +101,8 @@ TEST(Detect, WinePrefixInstallFromProcessEnvironment) {
   EXPECT_EQ(env.home, home);
   EXPECT_TRUE(env.program_files.empty());
   EXPECT_FALSE(env.read_value);
-  EXPECT_EQ(env.wine_prefixes,
-            (std::vector<krv::install::WinePrefix>{{home / ".wine", krv::install::PrefixKind::wine, ""}}));
+  EXPECT_EQ(env.wine_prefixes, (std::vector<krv::install::WinePrefix>{
+                                   {home / ".wine", krv::install::PrefixKind::wine, ""}}));
 
   // The registry finds the folder first; its default folder is the same one and is dropped.
   const std::vector<Install> got = detect(env);
@@ -120,7 +120,8 @@ TEST(Detect, WinePrefixInstallFromProcessEnvironment) {
 
   // WINEPREFIX adds its prefix ahead of the others.
   const fs::path other = tmp / "other";
-  write_classic_folder(other / "drive_c/Program Files/Korvan II", {krv::test::kGameVersion114d, false});
+  write_classic_folder(other / "drive_c/Program Files/Korvan II",
+                       {krv::test::kGameVersion114d, false});
   ScopedEnv set_prefix("WINEPREFIX", other.c_str());
   const std::vector<Install> both = detect(krv::install::environment_from_process());
   EXPECT_EQ(sources(both),
@@ -136,7 +137,8 @@ TEST(Detect, LinuxGameFoldersFromProcessEnvironment) {
   write_classic_folder(home / "Games/Heroic/Prefixes/k2a" / in_prefix, game);
   write_classic_folder(home / "Games/Heroic/Prefixes/default/k2b" / in_prefix, game);
   const fs::path flatpak = home / ".var/app/com.valvesoftware.Steam";
-  write_classic_folder(flatpak / ".local/share/Steam/steamapps/compatdata/4100/pfx" / in_prefix, game);
+  write_classic_folder(flatpak / ".local/share/Steam/steamapps/compatdata/4100/pfx" / in_prefix,
+                       game);
   const fs::path library = tmp / "library";
   write_file(flatpak / "data/Steam/steamapps/libraryfolders.vdf",
              "\t\t\"path\"\t\t\"" + library.string() + "\"\n");
@@ -148,7 +150,8 @@ TEST(Detect, LinuxGameFoldersFromProcessEnvironment) {
   write_file(home / ".config/lutris/games/k2.yml",
              "game:\n  exe: C:\\Games\\K2\\Game.exe\n  prefix: " + lutris_prefix.string() + "\n");
   write_classic_folder(tmp / "native", game);
-  write_file(home / ".config/lutris/games/native.yml", "game:\n  exe: " + (tmp / "native/krv").string() + "\n");
+  write_file(home / ".config/lutris/games/native.yml",
+             "game:\n  exe: " + (tmp / "native/krv").string() + "\n");
   write_classic_folder(home / "Games/Korvan II", game);
   ScopedEnv set_home("HOME", home.c_str());
   ScopedEnv no_prefix("WINEPREFIX", nullptr);
@@ -214,7 +217,8 @@ TEST(Detect, HostSourcesInOrderAndFirstWayWins) {
   write_classic_folder(pf64 / "Korvan II", {krv::test::kGameVersion114d});
   write_classic_folder(tmp / "db", {krv::test::kGameVersion114d});
   fs::create_directories(tmp / "x");
-  write_classic_folder(tmp / "apps/Korvan II/Korvan II.app/Contents/Resources", {krv::test::kGameVersion114d});
+  write_classic_folder(tmp / "apps/Korvan II/Korvan II.app/Contents/Resources",
+                       {krv::test::kGameVersion114d});
   write_classic_folder(tmp / "apps/Korvan II", {krv::test::kGameVersion114d});
   write_file(tmp / "data/Fraymesh/Agent/product.db",
              krv::test::product_db_bytes(

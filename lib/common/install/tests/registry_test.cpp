@@ -202,8 +202,9 @@ TEST(WineRegistry, ThousandsOfUninstallEntriesReadTheFileOnce) {
   constexpr int kEntries = 10000;
   std::vector<krv::test::RegKey> keys;
   for (int i = 0; i < kEntries; ++i) {
-    keys.push_back({kUninstall + "\\K" + std::to_string(i),
-                    {{"DisplayName", "Korvan II " + std::to_string(i)}, {"DisplayIcon", "C:\\G\\k.exe"}}});
+    keys.push_back(
+        {kUninstall + "\\K" + std::to_string(i),
+         {{"DisplayName", "Korvan II " + std::to_string(i)}, {"DisplayIcon", "C:\\G\\k.exe"}}});
   }
   const std::string user = krv::test::reg_file_text(keys);
   const std::size_t bound = krv::test::memory_bound_mib(64);
@@ -212,7 +213,9 @@ TEST(WineRegistry, ThousandsOfUninstallEntriesReadTheFileOnce) {
         const WineRegistry registry(user, "");
         int offers = 0;
         krv::install::search_registry(
-            [&](Hive h, std::string_view key, std::string_view name) { return registry.read_value(h, key, name); },
+            [&](Hive h, std::string_view key, std::string_view name) {
+              return registry.read_value(h, key, name);
+            },
             [&](Hive h, std::string_view key) { return registry.list_subkeys(h, key); },
             [](std::string_view text) { return std::optional<fs::path>(std::string(text)); }, "",
             [&](const fs::path&, std::string) { ++offers; });

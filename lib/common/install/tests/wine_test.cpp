@@ -81,7 +81,8 @@ TEST(WinePrefixes, FindsEachLayoutOnceInOrderWithItsKind) {
              "\"libraryfolders\"\n{\n\t\"0\"\n\t{\n\t\t\"path\"\t\t\"" + library.string() +
                  "\"\n\t}\n}\n");
   const fs::path steam_flatpak = home / ".var/app/com.valvesoftware.Steam";
-  const fs::path flatpak_pfx = make_prefix(steam_flatpak / ".local/share/Steam/steamapps/compatdata/400/pfx");
+  const fs::path flatpak_pfx =
+      make_prefix(steam_flatpak / ".local/share/Steam/steamapps/compatdata/400/pfx");
   const fs::path flatpak_library = tmp / "flatpak-library";
   const fs::path flatpak_lib_pfx = make_prefix(flatpak_library / "steamapps/compatdata/500/pfx");
   write_file(steam_flatpak / "data/Steam/steamapps/libraryfolders.vdf",
@@ -124,19 +125,24 @@ TEST(WinePrefixes, SourceLabelsNameTheKind) {
     std::string app_id;
     std::string label;
   };
+  // clang-format off
   const Case kCases[] = {
       {"/home/me/.wine", PrefixKind::wine, "", "Wine ~/.wine"},
       {"/opt/pfx", PrefixKind::wine, "", "Wine /opt/pfx"},
       {"/home/me/Games/k2", PrefixKind::lutris, "", "Lutris ~/Games/k2"},
-      {"/home/me/.local/share/bottles/bottles/k2", PrefixKind::bottles, "", "Bottles ~/.local/share/bottles/bottles/k2"},
-      {"/home/me/Games/Heroic/Prefixes/default/k2", PrefixKind::heroic, "", "Heroic ~/Games/Heroic/Prefixes/default/k2"},
+      {"/home/me/.local/share/bottles/bottles/k2", PrefixKind::bottles, "",
+       "Bottles ~/.local/share/bottles/bottles/k2"},
+      {"/home/me/Games/Heroic/Prefixes/default/k2", PrefixKind::heroic, "",
+       "Heroic ~/Games/Heroic/Prefixes/default/k2"},
       {"/mnt/lib/steamapps/compatdata/123/pfx", PrefixKind::proton, "123", "Proton 123"},
       {"/home/me/Library/x", PrefixKind::crossover, "", "CrossOver ~/Library/x"},
       {"/home/me/Applications/W.app", PrefixKind::wineskin, "", "Wineskin ~/Applications/W.app"},
   };
+  // clang-format on
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.label);
-    EXPECT_EQ(krv::install::prefix_source_label(pfx(c.folder, c.kind, c.app_id), "/home/me"), c.label);
+    EXPECT_EQ(krv::install::prefix_source_label(pfx(c.folder, c.kind, c.app_id), "/home/me"),
+              c.label);
   }
 }
 
@@ -150,8 +156,7 @@ TEST(GameFolders, LutrisProgramFoldersThenEachFolderOfGames) {
              "game:\n  exe: " + (tmp / "native/k2/run.sh").string() + "\n");
   // The program line may come before the prefix; a Windows path resolves inside it.
   write_file(home / ".local/share/lutris/games/wine.yml",
-             "game:\n  exe: 'c:\\games\\korvan ii\\Game.exe'\n  prefix: " + prefix.string() +
-                 "\n");
+             "game:\n  exe: 'c:\\games\\korvan ii\\Game.exe'\n  prefix: " + prefix.string() + "\n");
   write_file(home / ".local/share/lutris/games/skip.yml",
              "game:\n  exe: relative/Game.exe\n  exe: D:\\x.exe\nno-prefix: 1\n");
   write_file(home / ".local/share/lutris/games/big.yml",
@@ -162,7 +167,8 @@ TEST(GameFolders, LutrisProgramFoldersThenEachFolderOfGames) {
 
   const std::vector<GameFolder> want = {
       {tmp / "native/k2", "Lutris " + (tmp / "native/k2").string()},
-      {prefix / "drive_c/Games/Korvan II", "Lutris " + (prefix / "drive_c/Games/Korvan II").string()},
+      {prefix / "drive_c/Games/Korvan II",
+       "Lutris " + (prefix / "drive_c/Games/Korvan II").string()},
       {home / "Games/K2", "game folder ~/Games/K2"},
       {home / "Games/another", "game folder ~/Games/another"},
   };
@@ -183,7 +189,8 @@ TEST(WinePrefixes, SameFolderByAnotherSpellingIsListedOnce) {
   EXPECT_EQ(list, std::vector<krv::install::WinePrefix>{pfx(p)});
   const fs::path q = make_prefix(tmp / "q");
   krv::install::add_wine_prefix(list, q, krv::install::PrefixKind::bottles);
-  EXPECT_EQ(list, (std::vector<krv::install::WinePrefix>{pfx(p), pfx(q, krv::install::PrefixKind::bottles)}));
+  EXPECT_EQ(list, (std::vector<krv::install::WinePrefix>{
+                      pfx(p), pfx(q, krv::install::PrefixKind::bottles)}));
 }
 
 TEST(WineVdf, CallsBackForEachPathLine) {

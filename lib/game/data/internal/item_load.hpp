@@ -38,7 +38,8 @@ struct ItemLoad {
   std::vector<std::string> type_codes;
   std::vector<SpawnableBase> spawnable_bases;
   // Properties "code" as written -> {func, stat id}, for the gem mods.
-  std::unordered_map<std::string, std::vector<std::pair<std::int32_t, std::int32_t>>> property_funcs;
+  std::unordered_map<std::string, std::vector<std::pair<std::int32_t, std::int32_t>>>
+      property_funcs;
   // Overlay name -> row number of the inserted rows, for States.
   std::unordered_map<std::string, std::int32_t> overlay_numbers;
   std::vector<StateSoundLink> state_sounds;

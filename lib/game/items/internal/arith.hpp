@@ -34,8 +34,9 @@ constexpr std::int64_t wrap_mul64(std::int64_t a, std::int64_t b) {
 // a + b saturated at the 64-bit limits.
 constexpr std::int64_t saturated_add(std::int64_t a, std::int64_t b) {
   std::int64_t r = 0;
-  if (__builtin_add_overflow(a, b, &r)) return b > 0 ? std::numeric_limits<std::int64_t>::max()
-                                                     : std::numeric_limits<std::int64_t>::min();
+  if (__builtin_add_overflow(a, b, &r))
+    return b > 0 ? std::numeric_limits<std::int64_t>::max()
+                 : std::numeric_limits<std::int64_t>::min();
   return r;
 }
 

@@ -23,6 +23,8 @@ inline std::int64_t below_wide(rules::Rng& rng, std::int64_t n) {
 inline constexpr std::int64_t kMaxTableRounds = 4096;
 
 // The rounds of a table-sized loop of n: none below 1, at most kMaxTableRounds.
-inline std::int64_t table_rounds(std::int64_t n) { return std::clamp<std::int64_t>(n, 0, kMaxTableRounds); }
+inline std::int64_t table_rounds(std::int64_t n) {
+  return std::clamp<std::int64_t>(n, 0, kMaxTableRounds);
+}
 
 }  // namespace krv::game::internal

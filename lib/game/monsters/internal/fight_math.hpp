@@ -75,8 +75,6 @@ constexpr std::uint32_t tick_after_frames(std::uint32_t tick, std::int64_t frame
 }
 
 // The low 8 bits of a 1/256 amount.
-constexpr std::int32_t low8(std::int64_t v) {
-  return narrow(v) & 0xFF;
-}
+constexpr std::int32_t low8(std::int64_t v) { return narrow(v) & 0xFF; }
 
 }  // namespace krv::rules::internal
