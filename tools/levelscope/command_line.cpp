@@ -215,7 +215,7 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
     }
   };
   // A seed without text ends the run with 1, as it does on one thread.
-  const auto seed_text = [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
+  const auto seed_work = [&](unsigned w, std::uint32_t s, SeedOutcome& outcome) {
     GameData& world = world_of(w);
     std::optional<std::string> text;
     try {
@@ -229,7 +229,7 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
     outcome.no_text = !text;
     if (text) outcome.text = std::move(*text);
   };
-  const RangeResult result = run_seed_texts(*range, workers, output, seed_text);
+  const RangeResult result = run_seed_texts(*range, workers, output, seed_work);
   return !result.all || result.write_failed ? 1 : 0;
 }
 
