@@ -22,6 +22,7 @@
 #include "game/monsters/fight_helpers.hpp"
 #include "game/monsters/frame_context.hpp"
 #include "game/monsters/make_monster.hpp"
+#include "game/monsters/missile_patterns.hpp"
 #include "game/monsters/modes.hpp"
 #include "game/monsters/monster_damage.hpp"
 #include "game/monsters/monster_groups.hpp"
@@ -43,18 +44,6 @@ constexpr std::int64_t kMaxCount = 1024;
 constexpr float kLeapReach = 1.4000001f;
 // The monster id whose class a rider's summon falls back on.
 constexpr std::int32_t kRiderMonsterId = 906;
-
-// (30 cos(2 pi k / 64), 30 sin(2 pi k / 64)), each truncated towards zero.
-constexpr std::array<std::array<std::int32_t, 2>, 64> kCircle{{
-    {30, 0},    {29, 2},    {29, 5},    {28, 8},    {27, 11},   {26, 14},   {24, 16},   {23, 19},
-    {21, 21},   {19, 23},   {16, 24},   {14, 26},   {11, 27},   {8, 28},    {5, 29},    {2, 29},
-    {0, 30},    {-2, 29},   {-5, 29},   {-8, 28},   {-11, 27},  {-14, 26},  {-16, 24},  {-19, 23},
-    {-21, 21},  {-23, 19},  {-24, 16},  {-26, 14},  {-27, 11},  {-28, 8},   {-29, 5},   {-29, 2},
-    {-30, 0},   {-29, -2},  {-29, -5},  {-28, -8},  {-27, -11}, {-26, -14}, {-24, -16}, {-23, -19},
-    {-21, -21}, {-19, -23}, {-16, -24}, {-14, -26}, {-11, -27}, {-8, -28},  {-5, -29},  {-2, -29},
-    {0, -30},   {2, -29},   {5, -29},   {8, -28},   {11, -27},  {14, -26},  {16, -24},  {19, -23},
-    {21, -21},  {23, -19},  {24, -16},  {26, -14},  {27, -11},  {28, -8},   {29, -5},   {29, -2},
-}};
 
 constexpr std::array<std::array<std::int32_t, 2>, 8> kBeside{
     {{-2, -2}, {0, -2}, {2, -2}, {2, 0}, {2, 2}, {0, 2}, {-2, 2}, {-2, 0}}};
@@ -272,7 +261,7 @@ void SkillEvent::fan() {
 }
 
 void SkillEvent::circle(bool shout, std::int64_t frames) {
-  for (const auto& [ox, oy] : kCircle) {
+  for (const auto& [ox, oy] : kRing64) {
     Missile* missile = fire(s_->srvmissilea, static_cast<float>(ox), static_cast<float>(oy), s_);
     if (missile == nullptr) continue;
     missile->end_tick = step_.tick + frames_ms(std::max<std::int64_t>(1, frames));
@@ -868,7 +857,7 @@ bool SkillEvent::run() {
     }
     if (skill_named("ArcaneTower")) {
       if (step_.target != nullptr && step_.target->can_be_attacked) {
-        for (const auto& [ox, oy] : kCircle) {
+        for (const auto& [ox, oy] : kRing64) {
           Missile* missile =
               fire(s_->srvmissilea, static_cast<float>(ox), static_cast<float>(oy), s_);
           if (missile != nullptr) {
