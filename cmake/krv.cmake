@@ -64,8 +64,9 @@ function(krv_add_test)
   add_executable(${A_NAME} ${A_SOURCES})
   target_link_libraries(${A_NAME} PRIVATE ${A_DEPS} krv::test_support GTest::gtest GTest::gmock GTest::gtest_main)
   krv_warnings(${A_NAME})
+  # Each test is labelled with its binary, so a run can leave out or pick one binary's tests.
   gtest_discover_tests(${A_NAME} DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "KRV_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "KRV_BUILD_DIR=${PROJECT_BINARY_DIR}" LABELS ${A_NAME})
 endfunction()
 
 # krv_add_fuzzer(NAME fuzz_delta SOURCES delta_fuzz.cpp DEPS krv::common_mpq)
