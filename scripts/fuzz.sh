@@ -4,7 +4,7 @@
 # FUZZ_JOBS targets run at once (default 1); each starts from seeds made from the sample and the
 # test builders and from its past findings in fuzz/corpus/<target>, and may grow inputs to a
 # length that covers everything it reads. An input that runs longer than FUZZ_TIMEOUT seconds
-# (default 10) is a finding. FUZZ_CMAKE_FLAGS adds to the build's CMake options.
+# (default 10) is a finding. KRV_CMAKE_FLAGS adds to the build's CMake options.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -31,7 +31,7 @@ declare -A fixed_fields=([fuzz_act_layout]=1 [fuzz_maze_level]=1 [fuzz_room_tile
   [fuzz_outdoor_level]=1 [fuzz_town_presets]=1 [fuzz_object_placement]=1)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DKRV_FUZZ=ON -DKRV_LAUNCHER=OFF -DKRV_BENCH=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo ${FUZZ_CMAKE_FLAGS:-} >/dev/null
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo ${KRV_CMAKE_FLAGS:-} >/dev/null
 mapfile -t targets < <(ninja -C "$build" -t targets all | sed -n 's/^\(fuzz_[A-Za-z0-9_]*\): .*/\1/p' | sort -u)
 if [ -n "$filter" ]; then
   mapfile -t targets < <(printf '%s\n' "${targets[@]}" | grep -- "$filter")

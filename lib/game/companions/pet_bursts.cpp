@@ -1,6 +1,4 @@
 // What a pet does when it dies: blowing up, or going up in a nova.
-#include "game/companions/pet_bursts.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,8 +15,10 @@
 #include "game/monsters/damage_reduction.hpp"
 #include "game/monsters/line_motion.hpp"
 #include "game/monsters/line_tests.hpp"
+#include "game/monsters/missile_patterns.hpp"
 #include "game/monsters/mode_helpers.hpp"
 #include "game/monsters/modes.hpp"
+#include "game/monsters/monster.hpp"
 #include "game/monsters/monster_missiles.hpp"
 #include "game/world/room_neighbourhood.hpp"
 
@@ -208,7 +208,7 @@ void Fight::pet_nova(Hero::Pet& pet, std::uint32_t tick) {
   const float px = from_subtile_fixed(m.motion.x);
   const float py = from_subtile_fixed(m.motion.y);
   const auto hits = std::make_shared<std::vector<std::int32_t>>();
-  for (const SubtilePoint& o : kNovaOffsets) {
+  for (const SubtilePoint& o : kRing64) {
     const auto dx = static_cast<float>(o.x);
     const auto dy = static_cast<float>(o.y);
     const float d = std::max(std::hypot(dx, dy), 0.01f);

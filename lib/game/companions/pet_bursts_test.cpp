@@ -1,4 +1,4 @@
-#include "game/companions/pet_bursts.hpp"
+#include "game/monsters/missile_patterns.hpp"
 
 #include <gtest/gtest.h>
 
@@ -248,12 +248,12 @@ TEST(PetBursts, DeathOnAnotherLevelOnlyMarksTheBurst) {
 }
 
 TEST(PetBursts, NovaOffsetsTable) {
-  EXPECT_EQ(kNovaOffsets[0], (SubtilePoint{30, 0}));
-  EXPECT_EQ(kNovaOffsets[1], (SubtilePoint{29, 2}));
-  EXPECT_EQ(kNovaOffsets[8], (SubtilePoint{21, 21}));
-  EXPECT_EQ(kNovaOffsets[16], (SubtilePoint{0, 30}));
-  EXPECT_EQ(kNovaOffsets[32], (SubtilePoint{-30, 0}));
-  EXPECT_EQ(kNovaOffsets[63], (SubtilePoint{29, -2}));
+  EXPECT_EQ(kRing64[0], (SubtilePoint{30, 0}));
+  EXPECT_EQ(kRing64[1], (SubtilePoint{29, 2}));
+  EXPECT_EQ(kRing64[8], (SubtilePoint{21, 21}));
+  EXPECT_EQ(kRing64[16], (SubtilePoint{0, 30}));
+  EXPECT_EQ(kRing64[32], (SubtilePoint{-30, 0}));
+  EXPECT_EQ(kRing64[63], (SubtilePoint{29, -2}));
 }
 
 TEST(PetBursts, NovaOfSixtyFourMissilesOnOneHitList) {
@@ -283,7 +283,7 @@ TEST(PetBursts, NovaOfSixtyFourMissilesOnOneHitList) {
     EXPECT_EQ(n.start_tick, kDue);
     EXPECT_EQ(n.end_tick, kDue + 8 * 40);
     EXPECT_TRUE(n.own_rng.has_value());
-    const SubtilePoint o = kNovaOffsets[k];
+    const SubtilePoint o = kRing64[k];
     EXPECT_FLOAT_EQ(std::hypot(n.vx, n.vy), v);
     EXPECT_FLOAT_EQ(n.target_point.x, (static_cast<float>(p.x + o.x) + 0.5f) / 5.0f);
     EXPECT_FLOAT_EQ(n.target_point.y, (static_cast<float>(p.y + o.y) + 0.5f) / 5.0f);
