@@ -129,8 +129,9 @@ char* write_spaced_hex(char* out, std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-NetLogWriter::NetLogWriter(int fd, RowStarts starts, bool reserve, std::size_t lanes)
-    : fd_(fd), reserve_(reserve) {
+NetLogWriter::NetLogWriter(int fd, RowStarts starts, bool reserve, std::size_t lanes,
+                           std::function<void(int error)> on_failure)
+    : fd_(fd), on_failure_(std::move(on_failure)), reserve_(reserve) {
   for (const auto& table : starts)
     for (const std::string& start : table) slot_ = std::max(slot_, round_up(start.size()));
   start_slots_.assign(starts.size() * 256 * slot_, ' ');
@@ -157,7 +158,13 @@ NetLogWriter::~NetLogWriter() {
   // The room reserved past the end goes back; the file's size is what was written.
   if (reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0)
     log_debug("net log: {}", std::strerror(errno));
-  ::close(fd_);
+  // Some file systems report a write that could not be kept only here.
+  if (::close(fd_) != 0 && errno != EINTR) fail(errno);
+}
+
+void NetLogWriter::fail(int error) {
+  // The first failure is the one worth telling; the rows after it are dropped anyway.
+  if (!failed_.exchange(true) && on_failure_) on_failure_(error);
 }
 
 void NetLogWriter::hand_over(NetLogRecords& records) {
@@ -300,7 +307,7 @@ void NetLogWriter::write_out(const fmt::memory_buffer& text) {
     const ssize_t n = ::write(fd_, rest.data(), rest.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      failed_ = true;
+      fail(n < 0 ? errno : EIO);
       break;
     }
     rest.remove_prefix(static_cast<std::size_t>(n));

@@ -215,7 +215,10 @@ class NetLogWriter {
   // Takes over the open file; starts the lanes. With reserve (a new file that only this
   // writer writes), room is reserved ahead of the end in large steps, which makes writing
   // much cheaper for the file system; what is left of it is given back at the end.
-  NetLogWriter(int fd, RowStarts starts, bool reserve, std::size_t lanes = kLanes);
+  // on_failure gets the error number of the first write (or the close) that fails, once, on
+  // the thread that met it.
+  NetLogWriter(int fd, RowStarts starts, bool reserve, std::size_t lanes = kLanes,
+               std::function<void(int error)> on_failure = {});
   // Writes what was handed over, then closes the file.
   ~NetLogWriter();
   NetLogWriter(const NetLogWriter&) = delete;
@@ -243,9 +246,11 @@ class NetLogWriter {
   void wait_turn(std::uint64_t turn);
   void pass_turn(std::uint64_t turn);
   void write_out(const fmt::memory_buffer& text);
+  void fail(int error);
   void recycle(RecordBlock* block);
 
   int fd_;
+  std::function<void(int error)> on_failure_;
   // Lines of their own: the decoder reads the flag, the lanes read and pass the turn.
   alignas(64) std::atomic<bool> failed_{false};
   alignas(64) std::atomic<std::uint64_t> turn_{0};  // the next part to be written

@@ -261,7 +261,8 @@ std::string row_start(std::string_view direction, std::uint8_t id, std::string_v
 
 }  // namespace
 
-NetLog::NetLog(const std::filesystem::path& path, const std::bitset<256>& used, bool append)
+NetLog::NetLog(const std::filesystem::path& path, const std::bitset<256>& used, bool append,
+               WriteFailure on_write_failure)
     : path_(path), used_(used) {
   int fd = -1;
   if (append) {
@@ -287,7 +288,14 @@ NetLog::NetLog(const std::filesystem::path& path, const std::bitset<256>& used, 
         row_start("C>S", i, kClientNames[id].empty() ? "UNKNOWN" : "", kClientNames[id]);
   }
   // A file of its own (not appended to) may have room reserved ahead of its end.
-  writer_ = std::make_unique<NetLogWriter>(fd, std::move(starts), !append);
+  std::function<void(int)> on_failure;
+  if (on_write_failure) {
+    on_failure = [path = path_, hook = std::move(on_write_failure)](int error) {
+      hook(path, error);
+    };
+  }
+  writer_ = std::make_unique<NetLogWriter>(fd, std::move(starts), !append, NetLogWriter::kLanes,
+                                           std::move(on_failure));
 }
 
 NetLog::~NetLog() { flush(); }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -40,8 +41,12 @@ struct PacketCounts {
 class NetLog {
  public:
   // Appends to the file, or makes a new one: when the path is taken, the next free name
-  // ("name-2.log", "name-3.log", ...) so that no earlier log is overwritten.
-  NetLog(const std::filesystem::path& path, const std::bitset<256>& used, bool append);
+  // ("name-2.log", "name-3.log", ...) so that no earlier log is overwritten. on_write_failure
+  // gets the file's path and the error number of the first write (or the close) that fails,
+  // once, on the writer's thread; the rows after it are dropped.
+  using WriteFailure = std::function<void(const std::filesystem::path& path, int error)>;
+  NetLog(const std::filesystem::path& path, const std::bitset<256>& used, bool append,
+         WriteFailure on_write_failure = {});
   ~NetLog();
   NetLog(const NetLog&) = delete;
   NetLog& operator=(const NetLog&) = delete;

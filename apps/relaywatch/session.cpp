@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bitset>
 #include <chrono>
+#include <system_error>
 
 #include "common/log/log.hpp"
 #include "relaywatch/decoding.hpp"
@@ -100,7 +101,12 @@ void run_session(net::TcpConnection& client, const std::string& host, std::uint1
   }
   net::TcpConnection& upstream = connected.connection;
   // A per-session file never replaces an earlier one: the log takes the next free name.
-  NetLog net_log(net_log_path, std::bitset<256>{}, append);
+  // A file that stops taking rows (a full disk) is said once; the relay goes on without it.
+  NetLog net_log(net_log_path, std::bitset<256>{}, append,
+                 [](const std::filesystem::path& path, int error) {
+                   log_error("can't write the net log {}: {}", path.string(),
+                             std::generic_category().message(error));
+                 });
   log_info("  connected to {}:{}; net log {}", host, port, net_log.path().string());
   if (!net_log.is_open()) log_error("can't write the net log {}", net_log.path().string());
 

@@ -360,6 +360,42 @@ TEST(NetLog, AppendKeepsEarlierSessions) {
   EXPECT_EQ(lines_of(test::read_file(dir / "all-3.log")).size(), 1u);
 }
 
+// A file that opens but takes no bytes (a full disk) is reported once, with its error, however
+// many rows and blocks meet it on however many lanes; a file that takes them is never reported.
+TEST(NetLog, FileThatRefusesWritesIsReportedOnce) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::filesystem::path path;
+    std::vector<std::pair<std::filesystem::path, int>> want;
+  };
+  const Case kCases[] = {
+      {"a full device", "/dev/full", {{"/dev/full", ENOSPC}}},
+      {"a plain file", dir / "n.log", {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::pair<std::filesystem::path, int>> reports;
+    {
+      NetLog log(c.path, {}, true, [&](const std::filesystem::path& path, int error) {
+        reports.emplace_back(path, error);
+      });
+      EXPECT_TRUE(log.is_open());
+      // Enough rows for parts on both lanes, handed over in several blocks.
+      for (int block = 0; block < 3; ++block) {
+        for (int i = 0; i < 5000; ++i) log.count_server_packet(Bytes(33, 0x8F));
+        log.flush();
+      }
+      log.count_client_packet(Bytes{0x6D});
+      log.write_statistics();
+      EXPECT_EQ(log.is_open(), c.want.empty());
+    }
+    // The writer's lanes have ended: what they reported is all there is.
+    EXPECT_EQ(reports, c.want);
+  }
+}
+
 TEST(NetLog, UnopenableFileIsSilent) {
   test::TempDir dir;
   NetLog log(dir / "missing" / "net.log", {}, false);

@@ -21,6 +21,7 @@ namespace {
 
 using net::TcpConnection;
 using testing_script::Bytes;
+using testing_script::count_of;
 using testing_script::read_n;
 using testing_script::read_to_end;
 namespace fs = std::filesystem;
@@ -316,6 +317,63 @@ TEST(RelaywatchProgram, OneLogFileCollectsSessionsAndIdleOnesAreDropped) {
   EXPECT_NE(t.find("S>C packets by id"), t.rfind("S>C packets by id"));
   EXPECT_FALSE(fs::exists(s.dir / "relaywatch.log"));
   EXPECT_EQ(mode_of(one), 0600u);
+}
+
+// A net log or a program log on a device that takes no bytes (as a full disk): the failure is
+// said once for each file that meets it (each session's net log, the one program log), and
+// every byte is still relayed and every console line still written.
+TEST(RelaywatchProgram, LogsThatCannotBeWrittenAreSaidOnceAndTheRelayGoesOn) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string no_room = ": No space left on device\n";
+  struct Case {
+    const char* name;
+    bool program_log;  // relaywatch.log on the device, else every net log
+    std::size_t reports;
+  };
+  const Case kCases[] = {
+      {"every session's net log", false, 2},
+      {"the program log", true, 1},
+  };
+  const testing_script::Script script = testing_script::make_script();
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Rig s;
+    const fs::path logs = s.dir / "logs";
+    fs::create_directories(logs);
+    fs::create_symlink("/dev/full", logs / "relaywatch.log");
+    const std::string report =
+        c.program_log ? "Failed to write log file " + (logs / "relaywatch.log").string() + no_room
+                      : "[ERROR] can't write the net log /dev/full" + no_room;
+    Proxy proxy(s.dir.path(),
+                s.args(c.program_log ? std::vector<std::string>{"--log-dir", logs}
+                                     : std::vector<std::string>{"--log", "/dev/full"}));
+    ASSERT_TRUE(proxy.listening()) << proxy.errors();
+    for (int session = 0; session < 2; ++session) {
+      SCOPED_TRACE(session);
+      net::Connected client = net::connect_to("127.0.0.1", s.listen, 2000);
+      ASSERT_EQ(client.error, "");
+      auto host = s.host.listener.accept_client(3000);
+      ASSERT_TRUE(host.connection.has_value()) << proxy.errors();
+      client.connection.send(script.client_bytes);
+      host.connection->send(script.server_bytes);
+      EXPECT_EQ(read_n(*host.connection, script.client_bytes.size()), script.client_bytes);
+      EXPECT_EQ(read_n(client.connection, script.server_bytes.size()), script.server_bytes);
+      host.connection->close();
+      client.connection.close();
+    }
+    // Served one at a time: a third client reaches the host once the second session is over.
+    net::Connected third = net::connect_to("127.0.0.1", s.listen, 2000);
+    auto third_host = s.host.listener.accept_client(3000);
+    ASSERT_TRUE(third_host.connection.has_value()) << proxy.errors();
+    const std::string errors = proxy.errors();
+    const std::string output = proxy.output();
+    EXPECT_EQ(count_of(errors, report), c.reports) << errors;
+    EXPECT_EQ(count_of(errors, "can't write") + count_of(errors, "Failed to write"), c.reports)
+        << errors;
+    EXPECT_EQ(count_of(output, "  join as Mira (class 3)\n"), 2u) << output;
+    EXPECT_EQ(count_of(output, "  session over; packets by id (? = unknown):\n"), 2u) << output;
+    EXPECT_EQ(count_of(output, "client 127.0.0.1 connected\n"), 3u) << output;
+  }
 }
 
 TEST(RelaywatchProgram, CommandLineAndStartUpErrorsGiveTheirCodes) {

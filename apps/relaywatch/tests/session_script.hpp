@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "common/platform/socket.hpp"
@@ -26,6 +27,9 @@ struct Script {
 // Tables of the synthetic "Game.exe" (support/game_exe.hpp).
 GameTables script_tables();
 Script make_script();
+
+// How often `what` occurs in the text (overlaps counted).
+std::size_t count_of(const std::string& text, const std::string& what);
 
 // Reads until n bytes arrived, the peer closed, or the bounded number of polls ran out.
 Bytes read_n(net::TcpConnection& c, std::size_t n, int polls = 400);

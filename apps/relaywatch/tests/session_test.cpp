@@ -17,6 +17,7 @@ namespace {
 
 using net::TcpConnection;
 using testing_script::Bytes;
+using testing_script::count_of;
 using testing_script::read_n;
 using testing_script::read_to_end;
 
@@ -70,12 +71,6 @@ class SessionRig {
   std::thread thread_;
   std::atomic<bool> done_{false};
 };
-
-std::size_t count_of(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
 
 TEST(Session, RelaysAScriptedSessionUnchangedAndNamesEveryPacket) {
   test::TempDir dir;

@@ -2,10 +2,12 @@
 #include "common/log/log.hpp"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
+#include <system_error>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace krv {
@@ -15,7 +17,14 @@ std::atomic<int> g_threshold{kLogInfo};
 std::atomic<bool> g_color{false};
 std::atomic<LogCallback> g_callback{nullptr};
 std::mutex g_mutex;
-std::ofstream g_file;
+
+// The log file, under g_mutex. Once failed, no line goes to any file again.
+struct LogFile {
+  int fd = -1;
+  bool failed = false;
+  std::string name;  // for the message about a failed write
+};
+LogFile g_file;
 const std::chrono::steady_clock::time_point g_start = std::chrono::steady_clock::now();
 thread_local CapturedLines* t_capture = nullptr;
 
@@ -27,6 +36,30 @@ void append_captured(CapturedLines& capture, bool to_err, std::string_view text)
 void write_stream(std::FILE* stream, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
+}
+
+// 0 when the whole text was written, else the error of the write that failed.
+int write_all(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
+}
+
+// Appends the line to the log file, if one is open. A failed write is said once, straight
+// to standard error: the logger itself would only try the failing file again.
+void append_to_file(const std::string& line) {
+  if (g_file.fd < 0 || g_file.failed) return;
+  const int error = write_all(g_file.fd, line);
+  if (error == 0) return;
+  g_file.failed = true;
+  // Not strerror: other threads may be using its buffer.
+  write_stream(stderr, fmt::format("Failed to write log file {}: {}\n", g_file.name,
+                                   std::generic_category().message(error)));
 }
 
 // Civil date from days since 1970-01-01 (proleptic Gregorian).
@@ -115,10 +148,7 @@ void log_write(int level, std::string_view tag, const std::string& text) {
     } else {
       write_stream(stderr, line);
     }
-    if (g_file.good()) {
-      g_file << line;
-      g_file.flush();
-    }
+    append_to_file(line);
   }
   if (level <= kLogWarning) {
     if (LogCallback callback = g_callback.load()) callback(level, line);
@@ -127,13 +157,16 @@ void log_write(int level, std::string_view tag, const std::string& text) {
 
 void open_log_file(const std::filesystem::path& path, bool append) {
   std::lock_guard<std::mutex> lock(g_mutex);
-  if (g_file.is_open()) {
-    g_file.setstate(std::ios::failbit);
+  if (g_file.fd >= 0) {
+    g_file.failed = true;
   } else {
-    g_file.open(path, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
-    if (g_file.is_open()) g_file.clear();
+    g_file.fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
+    g_file.failed = false;
+    g_file.name = path.string();
   }
-  if (!g_file.good()) std::fprintf(stderr, "Failed to open log file %s\n", path.string().c_str());
+  if (g_file.fd < 0 || g_file.failed)
+    std::fprintf(stderr, "Failed to open log file %s\n", path.string().c_str());
 }
 
 std::int64_t millis_since_start() {

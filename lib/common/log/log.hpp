@@ -31,6 +31,8 @@ void set_log_color(bool on);
 // Receives every written error and warning line (plain, ending in "\n"); null removes it.
 void set_log_callback(LogCallback callback);
 // A second call, or a file that cannot be opened, prints "Failed to open log file %s\n".
+// Every line is appended to the file as it is written; the first write that fails prints
+// "Failed to write log file %s: %s\n" (the system's reason) and the file gets no more lines.
 void open_log_file(const std::filesystem::path& path, bool append);
 std::int64_t millis_since_start();
 

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +200,43 @@ TEST_F(LogTest, UnopenableFileIsReported) {
   const std::string text = err.finish();
   EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Failed to open log file " + path.string() + "\n");
   EXPECT_NE(text.find("[ERROR] still logged\n"), std::string::npos);
+}
+
+// Logs to a file whose every write fails, from this thread and several others at once; 0
+// when the failure was said once on standard error and every line still reached the console.
+int log_to_a_full_device() {
+  StreamCapture out(1);
+  StreamCapture err(2);
+  open_log_file("/dev/full", true);
+  log_info("one");
+  log_warning("two");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t] {
+      for (int i = 0; i < 25; ++i) log_info("thread {} line {}", t, i);
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  log_error("last");
+  const std::string out_text = unstamp(out.finish());
+  const std::string err_text = unstamp(err.finish());
+  const std::string want_err =
+      "Failed to write log file /dev/full: No space left on device\n"
+      "<T>[WARNING] two\n<T>[ERROR] last\n";
+  const bool ok = err_text == want_err && out_text.rfind("<T>one\n", 0) == 0 &&
+                  std::count(out_text.begin(), out_text.end(), '\n') == 1 + 4 * 25 &&
+                  out_text.find("<T>thread 3 line 24\n") != std::string::npos;
+  if (!ok)
+    std::fprintf(stderr, "standard error:\n%s\nstandard output:\n%s", err_text.c_str(),
+                 out_text.c_str());
+  return ok ? 0 : 1;
+}
+
+// The log file opens once a process, so the full device gets a process of its own.
+TEST(LogDeathTest, FileThatRefusesWritesIsSaidOnceAndLoggingGoesOn) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(log_to_a_full_device()), ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LogTest, CapturedLinesKeepTheirOrderUntilTheScopeEnds) {
