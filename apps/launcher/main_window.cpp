@@ -895,8 +895,11 @@ void MainWindow::runInstaller() {
     warn(tr("Install"), tr("%1 cannot be used: %2.\nThe game keeps using %3.").arg(destination, why, dataPath));
     return;
   }
+  // Installing into the folder already in use (missing archives copied from the discs) keeps the
+  // patch layer chosen for it; another folder starts without one.
+  const bool same = !dataPath.isEmpty() && same_folder(native_path(dataPath), native_path(destination));
   source = QStringLiteral("installed");
-  patchPath.clear();
+  if (!same) patchPath.clear();
   dataPath = destination;
   writeDataConfig();
   refreshInstallList();
