@@ -190,16 +190,30 @@ StatusState status_state(bool found, bool usable, bool archives_missing, bool pa
   return StatusState::Ready;
 }
 
-QStringList missing_archives(const install::Install& found) {
-  QStringList names;
-  for (std::string_view name : install::missing_required_archives(found.folder)) {
-    names.push_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
-  }
-  return names;
+ArchiveFaults archive_faults(const install::Install& found) {
+  auto names = [](const std::vector<std::string_view>& list) {
+    QStringList out;
+    for (std::string_view name : list)
+      out.push_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
+    return out;
+  };
+  const install::RequiredArchiveFaults faults = install::required_archive_faults(found.folder);
+  return {names(faults.unopenable), names(faults.missing)};
 }
 
 QString missing_archives_text(const QStringList& names) {
   return tr("Missing: %1").arg(names.join(QStringLiteral(", ")));
+}
+
+QString unopened_archives_text(const QStringList& names) {
+  return tr("Could not open: %1").arg(names.join(QStringLiteral(", ")));
+}
+
+QStringList archive_fault_lines(const ArchiveFaults& faults) {
+  QStringList lines;
+  if (!faults.unopened.isEmpty()) lines.push_back(unopened_archives_text(faults.unopened));
+  if (!faults.missing.isEmpty()) lines.push_back(missing_archives_text(faults.missing));
+  return lines;
 }
 
 QColor status_colour(bool warning, const QColor& background) {
@@ -667,7 +681,7 @@ void MainWindow::refreshInstallList() {
     const bool is_current = current && same_folder(i.folder, current->folder);
     const bool is_usable = install::is_usable_install(i);
     const QString verdict = shown_verdict(i);
-    const QStringList lacking = is_usable ? missing_archives(i) : QStringList();
+    const ArchiveFaults faults = is_usable ? archive_faults(i) : ArchiveFaults();
     auto* item = new QListWidgetItem(text_of(install::edition_label(i)) + QStringLiteral("  —  ") + path_text(i.folder),
                                      installList);
     // The row may be cut in the middle; its tooltip starts with the whole path. The chosen
@@ -676,14 +690,14 @@ void MainWindow::refreshInstallList() {
     const bool answered = is_current && is_usable && patch_exists;
     if (!verdict.isEmpty() && !answered) tip += verdict + QStringLiteral("\n");
     if (answered) tip += tr("Patch layer: %1").arg(patchPath) + QStringLiteral("\n");
-    if (!lacking.isEmpty()) tip += missing_archives_text(lacking) + QStringLiteral("\n");
+    for (const QString& line : archive_fault_lines(faults)) tip += line + QStringLiteral("\n");
     item->setToolTip(tip + text_of(i.source));
     if (is_current) {
       item->setIcon(check_mark_icon(installList->palette().color(QPalette::HighlightedText)));
       installList->setCurrentItem(item);
     }
     if (is_usable) {
-      if ((!verdict.isEmpty() || !lacking.isEmpty()) && !is_current) {
+      if ((!verdict.isEmpty() || faults.count() > 0) && !is_current) {
         item->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
       }
     } else {
@@ -780,14 +794,14 @@ void MainWindow::updateStatus() {
   const QString verdict = found ? shown_verdict(*found) : QString();
   const bool needs_patch = is_usable && !verdict.isEmpty();
   // Usable as far as the install's kind goes, yet krv cannot load the game without these.
-  const QStringList lacking = is_usable ? missing_archives(*found) : QStringList();
+  const ArchiveFaults faults = is_usable ? archive_faults(*found) : ArchiveFaults();
 
   const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
   const QString program = find_game_program(launcherDir());
   const bool can_launch = is_usable && !program.isEmpty();
   // A patch layer the install needs, or one named for it, that is not there.
   const bool patch_missing = (needs_patch || !patchPath.isEmpty()) && !patch_exists;
-  const StatusState state = status_state(found.has_value(), is_usable, !lacking.isEmpty(), patch_missing, can_launch);
+  const StatusState state = status_state(found.has_value(), is_usable, faults.count() > 0, patch_missing, can_launch);
   // The mark says what the colour says: a tick only where nothing is left to do.
   const QString mark = state == StatusState::Ready ? tr("✓ ") : tr("⚠ ");
 
@@ -797,9 +811,9 @@ void MainWindow::updateStatus() {
     if (source.startsWith(QLatin1String("detected:"))) text += tr("  (found: %1)").arg(source.mid(9));
     // A verdict asking for the patch is answered once a patch layer that exists is chosen.
     if (!verdict.isEmpty() && !(needs_patch && patch_exists)) text += QStringLiteral("\n") + verdict;
-    if (!lacking.isEmpty()) {
-      text += QStringLiteral("\n") + missing_archives_text(lacking) + QStringLiteral("\n") +
-              (lacking.size() == 1 ? tr("krv cannot load the game without it. Click Install to copy it from the discs.")
+    if (faults.count() > 0) {
+      text += QStringLiteral("\n") + archive_fault_lines(faults).join(QStringLiteral("\n")) + QStringLiteral("\n") +
+              (faults.count() == 1 ? tr("krv cannot load the game without it. Click Install to copy it from the discs.")
                                    : tr("krv cannot load the game without them. Click Install to copy them from the "
                                         "discs."));
     }
@@ -881,8 +895,11 @@ void MainWindow::runInstaller() {
     warn(tr("Install"), tr("%1 cannot be used: %2.\nThe game keeps using %3.").arg(destination, why, dataPath));
     return;
   }
+  // Installing into the folder already in use (missing archives copied from the discs) keeps the
+  // patch layer chosen for it; another folder starts without one.
+  const bool same = !dataPath.isEmpty() && same_folder(native_path(dataPath), native_path(destination));
   source = QStringLiteral("installed");
-  patchPath.clear();
+  if (!same) patchPath.clear();
   dataPath = destination;
   writeDataConfig();
   refreshInstallList();

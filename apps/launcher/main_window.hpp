@@ -75,10 +75,20 @@ struct LauncherHooks {
 enum class StatusState { Searching, NoData, Unusable, ArchivesMissing, PatchMissing, NoGameProgram, Ready };
 StatusState status_state(bool found, bool usable, bool archives_missing, bool patch_missing, bool launchable);
 
-// The required archives the install's folder lacks, as the status and Verify name them.
-QStringList missing_archives(const install::Install& install);
+// The required archives krv cannot load the game without, as the status and Verify name them.
+struct ArchiveFaults {
+  QStringList unopened;  // there, but not an archive
+  QStringList missing;   // not there
+  qsizetype count() const { return unopened.size() + missing.size(); }
+};
+// What the install's folder lacks of the required archives, or holds of them that will not open.
+ArchiveFaults archive_faults(const install::Install& install);
 // "Missing: " and the names: the same words in the status line and in Verify's box.
 QString missing_archives_text(const QStringList& names);
+// "Could not open: " and the names, likewise.
+QString unopened_archives_text(const QStringList& names);
+// One line per kind of fault, in the order Verify's box has them; none when there is none.
+QStringList archive_fault_lines(const ArchiveFaults& faults);
 
 // What a verification found, handed from its job to the result box.
 struct VerifyOutcome {

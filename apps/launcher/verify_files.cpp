@@ -152,8 +152,7 @@ void show_verify_result(MainWindow* window, const VerifyOutcome& outcome, QPoint
     }
     faults.push_back(tr("Damaged: %1").arg(joined(parts)));
   }
-  if (!outcome.unopened.isEmpty()) faults.push_back(tr("Could not open: %1").arg(joined(outcome.unopened)));
-  if (!outcome.missing.isEmpty()) faults.push_back(missing_archives_text(outcome.missing));
+  faults += archive_fault_lines({outcome.unopened, outcome.missing});
   if (!outcome.absent.isEmpty()) faults.push_back(tr("Not installed (optional): %1").arg(joined(outcome.absent)));
   if (!faults.isEmpty()) text += QStringLiteral("\n\n") + faults.join(QStringLiteral("\n"));
 

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,6 +20,7 @@
 #include "launcher_fixture.hpp"
 #include "main_window.hpp"
 #include "support/install_fixtures.hpp"
+#include "support/installer_writer.hpp"
 #include "support/iso_builder.hpp"
 #include "support/temp_dir.hpp"
 
@@ -227,6 +229,11 @@ class RunInstaller : public ::testing::Test {
     hooks.warn = [this](QWidget*, const QString& title, const QString& text) {
       warnings_.push_back(title.toStdString() + ": " + text.toStdString());
     };
+    hooks.runFileDialog = [this](QFileDialog& dialog) {
+      if (pick_.isEmpty()) return int(QDialog::Rejected);
+      dialog.selectFile(pick_);
+      return int(QDialog::Accepted);
+    };
     auto window = std::make_unique<krv::launcher::MainWindow>(hooks);
     EXPECT_TRUE(wait_until([&] { return window->statusLabel->text() != "Looking for Korvan II..."; }));
     return window;
@@ -258,6 +265,7 @@ class RunInstaller : public ::testing::Test {
 
   IsolatedUser user_;
   std::vector<std::string> warnings_;
+  QString pick_;  // what a file dialog picks; empty: the user cancels
 };
 
 TEST_F(RunInstaller, ACopyOfACompleteInstallIsReadyToPlay) {
@@ -386,6 +394,65 @@ TEST_F(RunInstaller, FinishTakesTheDestinationAsTheDataFolder) {
             "⚠ Korvan II: Ashmire\nversion unknown, no patch_k7.mpq: add ASHPatch_114d.exe\nMissing: k7char.mpq\n"
             "krv cannot load the game without it. Click Install to copy it from the discs.\n"
             "krv not found beside the launcher.");
+}
+
+// Fix, then Install from the discs into the folder in use: the archives come in and the patch
+// layer chosen for the folder stays, however the folder is spelled; another folder starts afresh.
+TEST_F(RunInstaller, InstallingIntoTheDataFolderKeepsItsPatchLayer) {
+  const std::string stub = krv::test::mpq_stub_bytes();
+  const fs::path iso =
+      write_file(user_.root() / "Korvan Disc 1.iso",
+                 build_iso(IsoSpec{{{"K7DATA.MPQ", stub}, {"K7EXP.MPQ", stub}, {"K7CHAR.MPQ", stub}}}).bytes);
+  const fs::path installer = krv::test::installer_with(user_.root() / "patches" / "ASHPatch_114d.exe", {});
+  krv::launcher::test::make_game_script(user_.root() / "launcher");
+  struct Case {
+    const char* name;
+    std::function<QString(const fs::path& folder)> dest;  // the destination typed for the data folder
+    bool kept;
+  };
+  const Case kCases[] = {
+      {"the same folder", [](const fs::path& f) { return qpath(f); }, true},
+      {"with a trailing separator", [](const fs::path& f) { return qpath(f) + "/"; }, true},
+      {"through a . segment", [](const fs::path& f) { return qpath(f.parent_path()) + "/./" + qpath(f.filename()); },
+       true},
+      {"another folder", [](const fs::path& f) { return qpath(f.parent_path() / "elsewhere"); }, false},
+  };
+  int n = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = user_.root() / ("game-" + std::to_string(++n));
+    // A 1.14d install without its patch archive and without k7char.mpq.
+    krv::test::write_classic_folder(folder, krv::test::ClassicFolder{krv::test::kGameVersion114d, true, false, false});
+    auto window = open_window();
+    window->useFolder(qpath(folder));
+    EXPECT_EQ(window->statusLabel->text(),
+              "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe\n"
+              "Missing: k7char.mpq\nkrv cannot load the game without it. Click Install to copy it from the discs.");
+    ASSERT_FALSE(window->fixPatchButton->isHidden());
+    pick_ = qpath(installer);
+    window->fixPatchButton->click();
+    ASSERT_EQ(window->patchPath, qpath(installer));
+
+    const QString dest = c.dest(folder);
+    install(*window, {qpath(iso)}, dest);
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(window->dataPath, dest);
+    EXPECT_EQ(window->source, "installed");
+    if (c.kept) {
+      EXPECT_EQ(read_file(folder / "k7char.mpq"), stub);
+      EXPECT_EQ(window->patchPath, qpath(installer));
+      EXPECT_EQ(window->statusLabel->text(), "✓ Korvan II: Ashmire 1.14d\nPatch layer: " + qpath(installer));
+      EXPECT_TRUE(window->fixPatchButton->isHidden());
+      EXPECT_EQ(config(), "data = " + dest.toStdString() + "\npatch = " + installer.string() + "\n");
+    } else {
+      // No Game.exe came from the discs: the new folder asks for the patch, which it has not got.
+      EXPECT_TRUE(window->patchPath.isEmpty());
+      EXPECT_EQ(window->statusLabel->text(),
+                "⚠ Korvan II: Ashmire\nversion unknown, no patch_k7.mpq: add ASHPatch_114d.exe");
+      EXPECT_FALSE(window->fixPatchButton->isHidden());
+      EXPECT_EQ(config(), "data = " + dest.toStdString() + "\n");
+    }
+  }
 }
 
 TEST_F(RunInstaller, CancelChangesNothing) {

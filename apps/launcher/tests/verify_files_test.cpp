@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 #include "common/install/archives.hpp"
 #include "launcher_fixture.hpp"
@@ -219,6 +221,68 @@ TEST_F(VerifyFiles, TheStatusAndVerifyNameTheSameMissingArchive) {
     const std::string named = "\n\nMissing: k7char.mpq\n";
     EXPECT_EQ(boxes_[0].text.find(named) != std::string::npos, !c.ready) << boxes_[0].text;
     EXPECT_EQ(boxes_[0].details, c.ready ? "" : "k7char.mpq");
+  }
+}
+
+// An archive the game needs that is there but is no archive is named as Verify names it, never
+// taken for ready; its row keeps the warning mark once another install is chosen.
+TEST_F(VerifyFiles, TheStatusAndVerifyNameAnArchiveThatWillNotOpen) {
+  struct Case {
+    const char* name;
+    const char* archive;
+    std::function<void(const fs::path& file)> put;  // what stands where the archive was
+  };
+  const Case kCases[] = {
+      {"k7char.mpq an empty file", "k7char.mpq", [](const fs::path& f) { krv::test::write_file(f, ""); }},
+      {"k7char.mpq a folder", "k7char.mpq", [](const fs::path& f) { fs::create_directories(f); }},
+      {"k7char.mpq a link to nothing", "k7char.mpq",
+       [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone" / "k7char.mpq", f); }},
+      {"k7exp.mpq an empty file", "k7exp.mpq", [](const fs::path& f) { krv::test::write_file(f, ""); }},
+  };
+  fs::create_directories(user_.root() / "launcher");
+  krv::launcher::test::make_game_script(user_.root() / "launcher");
+  const fs::path good = user_.root() / "good";
+  krv::test::write_sample_install(good);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data());
+    krv::test::write_sample_install(data());
+    fs::remove(data() / c.archive);
+    c.put(data() / c.archive);
+    boxes_.clear();
+    const bool shots = std::string_view(c.name) == "k7char.mpq an empty file";
+    auto window = open_window(shots ? "verify-unopenable-k7char" : "");
+    const std::string named = std::string("Could not open: ") + c.archive;
+    EXPECT_EQ(window->statusLabel->text().toStdString(), "⚠ Korvan II: Ashmire\n" + named +
+                                                             "\nkrv cannot load the game without it. Click Install "
+                                                             "to copy it from the discs.");
+    const QColor background = window->palette().color(QPalette::Window);
+    EXPECT_EQ(window->statusLabel->styleSheet(),
+              "color: " + krv::launcher::status_colour(true, background).name() + ";");
+    // The install is usable, so Launch stays, as beside a missing archive.
+    EXPECT_TRUE(window->launchButton->isEnabled());
+    ASSERT_EQ(window->installList->count(), 1);
+    EXPECT_NE(window->installList->item(0)->toolTip().indexOf("\n" + QString::fromStdString(named) + "\n"), -1);
+    if (shots) save_screenshot(*window, "status-unopenable-k7char");
+
+    run_to_end(*window);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+    EXPECT_NE(boxes_[0].text.find("\n\n" + named + "\nNot installed (optional): "), std::string::npos)
+        << boxes_[0].text;
+    EXPECT_EQ(boxes_[0].details, c.archive);
+
+    // Once the search is in, another install taken: the broken one's row carries the warning mark.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    window->useFolder(qpath(good));
+    EXPECT_EQ(window->statusLabel->text(), "✓ Korvan II: Ashmire");
+    ASSERT_EQ(window->installList->count(), 2);
+    const QListWidgetItem* broken = window->installList->item(0);
+    EXPECT_NE(broken->toolTip().indexOf(QString::fromStdString(named)), -1);
+    const QIcon warning = window->style()->standardIcon(QStyle::SP_MessageBoxWarning);
+    EXPECT_TRUE(broken->icon().pixmap(16, 16).toImage() == warning.pixmap(16, 16).toImage());
+    EXPECT_FALSE(window->installList->item(1)->icon().pixmap(16, 16).toImage() == warning.pixmap(16, 16).toImage());
   }
 }
 

@@ -1,4 +1,5 @@
-// The game's archives: which a data folder holds and which the game data cannot be opened without.
+// The game's archives: which a data folder holds, which the game data cannot be opened without,
+// and which of those are there but are no archive.
 #pragma once
 
 #include <array>
@@ -25,5 +26,17 @@ bool is_required_archive(std::string_view name);
 
 // The required archives that find_file_nocase does not find in the folder, in the order above.
 std::vector<std::string_view> missing_required_archives(const std::filesystem::path& folder);
+
+// True when the path names a regular file (a link is followed) that starts with an MPQ archive or
+// user-data header. Only the first bytes are read, so it is cheap enough for every status update;
+// an empty file, a folder, a link to nothing or a pipe is no archive.
+bool starts_as_archive(const std::filesystem::path& file);
+
+// What keeps the folder's required archives from loading, each list in the order above.
+struct RequiredArchiveFaults {
+  std::vector<std::string_view> missing;     // not found by find_file_nocase
+  std::vector<std::string_view> unopenable;  // found, but not starting as an archive
+};
+RequiredArchiveFaults required_archive_faults(const std::filesystem::path& folder);
 
 }  // namespace krv::install
