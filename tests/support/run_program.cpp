@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <thread>
 
 #include "support/temp_dir.hpp"
 
@@ -113,7 +115,10 @@ RunResult run_program(const fs::path& program, const std::vector<std::string>& a
     ::dup2(null_fd, 0);
     ::dup2(stdout_fd, 1);
     ::dup2(err_fd, 2);
-    std::signal(SIGPIPE, SIG_DFL);
+    std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+    // A test run in the background of a shell inherits SIGINT ignored; the child starts as it
+    // would from a terminal.
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
     if (options.file_size_limit != 0) {
       std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{options.file_size_limit, options.file_size_limit};
@@ -126,9 +131,21 @@ RunResult run_program(const fs::path& program, const std::vector<std::string>& a
   if (stdout_fd != out_fd) ::close(stdout_fd);
   ::close(out_fd);
   ::close(err_fd);
+  if (options.while_running) options.while_running(static_cast<int>(pid));
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  bool reaped = false;
+  if (options.kill_after_seconds > 0) {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::seconds(options.kill_after_seconds);
+    while (!(reaped = ::waitpid(pid, &status, WNOHANG) == pid)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(pid, SIGKILL);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
   }
+  while (!reaped) reaped = ::waitpid(pid, &status, 0) == pid;
   RunResult result;
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,9 +18,18 @@ struct RunOptions {
   std::filesystem::path stdout_file;
   // Standard output is a pipe whose reading end is already closed.
   bool stdout_closed_pipe = false;
+  // SIGPIPE ignored in the child, as many process runners start their children: a write to a
+  // closed pipe then fails with EPIPE instead of ending the program.
+  bool ignore_sigpipe = false;
   // RLIMIT_FSIZE in bytes when not 0; SIGXFSZ is then ignored so writes fail with EFBIG.
   std::uint64_t file_size_limit = 0;
   std::filesystem::path working_dir;
+  // Called with the child's process id once it runs (to signal it, say); the run is waited for
+  // after it returns.
+  std::function<void(int pid)> while_running;
+  // A child still running after this many seconds is killed (SIGKILL), so that a program that
+  // does not stop fails its test instead of hanging it; 0: no bound.
+  int kill_after_seconds = 0;
 };
 
 struct RunResult {
@@ -37,7 +47,8 @@ std::filesystem::path built_program(const std::filesystem::path& in_build);
 // A committed input of a fuzz target's corpus: fuzz/corpus/<target>/<name> of the source tree.
 std::filesystem::path fuzz_corpus_file(const std::string& target, const std::string& name);
 
-// Runs the program with the arguments (without the program name); SIGPIPE is at its default.
+// Runs the program with the arguments (without the program name); SIGPIPE, SIGINT, SIGTERM and
+// SIGHUP are at their defaults unless the options say otherwise, whatever the test inherited.
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 
