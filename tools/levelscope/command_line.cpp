@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <new>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/install/files.hpp"
 #include "common/log/log.hpp"
 #include "common/platform/error.hpp"
 #include "game/data/text_table.hpp"
@@ -75,6 +78,22 @@ int digit_value(char c) {
   return 99;
 }
 
+// Every mode that lays or builds levels needs a Levels table: without one it would print levels
+// made up of defaults. The refusal names the base archive when the folder lacks it, else the
+// table; false when there is a table.
+bool refuse_without_levels(const fs::path& folder, const rules::TextTable& levels) {
+  if (!levels.header().empty()) return false;
+  if (!install::find_file_nocase(folder, "k7data.mpq")) {
+    std::fprintf(stderr, "levelscope: no k7data.mpq in %s\n", folder.string().c_str());
+  } else {
+    std::fprintf(stderr,
+                 "levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives "
+                 "in %s\n",
+                 folder.string().c_str());
+  }
+  return true;
+}
+
 int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t level,
                unsigned workers, std::optional<fs::path> files, std::string& stage) {
   stage = "the archives in " + folder.string();
@@ -82,6 +101,7 @@ int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t 
   LevelTables tables;
   stage = "the level tables";
   load_level_data(tables, stack);
+  if (refuse_without_levels(folder, tables.levels)) return 1;
   stage = "the level sizes";
   const LevelDimsMap dims = read_level_dims(tables.levels);
   const SeedRange range = parse_seed_range(seed_text);
@@ -164,6 +184,9 @@ int run_game_data_mode(Mode mode, int argc, const char* const* argv, const fs::p
                        std::string& stage) {
   std::optional<GameData> game = load_mode_data(folder, mode == Mode::kMonsters ? 0 : 1, stage);
   if (!game) return 1;
+  if (game->level_builder && game->level_builder->tables &&
+      refuse_without_levels(folder, game->level_builder->tables->levels))
+    return 1;
   const bool town_mode = mode == Mode::kCamp || mode == Mode::kCampTiles;
   if (town_mode && (!game->level_builder || !game->level_builder->tables)) return 1;
   const std::string order_word = env_text("ORDER").value_or("shuffle");
@@ -247,13 +270,8 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
   LevelTables tables;
   stage = "the level tables";
   load_level_data(tables, stack);
-  // Without any Levels table nothing can be dumped; a level without a row is laid as an
-  // outdoor level, which reports what it can.
-  if (tables.levels.header().empty()) {
-    std::fputs("levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives\n",
-               stderr);
-    return 1;
-  }
+  // A level without a row is laid as an outdoor level, which reports what it can.
+  if (refuse_without_levels(folder, tables.levels)) return 1;
   std::optional<LevelTypeFiles> tiles;
   stage = "the tile files";
   if (with_tiles) tiles = load_tile_lists(tables, stack, level_type_of(tables, level));
@@ -261,8 +279,7 @@ int run_level_dump(int argc, const char* const* argv, const fs::path& folder,
   const LevelTypeFiles* tile_list = tiles ? &*tiles : nullptr;
   if (seed_text.find('-') == std::string::npos || argc < 5) {
     const std::uint32_t seed = parse_seed(seed_text);
-    const std::string text = dump_level(tables, seed, level, tile_list);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    write_stdout(dump_level(tables, seed, level, tile_list));
     return 0;
   }
   const SeedRange range = parse_seed_range(seed_text);
@@ -393,8 +410,16 @@ int levelscope_run(int argc, const char* const* argv, unsigned workers) {
     } else {
       code = run_game_data_mode(mode, argc, argv, folder, seed_text, level, workers, stage);
     }
-    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-      std::fputs("levelscope: cannot write to standard output\n", stderr);
+    const bool written = flush_stdout();
+    if (const int signal = stop_signal()) {
+      // The range has cleaned up: end as the signal would have.
+      std::signal(signal, SIG_DFL);
+      std::raise(signal);
+      return 128 + signal;
+    }
+    if (!written) {
+      std::fprintf(stderr, "levelscope: cannot write to standard output: %s\n",
+                   std::strerror(stdout_error()));
       return 1;
     }
     return code;

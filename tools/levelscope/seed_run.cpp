@@ -7,13 +7,17 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string_view>
 #include <system_error>
@@ -74,7 +78,77 @@ class BlockTimer {
   rusage usage_;
 };
 
+// The errno of the first failed write of standard output.
+std::atomic<int> stdout_failure{0};
+
+int keep_stdout_failure(int error) {
+  int none = 0;
+  stdout_failure.compare_exchange_strong(none, error != 0 ? error : EIO);
+  return stdout_failure.load();
+}
+
+// Set by the handler, read by every worker: a lock-free atomic is async-signal-safe.
+std::atomic<int> caught_signal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void catch_stop_signal(int signal) { caught_signal.store(signal); }
+
+// The stop signals caught while a range writes files; a signal ignored when the run starts
+// (as under nohup) stays ignored. The earlier handlers come back at the end.
+class StopSignals {
+ public:
+  StopSignals() {
+    struct sigaction action {};
+    action.sa_handler = catch_stop_signal;
+    sigemptyset(&action.sa_mask);
+    // Writes to a pipe go on instead of failing with EINTR.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+      struct sigaction old {};
+      if (sigaction(kSignals[i], nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+      if (sigaction(kSignals[i], &action, &saved_[i]) == 0) installed_[i] = true;
+    }
+  }
+  ~StopSignals() {
+    for (std::size_t i = 0; i < kSignals.size(); ++i) {
+      if (installed_[i]) sigaction(kSignals[i], &saved_[i], nullptr);
+    }
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  static constexpr std::array<int, 3> kSignals = {SIGINT, SIGTERM, SIGHUP};
+  std::array<struct sigaction, 3> saved_{};
+  std::array<bool, 3> installed_{};
+};
+
+bool stopping() { return caught_signal.load(std::memory_order_relaxed) != 0; }
+
 }  // namespace
+
+bool write_stdout(std::string_view bytes) {
+  if (stdout_failure.load() != 0) return false;
+  if (bytes.empty()) return true;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size() &&
+      std::ferror(stdout) == 0)
+    return true;
+  keep_stdout_failure(errno);
+  return false;
+}
+
+bool flush_stdout() {
+  if (stdout_failure.load() != 0) return false;
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  keep_stdout_failure(errno);
+  return false;
+}
+
+int stdout_error() { return stdout_failure.load(); }
+
+int stop_signal() { return caught_signal.load(); }
 
 unsigned range_workers(const SeedRange& range, unsigned workers) {
   if (range.last < range.first) return 1;
@@ -457,24 +531,26 @@ class TextPrinter {
     const std::string& out = block.lines.out;
     std::size_t out_from = 0;
     std::size_t err_from = 0;
+    // False once standard output failed: nothing after it is handed on.
     const auto write_out = [&](std::size_t to) {
-      if (to > out_from) std::fwrite(out.data() + out_from, 1, to - out_from, stdout);
-      out_from = std::max(out_from, to);
+      if (to <= out_from) return true;
+      const bool written = write_stdout(std::string_view(out).substr(out_from, to - out_from));
+      out_from = to;
+      return written;
     };
     for (SeedMark& mark : block.marks) {
       seed = mark.seed;
+      // A stop signal publishes nothing more.
+      if (stopping()) return false;
       if (mark.err_end > err_from) {
-        if (interleaved_) {
-          write_out(mark.out_at);
-          std::fflush(stdout);
-        }
+        if (interleaved_ && (!write_out(mark.out_at) || !flush_stdout())) return false;
         keep_once_per_run(
             std::string_view(block.lines.err).substr(err_from, mark.err_end - err_from));
         if (interleaved_) write_err();
         err_from = mark.err_end;
       }
       if ((mark.flags & kSeedEnds) != 0) {
-        write_out(mark.out_at);
+        if (!write_out(mark.out_at)) return false;
         if (block.error) std::rethrow_exception(block.error);
         result_.all = false;
         result_.capped = result_.capped || block.capped;
@@ -485,12 +561,10 @@ class TextPrinter {
         publish(mark.seed);
         mark.flags = static_cast<std::uint8_t>(mark.flags & ~kSeedPart);
       }
-      if ((mark.flags & kSeedFlush) != 0) {
-        write_out(mark.out_end);
-        std::fflush(stdout);
-      }
+      if ((mark.flags & kSeedFlush) != 0 && (!write_out(mark.out_end) || !flush_stdout()))
+        return false;
     }
-    write_out(out.size());
+    if (stopping() || !write_out(out.size())) return false;
     result_.capped = result_.capped || block.capped;
     result_.write_failed = result_.write_failed || block.write_failed;
     block.marks.clear();
@@ -506,7 +580,7 @@ class TextPrinter {
     if (std::rename(name_.part(), name_.path()) == 0) return;
     const int error = errno;
     std::remove(name_.part());
-    if (interleaved_) std::fflush(stdout);
+    if (interleaved_) flush_stdout();
     report_write_error(err_, name_.path(), error);
     if (interleaved_) write_err();
     result_.write_failed = true;
@@ -575,6 +649,7 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
     std::size_t err_seen = 0;
     const CaptureLinesScope scope(&block.lines);
     for (std::uint64_t s = first; s < end; ++s) {
+      if (stopping()) return false;
       const auto seed = static_cast<std::uint32_t>(s);
       SeedMark mark{seed, 0, 0, 0, 0};
       outcome.text.clear();
@@ -633,6 +708,9 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
     }
   };
   TextPrinter printer(output, prefix, result);
+  // Only files need cleaning up after a stop signal; its handlers go once the parts are gone.
+  std::optional<StopSignals> stop_signals;
+  if (output.folder) stop_signals.emplace();
   try {
     // A slow seed that writes a file keeps only its stream lines waiting: more of them may.
     run_seed_blocks(range, count, output.folder ? kBlocksPerWorker : kSeedsWaitingPerWorker,

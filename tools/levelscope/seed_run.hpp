@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "levelscope/command_line.hpp"
 
@@ -111,12 +112,25 @@ struct RangeResult {
   bool write_failed = false;  // a file could not be written (reported on standard error)
 };
 
+// Standard output as the runs write it. The first write or flush that fails is kept with its
+// reason, and every later one is refused, so that a range stops at its first failed write.
+bool write_stdout(std::string_view bytes);
+bool flush_stdout();
+// The errno of the first write or flush of standard output that failed; 0 while none has.
+int stdout_error();
+
+// The signal (SIGINT, SIGTERM or SIGHUP) that stopped a range into a folder; 0 while none came.
+// The program's edge raises it again once the range has cleaned up.
+int stop_signal();
+
 // Runs work(worker, seed, outcome) for every seed of the range on `workers` threads and writes
 // what each seed gave as one thread would: its stream lines (a warning that a file is not read
 // again once per run), then its text to standard output or to its file, written under a passing
 // name by the worker and renamed in seed order. Stops at the first seed that threw (rethrown
-// after its lines) or that has no text; no file is left for a seed after it. A task that work
-// starts and that writes stream lines has ended when work returns.
+// after its lines) or that has no text, and at the first write of standard output that fails; no
+// file is left for a seed after it. A range into a folder also stops at SIGINT, SIGTERM or SIGHUP
+// (those not ignored when it starts), leaving the files published before it and no passing one.
+// A task that work starts and that writes stream lines has ended when work returns.
 RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const RangeOutput& output,
                            const SeedWork& work);
 

@@ -161,7 +161,8 @@ TEST_F(LevelscopeProgram, LevelsWithoutARowAreOutdoorAndAMissingTableIsNamed) {
   const RunResult none = run({"1", "2"});
   EXPECT_EQ(none.exit_code, 1);
   EXPECT_EQ(none.err,
-            "levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives\n");
+            "levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives in " +
+                dir_.path().string() + "\n");
   EXPECT_EQ(none.out, "");
 }
 

@@ -1,0 +1,229 @@
+// The built levelscope program where what it needs is missing or where its output goes away:
+// installations without a Levels table, a standard output that fails, a stop signal mid-range.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/platform/text.hpp"
+#include "levelscope/tests/program_text.hpp"
+#include "support/act_levels.hpp"
+#include "support/mpq_writer.hpp"
+#include "support/run_program.hpp"
+#include "support/sample_install.hpp"
+#include "support/temp_dir.hpp"
+
+namespace fs = std::filesystem;
+
+namespace krv::test {
+namespace {
+
+constexpr const char* kAllSeeds = "0-4294967295";
+// Only a guard: a run that does not stop fails its test instead of hanging it.
+constexpr int kRunBound = 60;
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// The sample with every archive's Levels table taken out.
+void write_sample_without_levels(const fs::path& dir) {
+  SampleFiles files = sample_files();
+  for (std::vector<MpqEntry>* archive : {&files.data, &files.exp, &files.chr, &files.patch}) {
+    std::erase_if(*archive, [](const MpqEntry& e) {
+      return ascii_iequals(e.name, "data\\global\\excel\\Levels.txt");
+    });
+  }
+  write_sample_install(dir, files);
+}
+
+TEST(LevelscopeWithoutLevels, ModesThatLayLevelsRefuseAndNameWhatIsMissing) {
+  TempDir dir;
+  fs::create_directories(dir / "empty");
+  write_file(dir / "a file", "not a folder");
+  write_sample_without_levels(dir / "no levels");
+  const std::string no_table =
+      "no Levels table (data\\global\\excel\\Levels.txt) in the archives in ";
+  struct Case {
+    const char* name;
+    fs::path folder;
+    std::string missing;  // what the refusal names, the folder included
+  };
+  const Case kCases[] = {
+      {"a folder that is not there", dir / "nowhere",
+       "no k7data.mpq in " + (dir / "nowhere").string()},
+      {"an empty folder", dir / "empty", "no k7data.mpq in " + (dir / "empty").string()},
+      {"a regular file", dir / "a file", "no k7data.mpq in " + (dir / "a file").string()},
+      {"archives without a Levels table", dir / "no levels",
+       no_table + (dir / "no levels").string()},
+  };
+  struct Mode {
+    std::vector<std::string> args;
+    bool game_data;  // the loader's warnings may stand before the refusal
+  };
+  const Mode kModes[] = {
+      {{"0-3", "2", "layout"}, false},
+      {{"0-3", "2", "crc"}, true},
+      {{"0-3", "2", "monsters"}, true},
+      {{"0-3", "2", "collision"}, true},
+      {{"0-3", "2", "game"}, true},
+      {{"0-3", "2", "drops"}, true},
+      {{"0-3", "1", "npcs"}, true},
+      {{"0-3", "1", "camp"}, true},
+      {{"1", "2"}, false},
+      {{"0-3", "2", (dir / "empty").string(), "tiles"}, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const Mode& m : kModes) {
+      SCOPED_TRACE(m.args.back());
+      std::vector<std::string> args = m.args;
+      args.insert(args.begin(), c.folder.string());
+      const RunResult r = run_program(levelscope(), args);
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_EQ(r.out, "");
+      if (!m.game_data) {
+        EXPECT_EQ(r.err, "levelscope: " + c.missing + "\n");
+      } else {
+        // The loader's own error line names a missing archive; the last line is the refusal.
+        EXPECT_EQ(count_of(r.err, c.missing + "\n"), 1u) << r.err;
+        EXPECT_TRUE(r.err.ends_with(c.missing + "\n")) << r.err;
+      }
+    }
+    EXPECT_TRUE(fs::is_empty(dir / "empty"));
+  }
+  // The vendors need no level.
+  const RunResult store = run_program(levelscope(), {(dir / "no levels").string(), "1", "store"});
+  EXPECT_EQ(store.exit_code, 0);
+  EXPECT_NE(store.out, "");
+}
+
+// An installation whose Levels table holds every act level, enough for the layout mode.
+class LevelscopeOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_mpq(dir_ / "k7data.mpq",
+              {{"data\\global\\excel\\Levels.txt", to_bytes(act_levels_tsv())}});
+  }
+  TempDir dir_;
+};
+
+TEST_F(LevelscopeOutput, AFailedStandardOutputStopsTheWholeRange) {
+  struct Case {
+    const char* name;
+    bool full;  // /dev/full, else a closed pipe with SIGPIPE ignored
+    const char* reason;
+  };
+  const Case kCases[] = {
+      {"a full device", true, "No space left on device"},
+      {"a closed pipe", false, "Broken pipe"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.full && !fs::exists("/dev/full")) continue;
+    RunOptions options;
+    options.kill_after_seconds = kRunBound;
+    if (c.full) {
+      options.stdout_file = "/dev/full";
+    } else {
+      options.stdout_closed_pipe = true;
+      options.ignore_sigpipe = true;
+    }
+    const RunResult r =
+        run_program(levelscope(), {dir_.path().string(), kAllSeeds, "2", "layout"}, options);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err,
+              std::string("levelscope: cannot write to standard output: ") + c.reason + "\n");
+  }
+}
+
+TEST(LevelscopeSampleOutput, CrcStopsAtItsFirstFailedFlush) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TempDir dir;
+  write_sample_install(dir / "sample");
+  RunOptions options;
+  options.kill_after_seconds = kRunBound;
+  options.stdout_file = "/dev/full";
+  const RunResult r =
+      run_program(levelscope(), {(dir / "sample").string(), kAllSeeds, "1", "crc"}, options);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(count_of(r.err,
+                     "levelscope: cannot write to standard output: No space left on "
+                     "device\n"),
+            1u)
+      << r.err;
+}
+
+// The seeds of the ".txt" files in the folder; every other name goes to `others`.
+std::set<std::uint64_t> seed_files(const fs::path& folder, std::vector<std::string>& others) {
+  std::set<std::uint64_t> seeds;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    const std::size_t dot = name.find(".txt");
+    if (dot != std::string::npos && dot > 0 && dot + 4 == name.size() &&
+        name.find_first_not_of("0123456789") == dot) {
+      seeds.insert(std::stoull(name.substr(0, dot)));
+    } else {
+      others.push_back(name);
+    }
+  }
+  return seeds;
+}
+
+TEST_F(LevelscopeOutput, AStopSignalLeavesThePublishedFilesAndNoPartFile) {
+  const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  for (const int sig : kSignals) {
+    SCOPED_TRACE(sig);
+    const fs::path out = dir_ / ("out-" + std::to_string(sig));
+    fs::create_directories(out);
+    RunOptions options;
+    options.kill_after_seconds = kRunBound;
+    options.while_running = [&](int pid) {
+      // Part way: once a few dozen files are out.
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      std::vector<std::string> others;
+      while (seed_files(out, others).size() < 40 && std::chrono::steady_clock::now() < give_up)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ::kill(pid, sig);
+    };
+    const RunResult r = run_program(
+        levelscope(), {dir_.path().string(), kAllSeeds, "75", out.string(), "layout"}, options);
+    EXPECT_EQ(r.signal, sig);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> others;
+    const std::set<std::uint64_t> seeds = seed_files(out, others);
+    EXPECT_EQ(others, std::vector<std::string>{});
+    ASSERT_GE(seeds.size(), 40u);
+    // Published in order: seeds 0 to the last, without a gap.
+    const std::uint64_t last = *seeds.rbegin();
+    EXPECT_EQ(*seeds.begin(), 0u);
+    EXPECT_EQ(seeds.size(), last + 1);
+    const fs::path clean = dir_ / ("clean-" + std::to_string(sig));
+    fs::create_directories(clean);
+    const RunResult whole = run_program(
+        levelscope(),
+        {dir_.path().string(), "0-" + std::to_string(last), "75", clean.string(), "layout"});
+    ASSERT_EQ(whole.exit_code, 0);
+    for (const std::uint64_t seed : seeds) {
+      const std::string name = std::to_string(seed) + ".txt";
+      if (read_file(out / name) != read_file(clean / name)) {
+        ADD_FAILURE() << name << " differs from a clean run's";
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace krv::test
