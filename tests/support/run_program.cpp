@@ -80,6 +80,12 @@ fs::path fuzz_corpus_file(const std::string& target, const std::string& name) {
   return fs::path(KRV_SOURCE_DIR) / "fuzz" / "corpus" / target / name;
 }
 
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 RunResult run_program(const fs::path& program, const std::vector<std::string>& args,
                       const RunOptions& options) {
   std::vector<std::string> argv_text{program.string()};

@@ -47,6 +47,9 @@ std::filesystem::path built_program(const std::filesystem::path& in_build);
 // A committed input of a fuzz target's corpus: fuzz/corpus/<target>/<name> of the source tree.
 std::filesystem::path fuzz_corpus_file(const std::string& target, const std::string& name);
 
+// How often `what` occurs in a program's output (overlaps counted).
+std::size_t count_of(const std::string& text, const std::string& what);
+
 // Runs the program with the arguments (without the program name); SIGPIPE, SIGINT, SIGTERM and
 // SIGHUP are at their defaults unless the options say otherwise, whatever the test inherited.
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,

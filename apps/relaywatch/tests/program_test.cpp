@@ -21,7 +21,7 @@ namespace {
 
 using net::TcpConnection;
 using testing_script::Bytes;
-using testing_script::count_of;
+using test::count_of;
 using testing_script::read_n;
 using testing_script::read_to_end;
 namespace fs = std::filesystem;
@@ -135,12 +135,9 @@ mode_t mode_of(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0 ? (st.st_mode & 0777) : 0;
 }
 
-TEST(RelaywatchProgram, RelaysAScriptedSessionAndWritesItsNetLog) {
-  Rig s;
-  const fs::path logs = s.dir / "logs";
-  Proxy proxy(s.dir.path(), s.args({"--log-dir", logs.string(), "--level", "debug"}));
-  ASSERT_TRUE(proxy.listening()) << proxy.errors();
-  const testing_script::Script script = testing_script::make_script();
+// One client's scripted session through the proxy: each side's bytes reach the other unchanged,
+// then both ends close.
+void relay_script(Rig& s, const Proxy& proxy, const testing_script::Script& script) {
   net::Connected client = net::connect_to("127.0.0.1", s.listen, 2000);
   ASSERT_EQ(client.error, "");
   auto host = s.host.listener.accept_client(3000);
@@ -151,6 +148,15 @@ TEST(RelaywatchProgram, RelaysAScriptedSessionAndWritesItsNetLog) {
   EXPECT_EQ(read_n(client.connection, script.server_bytes.size()), script.server_bytes);
   host.connection->close();
   client.connection.close();
+}
+
+TEST(RelaywatchProgram, RelaysAScriptedSessionAndWritesItsNetLog) {
+  Rig s;
+  const fs::path logs = s.dir / "logs";
+  Proxy proxy(s.dir.path(), s.args({"--log-dir", logs.string(), "--level", "debug"}));
+  ASSERT_TRUE(proxy.listening()) << proxy.errors();
+  const testing_script::Script script = testing_script::make_script();
+  ASSERT_NO_FATAL_FAILURE(relay_script(s, proxy, script));
 
   fs::path net_log;
   ASSERT_TRUE(wait_for(
@@ -350,16 +356,7 @@ TEST(RelaywatchProgram, LogsThatCannotBeWrittenAreSaidOnceAndTheRelayGoesOn) {
     ASSERT_TRUE(proxy.listening()) << proxy.errors();
     for (int session = 0; session < 2; ++session) {
       SCOPED_TRACE(session);
-      net::Connected client = net::connect_to("127.0.0.1", s.listen, 2000);
-      ASSERT_EQ(client.error, "");
-      auto host = s.host.listener.accept_client(3000);
-      ASSERT_TRUE(host.connection.has_value()) << proxy.errors();
-      client.connection.send(script.client_bytes);
-      host.connection->send(script.server_bytes);
-      EXPECT_EQ(read_n(*host.connection, script.client_bytes.size()), script.client_bytes);
-      EXPECT_EQ(read_n(client.connection, script.server_bytes.size()), script.server_bytes);
-      host.connection->close();
-      client.connection.close();
+      ASSERT_NO_FATAL_FAILURE(relay_script(s, proxy, script));
     }
     // Served one at a time: a third client reaches the host once the second session is over.
     net::Connected third = net::connect_to("127.0.0.1", s.listen, 2000);

@@ -100,12 +100,6 @@ Script make_script() {
   return s;
 }
 
-std::size_t count_of(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 Bytes read_n(net::TcpConnection& c, std::size_t n, int polls) {
   Bytes got;
   for (int i = 0; i < polls && got.size() < n; ++i) {

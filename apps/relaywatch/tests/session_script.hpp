@@ -28,9 +28,6 @@ struct Script {
 GameTables script_tables();
 Script make_script();
 
-// How often `what` occurs in the text (overlaps counted).
-std::size_t count_of(const std::string& text, const std::string& what);
-
 // Reads until n bytes arrived, the peer closed, or the bounded number of polls ran out.
 Bytes read_n(net::TcpConnection& c, std::size_t n, int polls = 400);
 // Reads until the peer's end arrives (within a bounded number of polls); what came before

@@ -10,6 +10,7 @@
 #include "relaywatch/decoding.hpp"
 #include "session_script.hpp"
 #include "support/log_capture.hpp"
+#include "support/run_program.hpp"
 #include "support/temp_dir.hpp"
 
 namespace krv::relaywatch {
@@ -17,7 +18,7 @@ namespace {
 
 using net::TcpConnection;
 using testing_script::Bytes;
-using testing_script::count_of;
+using test::count_of;
 using testing_script::read_n;
 using testing_script::read_to_end;
 

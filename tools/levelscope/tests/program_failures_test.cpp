@@ -29,12 +29,6 @@ constexpr const char* kAllSeeds = "0-4294967295";
 // Only a guard: a run that does not stop fails its test instead of hanging it.
 constexpr int kRunBound = 60;
 
-std::size_t count_of(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
-
 // The sample with every archive's Levels table taken out.
 void write_sample_without_levels(const fs::path& dir) {
   SampleFiles files = sample_files();
