@@ -81,10 +81,9 @@ class BlockTimer {
 // The errno of the first failed write of standard output.
 std::atomic<int> stdout_failure{0};
 
-int keep_stdout_failure(int error) {
+void keep_stdout_failure(int error) {
   int none = 0;
   stdout_failure.compare_exchange_strong(none, error != 0 ? error : EIO);
-  return stdout_failure.load();
 }
 
 // Set by the handler, read by every worker: a lock-free atomic is async-signal-safe.
