@@ -15,14 +15,6 @@ bool is_required_archive(std::string_view name) {
          kRequiredArchives.end();
 }
 
-std::vector<std::string_view> missing_required_archives(const std::filesystem::path& folder) {
-  std::vector<std::string_view> missing;
-  for (std::string_view name : kRequiredArchives) {
-    if (!find_file_nocase(folder, name)) missing.push_back(name);
-  }
-  return missing;
-}
-
 bool starts_as_archive(const std::filesystem::path& file) {
   // Only a regular file is read: opening a pipe would wait for a writer.
   std::error_code ec;

@@ -24,9 +24,6 @@ inline constexpr std::array<std::string_view, 3> kRequiredArchives = {
 
 bool is_required_archive(std::string_view name);
 
-// The required archives that find_file_nocase does not find in the folder, in the order above.
-std::vector<std::string_view> missing_required_archives(const std::filesystem::path& folder);
-
 // True when the path names a regular file (a link is followed) that starts with an MPQ archive or
 // user-data header. Only the first bytes are read, so it is cheap enough for every status update;
 // an empty file, a folder, a link to nothing or a pipe is no archive.

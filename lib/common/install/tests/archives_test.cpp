@@ -38,7 +38,7 @@ TEST(MissingRequiredArchives, NamesWhatTheFolderLacksInOrder) {
     TempDir dir;
     const fs::path folder = dir / "game";
     for (const std::string& file : c.files) write_file(folder / file, "MPQ\x1A");
-    EXPECT_EQ(krv::install::missing_required_archives(folder), c.missing);
+    EXPECT_EQ(krv::install::required_archive_faults(folder).missing, c.missing);
   }
 }
 
@@ -95,8 +95,6 @@ TEST(RequiredArchiveFaults, NamesWhatIsThereButIsNoArchive) {
         krv::install::required_archive_faults(folder);
     EXPECT_EQ(faults.missing, c.missing);
     EXPECT_EQ(faults.unopenable, c.unopenable);
-    // The missing ones are the same whichever way they are asked for.
-    EXPECT_EQ(krv::install::missing_required_archives(folder), c.missing);
   }
 }
 
