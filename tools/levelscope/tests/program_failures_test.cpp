@@ -115,11 +115,14 @@ TEST_F(LevelscopeOutput, AFailedStandardOutputStopsTheWholeRange) {
   struct Case {
     const char* name;
     bool full;  // /dev/full, else a closed pipe with SIGPIPE ignored
+    std::vector<std::string> args;
     const char* reason;
   };
   const Case kCases[] = {
-      {"a full device", true, "No space left on device"},
-      {"a closed pipe", false, "Broken pipe"},
+      {"a range into a full device", true, {kAllSeeds, "2", "layout"}, "No space left on device"},
+      {"a range into a closed pipe", false, {kAllSeeds, "2", "layout"}, "Broken pipe"},
+      // One seed's text fits the buffer: its failure shows at the last flush.
+      {"one level dump into a full device", true, {"1", "2"}, "No space left on device"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -132,8 +135,9 @@ TEST_F(LevelscopeOutput, AFailedStandardOutputStopsTheWholeRange) {
       options.stdout_closed_pipe = true;
       options.ignore_sigpipe = true;
     }
-    const RunResult r =
-        run_program(levelscope(), {dir_.path().string(), kAllSeeds, "2", "layout"}, options);
+    std::vector<std::string> args = c.args;
+    args.insert(args.begin(), dir_.path().string());
+    const RunResult r = run_program(levelscope(), args, options);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err,
