@@ -6,10 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "checked_file.hpp"
+#include "common/platform/regular_file.hpp"
 #include "known_folders.hpp"
 
 namespace krv::launcher {
@@ -25,17 +29,17 @@ std::optional<QByteArray> read_whole(const QString& path, QString* reason = null
   };
   // The toolkit's own texts ("file to open is a directory") are not said to the player.
   if (QFileInfo(path).isDir()) return failed("a folder of that name is in its place");
-  QFile file(path);
+  // Only a regular file is read: a pipe of that name would hold the launcher until a writer came.
+  int error = 0;
+  const std::optional<RegularFile> file = RegularFile::open(QFile::encodeName(path).toStdString(), &error);
   const char* unreadable = "it cannot be read";
-  if (!file.open(QIODevice::ReadOnly)) {
-    return failed(file.error() == QFileDevice::PermissionsError ? "you are not allowed to read it" : unreadable);
-  }
+  if (!file) return failed(error == EACCES || error == EPERM ? "you are not allowed to read it" : unreadable);
   const char* too_large = "the file is larger than 1 MiB";
-  if (file.size() > kMaxConfigFileSize) return failed(too_large);
-  QByteArray data = file.read(kMaxConfigFileSize + 1);
-  if (file.error() != QFileDevice::NoError) return failed(unreadable);
-  if (data.size() > kMaxConfigFileSize) return failed(too_large);
-  return data;
+  if (file->size() > static_cast<std::uint64_t>(kMaxConfigFileSize)) return failed(too_large);
+  const std::optional<std::string> data = file->read_up_to(0, static_cast<std::size_t>(kMaxConfigFileSize) + 1);
+  if (!data) return failed(unreadable);
+  if (data->size() > static_cast<std::size_t>(kMaxConfigFileSize)) return failed(too_large);
+  return QByteArray::fromStdString(*data);
 }
 
 std::vector<QByteArray> split_lines(const QByteArray& data) {

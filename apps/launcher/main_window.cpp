@@ -157,6 +157,19 @@ QString start_failure(const QString& program, const QProcess& process) {
   return process.errorString();
 }
 
+// The chosen patch layer as krv will find it. An .mpq is read as an archive, so one that would not
+// open is said; a patch installer program was opened when it was chosen.
+enum class PatchLayer { none, ready, missing, unopenable };
+
+PatchLayer patch_layer(const QString& path) {
+  if (path.isEmpty()) return PatchLayer::none;
+  if (!QFileInfo::exists(path)) return PatchLayer::missing;
+  if (path.endsWith(QLatin1String(".mpq"), Qt::CaseInsensitive) && !mpq::opens_as_archive(native_path(path))) {
+    return PatchLayer::unopenable;
+  }
+  return PatchLayer::ready;
+}
+
 }  // namespace
 
 std::optional<install::Install> examine_data_folder(const QString& folder, const QString& tag) {
@@ -197,7 +210,7 @@ ArchiveFaults archive_faults(const install::Install& found) {
       out.push_back(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
     return out;
   };
-  const install::RequiredArchiveFaults faults = install::required_archive_faults(found.folder);
+  const install::RequiredArchiveFaults faults = install::required_archive_faults(found);
   return {names(faults.unopenable), names(faults.missing)};
 }
 
@@ -676,7 +689,7 @@ void MainWindow::refreshInstallList() {
     if (!listed) installs.push_back(*current);
   }
   installList->clear();
-  const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
+  const bool patch_ready = patch_layer(patchPath) == PatchLayer::ready;
   for (const install::Install& i : installs) {
     const bool is_current = current && same_folder(i.folder, current->folder);
     const bool is_usable = install::is_usable_install(i);
@@ -687,7 +700,7 @@ void MainWindow::refreshInstallList() {
     // The row may be cut in the middle; its tooltip starts with the whole path. The chosen
     // install's row says what the status line says of it.
     QString tip = path_text(i.folder) + QStringLiteral("\n");
-    const bool answered = is_current && is_usable && patch_exists;
+    const bool answered = is_current && is_usable && patch_ready;
     if (!verdict.isEmpty() && !answered) tip += verdict + QStringLiteral("\n");
     if (answered) tip += tr("Patch layer: %1").arg(patchPath) + QStringLiteral("\n");
     for (const QString& line : archive_fault_lines(faults)) tip += line + QStringLiteral("\n");
@@ -796,11 +809,12 @@ void MainWindow::updateStatus() {
   // Usable as far as the install's kind goes, yet krv cannot load the game without these.
   const ArchiveFaults faults = is_usable ? archive_faults(*found) : ArchiveFaults();
 
-  const bool patch_exists = !patchPath.isEmpty() && QFileInfo::exists(patchPath);
+  const PatchLayer patch = patch_layer(patchPath);
+  const bool patch_ready = patch == PatchLayer::ready;
   const QString program = find_game_program(launcherDir());
   const bool can_launch = is_usable && !program.isEmpty();
-  // A patch layer the install needs, or one named for it, that is not there.
-  const bool patch_missing = (needs_patch || !patchPath.isEmpty()) && !patch_exists;
+  // A patch layer the install needs, or one named for it, that is not there or will not open.
+  const bool patch_missing = (needs_patch || !patchPath.isEmpty()) && !patch_ready;
   const StatusState state = status_state(found.has_value(), is_usable, faults.count() > 0, patch_missing, can_launch);
   // The mark says what the colour says: a tick only where nothing is left to do.
   const QString mark = state == StatusState::Ready ? tr("✓ ") : tr("⚠ ");
@@ -809,8 +823,8 @@ void MainWindow::updateStatus() {
   if (found) {
     text = mark + text_of(install::edition_label(*found));
     if (source.startsWith(QLatin1String("detected:"))) text += tr("  (found: %1)").arg(source.mid(9));
-    // A verdict asking for the patch is answered once a patch layer that exists is chosen.
-    if (!verdict.isEmpty() && !(needs_patch && patch_exists)) text += QStringLiteral("\n") + verdict;
+    // A verdict asking for the patch is answered once a patch layer that opens is chosen.
+    if (!verdict.isEmpty() && !(needs_patch && patch_ready)) text += QStringLiteral("\n") + verdict;
     if (faults.count() > 0) {
       text += QStringLiteral("\n") + archive_fault_lines(faults).join(QStringLiteral("\n")) + QStringLiteral("\n") +
               (faults.count() == 1 ? tr("krv cannot load the game without it. Click Install to copy it from the discs.")
@@ -822,9 +836,15 @@ void MainWindow::updateStatus() {
   } else {
     text = tr("⚠ No game data at this path. Click Install to set it up.");
   }
-  if (is_usable && !patchPath.isEmpty()) {
-    text += QStringLiteral("\n") +
-            (patch_exists ? tr("Patch layer: %1").arg(patchPath) : tr("⚠ Patch layer missing: %1").arg(patchPath));
+  if (is_usable && patch != PatchLayer::none) {
+    text += QStringLiteral("\n");
+    if (patch == PatchLayer::ready) {
+      text += tr("Patch layer: %1").arg(patchPath);
+    } else if (patch == PatchLayer::missing) {
+      text += tr("⚠ Patch layer missing: %1").arg(patchPath);
+    } else {
+      text += tr("⚠ Could not open the patch layer: %1").arg(patchPath);
+    }
   }
   QString launch_tip;
   if (!is_usable) {
@@ -838,7 +858,7 @@ void MainWindow::updateStatus() {
 
   statusLabel->setText(text);
   setStatusColour(state);
-  fixPatchButton->setVisible(needs_patch && !patch_exists);
+  fixPatchButton->setVisible(needs_patch && !patch_ready);
 
   launchButton->setEnabled(can_launch);
   launchButton->setToolTip(launch_tip);

@@ -4,10 +4,11 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <string_view>
 #include <system_error>
+
+#include "common/platform/regular_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -19,12 +20,9 @@ constexpr std::uint64_t kMaxHeaders = 1 << 20;
 constexpr std::uint64_t kMaxLoaderName = 4096;
 constexpr std::uint32_t kProgramInterpreter = 3;  // PT_INTERP
 
-std::optional<std::string> read_file_at(const fs::path& file, std::uint64_t offset, std::uint64_t size) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  in.seekg(static_cast<std::streamoff>(offset));
+std::optional<std::string> read_file_at(const RegularFile& file, std::uint64_t offset, std::uint64_t size) {
   std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
+  if (!file.read_at(offset, bytes.data(), bytes.size())) return std::nullopt;
   return bytes;
 }
 
@@ -95,13 +93,12 @@ ProgramCheck program_start_problem(const fs::path& program) {
   if (ec || !fs::exists(status)) return {StartProblem::absent, {}};
   if (!fs::is_regular_file(status)) return {StartProblem::not_a_file, {}};
   if (::access(program.c_str(), X_OK) != 0) return {StartProblem::not_executable, {}};
-  std::ifstream in(program, std::ios::binary);
-  if (!in) return {StartProblem::unreadable, {}};
-  std::string head(kHeadBytes, '\0');
-  in.read(head.data(), static_cast<std::streamsize>(head.size()));
-  head.resize(static_cast<std::size_t>(in.gcount()));
+  // The name may stand for a pipe again by now; it is read only as a regular file.
+  const std::optional<RegularFile> file = RegularFile::open(program);
+  const std::optional<std::string> head = file ? file->read_up_to(0, kHeadBytes) : std::nullopt;
+  if (!head) return {StartProblem::unreadable, {}};
   const ProgramHelper helper = program_helper(
-      head, [&program](std::uint64_t offset, std::uint64_t size) { return read_file_at(program, offset, size); });
+      *head, [&file](std::uint64_t offset, std::uint64_t size) { return read_file_at(*file, offset, size); });
   switch (helper.kind) {
     case ProgramHelper::script:
       if (helper.name.empty()) return {StartProblem::no_interpreter_named, {}};

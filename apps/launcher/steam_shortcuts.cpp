@@ -2,8 +2,8 @@
 #include "steam_shortcuts.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <limits>
+#include <optional>
 #include <system_error>
 
 #include "checked_file.hpp"
@@ -11,6 +11,7 @@
 #include "common/install/wine.hpp"
 #include "common/mpq/archive.hpp"
 #include "common/platform/error.hpp"
+#include "common/platform/regular_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -80,17 +81,12 @@ bool means_absent(const std::error_code& ec) {
 }
 
 std::string read_all(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw Error("can't read " + narrow(file));
-  std::string bytes;
+  // Only a regular file is read, so a pipe in its place cannot hold the launcher.
+  const std::optional<RegularFile> in = RegularFile::open(file);
   // One byte past the limit is enough for the reader to refuse the file.
-  std::vector<char> piece(1 << 16);
-  while (in && bytes.size() <= kMaxVdfSize) {
-    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
-    bytes.append(piece.data(), static_cast<std::size_t>(in.gcount()));
-  }
-  if (in.bad()) throw Error("can't read " + narrow(file));
-  return bytes;
+  std::optional<std::string> bytes = in ? in->read_up_to(0, kMaxVdfSize + 1) : std::nullopt;
+  if (!bytes) throw Error("can't read " + narrow(file));
+  return std::move(*bytes);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Install detection fixture builders.
 #include "support/install_fixtures.hpp"
 
+#include "common/mpq/crypt.hpp"
+#include "support/bytes.hpp"
 #include "support/pe_image.hpp"
 #include "support/temp_dir.hpp"
 
@@ -49,7 +51,25 @@ std::vector<std::uint8_t> game_exe_bytes(FileVersion v) {
   return build_pe(image);
 }
 
-std::string mpq_stub_bytes() { return std::string("MPQ\x1A", 4) + std::string(28, '\0'); }
+std::string mpq_stub_bytes() {
+  constexpr std::uint32_t kHashEntries = 4;
+  constexpr std::uint32_t kHeaderSize = 32;
+  constexpr std::uint32_t kSize = kHeaderSize + kHashEntries * 16;
+  std::vector<std::uint8_t> bytes;
+  append_le32(bytes, 0x1A51504D);  // "MPQ\x1A"
+  append_le32(bytes, kHeaderSize);
+  append_le32(bytes, kSize);
+  append_le16(bytes, 0);            // format version
+  append_le16(bytes, 3);            // 4 KiB sectors
+  append_le32(bytes, kHeaderSize);  // hash table
+  append_le32(bytes, kSize);        // block table, empty
+  append_le32(bytes, kHashEntries);
+  append_le32(bytes, 0);
+  std::vector<std::uint32_t> hash_table(std::size_t{kHashEntries} * 4, 0xFFFFFFFF);  // all free
+  mpq::encrypt_words(hash_table, mpq::kHashTableKey);
+  for (const std::uint32_t word : hash_table) append_le32(bytes, word);
+  return std::string(bytes.begin(), bytes.end());
+}
 
 void write_classic_folder(const fs::path& dir, const ClassicFolder& spec) {
   auto name = [&spec](const char* n) { return spec.upper_case ? upper(n) : std::string(n); };

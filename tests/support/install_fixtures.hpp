@@ -19,7 +19,8 @@ inline constexpr FileVersion kGameVersion114d{1, 14, 3, 71};
 
 // A small "Game.exe" whose version resource carries the file version.
 std::vector<std::uint8_t> game_exe_bytes(FileVersion version);
-// The first bytes of an MPQ archive, enough for a signature check.
+// The smallest archive with no files: a header and an empty hash table, which every check of a
+// header and its tables passes.
 std::string mpq_stub_bytes();
 
 // A classic game folder. Archive names are written as given, so a test can vary their case.

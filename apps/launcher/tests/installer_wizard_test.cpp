@@ -368,8 +368,8 @@ TEST(CopyPage, AFailedCopyDoesNotMakeFinishTheDefault) {
 }
 
 TEST_F(RunInstaller, FinishTakesTheDestinationAsTheDataFolder) {
-  write_file(user_.root() / "src" / "K7DATA.MPQ", kMpq);
-  write_file(user_.root() / "src" / "K7EXP.MPQ", kMpq);
+  write_file(user_.root() / "src" / "K7DATA.MPQ", krv::test::mpq_stub_bytes());
+  write_file(user_.root() / "src" / "K7EXP.MPQ", krv::test::mpq_stub_bytes());
   const fs::path dest = user_.root() / "game";
   auto window = open_window();
   window->patchPath = "/old/patch_k7.mpq";

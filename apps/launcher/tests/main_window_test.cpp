@@ -14,7 +14,10 @@
 #include <QSettings>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -309,7 +312,7 @@ TEST_F(MainWindowTest, AKrvCfgThatCannotBeWrittenGivesOneBoxAndTheFilesOptions) 
 TEST_F(MainWindowTest, DropsTheStalePatchLineWhenSwitchingInstalls) {
   make_install(games() / "needs", k114dWithoutPatch);
   make_install(games() / "own");
-  write_file(games() / "patches" / "patch_k7.mpq", "MPQ\x1A");
+  write_file(games() / "patches" / "patch_k7.mpq", krv::test::mpq_stub_bytes());
   Install needs = examined(games() / "needs", "registry HKCU");
   needs.patch_mpq = games() / "patches" / "patch_k7.mpq";  // as found in a separate folder
   make_game_script(launcher_dir());
@@ -489,10 +492,56 @@ TEST_F(MainWindowTest, ASearchStillRunningWhenTheWindowGoesAwayPostsNothing) {
   QCoreApplication::processEvents();
 }
 
+// Pipes where the search looks for archives and programs: nothing waits on them, the search ends
+// and the window can close. A pipe in an archive's place is an archive that will not open.
+TEST_F(MainWindowTest, PipesInTheSearchedFoldersHoldNothing) {
+  const fs::path home = user_.root() / "home";
+  const fs::path only_pipe = home / "Games" / "Korvan II";
+  fs::create_directories(only_pipe);
+  ASSERT_EQ(::mkfifo((only_pipe / "k7data.mpq").c_str(), 0600), 0);
+  const fs::path piped = home / "Games" / "Korvan II piped";
+  write_file(piped / "k7data.mpq", krv::test::mpq_stub_bytes());
+  for (const char* name : {"Game.exe", "k7exp.mpq", "k7char.mpq", "patch_k7.mpq"}) {
+    ASSERT_EQ(::mkfifo((piped / name).c_str(), 0600), 0);
+  }
+  const QByteArray old_home = qgetenv("HOME");
+  const QByteArray old_prefix = qgetenv("WINEPREFIX");
+  const krv::launcher::test::OnScopeEnd back([old_home, old_prefix] {
+    qputenv("HOME", old_home);
+    if (old_prefix.isEmpty()) {
+      qunsetenv("WINEPREFIX");
+    } else {
+      qputenv("WINEPREFIX", old_prefix);
+    }
+  });
+  qputenv("HOME", qpath(home).toUtf8());
+  qunsetenv("WINEPREFIX");
+
+  krv::launcher::LauncherHooks hooks = krv::launcher::test::quiet_hooks(user_);
+  hooks.search = nullptr;  // the real search, over the home folder above
+  auto window = std::make_unique<MainWindow>(hooks);
+  window->show();
+  const bool ended = wait_until([&] { return status(*window) != "Looking for Korvan II..."; }, 10000);
+  if (!ended) {
+    // A writer lets an open that waits go on, so the test fails instead of hanging.
+    for (const fs::path& pipe : {only_pipe / "k7data.mpq", piped / "Game.exe", piped / "k7exp.mpq"}) {
+      const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+  }
+  ASSERT_TRUE(ended);
+  // Only the folder with a real k7data.mpq holds an install; its pipes are archives that will not open.
+  ASSERT_EQ(window->installList->count(), 1);
+  const QString tip = window->installList->item(0)->toolTip();
+  EXPECT_TRUE(tip.startsWith(qpath(piped) + "\n")) << tip.toStdString();
+  EXPECT_NE(tip.indexOf("Could not open: k7exp.mpq, k7char.mpq, patch_k7.mpq"), -1) << tip.toStdString();
+  window.reset();  // waits for the search's thread
+}
+
 TEST_F(MainWindowTest, ReChoosingTheCurrentInstallKeepsItsPatchLayer) {
   make_install(games() / "a", k114dWithoutPatch);
   make_install(games() / "b");
-  const fs::path installer = write_file(games() / "ASHPatch_114d.mpq", "MPQ\x1A");
+  const fs::path installer = write_file(games() / "ASHPatch_114d.mpq", krv::test::mpq_stub_bytes());
   auto window = open_window({examined(games() / "a", "steam"), examined(games() / "b", "wine")});
   window->installList->setCurrentRow(0);
   krv::launcher::use_selected_install(window.get());
@@ -546,7 +595,15 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
   make_install(games() / "base", ClassicFolder{krv::test::kGameVersion114d, false});
   make_install(games() / "no-char", ClassicFolder{krv::test::kGameVersion114d, true, true, false});
   fs::create_directories(games() / "empty");
-  const fs::path patch = write_file(games() / "ASHPatch_114d.mpq", "MPQ\x1A");
+  const fs::path patch = write_file(games() / "ASHPatch_114d.mpq", krv::test::mpq_stub_bytes());
+  // Patch layers that are there but would not open: only an .mpq is judged as an archive.
+  const fs::path layers = games() / "layers";
+  const fs::path empty_patch = write_file(layers / "patch_k7.mpq", "");
+  const fs::path cut_patch = write_file(layers / "CUT_K7.MPQ", krv::test::mpq_stub_bytes().substr(0, 40));
+  const fs::path folder_patch = layers / "folder.mpq";
+  fs::create_directories(folder_patch);
+  const fs::path unchecked_exe = write_file(layers / "ASHPatch_114d.exe", "");
+  const auto unopened = [](const fs::path& layer) { return "\n⚠ Could not open the patch layer: " + layer.string(); };
   struct Case {
     const char* name;
     fs::path data;  // saved as the data folder before the window opens; empty: none
@@ -585,6 +642,19 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
       {"needs nothing, a named patch layer gone", games() / "ready", true, qpath(games() / "gone.mpq"),
        StatusState::PatchMissing,
        "⚠ Korvan II: Ashmire 1.14d\n⚠ Patch layer missing: " + (games() / "gone.mpq").string()},
+      {"needs the patch, its layer an empty archive", games() / "needs", true, qpath(empty_patch),
+       StatusState::PatchMissing,
+       "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe" + unopened(empty_patch)},
+      {"needs the patch, its layer cut short", games() / "needs", true, qpath(cut_patch), StatusState::PatchMissing,
+       "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe" + unopened(cut_patch)},
+      {"needs the patch, its layer a folder", games() / "needs", true, qpath(folder_patch), StatusState::PatchMissing,
+       "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe" +
+           unopened(folder_patch)},
+      {"needs nothing, a named patch layer empty", games() / "ready", true, qpath(empty_patch),
+       StatusState::PatchMissing, "⚠ Korvan II: Ashmire 1.14d" + unopened(empty_patch)},
+      // A patch installer was opened when it was chosen; the status does not open it again.
+      {"ready with a patch program", games() / "needs", true, qpath(unchecked_exe), StatusState::Ready,
+       "✓ Korvan II: Ashmire 1.14d\nPatch layer: " + unchecked_exe.string()},
   };
   // clang-format on
   for (const auto& c : kCases) {
@@ -836,7 +906,7 @@ TEST_F(MainWindowTest, RowTooltipsFollowTheChosenPatchLayer) {
     fs::path patch;
   };
   const Case kCases[] = {
-      {"a patch archive", write_file(games() / "patches" / "ASHPatch_114d.mpq", "MPQ\x1A")},
+      {"a patch archive", write_file(games() / "patches" / "ASHPatch_114d.mpq", krv::test::mpq_stub_bytes())},
       {"a patch installer", krv::test::installer_with(games() / "patches" / "ASHPatch_114d.exe", {})},
   };
   make_install(games() / "needs", k114dWithoutPatch);

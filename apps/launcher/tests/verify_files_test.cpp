@@ -227,17 +227,25 @@ TEST_F(VerifyFiles, TheStatusAndVerifyNameTheSameMissingArchive) {
 // An archive the game needs that is there but is no archive is named as Verify names it, never
 // taken for ready; its row keeps the warning mark once another install is chosen.
 TEST_F(VerifyFiles, TheStatusAndVerifyNameAnArchiveThatWillNotOpen) {
+  using Put = std::function<void(const fs::path& file, const std::string& was)>;
   struct Case {
     const char* name;
     const char* archive;
-    std::function<void(const fs::path& file)> put;  // what stands where the archive was
+    Put put;  // what stands where the archive was, given what the archive held
   };
+  const Put empty = [](const fs::path& f, const std::string&) { krv::test::write_file(f, ""); };
   const Case kCases[] = {
-      {"k7char.mpq an empty file", "k7char.mpq", [](const fs::path& f) { krv::test::write_file(f, ""); }},
-      {"k7char.mpq a folder", "k7char.mpq", [](const fs::path& f) { fs::create_directories(f); }},
+      {"k7char.mpq an empty file", "k7char.mpq", empty},
+      {"k7char.mpq a folder", "k7char.mpq", [](const fs::path& f, const std::string&) { fs::create_directories(f); }},
       {"k7char.mpq a link to nothing", "k7char.mpq",
-       [](const fs::path& f) { fs::create_symlink(f.parent_path() / "gone" / "k7char.mpq", f); }},
-      {"k7exp.mpq an empty file", "k7exp.mpq", [](const fs::path& f) { krv::test::write_file(f, ""); }},
+       [](const fs::path& f, const std::string&) { fs::create_symlink(f.parent_path() / "gone" / "k7char.mpq", f); }},
+      // An interrupted copy: the header is whole, the tables it names are not in the file.
+      {"k7char.mpq cut to half its size", "k7char.mpq",
+       [](const fs::path& f, const std::string& was) { krv::test::write_file(f, was.substr(0, was.size() / 2)); }},
+      {"k7exp.mpq an empty file", "k7exp.mpq", empty},
+      {"k7exp.mpq only the signature", "k7exp.mpq",
+       [](const fs::path& f, const std::string&) { krv::test::write_file(f, "MPQ\x1A"); }},
+      {"patch_k7.mpq an empty file", "patch_k7.mpq", empty},
   };
   fs::create_directories(user_.root() / "launcher");
   krv::launcher::test::make_game_script(user_.root() / "launcher");
@@ -247,8 +255,9 @@ TEST_F(VerifyFiles, TheStatusAndVerifyNameAnArchiveThatWillNotOpen) {
     SCOPED_TRACE(c.name);
     fs::remove_all(data());
     krv::test::write_sample_install(data());
+    const std::string was = krv::test::read_file(data() / c.archive);
     fs::remove(data() / c.archive);
-    c.put(data() / c.archive);
+    c.put(data() / c.archive, was);
     boxes_.clear();
     const bool shots = std::string_view(c.name) == "k7char.mpq an empty file";
     auto window = open_window(shots ? "verify-unopenable-k7char" : "");

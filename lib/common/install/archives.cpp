@@ -1,12 +1,11 @@
-// Which of the game's archives a data folder lacks, and which of them are no archive.
+// Which of the game's archives a data folder lacks, and which of them would not open.
 #include "common/install/archives.hpp"
 
 #include <algorithm>
 #include <optional>
-#include <system_error>
 
-#include "common/install/examine.hpp"
 #include "common/install/files.hpp"
+#include "common/mpq/archive.hpp"
 
 namespace krv::install {
 
@@ -15,21 +14,23 @@ bool is_required_archive(std::string_view name) {
          kRequiredArchives.end();
 }
 
-bool starts_as_archive(const std::filesystem::path& file) {
-  // Only a regular file is read: opening a pipe would wait for a writer.
-  std::error_code ec;
-  return std::filesystem::is_regular_file(file, ec) && !ec && is_mpq_file(file);
-}
-
 RequiredArchiveFaults required_archive_faults(const std::filesystem::path& folder) {
   RequiredArchiveFaults faults;
   for (std::string_view name : kRequiredArchives) {
     const std::optional<std::filesystem::path> file = find_file_nocase(folder, name);
     if (!file) {
       faults.missing.push_back(name);
-    } else if (!starts_as_archive(*file)) {
+    } else if (!mpq::opens_as_archive(*file)) {
       faults.unopenable.push_back(name);
     }
+  }
+  return faults;
+}
+
+RequiredArchiveFaults required_archive_faults(const Install& install) {
+  RequiredArchiveFaults faults = required_archive_faults(install.folder);
+  if (!install.patch_mpq.empty() && !mpq::opens_as_archive(install.patch_mpq)) {
+    faults.unopenable.push_back(kPatchArchive);
   }
   return faults;
 }

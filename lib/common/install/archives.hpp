@@ -1,5 +1,5 @@
 // The game's archives: which a data folder holds, which the game data cannot be opened without,
-// and which of those are there but are no archive.
+// and which of those are there but would not open.
 #pragma once
 
 #include <array>
@@ -7,11 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "common/install/records.hpp"
+
 namespace krv::install {
 
 inline constexpr std::string_view kDataArchive = "k7data.mpq";
 inline constexpr std::string_view kExpansionArchive = "k7exp.mpq";
 inline constexpr std::string_view kCharArchive = "k7char.mpq";
+inline constexpr std::string_view kPatchArchive = "patch_k7.mpq";
 
 // Every archive of a classic data folder, in the order they are checked.
 inline constexpr std::array<std::string_view, 10> kGameArchives = {
@@ -24,16 +27,16 @@ inline constexpr std::array<std::string_view, 3> kRequiredArchives = {
 
 bool is_required_archive(std::string_view name);
 
-// True when the path names a regular file (a link is followed) that starts with an MPQ archive or
-// user-data header. Only the first bytes are read, so it is cheap enough for every status update;
-// an empty file, a folder, a link to nothing or a pipe is no archive.
-bool starts_as_archive(const std::filesystem::path& file);
-
-// What keeps the folder's required archives from loading, each list in the order above.
+// What keeps the folder's required archives from loading, each list in the order above. An
+// archive is judged by its header and table bounds alone (mpq::opens_as_archive), which is cheap
+// enough for every status update.
 struct RequiredArchiveFaults {
   std::vector<std::string_view> missing;     // not found by find_file_nocase
-  std::vector<std::string_view> unopenable;  // found, but not starting as an archive
+  std::vector<std::string_view> unopenable;  // found, but the archive layer would refuse it
 };
 RequiredArchiveFaults required_archive_faults(const std::filesystem::path& folder);
+// The same for an install, with its own patch_k7.mpq last among the unopenable when it would not
+// open either: krv loads it with the others.
+RequiredArchiveFaults required_archive_faults(const Install& install);
 
 }  // namespace krv::install

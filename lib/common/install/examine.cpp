@@ -5,10 +5,10 @@
 
 #include <array>
 #include <cstring>
-#include <fstream>
 #include <utility>
 
 #include "common/install/files.hpp"
+#include "common/platform/regular_file.hpp"
 
 namespace fs = std::filesystem;
 
@@ -48,9 +48,9 @@ bool present(const fs::path& folder, std::string_view name) {
 }  // namespace
 
 bool is_mpq_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
+  const std::optional<RegularFile> in = RegularFile::open(file);
   std::array<char, 4> head{};
-  if (!in || !in.read(head.data(), head.size())) return false;
+  if (!in || !in->read_at(0, head.data(), head.size())) return false;
   return std::memcmp(head.data(), "MPQ", 3) == 0 && (head[3] == '\x1A' || head[3] == '\x1B');
 }
 

@@ -32,7 +32,8 @@ std::optional<Install> examine_folder(const std::filesystem::path& folder, std::
 std::optional<GameVersion> read_game_version(const std::filesystem::path& file);
 // The same over bytes already read.
 std::optional<GameVersion> parse_game_version(std::string_view bytes);
-// True when the file starts with an MPQ archive or user-data header signature.
+// True when the path is a regular file that starts with an MPQ archive or user-data header
+// signature; anything else under the name (a FIFO, a device) is not opened.
 bool is_mpq_file(const std::filesystem::path& file);
 
 // What keeps the install from being used by krv; empty when nothing does.

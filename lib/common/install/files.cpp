@@ -2,9 +2,9 @@
 #include "common/install/files.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <system_error>
 
+#include "common/platform/regular_file.hpp"
 #include "common/platform/text.hpp"
 
 namespace fs = std::filesystem;
@@ -59,14 +59,7 @@ bool has_game_data(const fs::path& folder) {
 }
 
 std::optional<std::string> read_file_limited(const fs::path& file, std::uint64_t limit) {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec || size > limit) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes(static_cast<std::size_t>(size), '\0');
-  if (size > 0 && !in.read(bytes.data(), static_cast<std::streamsize>(size))) return std::nullopt;
-  return bytes;
+  return read_regular_file(file, limit);
 }
 
 DataDir resolve_data_dir(std::string_view data_arg, std::string_view env_dir,

@@ -28,7 +28,8 @@ std::optional<std::filesystem::path> find_file_nocase(const std::filesystem::pat
                                                       std::string_view name);
 // Every entry of the folder, sorted; empty when it cannot be listed.
 std::vector<std::filesystem::path> list_folder_sorted(const std::filesystem::path& folder);
-// The whole file, or empty when it is missing, unreadable or larger than the limit.
+// The whole file, or empty when it is missing, no regular file, unreadable or larger than the
+// limit. A FIFO, socket or device in its place is never opened for reading, so it cannot block.
 std::optional<std::string> read_file_limited(const std::filesystem::path& file,
                                              std::uint64_t limit);
 bool is_directory(const std::filesystem::path& path);

@@ -64,6 +64,11 @@ class Archive {
   std::unordered_map<std::string, std::string> entries_;
 };
 
+// True when the path is a regular file that an Archive would not refuse before opening it: a
+// header at a 512-byte step with sane fields, and hash and block tables wholly inside the file.
+// Reads only the header, never waits on a pipe, and leaves the files inside unchecked.
+bool opens_as_archive(const std::filesystem::path& path);
+
 struct InstallerHeader {
   bool whole_file = false;
   std::uint32_t base_crc = 0;

@@ -1,20 +1,18 @@
 // Header, table and entry checks in front of StormLib.
 #include "common/mpq/internal/archive_check.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <bzlib.h>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "common/mpq/archive.hpp"
 #include "common/mpq/crypt.hpp"
+#include "common/platform/regular_file.hpp"
 
 namespace krv::mpq::internal {
 namespace {
@@ -111,35 +109,20 @@ struct BlockEntry {
   std::uint32_t flags = 0;
 };
 
-}  // namespace
+// The fields of a header that passed the checks below, and where it lies.
+struct SoundHeader {
+  std::uint64_t at = 0;
+  std::uint32_t shift = 0;
+  std::uint32_t hash_pos = 0;
+  std::uint32_t block_pos = 0;
+  std::uint32_t hash_count = 0;
+  std::uint32_t block_count = 0;
+};
 
-ArchiveCheck::~ArchiveCheck() {
-  if (fd_ >= 0) close(fd_);
-}
-
-bool ArchiveCheck::read_at(std::uint64_t offset, void* out, std::size_t size) const {
-  auto* p = static_cast<std::uint8_t*>(out);
-  while (size > 0) {
-    const ssize_t n = pread(fd_, p, size, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    size -= static_cast<std::size_t>(n);
-    offset += static_cast<std::uint64_t>(n);
-  }
-  return true;
-}
-
-std::unique_ptr<ArchiveCheck> ArchiveCheck::open(const std::filesystem::path& path) {
-  std::unique_ptr<ArchiveCheck> check(new ArchiveCheck());
-  // Non-blocking, so a FIFO in the archive's place cannot hold the open; only regular files pass.
-  check->fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (check->fd_ < 0) return nullptr;
-  struct stat st {};
-  if (fstat(check->fd_, &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  const auto file_size = static_cast<std::uint64_t>(st.st_size);
-
-  // The first header on a 512-byte boundary, as StormLib searches for it.
+// The first header on a 512-byte boundary, as StormLib searches for it, when its fields are sane
+// and both tables lie wholly inside the file; only the header is read.
+std::optional<SoundHeader> find_sound_header(const RegularFile& file) {
+  const std::uint64_t file_size = file.size();
   std::array<std::uint8_t, kHeaderSize> header{};
   std::uint64_t at = 0;
   bool found = false;
@@ -147,42 +130,66 @@ std::unique_ptr<ArchiveCheck> ArchiveCheck::open(const std::filesystem::path& pa
     const std::size_t want =
         static_cast<std::size_t>(std::min<std::uint64_t>(kHeaderSize, file_size - at));
     header.fill(0);
-    if (!check->read_at(at, header.data(), want)) return nullptr;
+    if (!file.read_at(at, header.data(), want)) return std::nullopt;
     const std::uint32_t id = le32(header.data());
-    if (id == kUserDataId) return nullptr;
+    if (id == kUserDataId) return std::nullopt;
     if (id == kHeaderId && le32(header.data() + 4) >= kHeaderSize) {
-      if (want < kHeaderSize) return nullptr;
+      if (want < kHeaderSize) return std::nullopt;
       found = true;
       break;
     }
   }
-  if (!found) return nullptr;
+  if (!found) return std::nullopt;
 
+  SoundHeader h;
+  h.at = at;
   const std::uint32_t header_size = le32(header.data() + 4);
   const std::uint32_t version = le16(header.data() + 12);
-  const std::uint32_t shift = le16(header.data() + 14);
-  const std::uint32_t hash_pos = le32(header.data() + 16);
-  const std::uint32_t block_pos = le32(header.data() + 20);
-  const std::uint32_t hash_count = le32(header.data() + 24);
-  const std::uint32_t block_count = le32(header.data() + 28);
-  if (header_size != kHeaderSize || version != 0 || shift > kMaxSectorShift) return nullptr;
-  if (hash_count == 0 || hash_count > kMaxTableEntries || (hash_count & (hash_count - 1)) != 0) {
-    return nullptr;
+  h.shift = le16(header.data() + 14);
+  h.hash_pos = le32(header.data() + 16);
+  h.block_pos = le32(header.data() + 20);
+  h.hash_count = le32(header.data() + 24);
+  h.block_count = le32(header.data() + 28);
+  if (header_size != kHeaderSize || version != 0 || h.shift > kMaxSectorShift) return std::nullopt;
+  if (h.hash_count == 0 || h.hash_count > kMaxTableEntries ||
+      (h.hash_count & (h.hash_count - 1)) != 0) {
+    return std::nullopt;
   }
-  if (block_count > kMaxTableEntries) return nullptr;
+  if (h.block_count > kMaxTableEntries) return std::nullopt;
   // StormLib marks tables at or before the header's end as malformed and changes how it reads.
-  const std::uint32_t first = block_count > 1 ? kHeaderSize + 1 : kHeaderSize;
-  if (hash_pos < first || block_pos < first || (hash_pos & kHighBit) || (block_pos & kHighBit)) {
-    return nullptr;
+  const std::uint32_t first = h.block_count > 1 ? kHeaderSize + 1 : kHeaderSize;
+  if (h.hash_pos < first || h.block_pos < first || (h.hash_pos & kHighBit) ||
+      (h.block_pos & kHighBit)) {
+    return std::nullopt;
   }
-  check->extent_ = file_size - at;
-  if (std::uint64_t{hash_pos} + std::uint64_t{hash_count} * 16 > check->extent_) return nullptr;
-  if (std::uint64_t{block_pos} + std::uint64_t{block_count} * 16 > check->extent_) return nullptr;
+  const std::uint64_t extent = file_size - at;
+  if (std::uint64_t{h.hash_pos} + std::uint64_t{h.hash_count} * 16 > extent) return std::nullopt;
+  if (std::uint64_t{h.block_pos} + std::uint64_t{h.block_count} * 16 > extent) return std::nullopt;
+  return h;
+}
 
-  check->sector_size_ = 512u << shift;
-  check->layout_ = {at, hash_pos, block_pos};
-  check->hash_table_.resize(std::size_t{hash_count} * 4);
-  check->block_table_.resize(std::size_t{block_count} * 4);
+}  // namespace
+
+ArchiveCheck::~ArchiveCheck() = default;
+
+bool ArchiveCheck::read_at(std::uint64_t offset, void* out, std::size_t size) const {
+  return file_.read_at(offset, out, size);
+}
+
+std::unique_ptr<ArchiveCheck> ArchiveCheck::open(const std::filesystem::path& path) {
+  std::optional<RegularFile> file = RegularFile::open(path);
+  if (!file) return nullptr;
+  const std::optional<SoundHeader> h = find_sound_header(*file);
+  if (!h) return nullptr;
+
+  std::unique_ptr<ArchiveCheck> check(new ArchiveCheck());
+  check->file_ = std::move(*file);
+  const std::uint64_t at = h->at;
+  check->extent_ = check->file_.size() - at;
+  check->sector_size_ = 512u << h->shift;
+  check->layout_ = {at, h->hash_pos, h->block_pos};
+  check->hash_table_.resize(std::size_t{h->hash_count} * 4);
+  check->block_table_.resize(std::size_t{h->block_count} * 4);
   std::vector<std::uint8_t> raw(std::max(check->hash_table_.size(), check->block_table_.size()) *
                                 4);
   const auto load = [&](std::uint32_t pos, std::vector<std::uint32_t>& words, std::uint32_t key) {
@@ -192,8 +199,8 @@ std::unique_ptr<ArchiveCheck> ArchiveCheck::open(const std::filesystem::path& pa
     decrypt_words(words, key);
     return true;
   };
-  if (!load(hash_pos, check->hash_table_, kHashTableKey)) return nullptr;
-  if (!load(block_pos, check->block_table_, kBlockTableKey)) return nullptr;
+  if (!load(h->hash_pos, check->hash_table_, kHashTableKey)) return nullptr;
+  if (!load(h->block_pos, check->block_table_, kBlockTableKey)) return nullptr;
   return check;
 }
 
@@ -311,3 +318,12 @@ bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index, boo
 }
 
 }  // namespace krv::mpq::internal
+
+namespace krv::mpq {
+
+bool opens_as_archive(const std::filesystem::path& path) {
+  const std::optional<RegularFile> file = RegularFile::open(path);
+  return file && internal::find_sound_header(*file).has_value();
+}
+
+}  // namespace krv::mpq

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <map>
 
 #include "common/install/registry.hpp"
@@ -167,6 +173,46 @@ TEST(Detect, LinuxGameFoldersFromProcessEnvironment) {
                               "Lutris " + (tmp / "native").string(),
                               "game folder ~/Games/Korvan II",
                           }));
+}
+
+// Every file the search reads, replaced by a pipe with no writer: the search never waits on one.
+// A pipe in an archive's or a program's place counts as a file that is no archive or program.
+TEST(Detect, PipesInPlaceOfTheFilesItReadsHoldNothing) {
+  TempDir tmp;
+  const fs::path home = tmp / "home";
+  fs::create_directories(home / ".wine/drive_c/Program Files/Korvan II");
+  fs::create_directories(home / ".config/lutris/games");
+  fs::create_directories(home / ".var/app/com.valvesoftware.Steam/data/Steam/steamapps");
+  fs::create_directories(home / "Games/Korvan II");
+  write_classic_folder(home / "Games/Korvan II piped", ClassicFolder{krv::test::kGameVersion114d});
+  fs::remove(home / "Games/Korvan II piped/Game.exe");
+  const std::vector<fs::path> pipes = {
+      home / ".wine/user.reg",
+      home / ".wine/system.reg",
+      home / ".wine/drive_c/Program Files/Korvan II/k7data.mpq",
+      home / ".config/lutris/games/k2.yml",
+      home / ".var/app/com.valvesoftware.Steam/data/Steam/steamapps/libraryfolders.vdf",
+      home / "Games/Korvan II/k7data.mpq",
+      home / "Games/Korvan II piped/Game.exe",
+  };
+  for (const fs::path& pipe : pipes) ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
+  ScopedEnv set_home("HOME", home.c_str());
+  ScopedEnv no_prefix("WINEPREFIX", nullptr);
+
+  std::future<std::vector<Install>> search = std::async(
+      std::launch::async, [] { return detect(krv::install::environment_from_process()); });
+  if (search.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the search waited on a pipe";
+    // Writers let a waiting open go on, so the test fails instead of hanging.
+    for (const fs::path& pipe : pipes) {
+      const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+  }
+  const std::vector<Install> got = search.get();
+  EXPECT_EQ(sources(got), std::vector<std::string>{"game folder ~/Games/Korvan II piped"});
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].version_status, krv::install::kVersionUnknown);  // its Game.exe is a pipe
 }
 
 TEST(Detect, WinePrefixSourcesWithoutRegistryFiles) {

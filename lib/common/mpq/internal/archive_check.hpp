@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "common/platform/regular_file.hpp"
+
 namespace krv::mpq::internal {
 
 // Where the checked archive lies; offsets of the tables are relative to the header.
@@ -27,7 +29,7 @@ class ArchiveCheck {
 
   const ArchiveLayout& layout() const { return layout_; }
   // The checked file, open read-only for as long as the check lives.
-  int fd() const { return fd_; }
+  int fd() const { return file_.fd(); }
 
   enum class Verdict { kAbsent, kDamaged, kSound };
   struct Lookup {
@@ -47,7 +49,7 @@ class ArchiveCheck {
   bool check_block(std::string_view name, std::uint32_t index, bool& isolated) const;
   bool check_sectors(std::string_view name, std::uint32_t index, bool& isolated) const;
 
-  int fd_ = -1;
+  RegularFile file_;
   std::uint64_t extent_ = 0;  // bytes from the header to the end of the file
   std::uint32_t sector_size_ = 0;
   ArchiveLayout layout_;
