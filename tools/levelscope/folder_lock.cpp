@@ -28,7 +28,7 @@ constexpr std::string_view kLockEnd = ".lock";
 constexpr std::string_view kSeedEnd = ".txt";
 constexpr std::string_view kPartEnd = ".part";
 // A new tag is drawn when a name is taken, or when a sweep removed the lock file just made.
-constexpr int kTagTries = 16;
+constexpr int kTagTries = 64;
 
 std::uint64_t random_bits() {
   std::uint64_t bits = 0;
@@ -132,7 +132,8 @@ bool run_gone(const std::string& prefix, std::string_view tag) {
 
 }  // namespace
 
-FolderLock::FolderLock(std::string prefix) : prefix_(std::move(prefix)) {
+FolderLock::FolderLock(std::string prefix, const std::function<void()>& made)
+    : prefix_(std::move(prefix)) {
   error_ = EEXIST;
   for (int tries = 0; tries < kTagTries; ++tries) {
     const std::string tag = new_tag();
@@ -144,6 +145,7 @@ FolderLock::FolderLock(std::string prefix) : prefix_(std::move(prefix)) {
       error_ = errno;
       return;
     }
+    if (made) made();
     if (!locked_in_place(fd, path)) {
       close(fd);
       continue;
@@ -158,7 +160,7 @@ FolderLock::FolderLock(std::string prefix) : prefix_(std::move(prefix)) {
 
 FolderLock::~FolderLock() {
   if (fd_ < 0) return;
-  // Removed while still locked: no sweep takes it for a gone run's meanwhile.
+  // Removed while still locked, so that no sweep ever finds it unlocked while the run is live.
   unlink(lock_path_.c_str());
   close(fd_);
 }
@@ -175,8 +177,7 @@ void FolderLock::remove_abandoned(const SeedRange& range) const {
   std::vector<std::string> locks;
   const std::string_view own =
       std::string_view(part_suffix_).substr(1, part_suffix_.size() - 1 - kPartEnd.size());
-  // The names first, the removals after: a folder changed while it is read may show a name twice
-  // or not at all.
+  // The names first, the removals after, so that the folder does not change under its listing.
   try {
     while (const dirent* entry = readdir(dir)) {
       const FolderName found = read_name(entry->d_name);

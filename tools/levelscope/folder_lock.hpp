@@ -2,6 +2,7 @@
 // passing files and those of a killed run do not stay.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "levelscope/command_line.hpp"
@@ -15,8 +16,9 @@ namespace krv::game {
 class FolderLock {
  public:
   // `prefix` is the folder joined with an empty name (it ends in a separator, or is empty for the
-  // working folder). The lock is taken here; error() tells when it could not be.
-  explicit FolderLock(std::string prefix);
+  // working folder). The lock is taken here; error() tells when it could not be. `made` runs each
+  // time a lock file is made and not yet locked, where another run's sweep may come upon it.
+  explicit FolderLock(std::string prefix, const std::function<void()>& made = nullptr);
   // Removes the lock file.
   ~FolderLock();
   FolderLock(const FolderLock&) = delete;
