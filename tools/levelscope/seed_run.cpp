@@ -25,11 +25,14 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "common/log/log.hpp"
 #include "common/mpq/stack.hpp"
+#include "levelscope/folder_lock.hpp"
 
 namespace krv::game {
 
@@ -443,11 +446,12 @@ struct alignas(64) TextBlock {
   }
 };
 
-// "<folder>/<seed>.txt" and its passing name "<folder>/.<seed>.txt.part", in reused buffers.
+// "<folder>/<seed>.txt" and its passing name "<folder>/.<seed>.txt<suffix>", the suffix naming
+// the run (".<tag>.part"), in reused buffers.
 class SeedFileName {
  public:
-  explicit SeedFileName(const std::string& prefix)
-      : path_(prefix), part_(prefix + "."), prefix_(prefix.size()) {}
+  SeedFileName(const std::string& prefix, const std::string& suffix)
+      : path_(prefix), part_(prefix + "."), suffix_(suffix), prefix_(prefix.size()) {}
 
   // The names of this seed, until the next call.
   void set(std::uint32_t seed) {
@@ -455,7 +459,7 @@ class SeedFileName {
     fmt::format_to(std::back_inserter(path_), "{}.txt", seed);
     part_.resize(prefix_ + 1);
     part_.append(path_, prefix_);
-    part_.append(".part");
+    part_.append(suffix_);
   }
   const char* path() const { return path_.c_str(); }
   const char* part() const { return part_.c_str(); }
@@ -463,6 +467,7 @@ class SeedFileName {
  private:
   std::string path_;
   std::string part_;
+  std::string suffix_;
   std::size_t prefix_;
 };
 
@@ -471,21 +476,39 @@ void report_write_error(std::string& to, const char* path, int error) {
                  std::strerror(error));
 }
 
-// The seed's text under its passing name; false after the reason went to `err`.
-bool write_part(SeedFileName& name, std::uint32_t seed, const std::string& text, std::string& err) {
+// 0 when every byte went out, else the errno of the write that failed.
+int write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written < 0) return errno;
+    if (written == 0) return EIO;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return 0;
+}
+
+// The seed's text under its passing name, a file this run makes new (O_EXCL), so that it never
+// writes into another's; false after the reason went to `err`. `lock_error`: why the run holds no
+// lock on the folder, which is then the reason for every seed.
+bool write_part(SeedFileName& name, int lock_error, std::uint32_t seed, const std::string& text,
+                std::string& err) {
   name.set(seed);
-  std::FILE* file = std::fopen(name.part(), "wb");
-  if (file == nullptr) {
+  if (lock_error != 0) {
+    report_write_error(err, name.path(), lock_error);
+    return false;
+  }
+  // The mode fopen gives a new file: what the umask leaves of 0666.
+  const int fd = open(name.part(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
     report_write_error(err, name.path(), errno);
     return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const int write_error = errno;
-  const bool closed = std::fclose(file) == 0;
-  const int close_error = errno;
-  if (written && closed) return true;
-  std::remove(name.part());
-  report_write_error(err, name.path(), written ? close_error : write_error);
+  int error = write_all(fd, text);
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error == 0) return true;
+  unlink(name.part());
+  report_write_error(err, name.path(), error);
   return false;
 }
 
@@ -505,9 +528,10 @@ bool same_file(int a, int b) {
 // per run, from the first seed that met it, as the one stack of a one-thread run gives it.
 class TextPrinter {
  public:
-  TextPrinter(const RangeOutput& output, const std::string& prefix, RangeResult& result)
+  TextPrinter(const RangeOutput& output, const std::string& prefix, const std::string& part_suffix,
+              RangeResult& result)
       : output_(output),
-        name_(prefix),
+        name_(prefix, part_suffix),
         result_(result),
         interleaved_(same_file(fileno(stdout), fileno(stderr))) {}
 
@@ -635,6 +659,18 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
   // The folder joined with an empty name ends in one separator, as joining a file name gives it.
   const std::string prefix = output.folder ? (*output.folder / "").string() : std::string();
   std::vector<TextBlock> blocks(block_slots(count));
+  // Only files need cleaning up after a stop signal; its handlers go once the parts and the lock
+  // file are gone. The lock is taken before the first part file and, with it held, what gone runs
+  // left for these seeds is swept away.
+  std::optional<StopSignals> stop_signals;
+  std::optional<FolderLock> lock;
+  if (output.folder) {
+    stop_signals.emplace();
+    lock.emplace(prefix);
+    lock->remove_abandoned(range);
+  }
+  const std::string part_suffix = lock ? lock->part_suffix() : std::string();
+  const int lock_error = lock ? lock->error() : 0;
 
   const auto compute = [&](unsigned worker, unsigned slot, std::uint64_t first, std::uint64_t end) {
     TextBlock& block = blocks[slot];
@@ -643,7 +679,7 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
     // Where every seed has a mark, recording one never throws.
     if (output.folder || output.flush_each_seed)
       block.marks.reserve(static_cast<std::size_t>(end - first));
-    SeedFileName name(prefix);
+    SeedFileName name(prefix, part_suffix);
     SeedOutcome outcome;
     std::size_t err_seen = 0;
     const CaptureLinesScope scope(&block.lines);
@@ -669,7 +705,7 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
           mark.flags |= kSeedEnds;
         } else if (output.folder) {
           std::string reason;
-          const bool written = write_part(name, seed, outcome.text, reason);
+          const bool written = write_part(name, lock_error, seed, outcome.text, reason);
           block.lines.err += reason;
           block.write_failed = block.write_failed || !written;
           if (written) mark.flags |= kSeedPart;
@@ -697,7 +733,7 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
   };
   // Files under their passing names that no seed before them allowed to keep.
   const auto discard_parts = [&] {
-    SeedFileName name(prefix);
+    SeedFileName name(prefix, part_suffix);
     for (TextBlock& block : blocks) {
       for (const SeedMark& mark : block.marks) {
         if ((mark.flags & kSeedPart) == 0) continue;
@@ -706,10 +742,7 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
       }
     }
   };
-  TextPrinter printer(output, prefix, result);
-  // Only files need cleaning up after a stop signal; its handlers go once the parts are gone.
-  std::optional<StopSignals> stop_signals;
-  if (output.folder) stop_signals.emplace();
+  TextPrinter printer(output, prefix, part_suffix, result);
   try {
     // A slow seed that writes a file keeps only its stream lines waiting: more of them may.
     run_seed_blocks(range, count, output.folder ? kBlocksPerWorker : kSeedsWaitingPerWorker,

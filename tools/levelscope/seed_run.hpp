@@ -126,10 +126,12 @@ int stop_signal();
 // Runs work(worker, seed, outcome) for every seed of the range on `workers` threads and writes
 // what each seed gave as one thread would: its stream lines (a warning that a file is not read
 // again once per run), then its text to standard output or to its file, written under a passing
-// name by the worker and renamed in seed order. Stops at the first seed that threw (rethrown
-// after its lines) or that has no text, and at the first write of standard output that fails; no
-// file is left for a seed after it. A range into a folder also stops at SIGINT, SIGTERM or SIGHUP
-// (those not ignored when it starts), leaving the files published before it and no passing one.
+// name by the worker and renamed in seed order. The passing names carry a tag of the run, held by
+// a FolderLock, so runs that share a folder never touch each other's; those that gone runs left
+// for seeds of the range are removed first. Stops at the first seed that threw (rethrown after its
+// lines) or that has no text, and at the first write of standard output that fails; no file is
+// left for a seed after it. A range into a folder also stops at SIGINT, SIGTERM or SIGHUP (those
+// not ignored when it starts), leaving the files published before it and no passing one.
 // A task that work starts and that writes stream lines has ended when work returns.
 RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const RangeOutput& output,
                            const SeedWork& work);

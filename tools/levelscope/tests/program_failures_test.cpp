@@ -1,5 +1,6 @@
 // The built levelscope program where what it needs is missing or where its output goes away:
-// installations without a Levels table, a standard output that fails, a stop signal mid-range.
+// installations without a Levels table, a standard output that fails, a stop signal mid-range,
+// runs that share an output folder and a run killed mid-range.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/platform/text.hpp"
@@ -221,6 +223,124 @@ TEST_F(LevelscopeOutput, AStopSignalLeavesThePublishedFilesAndNoPartFile) {
       }
     }
   }
+}
+
+// The sample installation and folders for runs into one output folder; ranges of a few thousand
+// seeds, long enough that two runs started together overlap by far.
+class LevelscopeSharedFolder : public ::testing::Test {
+ protected:
+  void SetUp() override { write_sample_install(dir_ / "sample"); }
+
+  // A run into `folder` of the seeds 0 to kLast with the mode word (the layout, or the level dump
+  // with its tiles) for level 38, cheap in both.
+  std::vector<std::string> args(const fs::path& folder, const char* mode) const {
+    return {(dir_ / "sample").string(), "0-" + std::to_string(kLast), "38", folder.string(), mode};
+  }
+  // A run alone into a folder of its own, for the texts that others are compared with.
+  fs::path clean_run(const char* mode) {
+    const fs::path folder = dir_ / (std::string("clean-") + mode);
+    fs::create_directories(folder);
+    expect_clean(run_program(levelscope(), args(folder, mode), bounded()));
+    return folder;
+  }
+  // The first run and, started as soon as the first runs, the second: both at once.
+  std::pair<RunResult, RunResult> run_together(const std::vector<std::string>& first,
+                                               const std::vector<std::string>& second) {
+    RunResult later;
+    RunOptions options = bounded();
+    options.while_running = [&](int) { later = run_program(levelscope(), second, bounded()); };
+    RunResult earlier = run_program(levelscope(), first, options);
+    return {std::move(earlier), std::move(later)};
+  }
+  static RunOptions bounded() {
+    RunOptions options;
+    options.kill_after_seconds = kRunBound;
+    return options;
+  }
+  // Exit code 0 and nothing on standard error; a failure shows the first of many lines only.
+  static void expect_clean(const RunResult& r) {
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.err.empty()) << count_of(r.err, "\n") << " lines on standard error, the first: "
+                               << r.err.substr(0, r.err.find('\n'));
+  }
+  // The folder holds one file per seed and nothing else, no passing or lock file.
+  static void expect_only_seed_files(const fs::path& folder) {
+    std::vector<std::string> others;
+    const std::set<std::uint64_t> seeds = seed_files(folder, others);
+    EXPECT_EQ(others, std::vector<std::string>{});
+    EXPECT_EQ(seeds.size(), kLast + 1);
+    EXPECT_EQ(seeds.empty() ? 0 : *seeds.rbegin(), kLast);
+  }
+  // Each seed's file in `folder` as in `clean`, the folder of a run alone.
+  static void expect_files_as_in(const fs::path& folder, const fs::path& clean) {
+    for (std::uint64_t seed = 0; seed <= kLast; ++seed) {
+      const std::string name = std::to_string(seed) + ".txt";
+      if (read_file(folder / name) != read_file(clean / name)) {
+        ADD_FAILURE() << name << " differs from a clean run's";
+        return;
+      }
+    }
+  }
+
+  static constexpr std::uint64_t kLast = 1999;
+  TempDir dir_;
+};
+
+TEST_F(LevelscopeSharedFolder, TwoRunsOfOneRangeAtOnceBothPublishWholeTexts) {
+  const fs::path clean = clean_run("layout");
+  const fs::path shared = dir_ / "shared";
+  fs::create_directories(shared);
+  const auto [a, b] = run_together(args(shared, "layout"), args(shared, "layout"));
+  expect_clean(a);
+  expect_clean(b);
+  expect_only_seed_files(shared);
+  expect_files_as_in(shared, clean);
+}
+
+TEST_F(LevelscopeSharedFolder, RunsOfTwoModesAtOnceLeaveEachFileWholeFromOneOfThem) {
+  const fs::path layout = clean_run("layout");
+  const fs::path tiles = clean_run("tiles");
+  ASSERT_NE(read_file(layout / "0.txt"), read_file(tiles / "0.txt"));
+  const fs::path shared = dir_ / "shared";
+  fs::create_directories(shared);
+  const auto [a, b] = run_together(args(shared, "layout"), args(shared, "tiles"));
+  expect_clean(a);
+  expect_clean(b);
+  expect_only_seed_files(shared);
+  for (std::uint64_t seed = 0; seed <= kLast; ++seed) {
+    const std::string name = std::to_string(seed) + ".txt";
+    const std::string text = read_file(shared / name);
+    if (text != read_file(layout / name) && text != read_file(tiles / name)) {
+      ADD_FAILURE() << name << " is neither run's whole text";
+      break;
+    }
+  }
+}
+
+TEST_F(LevelscopeSharedFolder, ARunAfterAKilledOneLeavesNoPassingNorLockFile) {
+  const fs::path clean = clean_run("layout");
+  const fs::path out = dir_ / "out";
+  fs::create_directories(out);
+  RunOptions options = bounded();
+  options.while_running = [&](int pid) {
+    // Part way: once a few dozen of the range's files are out.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto published = [&] {
+      std::vector<std::string> others;
+      return seed_files(out, others).size();
+    };
+    while (published() < 40 && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(pid, SIGKILL);
+  };
+  const RunResult killed = run_program(levelscope(), args(out, "layout"), options);
+  ASSERT_EQ(killed.signal, SIGKILL) << "the run ended before it was killed";
+  std::vector<std::string> left;
+  seed_files(out, left);
+  ASSERT_NE(left, std::vector<std::string>{}) << "the killed run left nothing to sweep";
+  expect_clean(run_program(levelscope(), args(out, "layout"), bounded()));
+  expect_only_seed_files(out);
+  expect_files_as_in(out, clean);
 }
 
 }  // namespace
