@@ -252,6 +252,17 @@ class LevelscopeSharedFolder : public ::testing::Test {
     RunResult earlier = run_program(levelscope(), first, options);
     return {std::move(earlier), std::move(later)};
   }
+  // Runs of the two modes at once into one new folder; both must end clean and leave one file per
+  // seed and nothing else. The folder.
+  fs::path run_both_into_one_folder(const char* first_mode, const char* second_mode) {
+    const fs::path shared = dir_ / "shared";
+    fs::create_directories(shared);
+    const auto [a, b] = run_together(args(shared, first_mode), args(shared, second_mode));
+    expect_clean(a);
+    expect_clean(b);
+    expect_only_seed_files(shared);
+    return shared;
+  }
   static RunOptions bounded() {
     RunOptions options;
     options.kill_after_seconds = kRunBound;
@@ -288,25 +299,14 @@ class LevelscopeSharedFolder : public ::testing::Test {
 
 TEST_F(LevelscopeSharedFolder, TwoRunsOfOneRangeAtOnceBothPublishWholeTexts) {
   const fs::path clean = clean_run("layout");
-  const fs::path shared = dir_ / "shared";
-  fs::create_directories(shared);
-  const auto [a, b] = run_together(args(shared, "layout"), args(shared, "layout"));
-  expect_clean(a);
-  expect_clean(b);
-  expect_only_seed_files(shared);
-  expect_files_as_in(shared, clean);
+  expect_files_as_in(run_both_into_one_folder("layout", "layout"), clean);
 }
 
 TEST_F(LevelscopeSharedFolder, RunsOfTwoModesAtOnceLeaveEachFileWholeFromOneOfThem) {
   const fs::path layout = clean_run("layout");
   const fs::path tiles = clean_run("tiles");
   ASSERT_NE(read_file(layout / "0.txt"), read_file(tiles / "0.txt"));
-  const fs::path shared = dir_ / "shared";
-  fs::create_directories(shared);
-  const auto [a, b] = run_together(args(shared, "layout"), args(shared, "tiles"));
-  expect_clean(a);
-  expect_clean(b);
-  expect_only_seed_files(shared);
+  const fs::path shared = run_both_into_one_folder("layout", "tiles");
   for (std::uint64_t seed = 0; seed <= kLast; ++seed) {
     const std::string name = std::to_string(seed) + ".txt";
     const std::string text = read_file(shared / name);
