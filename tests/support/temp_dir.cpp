@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -33,7 +35,8 @@ fs::path write_file(const fs::path& path, std::string_view bytes) {
 }
 
 fs::path write_file(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-  return write_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return write_file(path,
+                    std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::string read_file(const fs::path& path) {
@@ -45,6 +48,21 @@ std::string read_file(const fs::path& path) {
 fs::path build_dir() {
   if (const char* dir = std::getenv("KRV_BUILD_DIR")) return dir;
   return fs::current_path();
+}
+
+fs::path make_pipe(const fs::path& path) {
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  if (::mkfifo(path.c_str(), 0600) != 0)
+    throw std::runtime_error("mkfifo failed: " + path.string());
+  return path;
+}
+
+void release_pipe_readers(const std::vector<fs::path>& pipes) {
+  for (const fs::path& pipe : pipes) {
+    // Without a reader waiting, a non-blocking open for writing fails, and nothing is needed.
+    const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (writer >= 0) ::close(writer);
+  }
 }
 
 }  // namespace krv::test

@@ -27,8 +27,16 @@ class TempDir {
 
 // Writes the bytes, creating parent folders; returns the path.
 std::filesystem::path write_file(const std::filesystem::path& path, std::string_view bytes);
-std::filesystem::path write_file(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+std::filesystem::path write_file(const std::filesystem::path& path,
+                                 const std::vector<std::uint8_t>& bytes);
 std::string read_file(const std::filesystem::path& path);
+
+// A FIFO with no writer at the path, parent folders made; throws std::runtime_error on failure.
+// An open for reading that does not guard against it waits for ever.
+std::filesystem::path make_pipe(const std::filesystem::path& path);
+// Opens each pipe for writing and closes it again, so that a reader waiting in its open goes on:
+// a test that finds something waiting can fail instead of hanging.
+void release_pipe_readers(const std::vector<std::filesystem::path>& pipes);
 
 // The folder of the build tree (KRV_BUILD_DIR, set by ctest), for finding built programs.
 std::filesystem::path build_dir();

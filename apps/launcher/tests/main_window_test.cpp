@@ -14,10 +14,7 @@
 #include <QSettings>
 #include <QThread>
 
-#include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
@@ -498,11 +495,11 @@ TEST_F(MainWindowTest, PipesInTheSearchedFoldersHoldNothing) {
   const fs::path home = user_.root() / "home";
   const fs::path only_pipe = home / "Games" / "Korvan II";
   fs::create_directories(only_pipe);
-  ASSERT_EQ(::mkfifo((only_pipe / "k7data.mpq").c_str(), 0600), 0);
+  krv::test::make_pipe(only_pipe / "k7data.mpq");
   const fs::path piped = home / "Games" / "Korvan II piped";
   write_file(piped / "k7data.mpq", krv::test::mpq_stub_bytes());
   for (const char* name : {"Game.exe", "k7exp.mpq", "k7char.mpq", "patch_k7.mpq"}) {
-    ASSERT_EQ(::mkfifo((piped / name).c_str(), 0600), 0);
+    krv::test::make_pipe(piped / name);
   }
   const QByteArray old_home = qgetenv("HOME");
   const QByteArray old_prefix = qgetenv("WINEPREFIX");
@@ -523,11 +520,8 @@ TEST_F(MainWindowTest, PipesInTheSearchedFoldersHoldNothing) {
   window->show();
   const bool ended = wait_until([&] { return status(*window) != "Looking for Korvan II..."; }, 10000);
   if (!ended) {
-    // A writer lets an open that waits go on, so the test fails instead of hanging.
-    for (const fs::path& pipe : {only_pipe / "k7data.mpq", piped / "Game.exe", piped / "k7exp.mpq"}) {
-      const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-      if (writer >= 0) ::close(writer);
-    }
+    krv::test::release_pipe_readers({only_pipe / "k7data.mpq", piped / "Game.exe", piped / "k7exp.mpq",
+                                     piped / "k7char.mpq", piped / "patch_k7.mpq"});
   }
   ASSERT_TRUE(ended);
   // Only the folder with a real k7data.mpq holds an install; its pipes are archives that will not open.

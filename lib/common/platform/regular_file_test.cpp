@@ -1,9 +1,7 @@
 // Regular files only, opened without waiting on what else may stand under the name.
 #include "common/platform/regular_file.hpp"
 
-#include <fcntl.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -32,8 +30,7 @@ std::optional<RegularFile> open_within_seconds(const fs::path& path, int* error)
       std::async(std::launch::async, [&] { return RegularFile::open(path, error); });
   if (opened.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
     ADD_FAILURE() << "the open of " << path << " waited";
-    const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    if (writer >= 0) ::close(writer);
+    test::release_pipe_readers({path});
   }
   return opened.get();
 }
@@ -55,11 +52,9 @@ TEST(RegularFile, OpensOnlyRegularFilesAndNeverWaits) {
       {"nothing", [](const fs::path&) {}, ENOENT},
       {"a link to nothing", [](const fs::path& at) { fs::create_symlink(at.parent_path() / "gone", at); }, ENOENT},
       {"a folder", [](const fs::path& at) { fs::create_directories(at); }, EINVAL},
-      {"a pipe with no writer", [](const fs::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }, EINVAL},
-      {"a link to a pipe", [](const fs::path& at) {
-         ASSERT_EQ(::mkfifo((at.parent_path() / "pipe").c_str(), 0600), 0);
-         fs::create_symlink(at.parent_path() / "pipe", at);
-       }, EINVAL},
+      {"a pipe with no writer", [](const fs::path& at) { test::make_pipe(at); }, EINVAL},
+      {"a link to a pipe", [](const fs::path& at) { fs::create_symlink(test::make_pipe(at.parent_path() / "pipe"), at); },
+       EINVAL},
       {"a socket", [](const fs::path& at) {
          const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
          ASSERT_GE(s, 0);

@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <future>
@@ -195,7 +191,7 @@ TEST(Detect, PipesInPlaceOfTheFilesItReadsHoldNothing) {
       home / "Games/Korvan II/k7data.mpq",
       home / "Games/Korvan II piped/Game.exe",
   };
-  for (const fs::path& pipe : pipes) ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << pipe;
+  for (const fs::path& pipe : pipes) krv::test::make_pipe(pipe);
   ScopedEnv set_home("HOME", home.c_str());
   ScopedEnv no_prefix("WINEPREFIX", nullptr);
 
@@ -203,11 +199,7 @@ TEST(Detect, PipesInPlaceOfTheFilesItReadsHoldNothing) {
       std::launch::async, [] { return detect(krv::install::environment_from_process()); });
   if (search.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
     ADD_FAILURE() << "the search waited on a pipe";
-    // Writers let a waiting open go on, so the test fails instead of hanging.
-    for (const fs::path& pipe : pipes) {
-      const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-      if (writer >= 0) ::close(writer);
-    }
+    krv::test::release_pipe_readers(pipes);
   }
   const std::vector<Install> got = search.get();
   EXPECT_EQ(sources(got), std::vector<std::string>{"game folder ~/Games/Korvan II piped"});
