@@ -384,6 +384,9 @@ SeedRange parse_seed_range(std::string_view text) {
 std::int32_t parse_level(std::string_view text) { return rules::cell_to_int(text); }
 
 int levelscope_main(int argc, const char* const* argv) {
+  // A write past the file-size limit fails with EFBIG and takes the failed-write paths, which
+  // leave no half-made file, instead of ending the program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   return levelscope_run(argc, argv, machine_workers());
 }
 
