@@ -1,5 +1,6 @@
 // relaywatch: command line, then the proxy.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <exception>
 #include <iostream>
 
@@ -55,6 +56,9 @@ ParseOutcome parse_command_line(int argc, char** argv, krv::relaywatch::ProxyOpt
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A log write past the file-size limit fails with EFBIG and is reported as any failed write,
+  // instead of ending the relay.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     krv::relaywatch::ProxyOptions options;
     const ParseOutcome parsed = parse_command_line(argc, argv, options);

@@ -124,9 +124,8 @@ RunResult run_program(const fs::path& program, const std::vector<std::string>& a
     std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
     // A test run in the background of a shell inherits SIGINT ignored; the child starts as it
     // would from a terminal.
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGXFSZ}) std::signal(sig, SIG_DFL);
     if (options.file_size_limit != 0) {
-      std::signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{options.file_size_limit, options.file_size_limit};
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }

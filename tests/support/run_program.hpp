@@ -21,7 +21,8 @@ struct RunOptions {
   // SIGPIPE ignored in the child, as many process runners start their children: a write to a
   // closed pipe then fails with EPIPE instead of ending the program.
   bool ignore_sigpipe = false;
-  // RLIMIT_FSIZE in bytes when not 0; SIGXFSZ is then ignored so writes fail with EFBIG.
+  // RLIMIT_FSIZE in bytes when not 0, as `ulimit -f` sets it: SIGXFSZ stays at its default, so
+  // a program that does not ignore it ends by it at its first write past the limit.
   std::uint64_t file_size_limit = 0;
   std::filesystem::path working_dir;
   // Called with the child's process id once it runs (to signal it, say); the run is waited for
@@ -50,8 +51,9 @@ std::filesystem::path fuzz_corpus_file(const std::string& target, const std::str
 // How often `what` occurs in a program's output (overlaps counted).
 std::size_t count_of(const std::string& text, const std::string& what);
 
-// Runs the program with the arguments (without the program name); SIGPIPE, SIGINT, SIGTERM and
-// SIGHUP are at their defaults unless the options say otherwise, whatever the test inherited.
+// Runs the program with the arguments (without the program name); SIGPIPE, SIGINT, SIGTERM,
+// SIGHUP and SIGXFSZ are at their defaults unless the options say otherwise, whatever the test
+// inherited.
 RunResult run_program(const std::filesystem::path& program, const std::vector<std::string>& args,
                       const RunOptions& options = {});
 

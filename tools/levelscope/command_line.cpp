@@ -78,20 +78,38 @@ int digit_value(char c) {
   return 99;
 }
 
-// Every mode that lays or builds levels needs a Levels table: without one it would print levels
-// made up of defaults. The refusal names the base archive when the folder lacks it, else the
-// table; false when there is a table.
-bool refuse_without_levels(const fs::path& folder, const rules::TextTable& levels) {
-  if (!levels.header().empty()) return false;
+// A mode refused for a table its archives lack: the base archive is named when the folder lacks
+// it, else the table (`table`, as "Levels table (data\\global\\excel\\Levels.txt)").
+void refuse_without(const fs::path& folder, const char* table) {
   if (!install::find_file_nocase(folder, "k7data.mpq")) {
     std::fprintf(stderr, "levelscope: no k7data.mpq in %s\n", folder.string().c_str());
   } else {
-    std::fprintf(stderr,
-                 "levelscope: no Levels table (data\\global\\excel\\Levels.txt) in the archives "
-                 "in %s\n",
+    std::fprintf(stderr, "levelscope: no %s in the archives in %s\n", table,
                  folder.string().c_str());
   }
+}
+
+// Every mode that lays or builds levels needs a Levels table: without one it would print levels
+// made up of defaults. False when there is a table.
+bool refuse_without_levels(const fs::path& folder, const rules::TextTable& levels) {
+  if (!levels.header().empty()) return false;
+  refuse_without(folder, "Levels table (data\\global\\excel\\Levels.txt)");
   return true;
+}
+
+// store and hire roll from the item tables, hire also from the hirelings: without them they would
+// print empty stock and no hireling. The item loader loads nothing without ItemTypes and Weapons.
+// False when the mode has what it reads.
+bool refuse_without_item_tables(Mode mode, const fs::path& folder, const ItemTables& items) {
+  if (items.base_items.empty()) {
+    refuse_without(folder, "item tables (data\\global\\excel\\ItemTypes.txt and Weapons.txt)");
+    return true;
+  }
+  if (mode == Mode::kHire && items.hirelings.empty()) {
+    refuse_without(folder, "Hireling table (data\\global\\excel\\Hireling.txt)");
+    return true;
+  }
+  return false;
 }
 
 int run_layout(const fs::path& folder, std::string_view seed_text, std::int32_t level,
@@ -172,7 +190,7 @@ int run_vendor_mode(Mode mode, const fs::path& folder, const std::string& seed_t
   };
   if (mode == Mode::kHireList) return run_seeds(nullptr);
   const std::optional<GameData> game = load_mode_data(folder, 0, stage);
-  if (!game) return 1;
+  if (!game || refuse_without_item_tables(mode, folder, game->items)) return 1;
   return run_seeds(&game->items);
 }
 
@@ -384,6 +402,9 @@ SeedRange parse_seed_range(std::string_view text) {
 std::int32_t parse_level(std::string_view text) { return rules::cell_to_int(text); }
 
 int levelscope_main(int argc, const char* const* argv) {
+  // A write past the file-size limit fails with EFBIG and takes the failed-write paths, which
+  // leave no half-made file, instead of ending the program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   return levelscope_run(argc, argv, machine_workers());
 }
 

@@ -19,6 +19,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/platform/regular_file.hpp"
+
 namespace krv::game {
 
 namespace {
@@ -42,10 +44,17 @@ std::uint64_t random_bits() {
 // containers that share the folder.
 std::string new_tag() { return fmt::format("{}-{:016x}", getpid(), random_bits()); }
 
+constexpr std::size_t kTagHexDigits = 16;
+
+// The tag as new_tag makes it: the process id in decimal, a dash and sixteen hex digits.
 bool is_tag(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text) {
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '-')) return false;
+  const std::size_t dash = text.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash > 10 || text[0] == '0') return false;
+  if (text.size() - dash - 1 != kTagHexDigits) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool digit = c >= '0' && c <= '9';
+    if (i < dash ? !digit : i > dash && !(digit || (c >= 'a' && c <= 'f'))) return false;
   }
   return true;
 }
@@ -117,17 +126,30 @@ bool locked_in_place(int fd, const std::string& path) {
   return fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && same_file(held, named);
 }
 
+// Whether `path` names a regular file itself, not a link, a folder, a FIFO or anything else
+// that no run of this program makes; its status in `st`.
+bool is_plain_file(const std::string& path, struct stat& st) {
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Whether the run of `tag` is gone: its lock file is missing, or it could be locked, and then
 // it is removed while it is held, so that a run that made it and has not yet locked it sees it
-// gone and draws another tag. A lock file that cannot be read counts as live.
+// gone and draws another tag. A lock name that is no regular file, or that cannot be read,
+// counts as live: it is not this program's, and it is neither opened to wait on nor removed.
 bool run_gone(const std::string& prefix, std::string_view tag) {
   const std::string path = lock_path_of(prefix, tag);
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) return errno == ENOENT;
-  const bool gone = flock(fd, LOCK_EX | LOCK_NB) == 0;
-  if (gone) unlink(path.c_str());
-  close(fd);
-  return gone;
+  struct stat named {};
+  if (lstat(path.c_str(), &named) != 0) return errno == ENOENT;
+  if (!S_ISREG(named.st_mode)) return false;
+  int error = 0;
+  const std::optional<RegularFile> file = RegularFile::open(path, &error);
+  if (!file) return error == ENOENT;
+  struct stat held {};
+  if (fstat(file->fd(), &held) != 0 || !same_file(held, named)) return false;
+  if (flock(file->fd(), LOCK_EX | LOCK_NB) != 0) return false;
+  // Removed only while the name still leads to the file that was locked.
+  if (is_plain_file(path, named) && same_file(held, named)) unlink(path.c_str());
+  return true;
 }
 
 }  // namespace
@@ -210,7 +232,8 @@ void FolderLock::remove_abandoned(const SeedRange& range) const {
     if (!part.tag.empty() && !is_gone(part.tag)) continue;
     path.resize(prefix_.size());
     path += part.name;
-    unlink(path.c_str());
+    struct stat st {};
+    if (is_plain_file(path, st)) unlink(path.c_str());
   }
 }
 

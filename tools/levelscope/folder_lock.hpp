@@ -31,7 +31,9 @@ class FolderLock {
 
   // Removes the passing files of seeds in `range` that runs now gone left (those of their tag,
   // and the untagged ".<seed>.txt.part" of earlier builds), and the lock files of gone runs. The
-  // passing files of live runs stay. Nothing when the lock is not held.
+  // passing files of live runs stay. Only regular files named exactly as runs name them are
+  // looked at, and none is waited on; anything else in the folder stays. Nothing when the lock
+  // is not held.
   void remove_abandoned(const SeedRange& range) const;
 
  private:

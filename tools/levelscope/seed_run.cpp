@@ -489,15 +489,10 @@ int write_all(int fd, std::string_view bytes) {
 }
 
 // The seed's text under its passing name, a file this run makes new (O_EXCL), so that it never
-// writes into another's; false after the reason went to `err`. `lock_error`: why the run holds no
-// lock on the folder, which is then the reason for every seed.
-bool write_part(SeedFileName& name, int lock_error, std::uint32_t seed, const std::string& text,
-                std::string& err) {
+// writes into another's; false after the reason went to `err`. The name is the run's own, so a
+// failure says the folder cannot take the run's files: the run ends there.
+bool write_part(SeedFileName& name, std::uint32_t seed, const std::string& text, std::string& err) {
   name.set(seed);
-  if (lock_error != 0) {
-    report_write_error(err, name.path(), lock_error);
-    return false;
-  }
   // The mode fopen gives a new file: what the umask leaves of 0666.
   const int fd = open(name.part(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) {
@@ -510,6 +505,23 @@ bool write_part(SeedFileName& name, int lock_error, std::uint32_t seed, const st
   unlink(name.part());
   report_write_error(err, name.path(), error);
   return false;
+}
+
+// Whether a failed rename of a whole passing file into its seed's name is that name's alone
+// (something of the user's stands there): the next seed may still be written. Any other failure
+// is the folder's, which takes no more files.
+bool name_in_the_way(int error) {
+  switch (error) {
+    case EISDIR:
+    case ENOTEMPTY:
+    case EEXIST:
+    case EPERM:
+    case EACCES:
+    case EBUSY:
+      return true;
+    default:
+      return false;
+  }
 }
 
 // Whether two descriptors write to one file (a terminal, or standard error sent after standard
@@ -581,8 +593,11 @@ class TextPrinter {
         return false;
       }
       if ((mark.flags & kSeedPart) != 0) {
-        publish(mark.seed);
         mark.flags = static_cast<std::uint8_t>(mark.flags & ~kSeedPart);
+        if (!publish(mark.seed)) {
+          result_.all = false;
+          return false;
+        }
       }
       if ((mark.flags & kSeedFlush) != 0 && (!write_out(mark.out_end) || !flush_stdout()))
         return false;
@@ -598,15 +613,17 @@ class TextPrinter {
     return true;
   }
 
-  void publish(std::uint32_t seed) {
+  // False when the folder took no more: the run ends.
+  bool publish(std::uint32_t seed) {
     name_.set(seed);
-    if (std::rename(name_.part(), name_.path()) == 0) return;
+    if (std::rename(name_.part(), name_.path()) == 0) return true;
     const int error = errno;
     std::remove(name_.part());
     if (interleaved_) flush_stdout();
     report_write_error(err_, name_.path(), error);
     if (interleaved_) write_err();
     result_.write_failed = true;
+    return name_in_the_way(error);
   }
 
   // The lines for standard error, less the warnings of a file not read again met before.
@@ -667,10 +684,17 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
   if (output.folder) {
     stop_signals.emplace();
     lock.emplace(prefix);
+    // A folder that cannot take the lock file takes no seed's file either.
+    if (const int error = lock->error()) {
+      std::fprintf(stderr, "levelscope: cannot write files in %s: %s\n",
+                   output.folder->string().c_str(), std::strerror(error));
+      result.all = false;
+      result.write_failed = true;
+      return result;
+    }
     lock->remove_abandoned(range);
   }
   const std::string part_suffix = lock ? lock->part_suffix() : std::string();
-  const int lock_error = lock ? lock->error() : 0;
 
   const auto compute = [&](unsigned worker, unsigned slot, std::uint64_t first, std::uint64_t end) {
     TextBlock& block = blocks[slot];
@@ -705,10 +729,14 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
           mark.flags |= kSeedEnds;
         } else if (output.folder) {
           std::string reason;
-          const bool written = write_part(name, lock_error, seed, outcome.text, reason);
+          const bool written = write_part(name, seed, outcome.text, reason);
           block.lines.err += reason;
-          block.write_failed = block.write_failed || !written;
-          if (written) mark.flags |= kSeedPart;
+          if (written) {
+            mark.flags |= kSeedPart;
+          } else {
+            block.write_failed = true;
+            mark.flags |= kSeedEnds;
+          }
         } else {
           block.lines.out += outcome.text;
           if (output.flush_each_seed) mark.flags |= kSeedFlush;
@@ -724,7 +752,7 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
         outcome.error = std::current_exception();
         block.marks.push_back(SeedMark{seed, kSeedEnds, mark.out_at, mark.out_at, err_seen});
       }
-      if (outcome.error || outcome.no_text) {
+      if (outcome.error || outcome.no_text || (mark.flags & kSeedEnds) != 0) {
         block.error = outcome.error;
         return false;
       }

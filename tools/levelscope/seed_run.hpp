@@ -129,9 +129,13 @@ int stop_signal();
 // name by the worker and renamed in seed order. The passing names carry a tag of the run, held by
 // a FolderLock, so runs that share a folder never touch each other's; those that gone runs left
 // for seeds of the range are removed first. Stops at the first seed that threw (rethrown after its
-// lines) or that has no text, and at the first write of standard output that fails; no file is
-// left for a seed after it. A range into a folder also stops at SIGINT, SIGTERM or SIGHUP (those
-// not ignored when it starts), leaving the files published before it and no passing one.
+// lines) or that has no text, at the first write of standard output that fails, and where the
+// folder cannot take the run's own files (its lock file, a seed's passing file, a rename that
+// fails for another reason than something standing at the seed's name): one line with the
+// system's reason and `write_failed`. A seed whose name alone is in the way gets its line and
+// the run goes on. No file is left for a seed after the one that stops the run. A range into a
+// folder also stops at SIGINT, SIGTERM or SIGHUP (those not ignored when it starts), leaving
+// the files published before it and no passing one.
 // A task that work starts and that writes stream lines has ended when work returns.
 RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const RangeOutput& output,
                            const SeedWork& work);

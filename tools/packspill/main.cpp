@@ -17,6 +17,9 @@
 int main(int argc, char** argv) {
   // A reader that goes away must show as a failed write, not end the program by a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  // A write past the file-size limit fails with EFBIG and takes the failed-write path, which
+  // leaves no half-made file, instead of ending the program in the middle of it.
+  std::signal(SIGXFSZ, SIG_IGN);
   const std::vector<std::string> args(argv, argv + argc);
   std::optional<std::string> installer;
   if (const char* value = std::getenv(krv::packspill::kInstallerVariable)) installer = value;

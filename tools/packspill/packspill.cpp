@@ -69,20 +69,22 @@ void remove_scratch(const fs::path& folder) {
 
 // Writes the bytes to a new file beside the target and renames it into place, so that an
 // entry already there (a hard link to a file elsewhere, say) is replaced, never written
-// through, and a failed write leaves no half file; false on any failure.
-bool write_target(const fs::path& target, const std::uint8_t* data, std::size_t size) {
+// through, and a failed write leaves no half file; 0, else the errno of the step that failed.
+int write_target(const fs::path& target, const std::uint8_t* data, std::size_t size) {
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return errno;
   // mkostemp creates the file private to the owner; extracted files get the usual mode.
   const mode_t mask = ::umask(0);
   ::umask(mask);
-  const bool written = ::fchmod(fd, 0666 & ~mask) == 0 && write_all(fd, data, size);
-  const bool closed = ::close(fd) == 0;
-  if (written && closed && ::rename(temp.c_str(), target.c_str()) == 0) return true;
+  int error = 0;
+  if (::fchmod(fd, 0666 & ~mask) != 0 || !write_all(fd, data, size)) error = errno;
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(temp.c_str(), target.c_str()) == 0) return 0;
+  if (error == 0) error = errno;
   ::unlink(temp.c_str());
-  return false;
+  return error != 0 ? error : EIO;
 }
 
 // The names in list order, each once: a name listed again would only replace its own copy.
@@ -341,8 +343,9 @@ Outcome extract(const Settings& settings, mpq::Stack& stack, int out_fd) {
     fs::create_directories(target.parent_path());
     std::size_t size = bytes->size();
     if (settings.byte_limit != 0 && settings.byte_limit < size) size = settings.byte_limit;
-    if (!write_target(target, bytes->data(), size)) {
-      return failure(kExitFailure, fmt::format("packspill: can't write {}\n", target.string()));
+    if (const int error = write_target(target, bytes->data(), size)) {
+      return failure(kExitFailure, fmt::format("packspill: can't write {}: {}\n", target.string(),
+                                               system_message(error)));
     }
   }
   return Outcome{};

@@ -347,11 +347,13 @@ TEST_F(PackspillProgram, ReportsTargetsThatCannotBeWritten) {
   limited.file_size_limit = 4096;
   const RunResult is_dir = run({"-d", out_dir(), mpq_dir(), "dir"});
   EXPECT_EQ(is_dir.exit_code, 1);
-  EXPECT_EQ(is_dir.err, "packspill: can't write " + out_dir() + "/dir\n");
+  EXPECT_EQ(is_dir.err, "packspill: can't write " + out_dir() + "/dir: Is a directory\n");
+  // Past the file-size limit the write fails: no signal, the reason, no hidden half file.
   const RunResult too_big = run({"-d", out_dir(), mpq_dir(), "big"}, limited);
   EXPECT_EQ(too_big.signal, 0);
   EXPECT_EQ(too_big.exit_code, 1);
-  EXPECT_EQ(too_big.err, "packspill: can't write " + out_dir() + "/big\n");
+  EXPECT_EQ(too_big.err, "packspill: can't write " + out_dir() + "/big: File too large\n");
+  EXPECT_EQ(folder_entries(tmp_ / "out"), (std::vector<std::string>{"dir", "file"}));
   // A file where a folder is needed: the standard library's file-system error.
   const RunResult no_folder = run({"-d", out_dir(), mpq_dir(), "file\\x"});
   EXPECT_EQ(no_folder.exit_code, 1);

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -71,29 +72,42 @@ TEST(FolderLock, EachRunHoldsALockedFileOfItsOwnUntilItEnds) {
   EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
+// Tags as runs make them: the process id, a dash and sixteen hex digits.
+const std::string kLive = "1-00000000000000a1";      // a live run's: its lock file is held here
+const std::string kKilled = "2-00000000000000b2";    // a killed run's: its lock file is unlocked
+const std::string kNoLock = "3-00000000000000c3";    // a run whose lock file is gone
+const std::string kOnlyLock = "4-00000000000000d4";  // a killed run that left only its lock
+const std::string kFifoLock = "5-00000000000000e5";  // a FIFO stands at its lock name
+const std::string kDirLock = "6-00000000000000f6";   // a folder stands at its lock name
+
+std::string lock_name(const std::string& tag) { return ".levelscope." + tag + ".lock"; }
+std::string part_name(int seed, const std::string& tag) {
+  return "." + std::to_string(seed) + ".txt." + tag + ".part";
+}
+
 TEST(FolderLock, SweepTakesOnlyWhatGoneRunsLeftForSeedsOfTheRange) {
+  enum Kind { kFile, kText, kFifo, kFolder, kLink };
   struct Case {
-    const char* name;
+    std::string name;
     bool stays;
+    Kind kind = kFile;
   };
   struct Sweep {
     const char* what;
     SeedRange range;
     std::vector<Case> names;
   };
-  // Tag 1-a is a live run's (its lock file is held here), 2-b a killed run's (its lock file is
-  // there, unlocked), 3-c a run whose lock file is gone, 4-d a killed run that left only its lock.
   const Sweep kSweeps[] = {
       {"owners",
        {3, 9},
        {
-           {".levelscope.1-a.lock", true},
-           {".levelscope.2-b.lock", false},
-           {".levelscope.4-d.lock", false},
-           {".7.txt.1-a.part", true},
-           {".5.txt.2-b.part", false},
-           {".20.txt.2-b.part", true},
-           {".6.txt.3-c.part", false},
+           {lock_name(kLive), true},
+           {lock_name(kKilled), false},
+           {lock_name(kOnlyLock), false},
+           {part_name(7, kLive), true},
+           {part_name(5, kKilled), false},
+           {part_name(20, kKilled), true},
+           {part_name(6, kNoLock), false},
            {".3.txt.part", false},
            {".9.txt.part", false},
            {".2.txt.part", true},
@@ -104,6 +118,30 @@ TEST(FolderLock, SweepTakesOnlyWhatGoneRunsLeftForSeedsOfTheRange) {
            {".5.txt.part.bak", true},
            {".5.txt.Z-z.part", true},
            {".5.txt..part", true},
+       }},
+      {"names of other forms and what no run makes",
+       {0, 99},
+       {
+           {".levelscope.1234-00ab.lock", true, kFifo},
+           {".levelscope.cafe.lock", true, kText},
+           {".levelscope.2-b.lock", true},
+           {".6.txt.beef.part", true},
+           {".6.txt.2-b.part", true},
+           {part_name(6, "01-00000000000000b2"), true},
+           {part_name(6, "2-00000000000000B2"), true},
+           {part_name(6, "2-0000000000000b2"), true},
+           {part_name(6, "2-000000000000000b2"), true},
+           // Neither a FIFO nor a folder at a lock name is a gone run's lock file.
+           {lock_name(kFifoLock), true, kFifo},
+           {part_name(8, kFifoLock), true},
+           {lock_name(kDirLock), true, kFolder},
+           {part_name(8, kDirLock), true},
+           // Only regular files are removed, never what a link leads to.
+           {part_name(9, kNoLock), true, kFifo},
+           {".4.txt.part", true, kFifo},
+           {".5.txt.part", true, kFolder},
+           {part_name(10, kNoLock), true, kLink},
+           {"target", true, kText},
        }},
       {"seed numbers",
        {0, 4294967295u},
@@ -122,12 +160,29 @@ TEST(FolderLock, SweepTakesOnlyWhatGoneRunsLeftForSeedsOfTheRange) {
     test::TempDir dir;
     std::set<std::string> want;
     for (const Case& c : sweep.names) {
-      test::write_file(dir / c.name, "");
+      const fs::path path = dir / c.name;
+      switch (c.kind) {
+        case kFile:
+          test::write_file(path, "");
+          break;
+        case kText:
+          test::write_file(path, "someone's text\n");
+          break;
+        case kFifo:
+          ASSERT_EQ(mkfifo(path.c_str(), 0666), 0) << c.name;
+          break;
+        case kFolder:
+          fs::create_directory(path);
+          break;
+        case kLink:
+          fs::create_symlink("target", path);
+          break;
+      }
       if (c.stays) want.insert(c.name);
     }
     int live = -1;
-    if (fs::exists(dir / ".levelscope.1-a.lock")) {
-      live = open((dir / ".levelscope.1-a.lock").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fs::exists(dir / lock_name(kLive))) {
+      live = open((dir / lock_name(kLive)).c_str(), O_RDONLY | O_CLOEXEC);
       ASSERT_EQ(flock(live, LOCK_EX | LOCK_NB), 0);
     }
     {
@@ -139,6 +194,9 @@ TEST(FolderLock, SweepTakesOnlyWhatGoneRunsLeftForSeedsOfTheRange) {
       want.erase(".levelscope." + tag_of(lock.part_suffix()) + ".lock");
     }
     EXPECT_EQ(names_in(dir.path()), want);
+    if (fs::exists(dir / "target")) {
+      EXPECT_EQ(test::read_file(dir / "target"), "someone's text\n");
+    }
     if (live >= 0) close(live);
   }
 }

@@ -220,9 +220,8 @@ TEST_F(GameDumps, FilesThatCannotBeWrittenAreReported) {
     SCOPED_TRACE(mode);
     const RunResult r = run({"4-5", "8", nowhere.string(), mode});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(unlogged(r.err), "levelscope: cannot write " + (nowhere / "4.txt").string() +
-                                   ": No such file or directory\n" + "levelscope: cannot write " +
-                                   (nowhere / "5.txt").string() + ": No such file or directory\n");
+    EXPECT_EQ(unlogged(r.err), "levelscope: cannot write files in " + nowhere.string() +
+                                   ": No such file or directory\n");
     EXPECT_EQ(r.out, "");
   }
   // crc writes standard output only; the fifth argument is not a folder to it.

@@ -68,16 +68,12 @@ TEST_F(LevelscopeProgram, SeedRangeWritesOneFilePerSeedLikeStandardOutput) {
   }
   EXPECT_EQ(all.out, joined);
   EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
-  // A folder that does not exist: each seed's file is reported, the run goes on and fails.
+  // A folder that does not exist: one line names it and the run stops.
   const fs::path nowhere = dir_ / "nowhere";
   const RunResult missing = run({"3-5", "75", nowhere.string(), "layout"});
   EXPECT_EQ(missing.exit_code, 1);
-  std::string want_err;
-  for (const char* seed : {"3", "4", "5"}) {
-    want_err += "levelscope: cannot write " + (nowhere / (std::string(seed) + ".txt")).string() +
-                ": No such file or directory\n";
-  }
-  EXPECT_EQ(missing.err, want_err);
+  EXPECT_EQ(missing.err, "levelscope: cannot write files in " + nowhere.string() +
+                             ": No such file or directory\n");
   EXPECT_EQ(missing.out, "");
   EXPECT_FALSE(fs::exists(nowhere));
 }

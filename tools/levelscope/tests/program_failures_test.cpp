@@ -1,6 +1,6 @@
 // The built levelscope program where what it needs is missing or where its output goes away:
-// installations without a Levels table, a standard output that fails, a stop signal mid-range,
-// runs that share an output folder and a run killed mid-range.
+// installations without a Levels table or item tables, a standard output that fails, a stop signal
+// mid-range, runs that share an output folder and a run killed mid-range.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -31,15 +31,17 @@ constexpr const char* kAllSeeds = "0-4294967295";
 // Only a guard: a run that does not stop fails its test instead of hanging it.
 constexpr int kRunBound = 60;
 
-// The sample with every archive's Levels table taken out.
-void write_sample_without_levels(const fs::path& dir) {
+// The sample with every archive's copy of one file taken out.
+void write_sample_without(const fs::path& dir, const std::string& name) {
   SampleFiles files = sample_files();
   for (std::vector<MpqEntry>* archive : {&files.data, &files.exp, &files.chr, &files.patch}) {
-    std::erase_if(*archive, [](const MpqEntry& e) {
-      return ascii_iequals(e.name, "data\\global\\excel\\Levels.txt");
-    });
+    std::erase_if(*archive, [&](const MpqEntry& e) { return ascii_iequals(e.name, name); });
   }
   write_sample_install(dir, files);
+}
+
+void write_sample_without_levels(const fs::path& dir) {
+  write_sample_without(dir, "data\\global\\excel\\Levels.txt");
 }
 
 TEST(LevelscopeWithoutLevels, ModesThatLayLevelsRefuseAndNameWhatIsMissing) {
@@ -101,6 +103,53 @@ TEST(LevelscopeWithoutLevels, ModesThatLayLevelsRefuseAndNameWhatIsMissing) {
   const RunResult store = run_program(levelscope(), {(dir / "no levels").string(), "1", "store"});
   EXPECT_EQ(store.exit_code, 0);
   EXPECT_NE(store.out, "");
+  const RunResult hire = run_program(levelscope(), {(dir / "no levels").string(), "1", "hire"});
+  EXPECT_EQ(hire.exit_code, 0) << hire.err;
+  EXPECT_NE(hire.out, "");
+}
+
+TEST(LevelscopeWithoutItemTables, VendorRollsRefuseAndNameWhatIsMissing) {
+  TempDir dir;
+  write_sample_install(dir / "sample");
+  // The base archive replaced by the expansion's: no item table is left.
+  write_sample_install(dir / "no items");
+  fs::copy_file(dir / "no items" / "k7exp.mpq", dir / "no items" / "k7data.mpq",
+                fs::copy_options::overwrite_existing);
+  write_sample_without(dir / "no hirelings", "data\\global\\excel\\hireling.txt");
+  const std::string no_items =
+      "levelscope: no item tables (data\\global\\excel\\ItemTypes.txt and Weapons.txt) in the "
+      "archives in " +
+      (dir / "no items").string() + "\n";
+  const std::string no_hirelings =
+      "levelscope: no Hireling table (data\\global\\excel\\Hireling.txt) in the archives in " +
+      (dir / "no hirelings").string() + "\n";
+  struct Case {
+    const char* folder;
+    const char* mode;
+    std::string refusal;  // empty: the rolls of the whole sample
+  };
+  const Case kCases[] = {
+      {"no items", "store", no_items}, {"no items", "hire", no_items},
+      {"no items", "hirelist", ""},    {"no hirelings", "hire", no_hirelings},
+      {"no hirelings", "store", ""},   {"no hirelings", "hirelist", ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.folder) + " " + c.mode);
+    const RunResult r = run_program(levelscope(), {(dir / c.folder).string(), "0-2", c.mode});
+    if (c.refusal.empty()) {
+      const RunResult whole = run_program(levelscope(), {(dir / "sample").string(), "0-2", c.mode});
+      EXPECT_EQ(whole.exit_code, 0) << whole.err;
+      EXPECT_NE(whole.out, "");
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      EXPECT_EQ(r.out, whole.out);
+      continue;
+    }
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    // The loader's warnings may stand before the refusal.
+    EXPECT_EQ(count_of(r.err, c.refusal), 1u) << r.err;
+    EXPECT_TRUE(r.err.ends_with(c.refusal)) << r.err;
+  }
 }
 
 // An installation whose Levels table holds every act level, enough for the layout mode.

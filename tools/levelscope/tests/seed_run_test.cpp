@@ -418,6 +418,15 @@ struct TextOutput {
 TextOutput expected_text_run(const TextCase& c, const std::string& message_folder,
                              bool folder_exists, std::optional<std::uint32_t> unwritable) {
   TextOutput want;
+  if (c.files && !folder_exists) {
+    // The run cannot make its lock file there: one line before any seed, and no seed runs.
+    want.err = fmt::format("levelscope: cannot write files in {}: No such file or directory\n",
+                           message_folder);
+    want.both = want.err;
+    want.all = false;
+    want.write_failed = true;
+    return want;
+  }
   bool warned = false;
   for (std::uint64_t s = c.range.first; s <= c.range.last; ++s) {
     const auto seed = static_cast<std::uint32_t>(s);
@@ -448,9 +457,8 @@ TextOutput expected_text_run(const TextCase& c, const std::string& message_folde
       continue;
     }
     const std::string name = fmt::format("{}.txt", seed);
-    if (!folder_exists || unwritable == seed) {
-      err(fmt::format("levelscope: cannot write {}/{}: {}\n", message_folder, name,
-                      folder_exists ? "Is a directory" : "No such file or directory"));
+    if (unwritable == seed) {
+      err(fmt::format("levelscope: cannot write {}/{}: Is a directory\n", message_folder, name));
       want.write_failed = true;
       continue;
     }
@@ -607,7 +615,7 @@ TEST_F(RunSeedTexts, StopAtAFailingSeedWithNoFileAfterIt) {
 TEST_F(RunSeedTexts, FilesThatCannotBeWrittenAreReportedInSeedOrder) {
   for (const unsigned workers : worker_counts()) {
     SCOPED_TRACE(workers);
-    // No folder: every seed is reported where its file would come.
+    // No folder: one line says so before any seed runs.
     expect_text_run({"missing folder", {0, 499}, true}, workers, false);
     // A folder where one file should go: renaming onto it fails, the run goes on.
     expect_text_run({"taken name", {0, 2999}, true}, workers, true, 1234);
