@@ -59,10 +59,14 @@ bool is_tag(std::string_view text) {
   return true;
 }
 
+std::string lock_name_of(std::string_view tag) {
+  std::string name(kLockStart);
+  name.append(tag).append(kLockEnd);
+  return name;
+}
+
 std::string lock_path_of(const std::string& prefix, std::string_view tag) {
-  std::string path = prefix;
-  path.append(kLockStart).append(tag).append(kLockEnd);
-  return path;
+  return prefix + lock_name_of(tag);
 }
 
 // A seed in decimal as the runs write it: no sign, no leading zero, at most 32 bits.
@@ -116,14 +120,15 @@ bool same_file(const struct stat& a, const struct stat& b) {
 
 // Locks the lock file just made and checks that its name still leads to it: a sweep may have
 // found it unlocked in between, taken it for a gone run's and removed it.
-bool locked_in_place(int fd, const std::string& path) {
+bool locked_in_place(int fd, int folder_fd, const std::string& name) {
   // A sweep holds the lock only while it removes the file. Where the file system has no such
   // locks the file still keeps the tag: no sweep can lock it either.
   while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
   }
   struct stat held {};
   struct stat named {};
-  return fstat(fd, &held) == 0 && stat(path.c_str(), &named) == 0 && same_file(held, named);
+  return fstat(fd, &held) == 0 && fstatat(folder_fd, name.c_str(), &named, 0) == 0 &&
+         same_file(held, named);
 }
 
 // Whether `path` names a regular file itself, not a link, a folder, a FIFO or anything else
@@ -156,35 +161,47 @@ bool run_gone(const std::string& prefix, std::string_view tag) {
 
 FolderLock::FolderLock(std::string prefix, const std::function<void()>& made)
     : prefix_(std::move(prefix)) {
+  folder_fd_ = open(prefix_.empty() ? "." : prefix_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder_fd_ < 0) {
+    error_ = errno;
+    return;
+  }
   error_ = EEXIST;
   for (int tries = 0; tries < kTagTries; ++tries) {
     const std::string tag = new_tag();
-    std::string path = lock_path_of(prefix_, tag);
+    std::string name = lock_name_of(tag);
     std::string suffix = fmt::format(".{}{}", tag, kPartEnd);
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = openat(folder_fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       error_ = errno;
-      return;
+      break;
     }
     if (made) made();
-    if (!locked_in_place(fd, path)) {
+    if (!locked_in_place(fd, folder_fd_, name)) {
       close(fd);
       continue;
     }
     fd_ = fd;
-    lock_path_ = std::move(path);
+    lock_name_ = std::move(name);
     part_suffix_ = std::move(suffix);
     error_ = 0;
     return;
   }
+  close(folder_fd_);
+  folder_fd_ = -1;
 }
 
 FolderLock::~FolderLock() {
   if (fd_ < 0) return;
   // Removed while still locked, so that no sweep ever finds it unlocked while the run is live.
-  unlink(lock_path_.c_str());
+  remove_own(lock_name_.c_str());
   close(fd_);
+  close(folder_fd_);
+}
+
+void FolderLock::remove_own(const char* name) const {
+  if (fd_ >= 0) unlinkat(folder_fd_, name, 0);
 }
 
 void FolderLock::remove_abandoned(const SeedRange& range) const {

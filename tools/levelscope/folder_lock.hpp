@@ -28,6 +28,9 @@ class FolderLock {
   int error() const { return error_; }
   // What follows "<seed>.txt" in this run's passing names: ".<tag>.part".
   const std::string& part_suffix() const { return part_suffix_; }
+  // Removes one of the run's own files, by its name in the folder, from the folder the run began
+  // in, wherever that folder has been moved since. Nothing when the lock is not held.
+  void remove_own(const char* name) const;
 
   // Removes the passing files of seeds in `range` that runs now gone left (those of their tag,
   // and the untagged ".<seed>.txt.part" of earlier builds), and the lock files of gone runs. The
@@ -38,8 +41,10 @@ class FolderLock {
 
  private:
   std::string prefix_;
-  std::string lock_path_;
+  std::string lock_name_;
   std::string part_suffix_;
+  int folder_fd_ =
+      -1;  // the folder itself, held so that a move of it loses none of the run's files
   int fd_ = -1;
   int error_ = 0;
 };

@@ -463,6 +463,8 @@ class SeedFileName {
   }
   const char* path() const { return path_.c_str(); }
   const char* part() const { return part_.c_str(); }
+  // The passing name within the folder.
+  const char* part_name() const { return part_.c_str() + prefix_; }
 
  private:
   std::string path_;
@@ -491,7 +493,8 @@ int write_all(int fd, std::string_view bytes) {
 // The seed's text under its passing name, a file this run makes new (O_EXCL), so that it never
 // writes into another's; false after the reason went to `err`. The name is the run's own, so a
 // failure says the folder cannot take the run's files: the run ends there.
-bool write_part(SeedFileName& name, std::uint32_t seed, const std::string& text, std::string& err) {
+bool write_part(SeedFileName& name, std::uint32_t seed, const std::string& text,
+                const FolderLock& lock, std::string& err) {
   name.set(seed);
   // The mode fopen gives a new file: what the umask leaves of 0666.
   const int fd = open(name.part(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -502,7 +505,7 @@ bool write_part(SeedFileName& name, std::uint32_t seed, const std::string& text,
   int error = write_all(fd, text);
   if (close(fd) != 0 && error == 0) error = errno;
   if (error == 0) return true;
-  unlink(name.part());
+  lock.remove_own(name.part_name());
   report_write_error(err, name.path(), error);
   return false;
 }
@@ -540,10 +543,12 @@ bool same_file(int a, int b) {
 // per run, from the first seed that met it, as the one stack of a one-thread run gives it.
 class TextPrinter {
  public:
-  TextPrinter(const RangeOutput& output, const std::string& prefix, const std::string& part_suffix,
+  // `lock` is held where the texts go to files in a folder, else null.
+  TextPrinter(const RangeOutput& output, const std::string& prefix, const FolderLock* lock,
               RangeResult& result)
       : output_(output),
-        name_(prefix, part_suffix),
+        name_(prefix, lock ? lock->part_suffix() : std::string()),
+        lock_(lock),
         result_(result),
         interleaved_(same_file(fileno(stdout), fileno(stderr))) {}
 
@@ -618,7 +623,7 @@ class TextPrinter {
     name_.set(seed);
     if (std::rename(name_.part(), name_.path()) == 0) return true;
     const int error = errno;
-    std::remove(name_.part());
+    lock_->remove_own(name_.part_name());
     if (interleaved_) flush_stdout();
     report_write_error(err_, name_.path(), error);
     if (interleaved_) write_err();
@@ -660,6 +665,7 @@ class TextPrinter {
 
   const RangeOutput& output_;
   SeedFileName name_;
+  const FolderLock* lock_;
   RangeResult& result_;
   const bool interleaved_;
   std::string err_;  // standard error not yet written
@@ -729,7 +735,7 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
           mark.flags |= kSeedEnds;
         } else if (output.folder) {
           std::string reason;
-          const bool written = write_part(name, seed, outcome.text, reason);
+          const bool written = write_part(name, seed, outcome.text, *lock, reason);
           block.lines.err += reason;
           if (written) {
             mark.flags |= kSeedPart;
@@ -748,7 +754,7 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
         err_seen = mark.err_end;
       } catch (...) {
         // Out of memory keeping the seed: it ends the run as its work would have.
-        if ((mark.flags & kSeedPart) != 0) std::remove(name.part());
+        if ((mark.flags & kSeedPart) != 0) lock->remove_own(name.part_name());
         outcome.error = std::current_exception();
         block.marks.push_back(SeedMark{seed, kSeedEnds, mark.out_at, mark.out_at, err_seen});
       }
@@ -766,11 +772,11 @@ RangeResult run_seed_texts(const SeedRange& range, unsigned workers, const Range
       for (const SeedMark& mark : block.marks) {
         if ((mark.flags & kSeedPart) == 0) continue;
         name.set(mark.seed);
-        std::remove(name.part());
+        lock->remove_own(name.part_name());
       }
     }
   };
-  TextPrinter printer(output, prefix, part_suffix, result);
+  TextPrinter printer(output, prefix, lock ? &*lock : nullptr, result);
   try {
     // A slow seed that writes a file keeps only its stream lines waiting: more of them may.
     run_seed_blocks(range, count, output.folder ? kBlocksPerWorker : kSeedsWaitingPerWorker,

@@ -5,10 +5,12 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "levelscope/tests/program_text.hpp"
@@ -156,6 +158,44 @@ TEST_F(LevelscopeOutputFolder, AFolderThatTakesNoFilesStopsTheRunAtOnce) {
     EXPECT_NE(r.err.find(": " + c.reason + "\n"), std::string::npos) << r.err.substr(0, 2000);
     if (fs::is_directory(c.folder)) {
       EXPECT_EQ(leftovers(c.folder, before), std::vector<std::string>{});
+    }
+  }
+}
+
+TEST_F(LevelscopeOutputFolder, AFolderMovedOrRemovedMidRunStopsTheRunAndLeavesNoPart) {
+  struct Case {
+    const char* name;
+    bool removed;
+  };
+  const Case kCases[] = {{"renamed", false}, {"removed", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / (std::string("out ") + c.name);
+    const fs::path moved = dir_ / (std::string("moved ") + c.name);
+    fs::create_directories(folder);
+    RunOptions options;
+    options.while_running = [&](int) {
+      // Once the run has published a file, the folder goes from under it.
+      for (int i = 0; i < 2000 && !fs::exists(folder / "0.txt"); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      fs::rename(folder, moved);
+      // The run removes its own files meanwhile, so a pass may miss some.
+      std::error_code ignored;
+      for (int i = 0; c.removed && i < 100 && fs::exists(moved); ++i)
+        fs::remove_all(moved, ignored);
+    };
+    const RunResult r = layout(kAllSeeds, folder, options);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(lines_of(r.err), 1u) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find(folder.string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(": No such file or directory\n"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(folder));
+    if (!c.removed) {
+      // What was published stays; the run's passing and lock files went with it.
+      EXPECT_TRUE(fs::exists(moved / "0.txt"));
+      EXPECT_EQ(leftovers(moved, {}), std::vector<std::string>{});
     }
   }
 }
