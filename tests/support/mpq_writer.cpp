@@ -299,4 +299,28 @@ void patch_mpq_sector_method(const fs::path& path, const std::string& name, std:
   patch_bytes(path, place.data_offset + start, &method, 1);
 }
 
+void overwrite_mpq_tables(const fs::path& path, TableFill fill) {
+  const MpqEntryPlace place = mpq_entry_place(path, "(listfile)");
+  std::array<unsigned char, 4> pos{};
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(place.header_offset + 16));
+    if (!in.read(reinterpret_cast<char*>(pos.data()), pos.size())) {
+      throw std::runtime_error("no archive header: " + path.string());
+    }
+  }
+  const std::uint64_t from = place.header_offset + (pos[0] | pos[1] << 8 | pos[2] << 16 | std::uint32_t{pos[3]} << 24);
+  const std::uint64_t size = fs::file_size(path);
+  if (from > size) throw std::runtime_error("hash table past the end: " + path.string());
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size - from), 0);
+  if (fill == TableFill::kGarbage) {
+    std::uint32_t x = 0x9E3779B9;
+    for (unsigned char& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<unsigned char>(x >> 24);
+    }
+  }
+  patch_bytes(path, from, bytes.data(), bytes.size());
+}
+
 }  // namespace krv::test

@@ -58,6 +58,11 @@ std::vector<std::uint8_t> stormlib_read(const std::filesystem::path& path, const
 // The compression byte of each compressed unit of an unencrypted entry (none for stored units).
 std::vector<std::uint8_t> mpq_unit_methods(const std::filesystem::path& path, const std::string& name);
 
+// Overwrites the archive from its hash table's offset to its end, the size kept: with zeros, as a
+// copy whose end was never written leaves it, or with bytes of a fixed generator (garbage).
+enum class TableFill { kZeros, kGarbage };
+void overwrite_mpq_tables(const std::filesystem::path& path, TableFill fill);
+
 // Overwrites little-endian words at a file offset.
 void patch_u32(const std::filesystem::path& path, std::uint64_t offset, std::uint32_t value);
 void patch_u16(const std::filesystem::path& path, std::uint64_t offset, std::uint16_t value);

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -168,6 +169,46 @@ std::optional<SoundHeader> find_sound_header(const RegularFile& file) {
   return h;
 }
 
+// One table of `count` entries at `pos` from the header, decrypted as StormLib decrypts it.
+std::optional<std::vector<std::uint32_t>> load_table(const RegularFile& file, const SoundHeader& h,
+                                                     std::uint32_t pos, std::uint32_t count,
+                                                     std::uint32_t key) {
+  std::vector<std::uint32_t> words(std::size_t{count} * 4);
+  if (words.empty()) return words;
+  std::vector<std::uint8_t> raw(words.size() * 4);
+  if (!file.read_at(h.at + pos, raw.data(), raw.size())) return std::nullopt;
+  for (std::size_t i = 0; i < words.size(); ++i) words[i] = le32(raw.data() + i * 4);
+  decrypt_words(words, key);
+  return words;
+}
+
+// Whether a block entry's fields, without its data, are ones a read would go on with: known
+// flags in a sane mix, a claimed size within bounds, and its stored bytes inside the file.
+bool block_fields_sound(const BlockEntry& b, std::uint64_t extent) {
+  if ((b.flags & ~kKnownFlags) != 0) return false;
+  const bool compressed = (b.flags & (kImplode | kCompress)) != 0;
+  if ((b.flags & kImplode) && (b.flags & kCompress)) return false;
+  if ((b.flags & kFixKey) && !(b.flags & kEncrypted)) return false;
+  if ((b.flags & kSectorCrc) && (!compressed || (b.flags & kSingleUnit))) return false;
+  if (b.size > kMaxFileSize) return false;
+  return std::uint64_t{b.offset} + b.stored_size <= extent;
+}
+
+// Whether some hash entry reaches an existing block entry whose fields are sound.
+bool reaches_a_file(std::span<const std::uint32_t> hash_table,
+                    std::span<const std::uint32_t> block_table, std::uint64_t extent) {
+  const std::size_t blocks = block_table.size() / 4;
+  for (std::size_t i = 0; i + 3 < hash_table.size(); i += 4) {
+    const std::uint32_t index = hash_table[i + 3];
+    if (index == kFreeEntry || index == kDeletedEntry) continue;
+    if ((index & kBlockIndexMask) != index || index >= blocks) continue;
+    const std::uint32_t* w = &block_table[std::size_t{index} * 4];
+    if ((w[3] & kExists) == 0) continue;
+    if (block_fields_sound({w[0], w[1], w[2], w[3]}, extent)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 ArchiveCheck::~ArchiveCheck() = default;
@@ -188,19 +229,13 @@ std::unique_ptr<ArchiveCheck> ArchiveCheck::open(const std::filesystem::path& pa
   check->extent_ = check->file_.size() - at;
   check->sector_size_ = 512u << h->shift;
   check->layout_ = {at, h->hash_pos, h->block_pos};
-  check->hash_table_.resize(std::size_t{h->hash_count} * 4);
-  check->block_table_.resize(std::size_t{h->block_count} * 4);
-  std::vector<std::uint8_t> raw(std::max(check->hash_table_.size(), check->block_table_.size()) *
-                                4);
-  const auto load = [&](std::uint32_t pos, std::vector<std::uint32_t>& words, std::uint32_t key) {
-    if (words.empty()) return true;
-    if (!check->read_at(at + pos, raw.data(), words.size() * 4)) return false;
-    for (std::size_t i = 0; i < words.size(); ++i) words[i] = le32(raw.data() + i * 4);
-    decrypt_words(words, key);
-    return true;
-  };
-  if (!load(h->hash_pos, check->hash_table_, kHashTableKey)) return nullptr;
-  if (!load(h->block_pos, check->block_table_, kBlockTableKey)) return nullptr;
+  std::optional<std::vector<std::uint32_t>> hash_table =
+      load_table(check->file_, *h, h->hash_pos, h->hash_count, kHashTableKey);
+  std::optional<std::vector<std::uint32_t>> block_table =
+      load_table(check->file_, *h, h->block_pos, h->block_count, kBlockTableKey);
+  if (!hash_table || !block_table) return nullptr;
+  check->hash_table_ = std::move(*hash_table);
+  check->block_table_ = std::move(*block_table);
   return check;
 }
 
@@ -231,13 +266,8 @@ ArchiveCheck::Lookup ArchiveCheck::look_up(std::string_view name) const {
 bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index, bool& isolated) const {
   const std::uint32_t* w = &block_table_[std::size_t{index} * 4];
   const BlockEntry b{w[0], w[1], w[2], w[3]};
-  if ((b.flags & ~kKnownFlags) != 0) return false;
+  if (!block_fields_sound(b, extent_)) return false;
   const bool compressed = (b.flags & (kImplode | kCompress)) != 0;
-  if ((b.flags & kImplode) && (b.flags & kCompress)) return false;
-  if ((b.flags & kFixKey) && !(b.flags & kEncrypted)) return false;
-  if ((b.flags & kSectorCrc) && (!compressed || (b.flags & kSingleUnit))) return false;
-  if (b.size > kMaxFileSize) return false;
-  if (std::uint64_t{b.offset} + b.stored_size > extent_) return false;
   if (!compressed) return b.stored_size >= b.size;
   if (b.size == 0) return true;  // nothing is read
   return check_sectors(name, index, isolated);
@@ -321,9 +351,28 @@ bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index, boo
 
 namespace krv::mpq {
 
+TableLook look_at_tables(const RegularFile& file) {
+  const std::optional<internal::SoundHeader> h = internal::find_sound_header(file);
+  if (!h) return {};
+  TableLook look;
+  look.block_count = h->block_count;
+  look.verdict = ArchiveVerdict::kSound;
+  if (h->block_count == 0) return look;  // an empty archive: nothing to reach
+  const std::optional<std::vector<std::uint32_t>> hash_table =
+      internal::load_table(file, *h, h->hash_pos, h->hash_count, kHashTableKey);
+  const std::optional<std::vector<std::uint32_t>> block_table =
+      internal::load_table(file, *h, h->block_pos, h->block_count, kBlockTableKey);
+  if (!hash_table || !block_table) {
+    look.verdict = ArchiveVerdict::kNoArchive;
+  } else if (!internal::reaches_a_file(*hash_table, *block_table, file.size() - h->at)) {
+    look.verdict = ArchiveVerdict::kReachesNoFile;
+  }
+  return look;
+}
+
 bool opens_as_archive(const std::filesystem::path& path) {
   const std::optional<RegularFile> file = RegularFile::open(path);
-  return file && internal::find_sound_header(*file).has_value();
+  return file && look_at_tables(*file).verdict == ArchiveVerdict::kSound;
 }
 
 }  // namespace krv::mpq
