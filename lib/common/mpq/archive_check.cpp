@@ -169,17 +169,57 @@ std::optional<SoundHeader> find_sound_header(const RegularFile& file) {
   return h;
 }
 
-// One table of `count` entries at `pos` from the header, decrypted as StormLib decrypts it.
-std::optional<std::vector<std::uint32_t>> load_table(const RegularFile& file, const SoundHeader& h,
-                                                     std::uint32_t pos, std::uint32_t count,
-                                                     std::uint32_t key) {
-  std::vector<std::uint32_t> words(std::size_t{count} * 4);
-  if (words.empty()) return words;
-  std::vector<std::uint8_t> raw(words.size() * 4);
-  if (!file.read_at(h.at + pos, raw.data(), raw.size())) return std::nullopt;
-  for (std::size_t i = 0; i < words.size(); ++i) words[i] = le32(raw.data() + i * 4);
-  decrypt_words(words, key);
-  return words;
+// A table of the archive, read and decrypted from its start only as far as it is asked for: a
+// sound archive's tables are judged by their first entries, a damaged one's by all of them.
+class TableReader {
+ public:
+  TableReader(const RegularFile& file, std::uint64_t at, std::uint32_t entries, std::uint32_t key)
+      : file_(file), at_(at), entries_(entries), decryptor_(key) {}
+  std::uint32_t entries() const { return entries_; }
+  // The entry's four words, decrypted; null when the entry could not be read.
+  const std::uint32_t* entry(std::uint32_t index) {
+    if (index >= entries_) return nullptr;
+    while (std::size_t{index} * 4 >= words_.size()) {
+      if (!read_more()) return nullptr;
+    }
+    return &words_[std::size_t{index} * 4];
+  }
+  // The whole table, decrypted; nothing when it could not be read.
+  std::optional<std::vector<std::uint32_t>> all() {
+    if (entries_ > 0 && entry(entries_ - 1) == nullptr) return std::nullopt;
+    return std::move(words_);
+  }
+
+  // Entries read at a time: 4 KiB.
+  static constexpr std::uint32_t kPiece = 256;
+
+ private:
+  bool read_more() {
+    const auto done = static_cast<std::uint32_t>(words_.size() / 4);
+    const std::uint32_t count = std::min(kPiece, entries_ - done);
+    std::vector<std::uint8_t> raw(std::size_t{count} * 16);
+    if (!file_.read_at(at_ + std::uint64_t{done} * 16, raw.data(), raw.size())) return false;
+    words_.resize(words_.size() + std::size_t{count} * 4);
+    const std::span<std::uint32_t> piece(words_.data() + std::size_t{done} * 4,
+                                         std::size_t{count} * 4);
+    for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = le32(raw.data() + i * 4);
+    decryptor_.decrypt(piece);
+    return true;
+  }
+
+  const RegularFile& file_;
+  std::uint64_t at_;
+  std::uint32_t entries_;
+  WordDecryptor decryptor_;
+  std::vector<std::uint32_t> words_;
+};
+
+TableReader hash_table_of(const RegularFile& file, const SoundHeader& h) {
+  return TableReader(file, h.at + h.hash_pos, h.hash_count, kHashTableKey);
+}
+
+TableReader block_table_of(const RegularFile& file, const SoundHeader& h) {
+  return TableReader(file, h.at + h.block_pos, h.block_count, kBlockTableKey);
 }
 
 // Whether a block entry's fields, without its data, are ones a read would go on with: known
@@ -194,17 +234,30 @@ bool block_fields_sound(const BlockEntry& b, std::uint64_t extent) {
   return std::uint64_t{b.offset} + b.stored_size <= extent;
 }
 
-// Whether some hash entry reaches an existing block entry whose fields are sound.
-bool reaches_a_file(std::span<const std::uint32_t> hash_table,
-                    std::span<const std::uint32_t> block_table, std::uint64_t extent) {
-  const std::size_t blocks = block_table.size() / 4;
-  for (std::size_t i = 0; i + 3 < hash_table.size(); i += 4) {
-    const std::uint32_t index = hash_table[i + 3];
-    if (index == kFreeEntry || index == kDeletedEntry) continue;
-    if ((index & kBlockIndexMask) != index || index >= blocks) continue;
-    const std::uint32_t* w = &block_table[std::size_t{index} * 4];
-    if ((w[3] & kExists) == 0) continue;
-    if (block_fields_sound({w[0], w[1], w[2], w[3]}, extent)) return true;
+// Whether some hash entry reaches an existing block entry whose fields are sound; nothing when a
+// table could not be read. The block table is decrypted from its start, so the entries of each
+// piece of the hash table are tried from the lowest block index up: of a sound archive only the
+// first pieces of either table are read.
+std::optional<bool> reaches_a_file(TableReader& hash_table, TableReader& block_table,
+                                   std::uint64_t extent) {
+  std::vector<std::uint32_t> pending;
+  for (std::uint32_t i = 0; i < hash_table.entries(); ++i) {
+    const std::uint32_t* h = hash_table.entry(i);
+    if (h == nullptr) return std::nullopt;
+    const std::uint32_t index = h[3];
+    if (index != kFreeEntry && index != kDeletedEntry && (index & kBlockIndexMask) == index &&
+        index < block_table.entries()) {
+      pending.push_back(index);
+    }
+    if ((i + 1) % TableReader::kPiece != 0 && i + 1 != hash_table.entries()) continue;
+    std::sort(pending.begin(), pending.end());
+    for (const std::uint32_t b : pending) {
+      const std::uint32_t* w = block_table.entry(b);
+      if (w == nullptr) return std::nullopt;
+      if ((w[3] & kExists) != 0 && block_fields_sound({w[0], w[1], w[2], w[3]}, extent))
+        return true;
+    }
+    pending.clear();
   }
   return false;
 }
@@ -229,10 +282,8 @@ std::unique_ptr<ArchiveCheck> ArchiveCheck::open(const std::filesystem::path& pa
   check->extent_ = check->file_.size() - at;
   check->sector_size_ = 512u << h->shift;
   check->layout_ = {at, h->hash_pos, h->block_pos};
-  std::optional<std::vector<std::uint32_t>> hash_table =
-      load_table(check->file_, *h, h->hash_pos, h->hash_count, kHashTableKey);
-  std::optional<std::vector<std::uint32_t>> block_table =
-      load_table(check->file_, *h, h->block_pos, h->block_count, kBlockTableKey);
+  std::optional<std::vector<std::uint32_t>> hash_table = hash_table_of(check->file_, *h).all();
+  std::optional<std::vector<std::uint32_t>> block_table = block_table_of(check->file_, *h).all();
   if (!hash_table || !block_table) return nullptr;
   check->hash_table_ = std::move(*hash_table);
   check->block_table_ = std::move(*block_table);
@@ -358,13 +409,13 @@ TableLook look_at_tables(const RegularFile& file) {
   look.block_count = h->block_count;
   look.verdict = ArchiveVerdict::kSound;
   if (h->block_count == 0) return look;  // an empty archive: nothing to reach
-  const std::optional<std::vector<std::uint32_t>> hash_table =
-      internal::load_table(file, *h, h->hash_pos, h->hash_count, kHashTableKey);
-  const std::optional<std::vector<std::uint32_t>> block_table =
-      internal::load_table(file, *h, h->block_pos, h->block_count, kBlockTableKey);
-  if (!hash_table || !block_table) {
+  internal::TableReader hash_table = internal::hash_table_of(file, *h);
+  internal::TableReader block_table = internal::block_table_of(file, *h);
+  const std::optional<bool> reaches =
+      internal::reaches_a_file(hash_table, block_table, file.size() - h->at);
+  if (!reaches) {
     look.verdict = ArchiveVerdict::kNoArchive;
-  } else if (!internal::reaches_a_file(*hash_table, *block_table, file.size() - h->at)) {
+  } else if (!*reaches) {
     look.verdict = ArchiveVerdict::kReachesNoFile;
   }
   return look;
