@@ -265,6 +265,17 @@ void patch_mpq_block(const fs::path& path, const std::string& name, MpqBlockFiel
                   });
 }
 
+void keep_only_mpq_entry(const fs::path& path, const std::string& name) {
+  const MpqEntryPlace place = mpq_entry_place(path, name);
+  const std::uint32_t blocks = read_u32(path, place.header_offset + 28);
+  patch_encrypted(path, place.block_table_offset, std::size_t{blocks} * 4, mpq::kBlockTableKey,
+                  [&](std::vector<std::uint32_t>& w) {
+                    for (std::uint32_t i = 0; i < blocks; ++i) {
+                      if (i != place.block_index) w[std::size_t{i} * 4 + 3] = 0;
+                    }
+                  });
+}
+
 void patch_mpq_hash_block(const fs::path& path, const std::string& name, std::uint32_t block_index) {
   const MpqEntryPlace place = mpq_entry_place(path, name);
   const std::uint64_t table = place.header_offset + read_u32(path, place.header_offset + 16);

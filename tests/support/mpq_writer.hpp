@@ -78,6 +78,8 @@ void patch_mpq_header(const std::filesystem::path& path, MpqHeaderField field, s
 enum class MpqBlockField : std::uint32_t { kOffset = 0, kStoredSize = 1, kSize = 2, kFlags = 3 };
 void patch_mpq_block(const std::filesystem::path& path, const std::string& name, MpqBlockField field,
                      std::uint32_t value);
+// Every block entry but the name's loses all its flags, "exists" among them.
+void keep_only_mpq_entry(const std::filesystem::path& path, const std::string& name);
 // The hash entry of a name points at another block index.
 void patch_mpq_hash_block(const std::filesystem::path& path, const std::string& name,
                           std::uint32_t block_index);

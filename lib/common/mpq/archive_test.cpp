@@ -9,6 +9,7 @@
 #include <StormLib.h>
 
 #include "common/mpq/archive.hpp"
+#include "common/mpq/crypt.hpp"
 #include "common/platform/error.hpp"
 #include "common/platform/regular_file.hpp"
 #include "support/install_fixtures.hpp"
@@ -345,6 +346,36 @@ TEST(ArchiveCheck, TablesThatReachNoFileAreSaid) {
   EXPECT_EQ(look_at_tables(*file).block_count, 0u);
   const auto none = test::mpq_with(dir / "none.mpq", {});
   EXPECT_TRUE(opens_as_archive(none));
+}
+
+// The one file the tables reach may lie anywhere: past the first pieces of the hash table, at the
+// highest block index, behind entries that do not exist.
+TEST(ArchiveCheck, AFileReachedLateInTheTablesIsFound) {
+  std::vector<test::MpqEntry> entries;
+  for (int i = 0; i < 600; ++i) {
+    entries.push_back(
+        {"data\\f" + std::to_string(i) + ".txt", to_bytes("file " + std::to_string(i)), false});
+  }
+  test::TempDir dir;
+  const auto path = test::mpq_with(dir / "a.mpq", entries);
+  // A file whose hash entry lies in the table's second half, and a late block entry.
+  HANDLE handle = nullptr;
+  ASSERT_TRUE(SFileOpenArchive(path.c_str(), 0, MPQ_OPEN_READ_ONLY, &handle));
+  DWORD slots = 0;
+  SFileGetFileInfo(handle, SFileMpqHashTableSize, &slots, sizeof(slots), nullptr);
+  SFileCloseArchive(handle);
+  ASSERT_GE(slots, 1024u);
+  std::string kept;
+  for (int i = 599; kept.empty() && i >= 500; --i) {
+    const std::string name = "data\\f" + std::to_string(i) + ".txt";
+    if ((hash_name(name, HashType::kTableOffset) & (slots - 1)) >= slots / 2) kept = name;
+  }
+  ASSERT_FALSE(kept.empty());
+  test::keep_only_mpq_entry(path, kept);
+  EXPECT_TRUE(opens_as_archive(path));
+  EXPECT_EQ(Archive(path).read_file(kept), to_bytes("file " + kept.substr(6, kept.size() - 10)));
+  test::patch_mpq_block(path, kept, test::MpqBlockField::kFlags, 0);
+  EXPECT_FALSE(opens_as_archive(path));
 }
 
 TEST(ArchiveCheck, OnlyRegularFilesAreOpened) {
