@@ -254,8 +254,9 @@ std::optional<bool> reaches_a_file(TableReader& hash_table, TableReader& block_t
     for (const std::uint32_t b : pending) {
       const std::uint32_t* w = block_table.entry(b);
       if (w == nullptr) return std::nullopt;
-      if ((w[3] & kExists) != 0 && block_fields_sound({w[0], w[1], w[2], w[3]}, extent))
+      if ((w[3] & kExists) != 0 && block_fields_sound({w[0], w[1], w[2], w[3]}, extent)) {
         return true;
+      }
     }
     pending.clear();
   }
