@@ -1,4 +1,5 @@
-// Opens the input as an archive and reads every file it lists, through the archive stack.
+// Judges the input's tables as the status does, then opens it as an archive and reads every file
+// it lists, through the archive stack.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -51,6 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)quiet;
   const MemoryFile file(data, size);
   if (!file.ok()) return 0;
+  // The status line's judgement of the tables, on the same bytes.
+  (void)krv::mpq::opens_as_archive(file.path());
   krv::mpq::Stack stack;
   try {
     stack.add_mpq(file.path());

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "checked_file.hpp"
+#include "common/mpq/archive.hpp"
 #include "common/platform/text.hpp"
 
 namespace fs = std::filesystem;
@@ -293,13 +294,16 @@ CopyOutcome run_install_copy(const QStringList& sources, const QString& destinat
     std::error_code st_ec;
     const auto status = fs::status(target, st_ec);
     std::uintmax_t target_size = 0;
-    bool same_size = false;
+    bool installed = false;
     if (!st_ec && fs::exists(status)) {
       target_size = fs::file_size(target, st_ec);
-      same_size = !st_ec && target_size == file.size;
+      installed = !st_ec && target_size == file.size;
     }
+    // An archive of the right size is installed only when it would open: a copy whose end was
+    // never written has the size but not the tables. Only its header and tables are read.
+    if (installed && file.destination_name.ends_with(".mpq")) installed = mpq::opens_as_archive(target);
     const QString name = QString::fromStdString(file.destination_name);
-    if (same_size) {
+    if (installed) {
       report(copy_percent(done, total), tr("skip %1 (already installed)").arg(name));
       ++outcome.skipped;
     } else {

@@ -157,17 +157,28 @@ QString start_failure(const QString& program, const QProcess& process) {
   return process.errorString();
 }
 
-// The chosen patch layer as krv will find it. An .mpq is read as an archive, so one that would not
-// open is said; a patch installer program was opened when it was chosen.
+// The check made when a patch installer program is chosen, and again on each status update: its
+// archive opens and lists its entries. A pipe or anything else that is no regular file fails.
+bool opens_as_patch_installer(const QString& path) {
+  try {
+    mpq::open_patch_installer(native_path(path));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// The chosen patch layer as krv will find it: an .mpq is read as an archive, anything else as a
+// patch installer program, so one that would not open is said.
 enum class PatchLayer { none, ready, missing, unopenable };
 
 PatchLayer patch_layer(const QString& path) {
   if (path.isEmpty()) return PatchLayer::none;
   if (!QFileInfo::exists(path)) return PatchLayer::missing;
-  if (path.endsWith(QLatin1String(".mpq"), Qt::CaseInsensitive) && !mpq::opens_as_archive(native_path(path))) {
-    return PatchLayer::unopenable;
-  }
-  return PatchLayer::ready;
+  const bool opens = path.endsWith(QLatin1String(".mpq"), Qt::CaseInsensitive)
+                         ? mpq::opens_as_archive(native_path(path))
+                         : opens_as_patch_installer(path);
+  return opens ? PatchLayer::ready : PatchLayer::unopenable;
 }
 
 }  // namespace
@@ -784,16 +795,12 @@ void MainWindow::choosePatchInstaller() {
 }
 
 void MainWindow::usePatchFile(const QString& path) {
-  if (!path.endsWith(QLatin1String(".mpq"), Qt::CaseInsensitive)) {
-    try {
-      mpq::Archive installer = mpq::open_patch_installer(native_path(path));
-    } catch (const std::exception&) {
-      warn(tr("Cannot open"),
-           tr("%1 is not a patch installer, or it is damaged. Choose ASHPatch_114d.exe, the 1.14d patch program "
-              "with its MPQ archive inside, or a patch_k7.mpq.")
-               .arg(path));
-      return;
-    }
+  if (!path.endsWith(QLatin1String(".mpq"), Qt::CaseInsensitive) && !opens_as_patch_installer(path)) {
+    warn(tr("Cannot open"),
+         tr("%1 is not a patch installer, or it is damaged. Choose ASHPatch_114d.exe, the 1.14d patch program "
+            "with its MPQ archive inside, or a patch_k7.mpq.")
+             .arg(path));
+    return;
   }
   patchPath = path;
   writeDataConfig();

@@ -3,8 +3,13 @@
 
 #include <StormLib.h>
 
+#include <optional>
+#include <string>
+#include <system_error>
+
 #include "common/mpq/archive.hpp"
 #include "common/platform/error.hpp"
+#include "common/platform/regular_file.hpp"
 
 namespace krv::launcher {
 namespace {
@@ -20,8 +25,8 @@ bool is_sound_name(std::string_view name) {
 
 class ArchiveHandle {
  public:
-  explicit ArchiveHandle(const std::filesystem::path& path) {
-    if (!SFileOpenArchive(path.c_str(), 0, MPQ_OPEN_READ_ONLY, &handle_)) {
+  ArchiveHandle(const std::string& opened, const std::filesystem::path& path) {
+    if (!SFileOpenArchive(opened.c_str(), 0, MPQ_OPEN_READ_ONLY, &handle_)) {
       handle_ = nullptr;
       throw Error(std::string(mpq::kMpqOpenFailed) + path.string());
     }
@@ -49,14 +54,31 @@ class FindHandle {
   HANDLE handle_ = nullptr;
 };
 
+std::string open_failure(int error) {
+  return error == EINVAL ? "not a regular file" : std::generic_category().message(error);
+}
+
 }  // namespace
 
 ArchiveCheck verify_archive(const std::filesystem::path& path, const VerifyProgress& progress) {
+  int error = 0;
+  const std::optional<RegularFile> file = RegularFile::open(path, &error);
+  if (!file) throw Error(std::string(mpq::kMpqOpenFailed) + path.string() + ": " + open_failure(error));
+  const mpq::TableLook look = mpq::look_at_tables(*file);
+  if (look.verdict == mpq::ArchiveVerdict::kNoArchive) throw Error(std::string(mpq::kMpqOpenFailed) + path.string());
   ArchiveCheck check;
-  const ArchiveHandle archive(path);
+  if (look.verdict == mpq::ArchiveVerdict::kReachesNoFile) {
+    check.unreadable = true;
+    return check;
+  }
+  // The library opens the file that was checked, not whatever the path names by now.
+  const ArchiveHandle archive("/proc/self/fd/" + std::to_string(file->fd()), path);
   SFILE_FIND_DATA data{};
   const FindHandle find(archive.get(), data);
-  if (find.get() == nullptr) return check;
+  if (find.get() == nullptr) {
+    check.unreadable = look.block_count > 0;
+    return check;
+  }
   do {
     const std::string name(data.cFileName);
     if (name == "(listfile)" || name == "(attributes)" || name == "(signature)") continue;
@@ -65,6 +87,7 @@ ArchiveCheck verify_archive(const std::filesystem::path& path, const VerifyProgr
     if (result & (is_sound_name(name) ? kSoundDamageMask : kDamageMask)) check.damaged.push_back(name);
     if (progress && !progress(data.dwCompSize)) break;
   } while (SFileFindNextFile(find.get(), &data));
+  check.unreadable = check.count == 0 && look.block_count > 0;
   return check;
 }
 

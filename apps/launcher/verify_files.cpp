@@ -43,7 +43,8 @@ void MainWindow::verifyFiles() {
   }
   if (!found->patch_mpq.empty()) paths.push_back(found->patch_mpq);
   const fs::path chosen(patchPath.toStdU16String());
-  if (!patchPath.isEmpty() && QFileInfo(patchPath).isFile() && chosen.compare(found->patch_mpq) != 0) {
+  // A chosen layer that is there but no file (a pipe, a folder) is checked too, and said.
+  if (!patchPath.isEmpty() && QFileInfo::exists(patchPath) && chosen.compare(found->patch_mpq) != 0) {
     paths.push_back(chosen);
   }
   std::uint64_t total = 0;
@@ -109,7 +110,12 @@ void verify_files_job(MainWindow* window, std::vector<fs::path> paths, VerifyOut
     if (step) step(i);
     try {
       const ArchiveCheck check = verify_archive(paths[i], verify_progress);
-      if (check.damaged.empty()) {
+      if (check.unreadable) {
+        // Its header counts files, but the game could not read one of them.
+        outcome.report += tr("%1: no file of it can be read\n").arg(name);
+        outcome.unopened.push_back(name);
+        outcome.problems.push_back(name);
+      } else if (check.damaged.empty()) {
         outcome.report += tr("%1: %2 files OK\n").arg(name).arg(check.count);
       } else {
         outcome.report += tr("%1: %2 of %3 files damaged\n").arg(name).arg(check.damaged.size()).arg(check.count);

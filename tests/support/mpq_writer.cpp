@@ -265,6 +265,17 @@ void patch_mpq_block(const fs::path& path, const std::string& name, MpqBlockFiel
                   });
 }
 
+void keep_only_mpq_entry(const fs::path& path, const std::string& name) {
+  const MpqEntryPlace place = mpq_entry_place(path, name);
+  const std::uint32_t blocks = read_u32(path, place.header_offset + 28);
+  patch_encrypted(path, place.block_table_offset, std::size_t{blocks} * 4, mpq::kBlockTableKey,
+                  [&](std::vector<std::uint32_t>& w) {
+                    for (std::uint32_t i = 0; i < blocks; ++i) {
+                      if (i != place.block_index) w[std::size_t{i} * 4 + 3] = 0;
+                    }
+                  });
+}
+
 void patch_mpq_hash_block(const fs::path& path, const std::string& name, std::uint32_t block_index) {
   const MpqEntryPlace place = mpq_entry_place(path, name);
   const std::uint64_t table = place.header_offset + read_u32(path, place.header_offset + 16);
@@ -297,6 +308,30 @@ void patch_mpq_sector_method(const fs::path& path, const std::string& name, std:
   const MpqEntryPlace place = mpq_entry_place(path, name);
   const std::uint32_t start = read_u32(path, place.data_offset + std::uint64_t{sector} * 4);
   patch_bytes(path, place.data_offset + start, &method, 1);
+}
+
+void overwrite_mpq_tables(const fs::path& path, TableFill fill) {
+  const MpqEntryPlace place = mpq_entry_place(path, "(listfile)");
+  std::array<unsigned char, 4> pos{};
+  {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(place.header_offset + 16));
+    if (!in.read(reinterpret_cast<char*>(pos.data()), pos.size())) {
+      throw std::runtime_error("no archive header: " + path.string());
+    }
+  }
+  const std::uint64_t from = place.header_offset + (pos[0] | pos[1] << 8 | pos[2] << 16 | std::uint32_t{pos[3]} << 24);
+  const std::uint64_t size = fs::file_size(path);
+  if (from > size) throw std::runtime_error("hash table past the end: " + path.string());
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(size - from), 0);
+  if (fill == TableFill::kGarbage) {
+    std::uint32_t x = 0x9E3779B9;
+    for (unsigned char& b : bytes) {
+      x = x * 1664525u + 1013904223u;
+      b = static_cast<unsigned char>(x >> 24);
+    }
+  }
+  patch_bytes(path, from, bytes.data(), bytes.size());
 }
 
 }  // namespace krv::test

@@ -58,6 +58,11 @@ std::vector<std::uint8_t> stormlib_read(const std::filesystem::path& path, const
 // The compression byte of each compressed unit of an unencrypted entry (none for stored units).
 std::vector<std::uint8_t> mpq_unit_methods(const std::filesystem::path& path, const std::string& name);
 
+// Overwrites the archive from its hash table's offset to its end, the size kept: with zeros, as a
+// copy whose end was never written leaves it, or with bytes of a fixed generator (garbage).
+enum class TableFill { kZeros, kGarbage };
+void overwrite_mpq_tables(const std::filesystem::path& path, TableFill fill);
+
 // Overwrites little-endian words at a file offset.
 void patch_u32(const std::filesystem::path& path, std::uint64_t offset, std::uint32_t value);
 void patch_u16(const std::filesystem::path& path, std::uint64_t offset, std::uint16_t value);
@@ -73,6 +78,8 @@ void patch_mpq_header(const std::filesystem::path& path, MpqHeaderField field, s
 enum class MpqBlockField : std::uint32_t { kOffset = 0, kStoredSize = 1, kSize = 2, kFlags = 3 };
 void patch_mpq_block(const std::filesystem::path& path, const std::string& name, MpqBlockField field,
                      std::uint32_t value);
+// Every block entry but the name's loses all its flags, "exists" among them.
+void keep_only_mpq_entry(const std::filesystem::path& path, const std::string& name);
 // The hash entry of a name points at another block index.
 void patch_mpq_hash_block(const std::filesystem::path& path, const std::string& name,
                           std::uint32_t block_index);

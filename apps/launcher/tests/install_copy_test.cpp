@@ -8,7 +8,9 @@
 #include <set>
 
 #include "launcher_fixture.hpp"
+#include "support/install_fixtures.hpp"
 #include "support/iso_builder.hpp"
+#include "support/mpq_writer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -76,18 +78,22 @@ CopyRun run_copy(const QStringList& sources, const fs::path& dest, bool stop_fir
 }
 
 // Two sources: a CD image with Joliet names and a folder with an archive, a program file and
-// a copy of an archive the image already gave.
+// a copy of an archive the image already gave. The archives are empty ones with bytes after them.
 class InstallCopy : public ::testing::Test {
  protected:
   void SetUp() override {
-    IsoSpec spec{{{"K7data.mpq", std::string(3000, 'd')}, {"Sub/K7char.MPQ", "char"}, {"readme.txt", "no"}}};
+    IsoSpec spec{{{"K7data.mpq", data_}, {"Sub/K7char.MPQ", char_}, {"readme.txt", "no"}}};
     image_ = qpath(krv::test::write_file(dir_ / "disc1.iso", build_iso(spec).bytes));
-    write_file(dir_ / "folder" / "K7EXP.MPQ", "expansion");
+    write_file(dir_ / "folder" / "K7EXP.MPQ", exp_);
     write_file(dir_ / "folder" / "deep" / "Game.exe", "MZprogram");
     write_file(dir_ / "folder" / "k7data.mpq", "other copy");
     folder_ = qpath(dir_ / "folder");
   }
   TempDir dir_;
+  const std::string stub_ = krv::test::mpq_stub_bytes();
+  const std::string data_ = stub_ + std::string(30000 - stub_.size(), 'd');
+  const std::string char_ = stub_ + "char";
+  const std::string exp_ = stub_ + "expansion";
   QString image_;
   QString folder_;
 };
@@ -97,9 +103,9 @@ TEST_F(InstallCopy, CopiesFromImagesAndFoldersThenSkipsOnRerun) {
   const CopyRun first = run_copy({image_, folder_}, dest);
   EXPECT_EQ(first.outcome.copied, 4u);
   EXPECT_EQ(first.outcome.failed, 0u);
-  EXPECT_EQ(read_file(dest / "k7data.mpq"), std::string(3000, 'd'));  // the earlier source wins
-  EXPECT_EQ(read_file(dest / "k7char.mpq"), "char");
-  EXPECT_EQ(read_file(dest / "k7exp.mpq"), "expansion");
+  EXPECT_EQ(read_file(dest / "k7data.mpq"), data_);  // the earlier source wins
+  EXPECT_EQ(read_file(dest / "k7char.mpq"), char_);
+  EXPECT_EQ(read_file(dest / "k7exp.mpq"), exp_);
   EXPECT_EQ(read_file(dest / "bin" / "game.exe"), "MZprogram");
   EXPECT_FALSE(fs::exists(dest / "readme.txt"));
   // Each file's line, and the bar after each of its pieces when the shown value changes.
@@ -117,13 +123,46 @@ TEST_F(InstallCopy, CopiesFromImagesAndFoldersThenSkipsOnRerun) {
 
 TEST_F(InstallCopy, ComparesTargetSizesOnly) {
   const fs::path dest = dir_ / "dest";
-  write_file(dest / "k7exp.mpq", "EXPANSION");   // same size, other content: kept
-  write_file(dest / "bin" / "game.exe", "old");  // other size: replaced
+  write_file(dest / "k7exp.mpq", stub_ + "EXPANSION");  // same size, other content: kept
+  write_file(dest / "bin" / "game.exe", "old");         // other size: replaced
   const CopyRun run = run_copy({folder_}, dest);
-  EXPECT_EQ(read_file(dest / "k7exp.mpq"), "EXPANSION");
+  EXPECT_EQ(read_file(dest / "k7exp.mpq"), stub_ + "EXPANSION");
   EXPECT_EQ(read_file(dest / "bin" / "game.exe"), "MZprogram");
   EXPECT_EQ(run.outcome.skipped, 1u);
   EXPECT_EQ(run.outcome.copied, 2u);
+}
+
+// An archive of the right size that would not open is copied again; a sound one is kept.
+TEST(InstallCopyArchives, ReplacesAnArchiveOfTheRightSizeThatWouldNotOpen) {
+  using krv::test::MpqHeaderField;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> damage;  // null: left sound
+    std::uint64_t copied;
+  };
+  const Case kCases[] = {
+      {"hash table past the end",
+       [](const fs::path& f) { krv::test::patch_mpq_header(f, MpqHeaderField::kHashTablePos, 0x00FFFFF0); }, 1},
+      {"tables zeroed", [](const fs::path& f) { krv::test::overwrite_mpq_tables(f, krv::test::TableFill::kZeros); }, 1},
+      {"not an archive", [](const fs::path& f) { write_file(f, std::string(fs::file_size(f), 'z')); }, 1},
+      {"sound", nullptr, 0},
+  };
+  TempDir dir;
+  const fs::path source = dir / "source" / "k7char.mpq";
+  krv::test::write_mpq(source, {{"data\\one.txt", krv::test::to_bytes(std::string(9000, 'o'))},
+                                {"data\\two.txt", krv::test::to_bytes("two")}});
+  const std::string wanted = read_file(source);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = dir / "dest" / "k7char.mpq";
+    write_file(target, wanted);
+    if (c.damage) c.damage(target);
+    ASSERT_EQ(fs::file_size(target), wanted.size());
+    const CopyRun run = run_copy({qpath(dir / "source")}, dir / "dest");
+    EXPECT_EQ(run.outcome.copied, c.copied);
+    EXPECT_EQ(run.outcome.skipped, 1 - c.copied);
+    EXPECT_EQ(read_file(target), wanted);
+  }
 }
 
 TEST(InstallCopyJob, ShowsWholeMegabytesRoundedDown) {

@@ -37,7 +37,8 @@ using krv::test::IsoSpec;
 using krv::test::read_file;
 using krv::test::write_file;
 
-const std::string kMpq("MPQ\x1A archive", 12);
+// A small archive that opens: a copy of the right size is one installed already.
+const std::string kMpq = krv::test::mpq_stub_bytes();
 
 TEST(SourcePage, KeepsOneItemPerPathAndListsImagesOfAFolder) {
   IsolatedUser user;

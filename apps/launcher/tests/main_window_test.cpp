@@ -353,6 +353,49 @@ TEST_F(MainWindowTest, OffersTheFixWhenThePatchLayerIsMissing) {
                                    "patch program with its MPQ archive inside, or a patch_k7.mpq.");
 }
 
+// A chosen patch installer program is judged as Fix judged it when it was chosen: one that broke
+// since, or never was one, is said, and Fix is offered again.
+TEST_F(MainWindowTest, AChosenPatchInstallerThatWouldNotOpenIsSaid) {
+  make_install(games() / "needs", k114dWithoutPatch);
+  make_game_script(launcher_dir());
+  const fs::path good = krv::test::installer_with(games() / "good" / "ASHPatch_114d.exe", {});
+  const std::string bytes = read_file(good);
+  std::string noise(bytes.size(), '\0');
+  std::uint32_t x = 12345;
+  for (char& b : noise) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<char>(x >> 24);
+  }
+  struct Case {
+    const char* name;
+    fs::path program;
+    bool opens;
+  };
+  const Case kCases[] = {
+      {"a good installer", good, true},
+      {"empty", write_file(games() / "empty" / "ASHPatch_114d.exe", ""), false},
+      {"cut to half", write_file(games() / "half" / "ASHPatch_114d.exe", bytes.substr(0, bytes.size() / 2)), false},
+      {"random bytes", write_file(games() / "noise" / "ASHPatch_114d.exe", noise), false},
+      {"a pipe", krv::test::make_pipe(games() / "pipe" / "ASHPatch_114d.exe"), false},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    {
+      QSettings settings;
+      settings.setValue("game/dataPath", qpath(games() / "needs"));
+      settings.setValue("game/patchPath", qpath(c.program));
+      settings.setValue("game/source", "manual");
+    }
+    auto window = open_window({});
+    const std::string verdict = "\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe";
+    EXPECT_EQ(status(*window), c.opens ? "✓ Korvan II: Ashmire 1.14d\nPatch layer: " + c.program.string()
+                                       : "⚠ Korvan II: Ashmire 1.14d" + verdict +
+                                             "\n⚠ Could not open the patch layer: " + c.program.string());
+    EXPECT_EQ(window->statusLabel->styleSheet(), colour_sheet(*window, !c.opens));
+    EXPECT_EQ(window->fixPatchButton->isHidden(), c.opens);
+  }
+}
+
 TEST_F(MainWindowTest, TakesAChosenFolderOrExplainsWhyNot) {
   make_install(games() / "remaster", kRemasterBase);
   write_file(games() / "remaster" / "K7U.exe", "MZ");
@@ -590,13 +633,13 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
   make_install(games() / "no-char", ClassicFolder{krv::test::kGameVersion114d, true, true, false});
   fs::create_directories(games() / "empty");
   const fs::path patch = write_file(games() / "ASHPatch_114d.mpq", krv::test::mpq_stub_bytes());
-  // Patch layers that are there but would not open: only an .mpq is judged as an archive.
+  // Patch layers that are there but would not open.
   const fs::path layers = games() / "layers";
   const fs::path empty_patch = write_file(layers / "patch_k7.mpq", "");
   const fs::path cut_patch = write_file(layers / "CUT_K7.MPQ", krv::test::mpq_stub_bytes().substr(0, 40));
   const fs::path folder_patch = layers / "folder.mpq";
   fs::create_directories(folder_patch);
-  const fs::path unchecked_exe = write_file(layers / "ASHPatch_114d.exe", "");
+  const fs::path empty_exe = write_file(layers / "ASHPatch_114d.exe", "");
   const auto unopened = [](const fs::path& layer) { return "\n⚠ Could not open the patch layer: " + layer.string(); };
   struct Case {
     const char* name;
@@ -646,9 +689,9 @@ TEST_F(MainWindowTest, StatusMarkAndColourFollowOneRule) {
            unopened(folder_patch)},
       {"needs nothing, a named patch layer empty", games() / "ready", true, qpath(empty_patch),
        StatusState::PatchMissing, "⚠ Korvan II: Ashmire 1.14d" + unopened(empty_patch)},
-      // A patch installer was opened when it was chosen; the status does not open it again.
-      {"ready with a patch program", games() / "needs", true, qpath(unchecked_exe), StatusState::Ready,
-       "✓ Korvan II: Ashmire 1.14d\nPatch layer: " + unchecked_exe.string()},
+      // A patch installer program is opened as when it was chosen.
+      {"needs the patch, its program empty", games() / "needs", true, qpath(empty_exe), StatusState::PatchMissing,
+       "⚠ Korvan II: Ashmire 1.14d\n1.14d Game.exe but no patch_k7.mpq: add ASHPatch_114d.exe" + unopened(empty_exe)},
   };
   // clang-format on
   for (const auto& c : kCases) {

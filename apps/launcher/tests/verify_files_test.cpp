@@ -20,6 +20,7 @@
 #include "common/install/archives.hpp"
 #include "launcher_fixture.hpp"
 #include "main_window.hpp"
+#include "support/install_fixtures.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/sample_install.hpp"
 #include "support/temp_dir.hpp"
@@ -83,6 +84,71 @@ TEST(VerifyArchive, SaysWhichArchiveWouldNotOpen) {
     ADD_FAILURE() << "opened";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()), "MPQ open failed: " + bad.string());
+  }
+}
+
+// An archive whose header counts files that cannot be read is never "0 files OK"; an empty one is.
+TEST(VerifyArchive, SaysAnArchiveWhoseFilesCannotBeRead) {
+  krv::test::TempDir dir;
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    bool unreadable;
+    std::uint64_t count;
+  };
+  const auto with_files = [](const fs::path& f) { krv::test::write_mpq(f, files_of({"x\\one.txt", "x\\two.txt"})); };
+  const Case kCases[] = {
+      {"two files", with_files, false, 2},
+      {"tables zeroed",
+       [&](const fs::path& f) {
+         with_files(f);
+         krv::test::overwrite_mpq_tables(f, krv::test::TableFill::kZeros);
+       },
+       true, 0},
+      {"tables garbage",
+       [&](const fs::path& f) {
+         with_files(f);
+         krv::test::overwrite_mpq_tables(f, krv::test::TableFill::kGarbage);
+       },
+       true, 0},
+      // Its only entries are the archive's own listing and attributes.
+      {"no file but its own", [](const fs::path& f) { krv::test::write_mpq(f, {}, kAllChecks); }, true, 0},
+      {"no block entry", [](const fs::path& f) { krv::test::write_file(f, krv::test::mpq_stub_bytes()); }, false, 0},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const fs::path mpq = dir / "k7data.mpq";
+    fs::remove(mpq);
+    c.make(mpq);
+    const auto check = krv::launcher::verify_archive(mpq, {});
+    EXPECT_EQ(check.unreadable, c.unreadable);
+    EXPECT_EQ(check.count, c.count);
+    EXPECT_TRUE(check.damaged.empty());
+  }
+}
+
+// Only a regular file is opened, and never with a wait; what stands there instead is said.
+TEST(VerifyArchive, OpensOnlyRegularFiles) {
+  krv::test::TempDir dir;
+  const fs::path fifo = krv::test::make_pipe(dir / "k7char.mpq");
+  fs::create_directories(dir / "folder.mpq");
+  struct Case {
+    fs::path path;
+    std::string reason;
+  };
+  const Case kCases[] = {
+      {fifo, "not a regular file"},
+      {dir / "folder.mpq", "not a regular file"},
+      {dir / "gone.mpq", "No such file or directory"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.path.string());
+    try {
+      krv::launcher::verify_archive(c.path, {});
+      ADD_FAILURE() << "opened";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "MPQ open failed: " + c.path.string() + ": " + c.reason);
+    }
   }
 }
 
@@ -292,6 +358,94 @@ TEST_F(VerifyFiles, TheStatusAndVerifyNameAnArchiveThatWillNotOpen) {
     const QIcon warning = window->style()->standardIcon(QStyle::SP_MessageBoxWarning);
     EXPECT_TRUE(broken->icon().pixmap(16, 16).toImage() == warning.pixmap(16, 16).toImage());
     EXPECT_FALSE(window->installList->item(1)->icon().pixmap(16, 16).toImage() == warning.pixmap(16, 16).toImage());
+  }
+}
+
+// Tables that reach no file (zeroed as by a copy whose end was never written, or garbage) are
+// named by the status and by Verify alike; the good sample stays ready and intact.
+TEST_F(VerifyFiles, TheStatusAndVerifyNameAnArchiveWhoseTablesReachNoFile) {
+  struct Case {
+    const char* name;
+    const char* archive;  // null: the good sample
+    krv::test::TableFill fill;
+  };
+  const Case kCases[] = {
+      {"the good sample", nullptr, krv::test::TableFill::kZeros},
+      {"k7data.mpq tables zeroed", "k7data.mpq", krv::test::TableFill::kZeros},
+      {"k7char.mpq tables zeroed", "k7char.mpq", krv::test::TableFill::kZeros},
+      {"k7exp.mpq tables garbage", "k7exp.mpq", krv::test::TableFill::kGarbage},
+      {"patch_k7.mpq tables zeroed", "patch_k7.mpq", krv::test::TableFill::kZeros},
+  };
+  fs::create_directories(user_.root() / "launcher");
+  krv::launcher::test::make_game_script(user_.root() / "launcher");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data());
+    krv::test::write_sample_install(data());
+    if (c.archive) {
+      const std::uintmax_t size = fs::file_size(data() / c.archive);
+      krv::test::overwrite_mpq_tables(data() / c.archive, c.fill);
+      ASSERT_EQ(fs::file_size(data() / c.archive), size);
+    }
+    boxes_.clear();
+    const bool shots = std::string_view(c.name) == "k7data.mpq tables zeroed";
+    auto window = open_window(shots ? "verify-tables-zeroed-k7data" : "");
+    const QColor background = window->palette().color(QPalette::Window);
+    EXPECT_EQ(window->statusLabel->styleSheet(),
+              "color: " + krv::launcher::status_colour(c.archive != nullptr, background).name() + ";");
+    run_to_end(*window);
+    ASSERT_EQ(boxes_.size(), 1u);
+    if (!c.archive) {
+      EXPECT_EQ(window->statusLabel->text().toStdString(), "✓ Korvan II: Ashmire");
+      EXPECT_EQ(boxes_[0].icon, QMessageBox::Information);
+      EXPECT_TRUE(boxes_[0].text.starts_with("The game files are intact.")) << boxes_[0].text;
+      continue;
+    }
+    const std::string named = std::string("Could not open: ") + c.archive;
+    EXPECT_EQ(window->statusLabel->text().toStdString(), "⚠ Korvan II: Ashmire\n" + named +
+                                                             "\nkrv cannot load the game without it. Click Install "
+                                                             "to copy it from the discs.");
+    ASSERT_EQ(window->installList->count(), 1);
+    EXPECT_NE(window->installList->item(0)->toolTip().indexOf("\n" + QString::fromStdString(named) + "\n"), -1);
+    if (shots) save_screenshot(*window, "status-tables-zeroed-k7data");
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+    EXPECT_NE(boxes_[0].text.find("\n\n" + named + "\n"), std::string::npos) << boxes_[0].text;
+    EXPECT_NE(boxes_[0].informative.find(std::string(c.archive) + ": no file of it can be read\n"), std::string::npos)
+        << boxes_[0].informative;
+    EXPECT_EQ(boxes_[0].details, c.archive);
+  }
+}
+
+// A pipe where an archive should be gives a result within seconds, and the window then closes.
+TEST_F(VerifyFiles, APipeInPlaceOfAnArchiveHoldsNothing) {
+  struct Case {
+    const char* name;
+    const char* archive;  // in the data folder; null: the chosen patch layer
+  };
+  const Case kCases[] = {{"k7char.mpq", "k7char.mpq"}, {"patch_k7.mpq", "patch_k7.mpq"}, {"the patch layer", nullptr}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(data());
+    krv::test::write_sample_install(data());
+    const fs::path pipe = c.archive ? data() / c.archive : user_.root() / "ASHPatch_114d.mpq";
+    fs::remove(pipe);
+    krv::test::make_pipe(pipe);
+    boxes_.clear();
+    auto window = open_window();
+    if (!c.archive) window->patchPath = qpath(pipe);
+    window->verifyButton->click();
+    const bool answered = wait_until([&] { return !boxes_.empty(); }, 10000);
+    if (!answered) krv::test::release_pipe_readers({pipe});
+    ASSERT_TRUE(answered);
+    const std::string name = pipe.filename().string();
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Warning);
+    EXPECT_NE(boxes_[0].text.find("\n\nCould not open: " + name + "\n"), std::string::npos) << boxes_[0].text;
+    EXPECT_NE(boxes_[0].informative.find(name + ": won't open (MPQ open failed: " + pipe.string() +
+                                         ": not a regular file)\n"),
+              std::string::npos)
+        << boxes_[0].informative;
+    EXPECT_EQ(boxes_[0].details, name);
+    window.reset();  // waits for no job
   }
 }
 

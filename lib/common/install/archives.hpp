@@ -28,8 +28,9 @@ inline constexpr std::array<std::string_view, 3> kRequiredArchives = {
 bool is_required_archive(std::string_view name);
 
 // What keeps the folder's required archives from loading, each list in the order above. An
-// archive is judged by its header and table bounds alone (mpq::opens_as_archive), which is cheap
-// enough for every status update.
+// archive is judged by its header and its hash and block tables alone (mpq::opens_as_archive):
+// tables that reach no file are a fault too. No file data is read, so it is cheap enough for
+// every status update.
 struct RequiredArchiveFaults {
   std::vector<std::string_view> missing;     // not found by find_file_nocase
   std::vector<std::string_view> unopenable;  // found, but the archive layer would refuse it

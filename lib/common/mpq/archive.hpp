@@ -10,6 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace krv {
+class RegularFile;
+}
+
 namespace krv::mpq {
 
 namespace internal {
@@ -64,9 +68,23 @@ class Archive {
   std::unordered_map<std::string, std::string> entries_;
 };
 
-// True when the path is a regular file that an Archive would not refuse before opening it: a
-// header at a 512-byte step with sane fields, and hash and block tables wholly inside the file.
-// Reads only the header, never waits on a pipe, and leaves the files inside unchecked.
+enum class ArchiveVerdict {
+  kNoArchive,      // no header at a 512-byte step with sane fields and tables inside the file
+  kReachesNoFile,  // its header counts block entries, but no hash entry reaches a sound one
+  kSound,
+};
+struct TableLook {
+  ArchiveVerdict verdict = ArchiveVerdict::kNoArchive;
+  std::uint32_t block_count = 0;  // as the header counts them, when there is one
+};
+// What an archive's header and its hash and block tables, decrypted, make of the open file; no
+// file data is read. An archive whose header counts no block entry is sound: it is empty. A sound
+// one has a hash entry reaching an existing block entry with known flags whose stored bytes lie
+// inside the file.
+TableLook look_at_tables(const RegularFile& file);
+
+// True when the path is a regular file whose tables look sound (look_at_tables), which an Archive
+// would not refuse before opening it. Never waits on a pipe; the files inside are not read.
 bool opens_as_archive(const std::filesystem::path& path);
 
 struct InstallerHeader {

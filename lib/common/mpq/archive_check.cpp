@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -168,6 +169,100 @@ std::optional<SoundHeader> find_sound_header(const RegularFile& file) {
   return h;
 }
 
+// A table of the archive, read and decrypted from its start only as far as it is asked for: a
+// sound archive's tables are judged by their first entries, a damaged one's by all of them.
+class TableReader {
+ public:
+  TableReader(const RegularFile& file, std::uint64_t at, std::uint32_t entries, std::uint32_t key)
+      : file_(file), at_(at), entries_(entries), decryptor_(key) {}
+  std::uint32_t entries() const { return entries_; }
+  // The entry's four words, decrypted; null when the entry could not be read.
+  const std::uint32_t* entry(std::uint32_t index) {
+    if (index >= entries_) return nullptr;
+    while (std::size_t{index} * 4 >= words_.size()) {
+      if (!read_more()) return nullptr;
+    }
+    return &words_[std::size_t{index} * 4];
+  }
+  // The whole table, decrypted; nothing when it could not be read.
+  std::optional<std::vector<std::uint32_t>> all() {
+    if (entries_ > 0 && entry(entries_ - 1) == nullptr) return std::nullopt;
+    return std::move(words_);
+  }
+
+  // Entries read at a time: 4 KiB.
+  static constexpr std::uint32_t kPiece = 256;
+
+ private:
+  bool read_more() {
+    const auto done = static_cast<std::uint32_t>(words_.size() / 4);
+    const std::uint32_t count = std::min(kPiece, entries_ - done);
+    std::vector<std::uint8_t> raw(std::size_t{count} * 16);
+    if (!file_.read_at(at_ + std::uint64_t{done} * 16, raw.data(), raw.size())) return false;
+    words_.resize(words_.size() + std::size_t{count} * 4);
+    const std::span<std::uint32_t> piece(words_.data() + std::size_t{done} * 4,
+                                         std::size_t{count} * 4);
+    for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = le32(raw.data() + i * 4);
+    decryptor_.decrypt(piece);
+    return true;
+  }
+
+  const RegularFile& file_;
+  std::uint64_t at_;
+  std::uint32_t entries_;
+  WordDecryptor decryptor_;
+  std::vector<std::uint32_t> words_;
+};
+
+TableReader hash_table_of(const RegularFile& file, const SoundHeader& h) {
+  return TableReader(file, h.at + h.hash_pos, h.hash_count, kHashTableKey);
+}
+
+TableReader block_table_of(const RegularFile& file, const SoundHeader& h) {
+  return TableReader(file, h.at + h.block_pos, h.block_count, kBlockTableKey);
+}
+
+// Whether a block entry's fields, without its data, are ones a read would go on with: known
+// flags in a sane mix, a claimed size within bounds, and its stored bytes inside the file.
+bool block_fields_sound(const BlockEntry& b, std::uint64_t extent) {
+  if ((b.flags & ~kKnownFlags) != 0) return false;
+  const bool compressed = (b.flags & (kImplode | kCompress)) != 0;
+  if ((b.flags & kImplode) && (b.flags & kCompress)) return false;
+  if ((b.flags & kFixKey) && !(b.flags & kEncrypted)) return false;
+  if ((b.flags & kSectorCrc) && (!compressed || (b.flags & kSingleUnit))) return false;
+  if (b.size > kMaxFileSize) return false;
+  return std::uint64_t{b.offset} + b.stored_size <= extent;
+}
+
+// Whether some hash entry reaches an existing block entry whose fields are sound; nothing when a
+// table could not be read. The block table is decrypted from its start, so the entries of each
+// piece of the hash table are tried from the lowest block index up: of a sound archive only the
+// first pieces of either table are read.
+std::optional<bool> reaches_a_file(TableReader& hash_table, TableReader& block_table,
+                                   std::uint64_t extent) {
+  std::vector<std::uint32_t> pending;
+  for (std::uint32_t i = 0; i < hash_table.entries(); ++i) {
+    const std::uint32_t* h = hash_table.entry(i);
+    if (h == nullptr) return std::nullopt;
+    const std::uint32_t index = h[3];
+    if (index != kFreeEntry && index != kDeletedEntry && (index & kBlockIndexMask) == index &&
+        index < block_table.entries()) {
+      pending.push_back(index);
+    }
+    if ((i + 1) % TableReader::kPiece != 0 && i + 1 != hash_table.entries()) continue;
+    std::sort(pending.begin(), pending.end());
+    for (const std::uint32_t b : pending) {
+      const std::uint32_t* w = block_table.entry(b);
+      if (w == nullptr) return std::nullopt;
+      if ((w[3] & kExists) != 0 && block_fields_sound({w[0], w[1], w[2], w[3]}, extent)) {
+        return true;
+      }
+    }
+    pending.clear();
+  }
+  return false;
+}
+
 }  // namespace
 
 ArchiveCheck::~ArchiveCheck() = default;
@@ -188,19 +283,11 @@ std::unique_ptr<ArchiveCheck> ArchiveCheck::open(const std::filesystem::path& pa
   check->extent_ = check->file_.size() - at;
   check->sector_size_ = 512u << h->shift;
   check->layout_ = {at, h->hash_pos, h->block_pos};
-  check->hash_table_.resize(std::size_t{h->hash_count} * 4);
-  check->block_table_.resize(std::size_t{h->block_count} * 4);
-  std::vector<std::uint8_t> raw(std::max(check->hash_table_.size(), check->block_table_.size()) *
-                                4);
-  const auto load = [&](std::uint32_t pos, std::vector<std::uint32_t>& words, std::uint32_t key) {
-    if (words.empty()) return true;
-    if (!check->read_at(at + pos, raw.data(), words.size() * 4)) return false;
-    for (std::size_t i = 0; i < words.size(); ++i) words[i] = le32(raw.data() + i * 4);
-    decrypt_words(words, key);
-    return true;
-  };
-  if (!load(h->hash_pos, check->hash_table_, kHashTableKey)) return nullptr;
-  if (!load(h->block_pos, check->block_table_, kBlockTableKey)) return nullptr;
+  std::optional<std::vector<std::uint32_t>> hash_table = hash_table_of(check->file_, *h).all();
+  std::optional<std::vector<std::uint32_t>> block_table = block_table_of(check->file_, *h).all();
+  if (!hash_table || !block_table) return nullptr;
+  check->hash_table_ = std::move(*hash_table);
+  check->block_table_ = std::move(*block_table);
   return check;
 }
 
@@ -231,13 +318,8 @@ ArchiveCheck::Lookup ArchiveCheck::look_up(std::string_view name) const {
 bool ArchiveCheck::check_block(std::string_view name, std::uint32_t index, bool& isolated) const {
   const std::uint32_t* w = &block_table_[std::size_t{index} * 4];
   const BlockEntry b{w[0], w[1], w[2], w[3]};
-  if ((b.flags & ~kKnownFlags) != 0) return false;
+  if (!block_fields_sound(b, extent_)) return false;
   const bool compressed = (b.flags & (kImplode | kCompress)) != 0;
-  if ((b.flags & kImplode) && (b.flags & kCompress)) return false;
-  if ((b.flags & kFixKey) && !(b.flags & kEncrypted)) return false;
-  if ((b.flags & kSectorCrc) && (!compressed || (b.flags & kSingleUnit))) return false;
-  if (b.size > kMaxFileSize) return false;
-  if (std::uint64_t{b.offset} + b.stored_size > extent_) return false;
   if (!compressed) return b.stored_size >= b.size;
   if (b.size == 0) return true;  // nothing is read
   return check_sectors(name, index, isolated);
@@ -321,9 +403,28 @@ bool ArchiveCheck::check_sectors(std::string_view name, std::uint32_t index, boo
 
 namespace krv::mpq {
 
+TableLook look_at_tables(const RegularFile& file) {
+  const std::optional<internal::SoundHeader> h = internal::find_sound_header(file);
+  if (!h) return {};
+  TableLook look;
+  look.block_count = h->block_count;
+  look.verdict = ArchiveVerdict::kSound;
+  if (h->block_count == 0) return look;  // an empty archive: nothing to reach
+  internal::TableReader hash_table = internal::hash_table_of(file, *h);
+  internal::TableReader block_table = internal::block_table_of(file, *h);
+  const std::optional<bool> reaches =
+      internal::reaches_a_file(hash_table, block_table, file.size() - h->at);
+  if (!reaches) {
+    look.verdict = ArchiveVerdict::kNoArchive;
+  } else if (!*reaches) {
+    look.verdict = ArchiveVerdict::kReachesNoFile;
+  }
+  return look;
+}
+
 bool opens_as_archive(const std::filesystem::path& path) {
   const std::optional<RegularFile> file = RegularFile::open(path);
-  return file && internal::find_sound_header(*file).has_value();
+  return file && look_at_tables(*file).verdict == ArchiveVerdict::kSound;
 }
 
 }  // namespace krv::mpq

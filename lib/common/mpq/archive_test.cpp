@@ -9,7 +9,10 @@
 #include <StormLib.h>
 
 #include "common/mpq/archive.hpp"
+#include "common/mpq/crypt.hpp"
 #include "common/platform/error.hpp"
+#include "common/platform/regular_file.hpp"
+#include "support/install_fixtures.hpp"
 #include "support/mpq_writer.hpp"
 #include "support/temp_dir.hpp"
 #include "support/wav_writer.hpp"
@@ -289,6 +292,90 @@ TEST(ArchiveCheck, HuffmanAndAdpcmUnitsReadAsStormLibDecodesThem) {
       EXPECT_EQ(*bytes, e.bytes);
     }
   }
+}
+
+// Tables that reach no file make no archive to open, judged from the tables alone; an archive
+// that counts no block entry is empty, not damaged.
+TEST(ArchiveCheck, TablesThatReachNoFileAreSaid) {
+  using test::MpqBlockField;
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> change;
+    ArchiveVerdict verdict;
+  };
+  const auto each_entry = [](MpqBlockField field, std::uint32_t value) {
+    return [field, value](const std::filesystem::path& path) {
+      for (const test::MpqEntry& e : kSoundEntries)
+        test::patch_mpq_block(path, e.name, field, value);
+      test::patch_mpq_block(path, "(listfile)", field, value);
+    };
+  };
+  // clang-format off
+  const Case kCases[] = {
+      {"sound", [](const std::filesystem::path&) {}, ArchiveVerdict::kSound},
+      {"tables zeroed", [](const std::filesystem::path& p) { test::overwrite_mpq_tables(p, test::TableFill::kZeros); },
+       ArchiveVerdict::kReachesNoFile},
+      {"tables garbage",
+       [](const std::filesystem::path& p) { test::overwrite_mpq_tables(p, test::TableFill::kGarbage); },
+       ArchiveVerdict::kReachesNoFile},
+      {"no entry exists", each_entry(MpqBlockField::kFlags, 0), ArchiveVerdict::kReachesNoFile},
+      {"every entry past the end", each_entry(MpqBlockField::kOffset, 0x7FFFFF00), ArchiveVerdict::kReachesNoFile},
+      {"hash table past the end",
+       [](const std::filesystem::path& p) { test::patch_mpq_header(p, test::MpqHeaderField::kHashTablePos, 0x00FFFFF0); },
+       ArchiveVerdict::kNoArchive},
+  };
+  // clang-format on
+  test::TempDir dir;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto path = test::mpq_with(dir / "a.mpq", kSoundEntries);
+    c.change(path);
+    const std::optional<RegularFile> file = RegularFile::open(path);
+    ASSERT_TRUE(file.has_value());
+    const TableLook look = look_at_tables(*file);
+    EXPECT_EQ(look.verdict, c.verdict);
+    EXPECT_EQ(opens_as_archive(path), c.verdict == ArchiveVerdict::kSound);
+    if (c.verdict != ArchiveVerdict::kNoArchive) {
+      EXPECT_GT(look.block_count, 0u);
+    }
+  }
+  const auto empty = test::write_file(dir / "empty.mpq", test::mpq_stub_bytes());
+  const std::optional<RegularFile> file = RegularFile::open(empty);
+  ASSERT_TRUE(file.has_value());
+  EXPECT_EQ(look_at_tables(*file).verdict, ArchiveVerdict::kSound);
+  EXPECT_EQ(look_at_tables(*file).block_count, 0u);
+  const auto none = test::mpq_with(dir / "none.mpq", {});
+  EXPECT_TRUE(opens_as_archive(none));
+}
+
+// The one file the tables reach may lie anywhere: past the first pieces of the hash table, at the
+// highest block index, behind entries that do not exist.
+TEST(ArchiveCheck, AFileReachedLateInTheTablesIsFound) {
+  std::vector<test::MpqEntry> entries;
+  for (int i = 0; i < 600; ++i) {
+    entries.push_back(
+        {"data\\f" + std::to_string(i) + ".txt", to_bytes("file " + std::to_string(i)), false});
+  }
+  test::TempDir dir;
+  const auto path = test::mpq_with(dir / "a.mpq", entries);
+  // A file whose hash entry lies in the table's second half, and a late block entry.
+  HANDLE handle = nullptr;
+  ASSERT_TRUE(SFileOpenArchive(path.c_str(), 0, MPQ_OPEN_READ_ONLY, &handle));
+  DWORD slots = 0;
+  SFileGetFileInfo(handle, SFileMpqHashTableSize, &slots, sizeof(slots), nullptr);
+  SFileCloseArchive(handle);
+  ASSERT_GE(slots, 1024u);
+  std::string kept;
+  for (int i = 599; kept.empty() && i >= 500; --i) {
+    const std::string name = "data\\f" + std::to_string(i) + ".txt";
+    if ((hash_name(name, HashType::kTableOffset) & (slots - 1)) >= slots / 2) kept = name;
+  }
+  ASSERT_FALSE(kept.empty());
+  test::keep_only_mpq_entry(path, kept);
+  EXPECT_TRUE(opens_as_archive(path));
+  EXPECT_EQ(Archive(path).read_file(kept), to_bytes("file " + kept.substr(6, kept.size() - 10)));
+  test::patch_mpq_block(path, kept, test::MpqBlockField::kFlags, 0);
+  EXPECT_FALSE(opens_as_archive(path));
 }
 
 TEST(ArchiveCheck, OnlyRegularFilesAreOpened) {

@@ -50,9 +50,10 @@ std::uint32_t hash_name(std::string_view name, HashType type) {
   return seed1;
 }
 
-void decrypt_words(std::span<std::uint32_t> words, std::uint32_t key) {
+void WordDecryptor::decrypt(std::span<std::uint32_t> words) {
   const Table& t = table();
-  std::uint32_t seed = 0xEEEEEEEE;
+  std::uint32_t key = key_;
+  std::uint32_t seed = seed_;
   for (std::uint32_t& word : words) {
     seed += t[0x400 + (key & 0xFF)];
     const std::uint32_t plain = word ^ (key + seed);
@@ -60,6 +61,12 @@ void decrypt_words(std::span<std::uint32_t> words, std::uint32_t key) {
     seed = plain + seed + (seed << 5) + 3;
     word = plain;
   }
+  key_ = key;
+  seed_ = seed;
+}
+
+void decrypt_words(std::span<std::uint32_t> words, std::uint32_t key) {
+  WordDecryptor(key).decrypt(words);
 }
 
 void encrypt_words(std::span<std::uint32_t> words, std::uint32_t key) {

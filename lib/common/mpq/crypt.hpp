@@ -14,6 +14,18 @@ std::uint32_t hash_name(std::string_view name, HashType type);
 
 // Decrypts or encrypts whole 32-bit words in place with the given key.
 void decrypt_words(std::span<std::uint32_t> words, std::uint32_t key);
+
+// Decrypts a run of words piece by piece, as decrypt_words does it whole: each word's key
+// depends on all before it, so the pieces must come in order.
+class WordDecryptor {
+ public:
+  explicit WordDecryptor(std::uint32_t key) : key_(key) {}
+  void decrypt(std::span<std::uint32_t> words);
+
+ private:
+  std::uint32_t key_;
+  std::uint32_t seed_ = 0xEEEEEEEE;
+};
 void encrypt_words(std::span<std::uint32_t> words, std::uint32_t key);
 
 // The keys of the hash and block tables.
