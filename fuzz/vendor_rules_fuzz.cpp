@@ -52,6 +52,7 @@ void mutate(ItemTables& items, krv::test::FuzzInput& in) {
   items.hirelings.clear();
   for (int i = in.byte() % 6; i > 0; --i) {
     krv::game::HirelingRow r;
+    // clang-format off
     for (std::int32_t* field :
          {&r.version, &r.id, &r.act, &r.difficulty, &r.level, &r.gold, &r.exp_per_level, &r.life,
           &r.life_per_level, &r.defense, &r.defense_per_level, &r.strength, &r.strength_per_level,
@@ -59,6 +60,7 @@ void mutate(ItemTables& items, krv::test::FuzzInput& in) {
           &r.damage_per_level, &r.attack_rating, &r.attack_rating_per_level, &r.resist,
           &r.resist_per_level})
       *field = value(in);
+    // clang-format on
     r.version = (r.version & 1) != 0 ? 100 : 0;
     items.hirelings.push_back(r);
   }

@@ -16,7 +16,9 @@ void put(std::string& bytes, std::size_t at, unsigned width, std::uint64_t value
 }  // namespace
 
 std::string elf_head_with_loader(const std::string& loader, bool wide, bool big, std::uint64_t phnum) {
+  // clang-format off
   std::string bytes = std::string("\x7f" "ELF", 4) + char(wide ? 2 : 1) + char(big ? 2 : 1) + char(1);
+  // clang-format on
   const std::size_t header = wide ? 64 : 52;
   const std::size_t entry = wide ? 56 : 32;
   const std::size_t name_at = header + entry;

@@ -302,6 +302,7 @@ constexpr KeyText kTemplateKeys[] = {
 };
 
 // Plain keys: each shows as "<key>".
+// clang-format off
 constexpr const char* kPlainKeys[] = {
     "ModStr1a", "ModStr1b", "ModStr1c", "ModStr1d", "ModStr1f", "ModStr1g", "ModStr1h",
     "ModStr1i", "ModStr1j", "ModStr1k", "ModStr1l", "ModStr1m", "ModStr1n", "ModStr1o",
@@ -313,6 +314,7 @@ constexpr const char* kPlainKeys[] = {
     "AmaAllSkills", "SorAllSkills", "AmaOnly", "SorOnly", "NecOnly", "Hiquality", "Crude",
     "Cracked", "Damaged", "Low Quality",
 };
+// clang-format on
 
 // Every string index the item texts read.
 std::vector<std::uint32_t> text_indices() {

@@ -164,11 +164,13 @@ int main(int argc, char** argv) {
     write_item_table_seeds(files, out / "fuzz_item_tables");
     write_iso_seeds(out / "fuzz_iso9660");
     // A formula, then names for the skill, stat and missile maps and the missile codes.
+    // clang-format off
     const char* formulas[] = {
         "min(par1,lvl*2)+max(-3,'Strike'.par2)?rand(1,9):skill('Self'.clc1)\nStrike\nstrength\narrow\nmpar",
         "stat('strength'.base)*miss('arrow'.mpar)^2-sklvl('Other'.lvl.clc2)\nx\nstrength\narrow\nmpar",
         "((1+2)*3<=4)==(5!=6)/(7>=8)-clc1+clc2+edmn+toht+mcst+pas1+k26",
     };
+    // clang-format on
     for (int i = 0; i < 3; ++i) {
       write_file(out / "fuzz_calc" / ("formula" + std::to_string(i)), std::string(formulas[i]));
     }

@@ -26,10 +26,12 @@ void add_sample_game_dump_rows(SampleFiles& files) {
     rows.push_back({{"Id", "spare" + std::to_string(k)}});
   }
   const std::string boss = kSampleBossId;
+  // clang-format off
   rows.push_back({{"Id", boss}, {"hcIdx", std::to_string(kSampleBossClass)}, {"BaseId", boss},
                   {"MonStatsEx", boss}, {"NameStr", boss}, {"boss", "1"}, {"Level", "4"},
                   {"Level(N)", "32"}, {"Level(H)", "62"}, {"isSpawn", "1"}, {"Rarity", "4"},
                   {"MinGrp", "1"}, {"MaxGrp", "2"}});
+  // clang-format on
   add_sample_rows(files.data, "MonStats.txt", rows);
   add_sample_rows(files.data, "MonStats2.txt", {{{"Id", boss}, {"SizeX", "2"}, {"spawnCol", "0"}}});
 }

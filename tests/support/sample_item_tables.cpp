@@ -88,11 +88,13 @@ void add_item_types(SampleFiles& files) {
 }
 
 // Vendor columns of three vendors: Ivena, Tobrem and Mardis.
+// clang-format off
 const std::vector<std::string> kVendorColumns = {
     "IvenaMin",       "IvenaMax",       "IvenaMagicMin", "IvenaMagicMax", "IvenaMagicLvl",
     "TobremMin",      "TobremMax",      "TobremMagicMin", "TobremMagicMax", "TobremMagicLvl",
     "MardisMin",      "MardisMax",      "MardisMagicMin", "MardisMagicMax", "MardisMagicLvl",
     "PermStoreItem"};
+// clang-format on
 
 std::vector<std::string> with(std::vector<std::string> head, const std::vector<std::string>& tail) {
   head.insert(head.end(), tail.begin(), tail.end());
@@ -107,6 +109,7 @@ void add_base_items(SampleFiles& files) {
        "2handedwclass", "hit class", "stackable", "minstack", "maxstack", "durability", "speed",
        "invwidth", "invheight", "version", "bitfield1", "ubercode", "cost", "gemsockets"},
       kVendorColumns);
+  // clang-format off
   add_table(files, "weapons", weapon_header,
             {with({"Ash Bow", "abw", "3", "bow", "", "3", "1", "0", "1", "", "", "", "2", "5",
                    "bow", "bow", "bow", "", "", "", "30", "0", "2", "3", "0", "1", "", "60", "3"},
@@ -135,6 +138,7 @@ void add_base_items(SampleFiles& files) {
                    "10", "stf", "stf", "staf", "", "", "", "20", "0", "1", "4", "0", "0", "", "120",
                    "2"},
                   {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""})});
+  // clang-format on
   const std::vector<std::string> armor_header = with(
       {"name", "code", "type", "level", "spawnable", "quest", "minac", "maxac", "block", "belt",
        "durability", "invwidth", "invheight", "Torso", "version", "cost", "gemsockets"},
@@ -159,6 +163,7 @@ void add_base_items(SampleFiles& files) {
        "questdiffcheck", "cost"},
       kVendorColumns);
   const std::vector<std::string> no_stock(kVendorColumns.size(), "");
+  // clang-format off
   add_table(files, "misc", misc_header,
             {with({"Minor Healing", "hp1", "hpot", "1", "1", "0", "", "", "", "hpregen", "30",
                    "", "", "", "", "200", "", "", "", "1", "1", "", "1", "1", "", "25"},
@@ -200,6 +205,7 @@ void add_base_items(SampleFiles& files) {
              with({"Gold", "gld", "gold", "0", "0", "0", "", "", "", "", "", "", "", "", "", "",
                    "", "", "", "", "", "", "", "", "", "0"},
                   no_stock)});
+  // clang-format on
 }
 
 void add_stats_and_properties(SampleFiles& files) {
@@ -258,6 +264,7 @@ void add_affixes_and_named_items(SampleFiles& files) {
       "class", "classlevelreq", "frequency", "group", "mod1code", "mod1param", "mod1min",
       "mod1max", "mod2code", "mod2min", "mod2max", "transformcolor", "itype1", "itype2",
       "etype1", "multiply", "add"};
+  // clang-format off
   add_table(files, "MagicPrefix", affix,
             {{"Sharp", "0", "1", "1", "1", "20", "1", "", "", "", "3", "101", "dmg%", "", "10",
               "20", "", "", "", "cblu", "weap", "", "", "1024", "500"},
@@ -275,10 +282,12 @@ void add_affixes_and_named_items(SampleFiles& files) {
   add_table(files, "AutoMagic", affix,
             {{"Ashblade", "100", "1", "", "1", "", "", "ama", "ama", "3", "1", "1", "dmg-min",
               "", "1", "2", "", "", "", "", "jave", "", "", "", ""}});
+  // clang-format on
   add_table(files, "RarePrefix", {"name", "version", "itype1", "itype2", "etype1"},
             {{"Ash", "0", "weap", "armo", ""}, {"Expansion"}, {"Cinder", "100", "shield", "", "belt"}});
   add_table(files, "RareSuffix", {"name", "version", "itype1", "etype1"},
             {{"bite", "0", "weap", ""}, {"mark", "0", "armo", "shld"}});
+  // clang-format off
   add_table(files, "UniqueItems",
             {"index", "version", "enabled", "ladder", "rarity", "nolimit", "lvl", "lvl req",
              "code", "cost mult", "cost add", "chrtransform", "invtransform", "dropsound",
@@ -288,9 +297,11 @@ void add_affixes_and_named_items(SampleFiles& files) {
              {"Hollow Cap", "0", "1", "", "1", "1", "5", "3", "cap", "5", "1000", "", "", "", "",
               "", "hp", "", "10", "10"},
              {"Retired", "0", "", "", "1", "", "2", "1", "ssd", "1", "1", "", "", "", "", "", "", ""}});
+  // clang-format on
   add_table(files, "Sets",
             {"index", "name", "version", "PCode2a", "PMin2a", "PMax2a", "FCode1", "FMin1", "FMax1"},
             {{"Warden's Garb", "WardenSet", "0", "str", "5", "5", "hp", "20", "20"}});
+  // clang-format off
   add_table(files, "SetItems",
             {"index", "set", "item", "rarity", "lvl", "lvl req", "cost mult", "cost add",
              "chrtransform", "invtransform", "add func", "prop1", "min1", "max1", "aprop1a",
@@ -301,6 +312,7 @@ void add_affixes_and_named_items(SampleFiles& files) {
               "10", "10"},
              {"Warden's Ward", "Warden's Garb", "buc", "7", "7", "5", "5", "2500", "", "", "0",
               "res-pois", "10", "10"}});
+  // clang-format on
   add_table(files, "QualityItems",
             {"armor", "weapon", "shield", "scepter", "wand", "staff", "bow", "boots", "gloves",
              "belt", "mod1code", "mod1min", "mod1max", "mod2code", "mod2min", "mod2max"},
@@ -332,6 +344,7 @@ void add_treasure_classes(SampleFiles& files) {
              {"Act 1 Best", "7", "9", "", "", "", "", "", "", "Act 1 Better", "2", "gld", "1"},
              {"Act 1 Boss", "", "12", "-3", "900", "900", "600", "1024", "100", "Act 1 Good", "1",
               "weap6", "2", "Unknown Thing", "1"}});
+  // clang-format off
   add_table(files, "ItemRatio",
             {"Function", "Version", "Uber", "Class Specific", "Unique", "UniqueDivisor",
              "UniqueMin", "Rare", "RareDivisor", "RareMin", "Set", "SetDivisor", "SetMin",
@@ -347,9 +360,11 @@ void add_treasure_classes(SampleFiles& files) {
               "5600", "34", "3", "96", "12", "8", "2", "2"},
              {"Exp Class", "100", "0", "1", "240", "3", "6400", "120", "3", "3200", "180", "3",
               "5600", "36", "4", "96", "14", "9", "2", "2"}});
+  // clang-format on
 }
 
 void add_vendor_tables(SampleFiles& files) {
+  // clang-format off
   add_table(files, "cubemain",
             {"description", "enabled", "ladder", "min diff", "version", "op", "param", "value",
              "class", "numinputs", "input 1", "input 2", "output", "lvl", "output b", "b lvl",
@@ -358,6 +373,7 @@ void add_vendor_tables(SampleFiles& files) {
               "\"hp1,qty=3\"", "", "rvs", "", "", "", "", "", "", ""},
              {"socket a weapon", "1", "", "1", "100", "", "", "", "ama", "2", "\"weap,nor\"",
               "r01", "\"usetype,sock=2\"", "", "Sunderer", "30", "dmg%", "10", "20", "50"}});
+  // clang-format on
   add_table(files, "gamble", {"name", "code"}, {{"Ash Bow", "abw"}, {"Short Sword", "ssd"}, {"Plain Cap", "cap"}});
   add_table(files, "npc",
             {"npc", "buy mult", "sell mult", "rep mult", "questflag A", "questbuymult A",
@@ -425,6 +441,7 @@ void add_character_tables(SampleFiles& files) {
       {"", "", "", "", "", "", "", "", ""}};
   Rows chars;
   for (int c = 0; c < 7; ++c) {
+    // clang-format off
     std::vector<std::string> row = {classes[c], num(20 - c), num(25 - c), num(10 + c), num(20),
                                     num(80 + c), num(40), "2", "1", "1", "2", "1", "2", "5",
                                     num(10 + c), num(15 + c), "", "", num(c == 1 ? 0 : 6),
@@ -432,11 +449,13 @@ void add_character_tables(SampleFiles& files) {
                                     "StrSklTree" + num(c * 3), "StrSklTree" + num(c * 3 + 1),
                                     "StrSklTree" + num(c * 3 + 2), "StrClassOnly" + num(c),
                                     c == 0 ? "Strike" : "", c == 0 ? "Ash Mastery" : ""};
+    // clang-format on
     row.insert(row.end(), items[static_cast<std::size_t>(c)].begin(),
                items[static_cast<std::size_t>(c)].end());
     chars.push_back(row);
   }
   chars.push_back({"Expansion"});
+  // clang-format off
   add_table(files, "CharStats",
             {"class", "str", "dex", "int", "vit", "stamina", "hpadd", "LifePerLevel",
              "StaminaPerLevel", "ManaPerLevel", "LifePerVitality", "StaminaPerVitality",
@@ -446,6 +465,7 @@ void add_character_tables(SampleFiles& files) {
              "item1", "item1loc", "item1count", "item2", "item2loc", "item2count", "item3",
              "item3loc", "item3count"},
             chars);
+  // clang-format on
   Rows belts;
   for (int r = 0; r < 14; ++r) {
     const int boxes = r < 7 ? 4 : 4 + (r - 7) % 3 * 4;

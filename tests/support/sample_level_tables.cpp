@@ -322,15 +322,18 @@ void add_levels(SampleFiles& files) {
     const int vore_type = l.kind == Kind::kMaze ? 1 : outdoor ? 3 : l.kind == Kind::kNone ? 0 : 2;
     Links link;
     if (const auto it = links.find(l.id); it != links.end()) link = it->second;
+    // clang-format off
     std::vector<std::string> r = {
         name, num(l.id), num(act), num(act), "0", num(l.id), num(l.size_x), num(l.size_y),
         num(l.offset_x), num(l.offset_y), l.id == 132 ? "109" : "0",
         l.kind == Kind::kTown ? "0" : "1", outdoor && (act == 0 || act == 4) ? "1" : "0", "0",
         "0", "1", "1", "0", "1", outdoor ? "0" : "1", num(vore_type), num(l.level_type),
         subs[0], subs[1], subs[2], subs[3]};
+    // clang-format on
     for (const auto v : link.vis) r.push_back(num(v));
     for (const auto w : link.warp) r.push_back(num(w));
     const std::int32_t mon = l.kind == Kind::kTown || l.kind == Kind::kNone ? 0 : 1 + l.id / 3;
+    // clang-format off
     const std::vector<std::string> tail = {
         l.kind == Kind::kMaze ? "64" : "0", "0", "0", "0", "0", "0", "0", "0", "2000",
         num(mon), num(mon + 20), num(mon + 40), num(mon), num(mon + 20), num(mon + 40),
@@ -338,6 +341,7 @@ void add_levels(SampleFiles& files) {
         mon ? "2" : "0", mon ? "4" : "0", mon ? "3" : "0", mon ? "5" : "0", mon ? "1" : "0", "0",
         mon ? num(sample_num_mon(l.id)) : "0", l.id == kSampleRangedSpawnLevel ? "1" : "0", name,
         "-1", "", num(l.id % 10), l.kind == Kind::kMaze ? num(1 + l.id % 7) : ""};
+    // clang-format on
     r.insert(r.end(), tail.begin(), tail.end());
     const std::vector<std::string> monsters = level_monster_cells(mon ? l.id : -1);
     r.insert(r.end(), monsters.begin(), monsters.end());
@@ -440,9 +444,11 @@ void add_lvlsubs(SampleFiles& files) {
     const std::string file = "Act1/Outdoors/Sub" + num(type) + char('a' + n) + ".ds1";
     files.data.push_back({kTiles + "Act1\\Outdoors\\Sub" + num(type) + char('a' + n) + ".ds1",
                           room_ds1(8, 8, static_cast<std::uint32_t>(n))});
+    // clang-format off
     rows.push_back({"Sub " + num(type) + char('a' + n), num(type), file, "0", "0",
                     type == 12 ? "2" : "1", "0", "30", "20", "10", "5", "0", "2", "2", "1", "1",
                     "0", "1", "1", "1", "0", "0"});
+    // clang-format on
   }
   files.data.push_back(
       {kExcel + "LvlSub.txt",
@@ -466,9 +472,11 @@ void add_warps(SampleFiles& files) {
 }
 
 void add_monster_presets(SampleFiles& files) {
+  // clang-format off
   files.data.push_back({kExcel + "monpreset.bin",
                         monpreset_bytes({{1, 0, 5}, {1, 1, 10}, {2, 0, 20}, {0, 1, 99}, {3, 1, 30},
                                          {4, 0, 40}, {5, 0, 50}, {5, 1, 51}, {6, 0, 98}})});
+  // clang-format on
 }
 
 bool same_name(std::string_view a, std::string_view b) {
@@ -530,9 +538,11 @@ std::vector<std::uint8_t> sample_room_ds1(std::uint32_t width, std::uint32_t hei
 std::vector<std::string> sample_prest_row(const std::string& name, std::int32_t def, std::int32_t level,
                                    std::int32_t size_x, std::int32_t size_y,
                                    const std::vector<std::string>& ds1_files) {
+  // clang-format off
   std::vector<std::string> r = {name, num(def), num(level), "1", "1", "0", "0", "0", "1",
                                 num(size_x), num(size_y), "0", "1", "1", "0",
                                 num(static_cast<std::int64_t>(ds1_files.size()))};
+  // clang-format on
   for (std::size_t k = 0; k < 6; ++k) r.push_back(k < ds1_files.size() ? ds1_files[k] : "0");
   r.push_back("3");  // the level type's Floor.dt1 and Wall.dt1
   return r;

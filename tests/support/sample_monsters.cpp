@@ -32,6 +32,7 @@ void add_density_monsters(SampleFiles& files) {
     row.insert(row.end(), more.begin(), more.end());
     return row;
   };
+  // clang-format off
   add_sample_rows(
       files.data, "MonStats.txt",
       {monster("gnasher1", "3",
@@ -69,6 +70,7 @@ void add_density_monsters(SampleFiles& files) {
                    {{"Id", "spitter1"}, {"SizeX", "2"}, {"spawnCol", "3"}, {"RHv", "bow,xbw"},
                     {"TotalPieces", "3"}},
                    {{"Id", "lurker1"}, {"SizeX", "2"}, {"spawnCol", "2"}}});
+  // clang-format on
 }
 
 // The level tables count these rows: three monster types and one super-unique.

@@ -48,6 +48,7 @@ void add_sample_objects(SampleFiles& files) {
     }
     return row;
   };
+  // clang-format off
   add_table(files, "objgroup", group_header,
             {first, group,
              group_row("Clusters", "3", {{1, 80, 25}, {4, 120, 20}, {3, 60, 15}, {89, 60, 10},
@@ -56,6 +57,7 @@ void add_sample_objects(SampleFiles& files) {
                                    {424, 60, 10}, {425, 60, 10}, {426, 60, 10}, {427, 60, 10}}),
              group_row("Marks", "5", {{410, 40, 15}, {411, 40, 15}, {412, 40, 15}, {413, 40, 15},
                                  {414, 40, 10}, {415, 40, 10}, {416, 40, 10}, {417, 40, 10}})});
+  // clang-format on
   add_table(files, "objects", {"Name", "Id", "SubClass"},
             {{"Barrel", "5", "1"}, {"Shrine", "26", ""}, {"Well", "121", "258"}});
 
@@ -94,6 +96,7 @@ void add_sample_objects(SampleFiles& files) {
   rows.push_back(piece("Stone", "94", "st", member(stone, "3")));
   rows.push_back(piece("Stone", "95", "st", member(stone, "26")));
   // The hoard, whose contents follow their own bands.
+  // clang-format off
   rows.push_back(piece("Hoard", "397", "hd",
                        {{"PopulateFn", "3"}, {"OperateFn", "4"}, {"InitFn", "3"}, {"SizeX", "2"},
                         {"SizeY", "2"}, {"HasCollision0", "1"}}));
@@ -139,6 +142,7 @@ void add_sample_objects(SampleFiles& files) {
                                                {"HasCollision2", "1"}}));
   rows.push_back(piece("Camp", "417", "cp", {{"InitFn", "62"}, {"PopulateFn", "9"}, {"SizeX", "2"},
                                              {"SizeY", "2"}, {"HasCollision0", "1"}}));
+  // clang-format on
   // What presets 574 and above stand for in act 1, and the tombs of object 582.
   for (const char* id : {"136", "6", "139", "140", "371"}) rows.push_back(piece("Stand-in", id, "si", solid));
   for (const char* id : {"307", "308", "309", "310", "311", "312", "313"})

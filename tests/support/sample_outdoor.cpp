@@ -87,6 +87,7 @@ void add_lvlsub_rows(SampleFiles& files) {
   const std::int32_t f = kFloor;
   const std::int32_t o = kNothing;
   const std::int32_t q = kAny;
+  // clang-format off
   const SubRow kRows[] = {
       // Top border: a piece beside the fence, or a cleared cell; a free pair down the level.
       {0, 0, 1, {{6, q, o, 6, f, o, q, 40}, {f, o, 41, o, f, o, o, o}, {f, o, o, o, 39, o, o, o}},
@@ -98,11 +99,14 @@ void add_lvlsub_rows(SampleFiles& files) {
       // Right border: a fill beside it, or the cell blocked.
       {3, 0, 1, {{f, 7, o, 38, 7, o, o, q}}, {{0, 0, 2, 1, 2}}},
   };
+  // clang-format on
   std::vector<std::vector<std::string>> rows;
   for (const SubRow& r : kRows) {
     const std::string name = add_ds1(files, "Act1/Outdoors/Group" + num(r.type) + ".ds1", group_ds1(r));
+    // clang-format off
     rows.push_back({"Group " + num(r.type), num(r.type), name, "0", num(r.bord_type), num(r.grid_size), "0", "50",
                     "40", "30", "20", "10", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"});
+    // clang-format on
   }
   append_sample_table_rows(files.data, "LvlSub.txt", rows);
 }

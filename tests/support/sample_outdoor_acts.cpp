@@ -179,6 +179,7 @@ struct SubRow {
 constexpr std::uint32_t kObjectBase = 150 + 10;
 
 void add_lvlsub_rows(SampleFiles& files) {
+  // clang-format off
   const SubRow kRows[kSampleOutdoorActSubRows] = {
       {"Cell type a", kSampleCellSubType, 0, 1, 3, {60, 40, 30, 20, 10}, {-1, 4, 2, -1, 1}, {1, 2, 1, 1, 1}},
       {"Cell type b", kSampleCellSubType, 0, 1, 3, {30, 60, 40, 20, 50}, {3, -1, 5, 2, -1}, {2, 1, 1, 2, 1}},
@@ -189,6 +190,7 @@ void add_lvlsub_rows(SampleFiles& files) {
   };
   const std::vector<std::vector<Ds1Fixture::Group>> kGroups = {
       {{1, 1, 3, 2, 0}, {5, 4, 2, 3, 0}}, {{0, 2, 4, 1, 0}}, {{2, 2, 4, 4, 0}}, {{1, 1, 2, 2, 0}}, {{3, 3, 3, 2, 0}}, {}};
+  // clang-format on
   std::vector<std::vector<std::string>> rows;
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     const SubRow& r = kRows[i];

@@ -74,6 +74,7 @@ void add_sample_skills(SampleFiles& files) {
     add_table(files, "weapons", {"name", "code", "missiletype"},
               {{"Ash Bow", "abw", "3"}, {"Sling", "slg", "0"}, {"Ember Bow", "ebw", "3"}});
   }
+  // clang-format off
   add_table(files, "Skills",
             {"skill", "Id", "charclass", "skilldesc", "srvdofunc", "srvmissile", "srvmissilea",
              "delay", "calc1", "calc2", "ToHitCalc", "passivestat1", "passivecalc1", "Param1",
@@ -90,6 +91,7 @@ void add_sample_skills(SampleFiles& files) {
              {"Frost Nova", "5", "sor", "", "149", "", "frostring1", "", "min(par1,lvl", "lvl)",
               "", "", "", "4", "", "9", "2", "cold", "1", "3", "8", "", "", "", "Ember Bolt"},
              {"Unlisted", "", "ama"}});
+  // clang-format on
   add_table(files, "SkillDesc",
             {"skilldesc", "SkillPage", "str name", "ddam calc1", "ddam calc2", "descline1",
              "desctexta1", "desccalca1", "dsc2line1", "dsc2calca1", "descmissile1", "SkillRow",

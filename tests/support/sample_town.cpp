@@ -27,6 +27,7 @@ struct TownObject {
   const char* name;
   SampleRow cells;
 };
+// clang-format off
 const TownObject kObjects[] = {
     {0, "12", "Chest", {{"InitFn", "3"}, {"Lockable", "1"}, {"Selectable0", "1"}, {"HasCollision0", "1"},
                         {"OperateFn", "4"}}},
@@ -39,6 +40,7 @@ const TownObject kObjects[] = {
     {8, "19", "Door", {{"InitFn", "26"}, {"PreOperate", "1"}, {"IsDoor", "1"}, {"BlocksVis", "1"}}},
     {kWellPreset, "385", "Well", {{"HasCollision0", "1"}, {"SizeX", "2"}, {"SizeY", "2"}}},
 };
+// clang-format on
 
 // The seven special looks; two of them roll.
 const TownObject kLooks[] = {
@@ -107,6 +109,7 @@ void add_sample_town_files(SampleFiles& files) {
                    {{"Act", "1"}, {"Place", "vendor1"}},
                    {{"Act", "2"}, {"Place", "imp1"}}});
   // The town guide: the extra NPC by its hcIdx, and a critter when a preset names it.
+  // clang-format off
   add_sample_rows(files.data, "MonStats.txt",
                   {{{"Id", "guide1"}, {"hcIdx", "265"}, {"Code", "gd"}, {"MonStatsEx", "guide1"},
                     {"NameStr", "Guide"}},
@@ -115,16 +118,19 @@ void add_sample_town_files(SampleFiles& files) {
                     {"NameStr", "Walker"}, {"AI", "Npc"}, {"npc", "1"}, {"inTown", "1"}},
                    {{"Id", "vendor1"}, {"hcIdx", "155"}, {"Code", "vd"}, {"MonStatsEx", "vendor1"},
                     {"NameStr", "Vendor"}, {"AI", "Vendor"}, {"npc", "1"}, {"inTown", "1"}}});
+  // clang-format on
   add_sample_rows(files.data, "MonStats2.txt",
                   {{{"Id", "guide1"}, {"critter", "1"}, {"SizeX", "1"}, {"SizeY", "1"}},
                    {{"Id", "walker1"}, {"SizeX", "1"}, {"SizeY", "1"}, {"mS1", "1"}, {"mWL", "1"}},
                    {{"Id", "vendor1"}, {"SizeX", "1"}, {"SizeY", "1"}}});
   // Two rows of one Id: the first one's look stays.
+  // clang-format off
   add_sample_rows(files.data, "hireling.txt",
                   {{{"Hireling", "Town Guard"}, {"Version", "100"}, {"Id", "40"}, {"Class", "0"},
                     {"NameFirst", "Vessa"}, {"HireDesc", "grd"}},
                    {{"Hireling", "Town Guard"}, {"Version", "100"}, {"Id", "40"}, {"Class", "1"},
                     {"NameFirst", "Other"}, {"HireDesc", "rog"}}});
+  // clang-format on
   add_sample_rows(files.data, "hiredesc.txt",
                   {{{"Hireling Description", "Rogue Scout"}, {"Code", "rog"}},
                    {{"Hireling Description", "Town Guard"}, {"Code", "grd"}}});
