@@ -107,12 +107,8 @@ void fighter_attack(benchmark::State& state, const krv::rules::DamageSpec& spec)
   }
 }
 
-void plain_attack(benchmark::State& state) {
-  fighter_attack(state, inputs().plain);
-}
-void skill_attack(benchmark::State& state) {
-  fighter_attack(state, inputs().skill);
-}
+void plain_attack(benchmark::State& state) { fighter_attack(state, inputs().plain); }
+void skill_attack(benchmark::State& state) { fighter_attack(state, inputs().skill); }
 
 void fighter_values(benchmark::State& state) {
   const Inputs& in = inputs();

@@ -19,8 +19,8 @@ constexpr std::int32_t kMonsters = 500;
 
 std::unique_ptr<krv::test::FightFixture> make_crowd(bool enchanted) {
   krv::test::FightSetup setup;
-  setup.picture = std::string(50, '.') + "\n.h" + std::string(48, '.') + "\n..a" +
-                  std::string(47, '.') + "\n";
+  setup.picture =
+      std::string(50, '.') + "\n.h" + std::string(48, '.') + "\n..a" + std::string(47, '.') + "\n";
   auto f = krv::test::make_fight(setup);
   krv::game::MissilesRow bolt;
   bolt.name = "lightunique";

@@ -54,11 +54,10 @@ std::unique_ptr<krv::test::FightFixture> make_hero(bool equipped) {
     setup.skills.push_back(aura_row(kPetAura, "Thorns", 65, "thorns", 78));
     setup.skills.push_back(aura_row(kMonsterAuraA, "Fanatic", 66, "fanatic", 68));
     setup.skills.push_back(aura_row(kMonsterAuraB, "Hasten", 66, "hasten", 67));
-    for (std::int32_t id = kTimedFirst; id <= kMonsterAuraB; ++id)
-      (*setup.skill_levels)[id] = 3;
-    const std::pair<const char*, std::int32_t> worn[] = {
-        {"cap", 1}, {"qui", 3}, {"2hs", 4}, {"buc", 5}, {"rin", 6},
-        {"rin", 7}, {"lbl", 8}, {"lbt", 9}, {"lgl", 10}};
+    for (std::int32_t id = kTimedFirst; id <= kMonsterAuraB; ++id) (*setup.skill_levels)[id] = 3;
+    const std::pair<const char*, std::int32_t> worn[] = {{"cap", 1}, {"qui", 3}, {"2hs", 4},
+                                                         {"buc", 5}, {"rin", 6}, {"rin", 7},
+                                                         {"lbl", 8}, {"lbt", 9}, {"lgl", 10}};
     std::int32_t id = 1;
     for (const auto& [code, slot] : worn) {
       krv::game::Item item = krv::test::worn_item(code, slot, id++);
@@ -78,7 +77,8 @@ std::unique_ptr<krv::test::FightFixture> make_hero(bool equipped) {
     rows[static_cast<std::size_t>(id)].aurarangecalc = f->formula("30");
   }
   for (std::int32_t i = 0; i < 3; ++i)
-    f->hero.timed_skills.push_back({kTimedFirst + i, 3, 0xF0000000u, static_cast<std::uint64_t>(i)});
+    f->hero.timed_skills.push_back(
+        {kTimedFirst + i, 3, 0xF0000000u, static_cast<std::uint64_t>(i)});
   f->hero.aura_skill = kHeroAura;
   Fight::Hero::Pet pet;
   pet.monster.id = 99;

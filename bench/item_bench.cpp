@@ -10,8 +10,8 @@
 
 #include "game/data/game_data.hpp"
 #include "game/items/treasure.hpp"
-#include "support/item_fixture.hpp"
 #include "ratio_reporter.hpp"
+#include "support/item_fixture.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -31,7 +31,8 @@ void roll_only(benchmark::State& state) {
       benchmark::DoNotOptimize(drops.data());
     }
   }
-  state.counters["picks/s"] = benchmark::Counter(static_cast<double>(picks), benchmark::Counter::kIsRate);
+  state.counters["picks/s"] =
+      benchmark::Counter(static_cast<double>(picks), benchmark::Counter::kIsRate);
 }
 
 void roll_and_create(benchmark::State& state) {
@@ -51,7 +52,8 @@ void roll_and_create(benchmark::State& state) {
       }
     }
   }
-  state.counters["items/s"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kIsRate);
+  state.counters["items/s"] =
+      benchmark::Counter(static_cast<double>(made), benchmark::Counter::kIsRate);
 }
 
 // Keeps the console output and remembers each benchmark's real time per iteration.

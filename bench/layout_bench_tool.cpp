@@ -46,16 +46,20 @@ int main(int argc, char** argv) {
       krv::mpq::Stack stack = krv::game::open_stack(argv[2]);
       krv::game::LevelTables tables;
       krv::game::load_level_data(tables, stack);
-      const auto tiles = krv::game::load_tile_lists(tables, stack, krv::game::level_type_of(tables, level));
+      const auto tiles =
+          krv::game::load_tile_lists(tables, stack, krv::game::level_type_of(tables, level));
       const krv::game::LevelTypeFiles* tile_list = form == "plain" ? nullptr : &tiles;
       std::size_t bytes = 0;
       const auto start = std::chrono::steady_clock::now();
-      for (std::uint32_t seed = 0; seed < count; ++seed) bytes += krv::game::dump_level(tables, seed, level, tile_list).size();
+      for (std::uint32_t seed = 0; seed < count; ++seed)
+        bytes += krv::game::dump_level(tables, seed, level, tile_list).size();
       const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
       std::printf("%u %.6f %zu\n", count, took.count(), bytes);
       return 0;
     }
-    std::fprintf(stderr, "usage: layout_bench_tool make <dir> | run <level> <seeds> | dump <sample dir> <level> <seeds> [tiles|units|seeds|plain]\n");
+    std::fprintf(stderr,
+                 "usage: layout_bench_tool make <dir> | run <level> <seeds> | dump <sample dir> "
+                 "<level> <seeds> [tiles|units|seeds|plain]\n");
     return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "%s\n", e.what());

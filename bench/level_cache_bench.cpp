@@ -46,8 +46,10 @@ Run run(const std::string& folder, std::uint32_t first, std::uint32_t count, boo
 
 int main(int argc, char** argv) {
   try {
-    const auto first = static_cast<std::uint32_t>(argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0);
-    const auto count = static_cast<std::uint32_t>(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 20);
+    const auto first =
+        static_cast<std::uint32_t>(argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 0);
+    const auto count =
+        static_cast<std::uint32_t>(argc > 2 ? std::strtoul(argv[2], nullptr, 10) : 20);
     krv::set_log_level(krv::kLogError);
     const krv::test::TempDir dir;
     krv::test::write_sample_install(dir.path());

@@ -111,9 +111,9 @@ void flight_step(benchmark::State& state) {
 void line_steps(benchmark::State& state) {
   std::vector<krv::game::LineMotion> motions;
   for (std::size_t k = 0; k < kLive; ++k) {
-    motions.push_back(krv::game::make_line_motion(100, 100, 100 + static_cast<std::int32_t>(k % 9) - 4,
-                                                  100 + static_cast<std::int32_t>(k % 7) - 3, 400,
-                                                  400, 0));
+    motions.push_back(
+        krv::game::make_line_motion(100, 100, 100 + static_cast<std::int32_t>(k % 9) - 4,
+                                    100 + static_cast<std::int32_t>(k % 7) - 3, 400, 400, 0));
   }
   std::int64_t stepped = 0;
   for (auto _ : state) {

@@ -84,8 +84,8 @@ void npc_ticks(benchmark::State& state) {
   std::uint32_t tick = 1000;
   std::int64_t done = 0;
   for (auto _ : state) {
-    krv::game::town_npc_tick(*g_game, level.level, motions, {-1, -1, -1}, tick, 0, crowd, {},
-                             false, {}, krv::game::TileSpot{25.0f, 31.0f}, nullptr);
+    krv::game::town_npc_tick(*g_game, level.level, motions, {-1, -1, -1}, tick, 0, crowd, {}, false,
+                             {}, krv::game::TileSpot{25.0f, 31.0f}, nullptr);
     tick += 40;
     ++done;
   }

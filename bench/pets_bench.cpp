@@ -40,8 +40,8 @@ std::unique_ptr<krv::test::FightFixture> make_scene() {
     fx->fight.add_monster_copy(copy);
   }
   for (std::int32_t k = 0; k < 8; ++k) {
-    krv::game::Fight::Hero::Pet& pet =
-        krv::test::add_pet(*fx, 1 + k % 4, {150 + 3 * k, 155}, 100u + static_cast<std::uint32_t>(k));
+    krv::game::Fight::Hero::Pet& pet = krv::test::add_pet(*fx, 1 + k % 4, {150 + 3 * k, 155},
+                                                          100u + static_cast<std::uint32_t>(k));
     pet.monster.stats.regen = 20;
     pet.monster.regen_resume_tick = 40;
   }

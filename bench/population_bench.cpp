@@ -104,8 +104,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto& t = reporter.times();
     if (!t.count("build") || !t.count("populate") || t.at("build") <= 0) return 1;
-    fmt::print("seeds 0-{}, act-1 levels {}-{}: {} rooms populated\n", kSeeds - 1,
-               kFirstAct1Level, kLastAct1Level, g_rooms);
+    fmt::print("seeds 0-{}, act-1 levels {}-{}: {} rooms populated\n", kSeeds - 1, kFirstAct1Level,
+               kLastAct1Level, g_rooms);
     fmt::print("rooms populated per second: {:.0f}\n",
                g_populate_seconds > 0 ? static_cast<double>(g_rooms) / g_populate_seconds : 0.0);
     fmt::print("population time / build time: {:.3f}\n", t.at("populate") / t.at("build"));

@@ -650,8 +650,8 @@ int main(int argc, char** argv) {
               watched.s2c_mb_s / base.s2c_mb_s);
   std::printf("%-34s %12.1f %12.1f %8.2f\n", "C>S packets, MB/s", base.c2s_mb_s, watched.c2s_mb_s,
               watched.c2s_mb_s / base.c2s_mb_s);
-  std::printf("%-34s %12.1f %12.1f %8.2f\n", "round trip (median), us", base.rtt_us,
-              watched.rtt_us, watched.rtt_us / base.rtt_us);
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "round trip (median), us", base.rtt_us, watched.rtt_us,
+              watched.rtt_us / base.rtt_us);
   std::printf("added round-trip latency: %.1f us\n", watched.rtt_us - base.rtt_us);
   std::printf(
       "\nrecorded session: %.1f MB of input (host frames and client packets), net log %.1f MB\n",
@@ -664,17 +664,18 @@ int main(int argc, char** argv) {
               to_null.decode_mb_s, to_null.decode_mb_s / to_null.memcpy_mb_s);
   // At the log's bytes per input byte, the input rate at which plain writes would just keep up.
   const double plain_input_mb_s = to_file.plain_write_mb_s * to_file.input_mb / to_file.log_mb;
-  std::printf("%-34s %12s %12s %8s\n", "file ceiling, MB/s of input", "plain write",
-              "decode+log", "ratio");
+  std::printf("%-34s %12s %12s %8s\n", "file ceiling, MB/s of input", "plain write", "decode+log",
+              "ratio");
   std::printf("%-34s %12.1f %12.1f %8.2f\n", "  net log in a file", plain_input_mb_s,
               to_file.decode_mb_s, to_file.decode_mb_s / plain_input_mb_s);
-  std::printf("(plain write: %.1f MB of text at %.1f MB/s into a new file by write()s of one "
-              "256 KiB buffer)\n",
-              to_file.log_mb, to_file.plain_write_mb_s);
+  std::printf(
+      "(plain write: %.1f MB of text at %.1f MB/s into a new file by write()s of one "
+      "256 KiB buffer)\n",
+      to_file.log_mb, to_file.plain_write_mb_s);
   std::printf("%-34s %12s %12s %8s\n", "paced, decoding on for the run", "direct", "relaywatch",
               "ratio");
-  std::printf("%-34s %12.1f %12.1f %8.2f\n", "  net log files, MB/s", direct_session,
-              files.first, files.first / direct_session);
+  std::printf("%-34s %12.1f %12.1f %8.2f\n", "  net log files, MB/s", direct_session, files.first,
+              files.first / direct_session);
   std::printf("%-34s %12.1f %12.1f %8.2f\n", "  net log to /dev/null, MB/s", direct_session,
               null.first, null.first / direct_session);
   std::printf(

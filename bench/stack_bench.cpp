@@ -10,8 +10,8 @@
 #include <fmt/core.h>
 
 #include "common/mpq/stack.hpp"
-#include "support/mpq_writer.hpp"
 #include "ratio_reporter.hpp"
+#include "support/mpq_writer.hpp"
 #include "support/temp_dir.hpp"
 
 namespace {
@@ -46,7 +46,8 @@ void read_through_stack(benchmark::State& state) {
 
 void read_through_stormlib(benchmark::State& state) {
   HANDLE mpq = nullptr;
-  if (!SFileOpenArchive(g_archive.c_str(), 0, STREAM_FLAG_READ_ONLY | MPQ_OPEN_NO_LISTFILE | MPQ_OPEN_NO_ATTRIBUTES,
+  if (!SFileOpenArchive(g_archive.c_str(), 0,
+                        STREAM_FLAG_READ_ONLY | MPQ_OPEN_NO_LISTFILE | MPQ_OPEN_NO_ATTRIBUTES,
                         &mpq)) {
     state.SkipWithError("SFileOpenArchive failed");
     return;
@@ -91,14 +92,19 @@ int main(int argc, char** argv) {
     fmt::print("generating {} files of 1 MiB in {}\n", megabytes, g_archive.string());
     krv::test::write_mpq(g_archive, entries);
   }
-  benchmark::RegisterBenchmark("Stack::read", read_through_stack)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-  benchmark::RegisterBenchmark("StormLib", read_through_stormlib)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+  benchmark::RegisterBenchmark("Stack::read", read_through_stack)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  benchmark::RegisterBenchmark("StormLib", read_through_stormlib)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const auto& t = reporter.times();
   if (t.count("Stack::read") != 0 && t.count("StormLib") != 0 && t.at("StormLib") > 0) {
-    fmt::print("Stack::read / StormLib time ratio: {:.3f}\n", t.at("Stack::read") / t.at("StormLib"));
+    fmt::print("Stack::read / StormLib time ratio: {:.3f}\n",
+               t.at("Stack::read") / t.at("StormLib"));
   }
   benchmark::Shutdown();
   return 0;

@@ -304,8 +304,8 @@ int main() {
               mummy_rate, kMonsters, mummy_rate / draw_rate);
   std::printf("unique fallen_shaman_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
               shaman_rate, kMonsters, shaman_rate / draw_rate);
-  std::printf("will_o_wisp_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n",
-              wisp_rate, kMonsters, wisp_rate / draw_rate);
+  std::printf("will_o_wisp_think_inputs: %.0f calls/s, %d monsters in 9 rooms (%.6f)\n", wisp_rate,
+              kMonsters, wisp_rate / draw_rate);
   std::printf("monster decisions: %.0f/s, %d monsters in modes 10 and 13, 4 foes (%.6f)\n",
               decision_rate, kSceneMonsters, decision_rate / draw_rate);
   std::printf("choose_target: %.0f calls/s, same monsters (%.6f)\n", choice_rate,

@@ -31,10 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string name(lines[i]);
     const auto id = static_cast<std::int32_t>(i) - 3;
     switch (i % 4) {
-      case 0: names.skill_index.emplace(name, id); break;
-      case 1: names.stat_index.emplace(name, id); break;
-      case 2: add_missile_name(names, name, id); break;
-      default: names.missile_calc_codes.push_back(name); break;
+      case 0:
+        names.skill_index.emplace(name, id);
+        break;
+      case 1:
+        names.stat_index.emplace(name, id);
+        break;
+      case 2:
+        add_missile_name(names, name, id);
+        break;
+      default:
+        names.missile_calc_codes.push_back(name);
+        break;
     }
   }
 
@@ -54,9 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   self.param = {INT_MIN, -1, INT_MAX, 3, 0, 7, -7, 1 << 20};
   self.srvstfunc = size % 2 == 0 ? 32 : 27;
   self.passivestat = {342, 343, 344, -1, -1};
-  for (CalcProgram* column : {&self.calc[0], &self.calc[2], &self.to_hit_calc,
-                              &self.dmg_sym_per_calc, &self.e_dmg_sym_per_calc,
-                              &self.e_len_sym_per_calc, &self.passivecalc[0], &self.petmax}) {
+  for (CalcProgram* column :
+       {&self.calc[0], &self.calc[2], &self.to_hit_calc, &self.dmg_sym_per_calc,
+        &self.e_dmg_sym_per_calc, &self.e_len_sym_per_calc, &self.passivecalc[0], &self.petmax}) {
     *column = program;
   }
   self.calc[1] = compile_calc("clc2+clc2+clc1", names, nullptr);
@@ -69,9 +77,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CalcEnv env;
   // Hook values wrap like the game's own arithmetic.
   const auto wrap = [](std::uint32_t v) { return static_cast<std::int32_t>(v); };
-  env.skill_base_level = [&](std::int32_t skill) { return wrap(static_cast<std::uint32_t>(skill) * 3u); };
+  env.skill_base_level = [&](std::int32_t skill) {
+    return wrap(static_cast<std::uint32_t>(skill) * 3u);
+  };
   env.skill_level = [](std::int32_t skill) { return skill ^ 0x55; };
-  env.stat_value = [&](std::int32_t stat) { return wrap(0u - static_cast<std::uint32_t>(stat) * 7u); };
+  env.stat_value = [&](std::int32_t stat) {
+    return wrap(0u - static_cast<std::uint32_t>(stat) * 7u);
+  };
   env.unit_level = INT_MIN;
   env.rng = &rng;
   env.desc_missile_value = [&](const Skill& skill, std::int32_t code, std::int32_t level) {

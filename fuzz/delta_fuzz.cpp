@@ -25,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const auto out = krv::mpq::apply_installer_delta(delta, base);
   if (out && delta.size() >= 16) {
-    const std::uint32_t length = delta[12] | delta[13] << 8 | delta[14] << 16 |
-                                 static_cast<std::uint32_t>(delta[15]) << 24;
+    const std::uint32_t length =
+        delta[12] | delta[13] << 8 | delta[14] << 16 | static_cast<std::uint32_t>(delta[15]) << 24;
     if (out->size() != length) __builtin_trap();
   }
   return 0;

@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < n && i < 4; ++i) {
     for (const std::size_t k : {i, n - 1 - i}) {
       const Dt1Tile& t = file.tiles[k];
-      keys.push_back({static_cast<std::uint32_t>(t.orientation), static_cast<std::uint32_t>(t.main_index),
+      keys.push_back({static_cast<std::uint32_t>(t.orientation),
+                      static_cast<std::uint32_t>(t.main_index),
                       static_cast<std::uint32_t>(t.sub_index)});
     }
   }
@@ -36,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Dt1 plain;
   plain.tiles = std::move(file.tiles);
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::vector<TileRef> scanned = find_tiles({&plain}, keys[i].orientation, keys[i].main, keys[i].sub);
+    const std::vector<TileRef> scanned =
+        find_tiles({&plain}, keys[i].orientation, keys[i].main, keys[i].sub);
     if (scanned.size() != indexed[i].size()) std::abort();
     for (std::size_t j = 0; j < scanned.size(); ++j) {
       if (scanned[j].index != indexed[i][j].index) std::abort();

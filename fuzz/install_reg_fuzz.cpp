@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   // The first byte splits the rest into the "user.reg" and "system.reg" texts.
   const std::string_view rest = bytes.empty() ? bytes : bytes.substr(1);
-  const std::size_t cut = bytes.empty() ? 0 : (static_cast<unsigned char>(bytes[0]) * rest.size()) / 255;
+  const std::size_t cut =
+      bytes.empty() ? 0 : (static_cast<unsigned char>(bytes[0]) * rest.size()) / 255;
   const krv::install::WineRegistry registry(rest.substr(0, cut), rest.substr(cut));
   krv::install::search_registry(
       [&](krv::install::Hive h, std::string_view key, std::string_view name) {
@@ -27,14 +28,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)registry.list_subkeys(krv::install::Hive::current_user, "");
   // The one-pass index answers as the line-by-line reader does.
   const std::string_view user = rest.substr(0, cut);
-  for (const std::string_view key : {std::string_view(""), krv::install::kGameKey, std::string_view("a")}) {
+  for (const std::string_view key :
+       {std::string_view(""), krv::install::kGameKey, std::string_view("a")}) {
     for (const std::string_view name : {"InstallPath", "", "a"}) {
       if (registry.read_value(krv::install::Hive::current_user, key, name) !=
           krv::install::reg_file_value(user, key, name)) {
         __builtin_trap();
       }
     }
-    if (registry.list_subkeys(krv::install::Hive::current_user, key) != krv::install::reg_file_subkeys(user, key)) {
+    if (registry.list_subkeys(krv::install::Hive::current_user, key) !=
+        krv::install::reg_file_subkeys(user, key)) {
       __builtin_trap();
     }
   }

@@ -6,6 +6,7 @@
 #include "common/install/examine.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  (void)krv::install::parse_game_version(std::string_view(reinterpret_cast<const char*>(data), size));
+  (void)krv::install::parse_game_version(
+      std::string_view(reinterpret_cast<const char*>(data), size));
   return 0;
 }

@@ -20,17 +20,17 @@ std::int32_t value(krv::test::FuzzInput& in) { return krv::test::fuzz_table_valu
 
 void mutate(ItemTables& items, krv::test::FuzzInput& in) {
   for (auto& [code, s] : items.base_item_stats) {
-    for (std::int32_t* field : {&s.minac, &s.maxac, &s.durability, &s.minstack, &s.maxstack,
-                                &s.spawnstack, &s.gemsockets, &s.level, &s.magic_lvl,
-                                &s.auto_prefix, &s.mindam_1h, &s.maxdam_1h, &s.mindam_2h,
-                                &s.maxdam_2h, &s.maxdam, &s.rarity})
+    for (std::int32_t* field :
+         {&s.minac, &s.maxac, &s.durability, &s.minstack, &s.maxstack, &s.spawnstack, &s.gemsockets,
+          &s.level, &s.magic_lvl, &s.auto_prefix, &s.mindam_1h, &s.maxdam_1h, &s.mindam_2h,
+          &s.maxdam_2h, &s.maxdam, &s.rarity})
       *field = value(in);
     s.stackable = (in.byte() & 1) != 0;
     s.nodurability = (in.byte() & 1) != 0;
   }
   for (auto& [code, t] : items.item_types) {
-    for (std::int32_t* field : {&t.max_sock1, &t.max_sock25, &t.max_sock40, &t.var_inv_gfx,
-                                &t.staff_mods, &t.rarity})
+    for (std::int32_t* field :
+         {&t.max_sock1, &t.max_sock25, &t.max_sock40, &t.var_inv_gfx, &t.staff_mods, &t.rarity})
       *field = value(in);
   }
   for (auto& [code, base] : items.base_items) {
@@ -99,15 +99,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       krv::rules::Rng extra(in.word());
       krv::game::Item item;
       const bool classic = (in.byte() & 1) != 0;
-      krv::game::create_item(item, items, code, level, quality, rng, (in.byte() & 1) ? &extra : nullptr,
-                             &made, false, value(in), value(in), classic, in.byte() & 31, &forced);
+      krv::game::create_item(item, items, code, level, quality, rng,
+                             (in.byte() & 1) ? &extra : nullptr, &made, false, value(in), value(in),
+                             classic, in.byte() & 31, &forced);
     }
   }
   for (const char* name : {"a", "b", "c"}) {
     std::vector<krv::rules::Drop> drops;
     krv::game::roll_treasure_class(items, name, level, rng, drops, value(in) % 9, value(in), 6, 0,
                                    1, 0, {});
-    for (const auto& pick : drops) (void)krv::test::create_dropped_item(items, pick, level, rng, &made);
+    for (const auto& pick : drops)
+      (void)krv::test::create_dropped_item(items, pick, level, rng, &made);
     (void)krv::game::roll_first_drop_quality(items, name, rng, drops, 0, {});
   }
   krv::rules::Rng up(in.word());

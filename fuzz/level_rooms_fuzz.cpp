@@ -14,8 +14,8 @@
 #include "game/level/collision.hpp"
 #include "game/level/rooms.hpp"
 #include "game/level/spawning.hpp"
-#include "game/world/room_neighbourhood.hpp"
 #include "game/vore/level_layout.hpp"
+#include "game/world/room_neighbourhood.hpp"
 #include "support/fuzz_input.hpp"
 #include "support/tables.hpp"
 

@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto width = static_cast<std::int32_t>(word());
   const auto height = static_cast<std::int32_t>(word());
   std::vector<std::string> warnings;
-  build_maze_level(tables, s, level, width, height, krv::rules::Rng(word()), difficulty, warnings, variant, &rect);
+  build_maze_level(tables, s, level, width, height, krv::rules::Rng(word()), difficulty, warnings,
+                   variant, &rect);
   return 0;
 }

@@ -15,11 +15,12 @@ namespace {
 constexpr std::uint32_t kMaxRows = 8;
 constexpr std::uint32_t kMaxCalls = 16;
 constexpr std::uint32_t kMaxUnits = 12;
-constexpr std::int32_t kInitFns[] = {0, 1, 3, 8, 18, 19, 28, 43, 46, 49, 50, 52, 57, 60, 62, 68, 71};
+constexpr std::int32_t kInitFns[] = {0,  1,  3,  8,  18, 19, 28, 43, 46,
+                                     49, 50, 52, 57, 60, 62, 68, 71};
 constexpr std::int32_t kIds[] = {1, 3, 4, 7, 11, 89, 103, 208, 574, 580, 582, 9, 52, 79};
-const char* const kColumns[] = {"SizeX",  "SizeY",  "Xspace",    "Yspace",       "Orientation",
-                                "IsDoor", "BlocksVis", "BlockMissile", "SubClass",
-                                "HasCollision0", "HasCollision2", "PopulateFn"};
+const char* const kColumns[] = {"SizeX",       "SizeY",         "Xspace",        "Yspace",
+                                "Orientation", "IsDoor",        "BlocksVis",     "BlockMissile",
+                                "SubClass",    "HasCollision0", "HasCollision2", "PopulateFn"};
 
 std::int32_t pick_id(krv::test::FuzzInput& in) {
   const std::uint8_t b = in.byte();
@@ -67,16 +68,36 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t x = krv::test::fuzz_table_value(in);
     const std::int32_t y = krv::test::fuzz_table_value(in);
     switch (in.byte() % 10) {
-      case 0: o.place_object(id, x, y, in.byte() % 2 != 0); break;
-      case 1: o.populate_clusters(id, density, 100); break;
-      case 2: populate_spread(o, id, 100); break;
-      case 3: o.populate_free(id, density, 100); break;
-      case 4: o.populate_scatter(density, 100); break;
-      case 5: o.populate_probe(id, 100); break;
-      case 6: o.populate_spaced(id, 100); break;
-      case 7: o.populate_one(id, density, 100); break;
-      case 8: o.place_in_room(id, x, y); break;
-      default: o.scatter_gold(krv::rules::Rng(in.word()), x, y); break;
+      case 0:
+        o.place_object(id, x, y, in.byte() % 2 != 0);
+        break;
+      case 1:
+        o.populate_clusters(id, density, 100);
+        break;
+      case 2:
+        populate_spread(o, id, 100);
+        break;
+      case 3:
+        o.populate_free(id, density, 100);
+        break;
+      case 4:
+        o.populate_scatter(density, 100);
+        break;
+      case 5:
+        o.populate_probe(id, 100);
+        break;
+      case 6:
+        o.populate_spaced(id, 100);
+        break;
+      case 7:
+        o.populate_one(id, density, 100);
+        break;
+      case 8:
+        o.place_in_room(id, x, y);
+        break;
+      default:
+        o.scatter_gold(krv::rules::Rng(in.word()), x, y);
+        break;
     }
   }
 

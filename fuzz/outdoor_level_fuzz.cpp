@@ -29,7 +29,8 @@ krv::game::Ds1 group_map(Input& in) {
       cell.bits8_13 = static_cast<std::uint8_t>(b >> 4);
     }
   }
-  if ((in.byte() & 7) == 0) d.objects.push_back({in.byte() % 3u, in.byte(), in.byte(), in.byte(), 0, {}});
+  if ((in.byte() & 7) == 0)
+    d.objects.push_back({in.byte() % 3u, in.byte(), in.byte(), in.byte(), 0, {}});
   for (auto& layer : d.walls) {
     for (auto& cell : layer) {
       const std::uint8_t b = in.byte();
@@ -43,8 +44,8 @@ krv::game::Ds1 group_map(Input& in) {
     const std::uint8_t b = in.byte();
     // Mostly small groups, now and then sizes from the whole word range.
     const bool wild = (b & 0xF0) == 0xF0;
-    d.groups.push_back({in.byte() % 4u, in.byte() % 4u, wild ? in.word() : 1u + b % 3u, wild ? in.word() : 1u + (b >> 2) % 3u,
-                        wild ? in.word() : (b >> 4) % 3u});
+    d.groups.push_back({in.byte() % 4u, in.byte() % 4u, wild ? in.word() : 1u + b % 3u,
+                        wild ? in.word() : 1u + (b >> 2) % 3u, wild ? in.word() : (b >> 4) % 3u});
   }
   return d;
 }
@@ -56,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Input in{{data, size, 0}};
   // The level first, so that even a short input lays a grid.
   OutdoorLevelDef def;
-  static constexpr std::int32_t kLevels[] = {2,  3,  4,  5,  6,  7,  17,  39,  1,   26,  41,  42,  43,  44,  45, 46,
-                                             76, 77, 78, 79, 80, 81, 82,  83,  104, 105, 106, 108, 110, 111, 112,
-                                             117, 134, 136};
+  static constexpr std::int32_t kLevels[] = {
+      2,  3,  4,  5,  6,  7,  17, 39,  1,   26,  41,  42,  43,  44,  45,  46,  76,
+      77, 78, 79, 80, 81, 82, 83, 104, 105, 106, 108, 110, 111, 112, 117, 134, 136};
   constexpr int kLevelCount = static_cast<int>(sizeof kLevels / sizeof kLevels[0]);
   ActPlacement& p = def.placement;
   p.level = kLevels[in.small(kLevelCount)];
@@ -79,7 +80,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int jungle = in.small(40);
   for (int i = 0; i < jungle; ++i) {
     const std::uint8_t b = in.byte();
-    def.jungle_cells.push_back(b < 32 ? 0 : b < 200 ? 573 + b % 32 : static_cast<std::int32_t>(in.word()));
+    def.jungle_cells.push_back(b < 32    ? 0
+                               : b < 200 ? 573 + b % 32
+                                         : static_cast<std::int32_t>(in.word()));
   }
   const int neighbours = in.small(6);
   for (int i = 0; i < neighbours; ++i) {
@@ -89,11 +92,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     n.placement.width = 8 * in.small(12);
     n.placement.height = 8 * in.small(12);
     switch (in.small(5)) {
-      case 0: n.placement.x = p.x - n.placement.width, n.placement.y = p.y + 8 * in.small(8) - 16; break;
-      case 1: n.placement.x = p.x + p.width, n.placement.y = p.y + 8 * in.small(8) - 16; break;
-      case 2: n.placement.y = p.y - n.placement.height, n.placement.x = p.x + 8 * in.small(8) - 16; break;
-      case 3: n.placement.y = p.y + p.height, n.placement.x = p.x + 8 * in.small(8) - 16; break;
-      default: n.placement.x = static_cast<std::int32_t>(in.word()), n.placement.y = static_cast<std::int32_t>(in.word());
+      case 0:
+        n.placement.x = p.x - n.placement.width, n.placement.y = p.y + 8 * in.small(8) - 16;
+        break;
+      case 1:
+        n.placement.x = p.x + p.width, n.placement.y = p.y + 8 * in.small(8) - 16;
+        break;
+      case 2:
+        n.placement.y = p.y - n.placement.height, n.placement.x = p.x + 8 * in.small(8) - 16;
+        break;
+      case 3:
+        n.placement.y = p.y + p.height, n.placement.x = p.x + 8 * in.small(8) - 16;
+        break;
+      default:
+        n.placement.x = static_cast<std::int32_t>(in.word()),
+        n.placement.y = static_cast<std::int32_t>(in.word());
     }
     n.vis_slot = in.small(10) - 1;
     n.is_preset = (in.byte() & 1) != 0;
@@ -112,8 +125,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::int32_t first;
     std::int32_t last;
   };
-  static constexpr DefRange kDefRanges[] = {{2, 31},    {38, 52},   {108, 108}, {160, 163}, {362, 413},
-                                            {573, 604}, {605, 658}, {798, 862}, {865, 986}};
+  static constexpr DefRange kDefRanges[] = {{2, 31},    {38, 52},   {108, 108},
+                                            {160, 163}, {362, 413}, {573, 604},
+                                            {605, 658}, {798, 862}, {865, 986}};
   for (const DefRange& r : kDefRanges) {
     for (std::int32_t def = r.first; def <= r.last; ++def) {
       const std::uint8_t shape = in.byte();
@@ -131,7 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       row.scan = shape & 1;
       row.dt1_mask = shape;
       for (std::size_t k = 0; k < row.ds1.size(); ++k) {
-        const std::size_t pick = (static_cast<std::size_t>(shape) + k) % (tables.presets.size() + 1);
+        const std::size_t pick =
+            (static_cast<std::size_t>(shape) + k) % (tables.presets.size() + 1);
         row.ds1[k] = pick < tables.presets.size() ? &tables.presets[pick] : nullptr;
       }
       tables.prest_defs[def] = row;
@@ -149,8 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     row.dt1_mask = in.byte();
     for (auto& p : row.prob) p = in.small(120);
     // Counts from the whole word range now and then; the stamps cut them.
-    for (auto& t : row.trials) t = in.byte() == 0xFF ? static_cast<std::int32_t>(in.word()) : in.small(5) - 1;
-    for (auto& m : row.max) m = in.byte() == 0xFF ? static_cast<std::int32_t>(in.word()) : in.small(4) - 1;
+    for (auto& t : row.trials)
+      t = in.byte() == 0xFF ? static_cast<std::int32_t>(in.word()) : in.small(5) - 1;
+    for (auto& m : row.max)
+      m = in.byte() == 0xFF ? static_cast<std::int32_t>(in.word()) : in.small(4) - 1;
     row.ds1 = &tables.presets.back();
     tables.lvl_subs.push_back(row);
   }

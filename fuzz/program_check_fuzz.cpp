@@ -9,9 +9,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const auto read_at = [bytes](std::uint64_t offset, std::uint64_t count) -> std::optional<std::string> {
+  const auto read_at = [bytes](std::uint64_t offset,
+                               std::uint64_t count) -> std::optional<std::string> {
     if (offset > bytes.size() || bytes.size() - offset < count) return std::nullopt;
-    return std::string(bytes.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
+    return std::string(
+        bytes.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(count)));
   };
   const krv::launcher::ProgramHelper helper = krv::launcher::program_helper(bytes, read_at);
   // A name longer than the most either kind may hold is a fault of the reader.

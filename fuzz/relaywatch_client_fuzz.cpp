@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   krv::relaywatch::huffman_decode(*code, bytes, raw);
   std::vector<std::uint8_t> out_a(krv::relaywatch::huffman_decode_room(*code, encoded.size()));
   std::vector<std::uint8_t> out_b(krv::relaywatch::huffman_decode_room(*code, size));
-  const auto [na, nb] = krv::relaywatch::huffman_decode_two_into(*code, encoded, out_a.data(),
-                                                                  bytes, out_b.data());
+  const auto [na, nb] =
+      krv::relaywatch::huffman_decode_two_into(*code, encoded, out_a.data(), bytes, out_b.data());
   if (na != decoded.size() || !std::equal(decoded.begin(), decoded.end(), out_a.begin()) ||
       nb != raw.size() || !std::equal(raw.begin(), raw.end(), out_b.begin()))
     std::abort();

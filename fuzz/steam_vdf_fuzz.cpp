@@ -28,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (krv::launcher::parse_binary_vdf(written, again_pos, true) != tree) __builtin_trap();
   if (again_pos != written.size()) __builtin_trap();
   try {
-    const krv::launcher::SteamShortcut shortcut{"Krvworks", "\"/opt/krv/gatehouse\"", "\"/opt/krv\"", "", ""};
+    const krv::launcher::SteamShortcut shortcut{"Krvworks", "\"/opt/krv/gatehouse\"",
+                                                "\"/opt/krv\"", "", ""};
     const krv::launcher::VdfNode* entry = krv::launcher::upsert_shortcut(tree, shortcut);
-    if (entry == nullptr || krv::launcher::VdfNode::intChild(entry->children, "appid") == nullptr) __builtin_trap();
+    if (entry == nullptr || krv::launcher::VdfNode::intChild(entry->children, "appid") == nullptr)
+      __builtin_trap();
     krv::launcher::serialize_binary_vdf(tree);
   } catch (const std::exception&) {
     // Only a "shortcuts" that is no map is refused.

@@ -38,7 +38,8 @@ void mutate(ItemTables& items, krv::test::FuzzInput& in) {
     table->assign(in.byte() % 4, {value(in), value(in)});
   items.skill_costs.assign(in.byte() % 8, {value(in), value(in)});
   items.skill_levels.assign(in.byte() % 8, {value(in), value(in)});
-  items.stat_encodings.assign(256, {value(in), value(in), static_cast<std::int32_t>(in.byte() % 5)});
+  items.stat_encodings.assign(256,
+                              {value(in), value(in), static_cast<std::int32_t>(in.byte() % 5)});
   krv::game::NpcTrade npc;
   for (std::int32_t* field : {&npc.sell_mult, &npc.buy_mult, &npc.rep_mult}) *field = value(in);
   for (std::size_t i = 0; i < 3; ++i) {
@@ -72,9 +73,9 @@ krv::game::Item item_from(krv::test::FuzzInput& in, const std::string& code) {
   item.quality = in.byte() % 10;
   item.identified = (in.byte() & 1) != 0;
   item.ethereal = (in.byte() & 1) != 0;
-  for (std::int32_t* field : {&item.quantity, &item.durability, &item.max_durability,
-                              &item.defence, &item.prefix, &item.suffix, &item.set_row,
-                              &item.unique_row, &item.automagic, &item.item_level, &item.flags})
+  for (std::int32_t* field : {&item.quantity, &item.durability, &item.max_durability, &item.defence,
+                              &item.prefix, &item.suffix, &item.set_row, &item.unique_row,
+                              &item.automagic, &item.item_level, &item.flags})
     *field = value(in);
   for (auto& a : item.rare_affixes) a = value(in);
   item.seed = in.word();
@@ -116,11 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   krv::rules::Rng rng(in.word());
   const auto slots = krv::game::roll_hireling_list(value(in) % 64, rng);
   for (const auto& slot : slots) {
-    const auto hired =
-        krv::game::roll_hireling(items, (in.byte() & 1) != 0, value(in), value(in), value(in), slot);
+    const auto hired = krv::game::roll_hireling(items, (in.byte() & 1) != 0, value(in), value(in),
+                                                value(in), slot);
     if (hired) (void)krv::game::hireling_stats(items, hired->id, hired->experience);
   }
-  (void)krv::game::add_merc_experience(in.word(), static_cast<std::int64_t>(in.word()) << (in.byte() % 33),
+  (void)krv::game::add_merc_experience(in.word(),
+                                       static_cast<std::int64_t>(in.word()) << (in.byte() % 33),
                                        (in.byte() & 1) != 0, value(in), value(in));
   (void)krv::game::hireling_revive_price(value(in));
   return 0;

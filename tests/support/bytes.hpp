@@ -18,7 +18,11 @@ inline void put_le32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint
 
 // Appends the low `width` bytes of the value.
 void append_le(std::vector<std::uint8_t>& bytes, std::uint64_t value, int width);
-inline void append_le16(std::vector<std::uint8_t>& bytes, std::uint32_t value) { append_le(bytes, value, 2); }
-inline void append_le32(std::vector<std::uint8_t>& bytes, std::uint32_t value) { append_le(bytes, value, 4); }
+inline void append_le16(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+  append_le(bytes, value, 2);
+}
+inline void append_le32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+  append_le(bytes, value, 4);
+}
 
 }  // namespace krv::test

@@ -1,10 +1,10 @@
 // Delta entry builder and a greedy encoder for round-trip fixtures.
 #include "support/delta_encoder.hpp"
 
+#include <zlib.h>
 #include <algorithm>
 #include <map>
 #include <unordered_map>
-#include <zlib.h>
 
 #include "support/bytes.hpp"
 
@@ -187,7 +187,8 @@ class Encoder {
 }  // namespace
 
 void put_number(ByteVec& out, std::uint32_t value, int width) {
-  if (width == 0) width = value < (1u << 7) ? 1 : value < (1u << 14) ? 2 : value < (1u << 21) ? 3 : 4;
+  if (width == 0)
+    width = value < (1u << 7) ? 1 : value < (1u << 14) ? 2 : value < (1u << 21) ? 3 : 4;
   switch (width) {
     case 1:
       out.push_back(static_cast<std::uint8_t>(value & 0x7F));
@@ -320,8 +321,7 @@ ByteVec whole_file_entry(const ByteVec& bytes) {
 }
 
 std::uint32_t reference_crc32(const ByteVec& bytes) {
-  return static_cast<std::uint32_t>(
-      ::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
+  return static_cast<std::uint32_t>(::crc32(0L, bytes.data(), static_cast<uInt>(bytes.size())));
 }
 
 ByteVec encode_delta(const ByteVec& base, const ByteVec& target, const EncodeOptions& options) {

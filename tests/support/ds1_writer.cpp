@@ -36,7 +36,8 @@ std::vector<std::uint8_t> ds1_bytes(const Ds1Fixture& d) {
   }
   if (v >= 4) {
     append_le32(out, d.wall_count.value_or(static_cast<std::uint32_t>(d.walls.size())));
-    if (v >= 16) append_le32(out, d.floor_count.value_or(static_cast<std::uint32_t>(d.floors.size())));
+    if (v >= 16)
+      append_le32(out, d.floor_count.value_or(static_cast<std::uint32_t>(d.floors.size())));
   }
   if (v < 4) return out;  // the reader stops here
   for (std::size_t i = 0; i < d.walls.size(); ++i) {
@@ -83,9 +84,8 @@ std::vector<std::uint8_t> ds1_bytes(const Ds1Fixture& d) {
   return out;
 }
 
-std::vector<std::uint8_t> simple_ds1(std::uint32_t width, std::uint32_t height,
-                                     std::uint32_t walls, std::uint32_t floors,
-                                     std::uint32_t floor_word) {
+std::vector<std::uint8_t> simple_ds1(std::uint32_t width, std::uint32_t height, std::uint32_t walls,
+                                     std::uint32_t floors, std::uint32_t floor_word) {
   Ds1Fixture d;
   d.width = width;
   d.height = height;

@@ -36,9 +36,9 @@ struct Ds1Fixture {
   };
 
   std::uint32_t version = 18;
-  std::uint32_t width = 1;   // real size; the file stores width - 1
-  std::uint32_t height = 1;  // real size; the file stores height - 1
-  std::uint32_t act = 1;     // version 8 and later; the file stores act - 1
+  std::uint32_t width = 1;     // real size; the file stores width - 1
+  std::uint32_t height = 1;    // real size; the file stores height - 1
+  std::uint32_t act = 1;       // version 8 and later; the file stores act - 1
   std::uint32_t tag_type = 0;  // version 10 and later
   std::vector<std::string> files;
   // Layer words per layer; a layer shorter than width * height is padded with zero words.

@@ -7,7 +7,8 @@
 
 namespace krv::test {
 
-inline game::Dt1Tile dt1_tile(int orientation, int main, int sub, int rarity, std::uint32_t flags = 0) {
+inline game::Dt1Tile dt1_tile(int orientation, int main, int sub, int rarity,
+                              std::uint32_t flags = 0) {
   return {orientation, main, sub, rarity, flags};
 }
 

@@ -50,7 +50,7 @@ std::vector<std::uint8_t> dt1_bytes(const Dt1Fixture& d) {
       put_le16(out, h + 8, static_cast<std::uint16_t>(block.format));
       put_le32(out, h + 10, block.length.value_or(static_cast<std::int32_t>(block.data.size())));
       put_le32(out, h + 16,
-            block.data_offset.value_or(static_cast<std::int32_t>(data_at - block_table)));
+               block.data_offset.value_or(static_cast<std::int32_t>(data_at - block_table)));
     }
   }
   return out;

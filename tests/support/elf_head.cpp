@@ -15,7 +15,8 @@ void put(std::string& bytes, std::size_t at, unsigned width, std::uint64_t value
 
 }  // namespace
 
-std::string elf_head_with_loader(const std::string& loader, bool wide, bool big, std::uint64_t phnum) {
+std::string elf_head_with_loader(const std::string& loader, bool wide, bool big,
+                                 std::uint64_t phnum) {
   // clang-format off
   std::string bytes = std::string("\x7f" "ELF", 4) + char(wide ? 2 : 1) + char(big ? 2 : 1) + char(1);
   // clang-format on

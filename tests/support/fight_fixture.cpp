@@ -27,7 +27,8 @@ void add_skill_rows(game::GameData& game, const std::vector<rules::Skill>& skill
   rows.push_back(skill_row(0, "Attack", 0, 0));
   for (const rules::Skill& s : skills) {
     if (s.id < 0) continue;
-    if (rows.size() <= static_cast<std::size_t>(s.id)) rows.resize(static_cast<std::size_t>(s.id) + 1);
+    if (rows.size() <= static_cast<std::size_t>(s.id))
+      rows.resize(static_cast<std::size_t>(s.id) + 1);
     rows[static_cast<std::size_t>(s.id)] = s;
   }
   rules::CalcNames& names = game.skills.calc_names;
@@ -103,10 +104,9 @@ void add_marker_monsters(FightFixture& f, const FightSetup& setup) {
   for (const auto& [c, p] : f.level.markers) {
     const auto wanted = setup.marker_monsters.find(c);
     if (wanted == setup.marker_monsters.end() || f.marker_index.contains(c)) continue;
-    std::optional<game::Monster> m =
-        game::make_monster(f.game, wanted->second.cls, tile_of_subtile(p.x), tile_of_subtile(p.y),
-                           f.rng, kFixtureDifficulty, true, kFixturePlayers, setup.level_id,
-                           std::nullopt, nullptr);
+    std::optional<game::Monster> m = game::make_monster(
+        f.game, wanted->second.cls, tile_of_subtile(p.x), tile_of_subtile(p.y), f.rng,
+        kFixtureDifficulty, true, kFixturePlayers, setup.level_id, std::nullopt, nullptr);
     if (!m) throw std::invalid_argument("a marker names a monster class the fight lacks");
     if (wanted->second.rank != game::MonsterRank::kNormal) {
       game::promote_monster(f.game, *m, wanted->second.rank, {}, -1, 0, kFixtureDifficulty, m->rng,
@@ -302,10 +302,9 @@ std::unique_ptr<FightFixture> make_running_fight(std::uint32_t seed, bool with_m
   f->hero.character.sheet[7] = 200 * 256;
   add_mercenary(*f, 1, {12, 2}, seed + 4);
   game::Fight::Hero::Pet pet;
-  if (std::optional<game::Monster> m =
-          game::make_monster(f->game, 1, tile_of_subtile(10), tile_of_subtile(4), f->rng,
-                             kFixtureDifficulty, true, kFixturePlayers, setup.level_id,
-                             std::nullopt, nullptr)) {
+  if (std::optional<game::Monster> m = game::make_monster(
+          f->game, 1, tile_of_subtile(10), tile_of_subtile(4), f->rng, kFixtureDifficulty, true,
+          kFixturePlayers, setup.level_id, std::nullopt, nullptr)) {
     pet.monster = std::move(*m);
   }
   pet.monster.id = f->fight.next_unit_id++;
@@ -317,10 +316,9 @@ std::unique_ptr<FightFixture> make_running_fight(std::uint32_t seed, bool with_m
   for (std::int32_t i = 0; i < 10; ++i) {
     const std::int32_t sx = 2 + 2 * i;
     const std::int32_t sy = i % 2 == 0 ? 1 : 5;
-    std::optional<game::Monster> m =
-        game::make_monster(f->game, 0, tile_of_subtile(sx), tile_of_subtile(sy), f->rng,
-                           kFixtureDifficulty, true, kFixturePlayers, setup.level_id,
-                           std::nullopt, nullptr);
+    std::optional<game::Monster> m = game::make_monster(
+        f->game, 0, tile_of_subtile(sx), tile_of_subtile(sy), f->rng, kFixtureDifficulty, true,
+        kFixturePlayers, setup.level_id, std::nullopt, nullptr);
     if (!m) continue;
     m->motion.x = game::fixed_from_subtile(sx);
     m->motion.y = game::fixed_from_subtile(sy);

@@ -54,18 +54,17 @@ struct FightSetup {
   // Monster rows by class, and what stands at each marker drawn in the picture (the first of a
   // repeated marker only).
   std::vector<game::MonStatsRow> monster_classes = {hostile_melee_class(), ally_class()};
-  std::map<char, MarkerMonster> marker_monsters = {
-      {'a', {0, game::MonsterRank::kNormal}},
-      {'b', {0, game::MonsterRank::kChampion}},
-      {'c', {1, game::MonsterRank::kNormal}}};
+  std::map<char, MarkerMonster> marker_monsters = {{'a', {0, game::MonsterRank::kNormal}},
+                                                   {'b', {0, game::MonsterRank::kChampion}},
+                                                   {'c', {1, game::MonsterRank::kNormal}}};
   // MonEquip rows (monster = class index; each class's first row becomes its start row), the
   // MonLvl rows by level and the PetType rows in table order.
   std::vector<game::MonEquipRow> mon_equip;
   std::vector<game::MonLvlRow> mon_levels;
   std::vector<game::PetTypeRow> pet_types;
-  std::vector<std::pair<std::string, game::StateRow>> states;  // in row order
-  std::map<std::string, std::int32_t> sounds;                  // sound ids by name
-  std::vector<game::SoundRow> sound_rows;                      // by sound id
+  std::vector<std::pair<std::string, game::StateRow>> states;      // in row order
+  std::map<std::string, std::int32_t> sounds;                      // sound ids by name
+  std::vector<game::SoundRow> sound_rows;                          // by sound id
   std::vector<std::pair<std::string, game::OverlayRow>> overlays;  // in row order
   std::map<std::string, game::MonSoundsRow> monster_sounds;
   // Hero animation records by mode, for the hero's class and default look.

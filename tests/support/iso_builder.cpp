@@ -58,7 +58,8 @@ std::size_t record_length(std::size_t name_length) {
 // The records a node takes: one per extent of a file's data, one for a folder.
 std::size_t record_count(const Node& n) {
   if (n.directory || n.file->extent_bytes == 0 || n.file->data.empty()) return 1;
-  if (n.file->extent_bytes % kSector != 0) throw std::invalid_argument("ISO extent not whole sectors");
+  if (n.file->extent_bytes % kSector != 0)
+    throw std::invalid_argument("ISO extent not whole sectors");
   return (n.file->data.size() + n.file->extent_bytes - 1) / n.file->extent_bytes;
 }
 
@@ -72,18 +73,21 @@ std::uint32_t directory_size(const Node& dir, int tree) {
   add(record_length(1));
   add(record_length(1));
   for (const auto& c : dir.children) {
-    for (std::size_t i = 0; i < record_count(*c); ++i) add(record_length(record_name(*c, tree).size()));
+    for (std::size_t i = 0; i < record_count(*c); ++i)
+      add(record_length(record_name(*c, tree).size()));
   }
   return static_cast<std::uint32_t>((used + kSector - 1) / kSector * kSector);
 }
 
 void put_both32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
   put_le32(b, at, v);
-  for (int i = 0; i < 4; ++i) b[at + 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+  for (int i = 0; i < 4; ++i)
+    b[at + 4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
 
 void write_record(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t extent,
-                  std::uint32_t size, bool directory, const std::string& name, bool continued = false) {
+                  std::uint32_t size, bool directory, const std::string& name,
+                  bool continued = false) {
   const std::size_t length = record_length(name.size());
   b[at] = static_cast<std::uint8_t>(length);
   put_both32(b, at + 2, extent);
@@ -120,13 +124,16 @@ void write_directory(std::vector<std::uint8_t>& b, const Node& dir, const Node& 
   std::size_t at = std::size_t{dir.extent[tree]} * kSector;
   const std::size_t start = at;
   auto place = [&](std::size_t length) {
-    if ((at - start) % kSector + length > kSector) at = start + ((at - start) / kSector + 1) * kSector;
+    if ((at - start) % kSector + length > kSector)
+      at = start + ((at - start) / kSector + 1) * kSector;
     const std::size_t here = at;
     at += length;
     return here;
   };
-  write_record(b, place(record_length(1)), dir.extent[tree], dir.size[tree], true, std::string(1, '\0'));
-  write_record(b, place(record_length(1)), parent.extent[tree], parent.size[tree], true, std::string(1, '\1'));
+  write_record(b, place(record_length(1)), dir.extent[tree], dir.size[tree], true,
+               std::string(1, '\0'));
+  write_record(b, place(record_length(1)), parent.extent[tree], parent.size[tree], true,
+               std::string(1, '\1'));
   for (const auto& c : dir.children) {
     const std::string name = record_name(*c, tree);
     const std::string child_path = path + "/" + c->name;
@@ -191,14 +198,15 @@ IsoImage build_iso(const IsoSpec& spec) {
   for (const auto& f : spec.files) {
     Node* dir = &root;
     std::size_t from = 0;
-    for (std::size_t slash; (slash = f.path.find('/', from)) != std::string::npos; from = slash + 1) {
+    for (std::size_t slash; (slash = f.path.find('/', from)) != std::string::npos;
+         from = slash + 1) {
       dir = child(*dir, f.path.substr(from, slash - from), true);
     }
     child(*dir, f.path.substr(from), false)->file = &f;
   }
 
-  const std::uint32_t descriptors =
-      (spec.primary ? 1u : 0u) + (spec.joliet ? 1u : 0u) + spec.filler_descriptors + (spec.terminator ? 1u : 0u);
+  const std::uint32_t descriptors = (spec.primary ? 1u : 0u) + (spec.joliet ? 1u : 0u) +
+                                    spec.filler_descriptors + (spec.terminator ? 1u : 0u);
   std::uint32_t next = 16 + descriptors;
   if (spec.primary) assign_directories(root, 0, next);
   if (spec.joliet) assign_directories(root, 1, next);

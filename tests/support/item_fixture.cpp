@@ -318,8 +318,8 @@ constexpr const char* kPlainKeys[] = {
 
 // Every string index the item texts read.
 std::vector<std::uint32_t> text_indices() {
-  std::vector<std::uint32_t> ids = {3453, 3455, 3457, 3458, 3459, 3461, 3462, 3463,  3464,
-                                    3465, 3466, 3467, 3468, 3469, 3996, 5382, 11018, 11073,
+  std::vector<std::uint32_t> ids = {3453,  3455,  3457,  3458,  3459,  3461,  3462,  3463,  3464,
+                                    3465,  3466,  3467,  3468,  3469,  3996,  5382,  11018, 11073,
                                     11074, 11075, 11076, 11080, 20438, 20506, 21258, 21782, 22745};
   for (std::uint32_t id = 4077; id <= 4093; ++id) ids.push_back(id);
   for (std::uint32_t id = 10917; id <= 10923; ++id) ids.push_back(id);
@@ -414,10 +414,10 @@ void add_item_text_rows(game::GameData& game) {
   game.runeword_names.assign(30, "");
   game.runeword_names[21] = "Runeword21";
   game.runeword_names[3] = "Runeword3";
-  const char* const names[] = {"Sharp",        "Sturdy",  "of Might", "of Holes",   "Beast",
-                               "Bite",         "Song",    "Bladeborn", "Wardens Edge", "Capped",
-                               "Belted",       "Booted",  "Warden",   "Threefold",  "Runeword21",
-                               "Runeword3",    "StrHeal", "StrMana"};
+  const char* const names[] = {"Sharp",     "Sturdy",  "of Might",  "of Holes",     "Beast",
+                               "Bite",      "Song",    "Bladeborn", "Wardens Edge", "Capped",
+                               "Belted",    "Booted",  "Warden",    "Threefold",    "Runeword21",
+                               "Runeword3", "StrHeal", "StrMana"};
   for (const char* key : names) game.strings.by_key[key] = widened(std::string("<") + key + ">");
   game.strings.by_key["TwoLine"] = u"Upper\nMiddle\nLower";
   game.strings.by_key["StrRejuv"] = u"Heals %d%%";
@@ -445,7 +445,8 @@ game::GameData make_item_text_game() {
     }
   }
   for (const KeyText& k : kTemplateKeys) game.strings.by_key[k.key] = widened(k.text);
-  for (const char* key : kPlainKeys) game.strings.by_key[key] = widened(std::string("<") + key + ">");
+  for (const char* key : kPlainKeys)
+    game.strings.by_key[key] = widened(std::string("<") + key + ">");
   game.skill_name_keys = {"", "StrSkill1", "StrSkill2", ""};
   game.skill_class = {-1, 0, -1, 1};
   game.class_skill_tab_keys[0] = {"AmaAllSkills", {"AmaTab1", "AmaTab2", "AmaTab3"}, "AmaOnly"};
@@ -573,8 +574,7 @@ game::Item worn_item(const std::string& code, std::int32_t slot, std::int32_t id
   return item;
 }
 
-game::Item backpack_item(const std::string& code, std::int32_t x, std::int32_t y,
-                         std::int32_t id) {
+game::Item backpack_item(const std::string& code, std::int32_t x, std::int32_t y, std::int32_t id) {
   game::Item item = placed_item(code, 0, id);
   item.page = 1;
   item.x = x;
@@ -601,7 +601,8 @@ DroppedItem create_dropped_item(const game::ItemTables& items, const rules::Drop
                                 std::vector<bool>* uniques_made) {
   DroppedItem out{{}, rules::Rng(rng.next()), rules::Rng(rng.next())};
   const std::int32_t quality =
-      pick.quality != 0 ? pick.quality : game::roll_quality(items, pick.code, level, out.item_rng, false, true);
+      pick.quality != 0 ? pick.quality
+                        : game::roll_quality(items, pick.code, level, out.item_rng, false, true);
   game::create_item(out.item, items, pick.code, level, quality, out.item_rng, &out.seed_rng,
                     uniques_made, false, 0, pick.named_index, false);
   return out;

@@ -23,8 +23,8 @@ namespace krv::test {
 game::ItemTables make_item_tables();
 
 // A base row of the given kind (1 armour, 2 weapon, 0 misc) and type, with its stats row.
-void add_base(game::ItemTables& items, const std::string& code, const std::string& type,
-              int kind, const game::BaseItemStats& stats, int width = 1, int height = 1);
+void add_base(game::ItemTables& items, const std::string& code, const std::string& type, int kind,
+              const game::BaseItemStats& stats, int width = 1, int height = 1);
 
 // Game data for the item texts over make_item_tables' rows and add_equipment_rows (has_patch
 // set): stat description rows of every descfunc family, skill names and class keys, three
@@ -63,8 +63,7 @@ ThreeItemSet add_three_item_set(game::ItemTables& items, std::int32_t add_func);
 // Identified items of a code lying worn in a body slot, in the backpack at (x, y) or in a belt
 // slot, with an id.
 game::Item worn_item(const std::string& code, std::int32_t slot, std::int32_t id);
-game::Item backpack_item(const std::string& code, std::int32_t x, std::int32_t y,
-                         std::int32_t id);
+game::Item backpack_item(const std::string& code, std::int32_t x, std::int32_t y, std::int32_t id);
 game::Item belt_item(const std::string& code, std::int32_t slot, std::int32_t id);
 
 // The sample installation written into the folder, opened, with its item tables loaded.

@@ -10,10 +10,10 @@
 #include "support/elf_head.hpp"
 #include "support/installer_writer.hpp"
 #include "support/iso_builder.hpp"
-#include "support/vdf_writer.hpp"
-#include "support/wav_writer.hpp"
 #include "support/sample_install.hpp"
 #include "support/temp_dir.hpp"
+#include "support/vdf_writer.hpp"
+#include "support/wav_writer.hpp"
 
 namespace fs = std::filesystem;
 using namespace krv::test;
@@ -52,11 +52,12 @@ void write_item_table_seeds(const SampleFiles& files, const fs::path& dir) {
   write_file(dir / "sample", excel("ItemTypes") + sep + excel("weapons") + sep +
                                  excel("TreasureClassEx") + sep + excel("ItemStatCost") + sep +
                                  excel("misc"));
-  write_file(dir / "cyclic",
-             "Code\tEquiv1\tEquiv2\tTreasureClass\na\tb\tc\t1\nb\ta\t\t1\nc\tc\ta\t\n" + sep +
-                 "code\ttype\ttype2\tspawnable\tlevel\nx\ta\tb\t1\t3\ny\tc\t\t1\t6\n" + sep +
-                 "Treasure Class\tgroup\tItem1\tProb1\tItem2\tProb2\nt\t1\t\"named,x\"\t1\ta3\t2\n" +
-                 sep + "Stat\tID\tSave Bits\nbig\t2000000000\t1\nneg\t-1\t1\n" + sep);
+  write_file(
+      dir / "cyclic",
+      "Code\tEquiv1\tEquiv2\tTreasureClass\na\tb\tc\t1\nb\ta\t\t1\nc\tc\ta\t\n" + sep +
+          "code\ttype\ttype2\tspawnable\tlevel\nx\ta\tb\t1\t3\ny\tc\t\t1\t6\n" + sep +
+          "Treasure Class\tgroup\tItem1\tProb1\tItem2\tProb2\nt\t1\t\"named,x\"\t1\ta3\t2\n" + sep +
+          "Stat\tID\tSave Bits\nbig\t2000000000\t1\nneg\t-1\t1\n" + sep);
   ByteVec anim = {0xFF, 0xFF, 0xFF, 0xFF};
   ByteVec record(160, 0);
   record[0] = 'a';
@@ -83,11 +84,13 @@ void write_iso_seeds(const fs::path& dir) {
   write_file(dir / "plain.iso", build_iso(plain).bytes);
   IsoSpec joliet_only{{{"Caf\xE9/K7char.mpq", "c"}, {"K7exp.mpq", "e"}}, false, true};
   write_file(dir / "joliet_only.iso", build_iso(joliet_only).bytes);
-  IsoSpec split{{{"K7patch.mpq", std::string(5000, 'p'), 2048}, {"Split/part.bin", std::string(3000, 'q'), 2048}}};
+  IsoSpec split{{{"K7patch.mpq", std::string(5000, 'p'), 2048},
+                 {"Split/part.bin", std::string(3000, 'q'), 2048}}};
   write_file(dir / "multi_extent.iso", build_iso(split).bytes);
   // Records that spill into a second directory sector, and descriptors of an ignored type.
   IsoSpec spill;
-  for (int i = 0; i < 24; ++i) spill.files.push_back({"Folder/K7 archive with a long name " + std::to_string(i) + ".mpq", ""});
+  for (int i = 0; i < 24; ++i)
+    spill.files.push_back({"Folder/K7 archive with a long name " + std::to_string(i) + ".mpq", ""});
   spill.filler_descriptors = 2;
   write_file(dir / "two_sector_folder.iso", build_iso(spill).bytes);
 }
@@ -135,8 +138,8 @@ int main(int argc, char** argv) {
       write_mpq(out / "fuzz_mpq_archive" / "sounds.mpq",
                 {{"data\\global\\excel\\levels.txt", wav_tone(2, 22050, 3000), true, 0,
                   kHuffman | kStereo},
-                 {"data\\local\\lng\\eng\\string.tbl", wav_tone(1, 22050, 5000), true,
-                  kEncrypted, kHuffman | kMono},
+                 {"data\\local\\lng\\eng\\string.tbl", wav_tone(1, 22050, 5000), true, kEncrypted,
+                  kHuffman | kMono},
                  {"patch.lst", wav_tone(1, 11025, 3000), true, 0, kPkware | kMono}});
     }
     const ByteVec base = to_bytes("row\tcell\nfirst\t1\nsecond\t2\n");
@@ -154,13 +157,17 @@ int main(int argc, char** argv) {
     write_file(out / "fuzz_installer" / "patch.lst", patch_list(entries));
     write_file(out / "fuzz_packspill" / "patch.lst", patch_list(entries));
     write_file(out / "fuzz_steam_vdf" / "shortcuts.vdf",
-               vdf_file({vdf_map("shortcuts",
-                                 {vdf_map("0", {vdf_int("appid", 0x9234abcd), vdf_string("AppName", "Other"),
-                                                vdf_string("Exe", "\"/usr/bin/other\""), vdf_raw(3, "c", "rgba"),
-                                                vdf_raw(7, "t", "12345678"), vdf_map("tags", {vdf_string("0", "x")})})})}));
+               vdf_file({vdf_map(
+                   "shortcuts",
+                   {vdf_map("0", {vdf_int("appid", 0x9234abcd), vdf_string("AppName", "Other"),
+                                  vdf_string("Exe", "\"/usr/bin/other\""), vdf_raw(3, "c", "rgba"),
+                                  vdf_raw(7, "t", "12345678"),
+                                  vdf_map("tags", {vdf_string("0", "x")})})})}));
     write_file(out / "fuzz_program_check" / "script", std::string("#!/usr/bin/env sh -e\necho\n"));
-    write_file(out / "fuzz_program_check" / "elf64", elf_head_with_loader("/lib64/ld-linux-x86-64.so.2", true, false));
-    write_file(out / "fuzz_program_check" / "elf32be", elf_head_with_loader("/lib/ld.so.1", false, true));
+    write_file(out / "fuzz_program_check" / "elf64",
+               elf_head_with_loader("/lib64/ld-linux-x86-64.so.2", true, false));
+    write_file(out / "fuzz_program_check" / "elf32be",
+               elf_head_with_loader("/lib/ld.so.1", false, true));
     write_item_table_seeds(files, out / "fuzz_item_tables");
     write_iso_seeds(out / "fuzz_iso9660");
     // A formula, then names for the skill, stat and missile maps and the missile codes.

@@ -151,9 +151,8 @@ game::GameData make_monster_game() {
   return g;
 }
 
-void set_unit_cof(const game::GameData& game, const game::UnitGraphics& unit,
-                  std::string_view mode, std::int32_t speed, std::int32_t frames,
-                  std::int32_t action_frame) {
+void set_unit_cof(const game::GameData& game, const game::UnitGraphics& unit, std::string_view mode,
+                  std::int32_t speed, std::int32_t frames, std::int32_t action_frame) {
   const game::CofInfo& cached = game::unit_cof(game, unit, mode);
   for (auto& [key, info] : game.cof_cache) {
     if (&info != &cached) continue;

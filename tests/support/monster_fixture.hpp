@@ -36,8 +36,7 @@ game::GameData make_monster_game();
 
 // Sets the cached COF summary of a unit's mode (a game without archives caches defaults), so
 // mode timing reads these values: speed, frame count and action frame (-1 none).
-void set_unit_cof(const game::GameData& game, const game::UnitGraphics& unit,
-                  std::string_view mode, std::int32_t speed, std::int32_t frames,
-                  std::int32_t action_frame);
+void set_unit_cof(const game::GameData& game, const game::UnitGraphics& unit, std::string_view mode,
+                  std::int32_t speed, std::int32_t frames, std::int32_t action_frame);
 
 }  // namespace krv::test

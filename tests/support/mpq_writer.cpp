@@ -47,7 +47,8 @@ std::vector<std::uint8_t> to_bytes(std::string_view text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-void write_mpq(const fs::path& path, const std::vector<MpqEntry>& entries, const MpqChecks& checks) {
+void write_mpq(const fs::path& path, const std::vector<MpqEntry>& entries,
+               const MpqChecks& checks) {
   std::error_code ec;
   fs::remove(path, ec);
   if (path.has_parent_path()) fs::create_directories(path.parent_path());
@@ -67,13 +68,15 @@ void write_mpq(const fs::path& path, const std::vector<MpqEntry>& entries, const
     info.dwMaxFileCount = max_files;
     created = SFileCreateArchive2(path.c_str(), &info, &mpq);
   } else {
-    created = SFileCreateArchive(path.c_str(), MPQ_CREATE_ARCHIVE_V1 | MPQ_CREATE_LISTFILE, max_files, &mpq);
+    created = SFileCreateArchive(path.c_str(), MPQ_CREATE_ARCHIVE_V1 | MPQ_CREATE_LISTFILE,
+                                 max_files, &mpq);
   }
   if (!created) throw std::runtime_error("SFileCreateArchive failed: " + path.string());
   for (const MpqEntry& e : entries) {
     HANDLE file = nullptr;
-    DWORD flags = (e.compress ? MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING : MPQ_FILE_REPLACEEXISTING) |
-                  e.extra_flags;
+    DWORD flags =
+        (e.compress ? MPQ_FILE_COMPRESS | MPQ_FILE_REPLACEEXISTING : MPQ_FILE_REPLACEEXISTING) |
+        e.extra_flags;
     if (checks.sector_crcs && e.compress) flags |= MPQ_FILE_SECTOR_CRC;
     const auto size = static_cast<DWORD>(e.bytes.size());
     if (!SFileCreateFile(mpq, e.name.c_str(), 0, size, 0, flags, &file)) {
@@ -90,7 +93,8 @@ void write_mpq(const fs::path& path, const std::vector<MpqEntry>& entries, const
       throw std::runtime_error("SFileFinishFile failed: " + e.name);
     }
   }
-  if (!SFileCloseArchive(mpq)) throw std::runtime_error("SFileCloseArchive failed: " + path.string());
+  if (!SFileCloseArchive(mpq))
+    throw std::runtime_error("SFileCloseArchive failed: " + path.string());
 }
 
 fs::path mpq_with(const fs::path& path, const std::vector<MpqEntry>& entries) {
@@ -109,7 +113,8 @@ std::uint32_t read_u32(const fs::path& path, std::uint64_t offset) {
   return b[0] | b[1] << 8 | b[2] << 16 | static_cast<std::uint32_t>(b[3]) << 24;
 }
 
-void patch_bytes(const fs::path& path, std::uint64_t offset, const unsigned char* bytes, std::size_t n) {
+void patch_bytes(const fs::path& path, std::uint64_t offset, const unsigned char* bytes,
+                 std::size_t n) {
   std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
   out.seekp(static_cast<std::streamoff>(offset));
   out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(n));
@@ -118,8 +123,8 @@ void patch_bytes(const fs::path& path, std::uint64_t offset, const unsigned char
 
 // Reads, changes and writes back one word of an encrypted table of `count` words.
 template <typename Change>
-void patch_encrypted(const fs::path& path, std::uint64_t offset, std::size_t count, std::uint32_t key,
-                     Change change) {
+void patch_encrypted(const fs::path& path, std::uint64_t offset, std::size_t count,
+                     std::uint32_t key, Change change) {
   std::vector<std::uint32_t> words(count);
   for (std::size_t i = 0; i < count; ++i) words[i] = read_u32(path, offset + i * 4);
   if (key != 0) mpq::decrypt_words(words, key);
@@ -131,14 +136,15 @@ void patch_encrypted(const fs::path& path, std::uint64_t offset, std::size_t cou
 }  // namespace
 
 void patch_u32(const fs::path& path, std::uint64_t offset, std::uint32_t value) {
-  const std::array<unsigned char, 4> b = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
-                                          static_cast<unsigned char>(value >> 16),
-                                          static_cast<unsigned char>(value >> 24)};
+  const std::array<unsigned char, 4> b = {
+      static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+      static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
   patch_bytes(path, offset, b.data(), b.size());
 }
 
 void patch_u16(const fs::path& path, std::uint64_t offset, std::uint16_t value) {
-  const std::array<unsigned char, 2> b = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+  const std::array<unsigned char, 2> b = {static_cast<unsigned char>(value),
+                                          static_cast<unsigned char>(value >> 8)};
   patch_bytes(path, offset, b.data(), b.size());
 }
 
@@ -181,11 +187,14 @@ MpqEntryPlace mpq_entry_place(const fs::path& path, const std::string& name) {
   ULONGLONG byte_offset = 0;
   DWORD key = 0;
   const bool ok =
-      SFileGetFileInfo(mpq, SFileMpqHeaderOffset, &place.header_offset, sizeof(place.header_offset), nullptr) &&
+      SFileGetFileInfo(mpq, SFileMpqHeaderOffset, &place.header_offset, sizeof(place.header_offset),
+                       nullptr) &&
       SFileGetFileInfo(mpq, SFileMpqBlockTableOffset, &block_table, sizeof(block_table), nullptr) &&
-      SFileGetFileInfo(file, SFileInfoFileIndex, &place.block_index, sizeof(place.block_index), nullptr) &&
+      SFileGetFileInfo(file, SFileInfoFileIndex, &place.block_index, sizeof(place.block_index),
+                       nullptr) &&
       SFileGetFileInfo(file, SFileInfoByteOffset, &byte_offset, sizeof(byte_offset), nullptr) &&
-      SFileGetFileInfo(file, SFileInfoCompressedSize, &place.stored_size, sizeof(place.stored_size), nullptr) &&
+      SFileGetFileInfo(file, SFileInfoCompressedSize, &place.stored_size, sizeof(place.stored_size),
+                       nullptr) &&
       SFileGetFileInfo(file, SFileInfoFileSize, &place.size, sizeof(place.size), nullptr) &&
       SFileGetFileInfo(file, SFileInfoFlags, &place.flags, sizeof(place.flags), nullptr) &&
       SFileGetFileInfo(file, SFileInfoEncryptionKey, &key, sizeof(key), nullptr);
@@ -200,9 +209,10 @@ std::vector<std::uint8_t> stormlib_read(const fs::path& path, const std::string&
   const OpenEntry entry(path, name);
   std::vector<std::uint8_t> bytes(SFileGetFileSize(entry.file(), nullptr));
   DWORD read = 0;
-  const bool ok = bytes.empty() || (SFileReadFile(entry.file(), bytes.data(), static_cast<DWORD>(bytes.size()),
-                                                  &read, nullptr) &&
-                                    read == bytes.size());
+  const bool ok =
+      bytes.empty() || (SFileReadFile(entry.file(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                      &read, nullptr) &&
+                        read == bytes.size());
   if (!ok) throw std::runtime_error("SFileReadFile failed: " + name);
   return bytes;
 }
@@ -233,7 +243,8 @@ void damage_mpq_entry(const fs::path& path, const std::string& name) {
   const MpqEntryPlace place = mpq_entry_place(path, name);
   // The entry starts with its sector offset table; garbage there fails the read.
   const std::string junk(place.stored_size, '\xA5');
-  patch_bytes(path, place.data_offset, reinterpret_cast<const unsigned char*>(junk.data()), junk.size());
+  patch_bytes(path, place.data_offset, reinterpret_cast<const unsigned char*>(junk.data()),
+              junk.size());
 }
 
 void set_mpq_attribute_crc(const fs::path& path, const std::string& name, std::uint32_t crc) {
@@ -256,12 +267,14 @@ void patch_mpq_header(const fs::path& path, MpqHeaderField field, std::uint32_t 
   }
 }
 
-void patch_mpq_block(const fs::path& path, const std::string& name, MpqBlockField field, std::uint32_t value) {
+void patch_mpq_block(const fs::path& path, const std::string& name, MpqBlockField field,
+                     std::uint32_t value) {
   const MpqEntryPlace place = mpq_entry_place(path, name);
   const std::uint32_t blocks = read_u32(path, place.header_offset + 28);
   patch_encrypted(path, place.block_table_offset, std::size_t{blocks} * 4, mpq::kBlockTableKey,
                   [&](std::vector<std::uint32_t>& w) {
-                    w[std::size_t{place.block_index} * 4 + static_cast<std::uint32_t>(field)] = value;
+                    w[std::size_t{place.block_index} * 4 + static_cast<std::uint32_t>(field)] =
+                        value;
                   });
 }
 
@@ -276,17 +289,19 @@ void keep_only_mpq_entry(const fs::path& path, const std::string& name) {
                   });
 }
 
-void patch_mpq_hash_block(const fs::path& path, const std::string& name, std::uint32_t block_index) {
+void patch_mpq_hash_block(const fs::path& path, const std::string& name,
+                          std::uint32_t block_index) {
   const MpqEntryPlace place = mpq_entry_place(path, name);
   const std::uint64_t table = place.header_offset + read_u32(path, place.header_offset + 16);
   const std::uint32_t count = read_u32(path, place.header_offset + 24);
   const std::uint32_t a = mpq::hash_name(name, mpq::HashType::kNameA);
   const std::uint32_t b = mpq::hash_name(name, mpq::HashType::kNameB);
-  patch_encrypted(path, table, std::size_t{count} * 4, mpq::kHashTableKey, [&](std::vector<std::uint32_t>& w) {
-    for (std::size_t i = 0; i < count; ++i) {
-      if (w[i * 4] == a && w[i * 4 + 1] == b) w[i * 4 + 3] = block_index;
-    }
-  });
+  patch_encrypted(path, table, std::size_t{count} * 4, mpq::kHashTableKey,
+                  [&](std::vector<std::uint32_t>& w) {
+                    for (std::size_t i = 0; i < count; ++i) {
+                      if (w[i * 4] == a && w[i * 4 + 1] == b) w[i * 4 + 3] = block_index;
+                    }
+                  });
 }
 
 void patch_mpq_sector_table(const fs::path& path, const std::string& name,
@@ -320,7 +335,8 @@ void overwrite_mpq_tables(const fs::path& path, TableFill fill) {
       throw std::runtime_error("no archive header: " + path.string());
     }
   }
-  const std::uint64_t from = place.header_offset + (pos[0] | pos[1] << 8 | pos[2] << 16 | std::uint32_t{pos[3]} << 24);
+  const std::uint64_t from =
+      place.header_offset + (pos[0] | pos[1] << 8 | pos[2] << 16 | std::uint32_t{pos[3]} << 24);
   const std::uint64_t size = fs::file_size(path);
   if (from > size) throw std::runtime_error("hash table past the end: " + path.string());
   std::vector<unsigned char> bytes(static_cast<std::size_t>(size - from), 0);

@@ -14,7 +14,7 @@ struct MpqEntry {
   std::string name;
   std::vector<std::uint8_t> bytes;
   bool compress = true;
-  std::uint32_t extra_flags = 0;  // further MPQ_FILE_* flags, e.g. encryption or a single unit
+  std::uint32_t extra_flags = 0;     // further MPQ_FILE_* flags, e.g. encryption or a single unit
   std::uint32_t compression = 0x02;  // the MPQ_COMPRESSION_* of compressed units: zlib
 };
 
@@ -29,7 +29,8 @@ struct MpqChecks {
 // Creates (or replaces) an MPQ holding the entries; throws std::runtime_error on failure.
 void write_mpq(const std::filesystem::path& path, const std::vector<MpqEntry>& entries,
                const MpqChecks& checks = {});
-std::filesystem::path mpq_with(const std::filesystem::path& path, const std::vector<MpqEntry>& entries);
+std::filesystem::path mpq_with(const std::filesystem::path& path,
+                               const std::vector<MpqEntry>& entries);
 
 // Overwrites the stored bytes of a compressed entry so that reading it fails; throws
 // std::runtime_error when the archive or the entry cannot be found.
@@ -37,7 +38,8 @@ void damage_mpq_entry(const std::filesystem::path& path, const std::string& name
 
 // Replaces the CRC-32 that "(attributes)" holds for the file, in an archive written with
 // attributes; the file's data and other checks stay right.
-void set_mpq_attribute_crc(const std::filesystem::path& path, const std::string& name, std::uint32_t crc);
+void set_mpq_attribute_crc(const std::filesystem::path& path, const std::string& name,
+                           std::uint32_t crc);
 
 // Where an entry of a written archive lies, for patching it; offsets are from the file's start.
 struct MpqEntryPlace {
@@ -56,7 +58,8 @@ MpqEntryPlace mpq_entry_place(const std::filesystem::path& path, const std::stri
 // for units whose audio compression does not give back the bytes that were written.
 std::vector<std::uint8_t> stormlib_read(const std::filesystem::path& path, const std::string& name);
 // The compression byte of each compressed unit of an unencrypted entry (none for stored units).
-std::vector<std::uint8_t> mpq_unit_methods(const std::filesystem::path& path, const std::string& name);
+std::vector<std::uint8_t> mpq_unit_methods(const std::filesystem::path& path,
+                                           const std::string& name);
 
 // Overwrites the archive from its hash table's offset to its end, the size kept: with zeros, as a
 // copy whose end was never written leaves it, or with bytes of a fixed generator (garbage).
@@ -69,15 +72,20 @@ void patch_u16(const std::filesystem::path& path, std::uint64_t offset, std::uin
 
 // Header fields by their offset in the 32-byte header.
 enum class MpqHeaderField : std::uint32_t {
-  kHeaderSize = 4, kFormatVersion = 12, kSectorShift = 14, kHashTablePos = 16,
-  kBlockTablePos = 20, kHashTableSize = 24, kBlockTableSize = 28,
+  kHeaderSize = 4,
+  kFormatVersion = 12,
+  kSectorShift = 14,
+  kHashTablePos = 16,
+  kBlockTablePos = 20,
+  kHashTableSize = 24,
+  kBlockTableSize = 28,
 };
 void patch_mpq_header(const std::filesystem::path& path, MpqHeaderField field, std::uint32_t value);
 
 // One word of an entry's block entry, re-encrypted in place.
 enum class MpqBlockField : std::uint32_t { kOffset = 0, kStoredSize = 1, kSize = 2, kFlags = 3 };
-void patch_mpq_block(const std::filesystem::path& path, const std::string& name, MpqBlockField field,
-                     std::uint32_t value);
+void patch_mpq_block(const std::filesystem::path& path, const std::string& name,
+                     MpqBlockField field, std::uint32_t value);
 // Every block entry but the name's loses all its flags, "exists" among them.
 void keep_only_mpq_entry(const std::filesystem::path& path, const std::string& name);
 // The hash entry of a name points at another block index.

@@ -35,7 +35,9 @@ std::vector<std::uint8_t> build_pe(const PeImage& image) {
   for (const PeSection& s : image.sections) {
     raw_offsets.push_back(file_size);
     file_size += align_up(static_cast<std::uint32_t>(s.bytes.size()), 0x200);
-    image_size = std::max(image_size, align_up(s.virtual_address + static_cast<std::uint32_t>(s.bytes.size()), 0x1000));
+    image_size =
+        std::max(image_size,
+                 align_up(s.virtual_address + static_cast<std::uint32_t>(s.bytes.size()), 0x1000));
   }
   std::vector<std::uint8_t> b(file_size, 0);
   b[0] = 'M';
@@ -54,9 +56,10 @@ std::vector<std::uint8_t> build_pe(const PeImage& image) {
   put_le32(b, opt + 36, 0x200);   // file alignment
   put_le32(b, opt + 56, image_size);
   put_le32(b, opt + 60, headers_size);
-  put_le16(b, opt + 68, 2);  // GUI subsystem
+  put_le16(b, opt + 68, 2);   // GUI subsystem
   put_le32(b, opt + 92, 16);  // number of data directories
-  if (image.resource_section >= 0 && static_cast<std::size_t>(image.resource_section) < image.sections.size()) {
+  if (image.resource_section >= 0 &&
+      static_cast<std::size_t>(image.resource_section) < image.sections.size()) {
     const PeSection& r = image.sections[static_cast<std::size_t>(image.resource_section)];
     put_le32(b, opt + 96 + 2 * 8, r.virtual_address);
     put_le32(b, opt + 96 + 2 * 8 + 4, static_cast<std::uint32_t>(r.bytes.size()));
@@ -76,7 +79,8 @@ std::vector<std::uint8_t> build_pe(const PeImage& image) {
 }
 
 std::vector<std::uint8_t> version_resource_section(std::uint32_t section_rva, std::uint16_t a,
-                                                   std::uint16_t b, std::uint16_t c, std::uint16_t d) {
+                                                   std::uint16_t b, std::uint16_t c,
+                                                   std::uint16_t d) {
   // VS_VERSIONINFO: length, value length, type, key "VS_VERSION_INFO", padding, VS_FIXEDFILEINFO.
   std::vector<std::uint8_t> info;
   append_le16(info, 0);

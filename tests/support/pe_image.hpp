@@ -8,9 +8,9 @@
 namespace krv::test {
 
 struct PeSection {
-  std::string name;                 // at most 8 characters, e.g. ".rdata"
+  std::string name;                   // at most 8 characters, e.g. ".rdata"
   std::uint32_t virtual_address = 0;  // RVA, a multiple of 0x1000
-  std::vector<std::uint8_t> bytes;  // raw data; the virtual size is its length
+  std::vector<std::uint8_t> bytes;    // raw data; the virtual size is its length
 };
 
 struct PeImage {
@@ -27,6 +27,7 @@ std::vector<std::uint8_t> build_pe(const PeImage& image);
 // A resource section (.rsrc) holding one RT_VERSION resource whose VS_FIXEDFILEINFO carries
 // the file version a.b.c.d; the bytes are laid out for the given section RVA.
 std::vector<std::uint8_t> version_resource_section(std::uint32_t section_rva, std::uint16_t a,
-                                                   std::uint16_t b, std::uint16_t c, std::uint16_t d);
+                                                   std::uint16_t b, std::uint16_t c,
+                                                   std::uint16_t d);
 
 }  // namespace krv::test

@@ -25,8 +25,8 @@ constexpr std::size_t memory_bound_mib(std::size_t plain) {
 }
 
 struct ChildRun {
-  bool ok = false;               // the work returned without throwing or dying
-  std::size_t growth_mib = 0;    // peak resident memory above that of a child doing nothing
+  bool ok = false;             // the work returned without throwing or dying
+  std::size_t growth_mib = 0;  // peak resident memory above that of a child doing nothing
 };
 
 // Forks, runs the work in the child and reports its peak memory. Outside sanitizer builds the

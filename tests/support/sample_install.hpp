@@ -17,22 +17,22 @@ struct SampleFiles {
 };
 
 // Each contribution lives in its own file, owned by the subsystem that reads it.
-void add_sample_base_files(SampleFiles& files);     // sample_base.cpp
-void add_sample_game_data(SampleFiles& files);      // sample_game_data.cpp
-void add_sample_monsters(SampleFiles& files);       // sample_monsters.cpp
+void add_sample_base_files(SampleFiles& files);  // sample_base.cpp
+void add_sample_game_data(SampleFiles& files);   // sample_game_data.cpp
+void add_sample_monsters(SampleFiles& files);    // sample_monsters.cpp
 // The sample's MonUMod table alone, the fixture of the unique-mod rules.
-MpqEntry sample_mon_umod_table();                   // sample_monsters.cpp
-void add_sample_objects(SampleFiles& files);        // sample_objects.cpp
-void add_sample_level_tables(SampleFiles& files);   // sample_level_tables.cpp
-void add_sample_maze_files(SampleFiles& files);     // sample_mazes.cpp
-void add_sample_outdoor_files(SampleFiles& files);  // sample_outdoor.cpp
+MpqEntry sample_mon_umod_table();                       // sample_monsters.cpp
+void add_sample_objects(SampleFiles& files);            // sample_objects.cpp
+void add_sample_level_tables(SampleFiles& files);       // sample_level_tables.cpp
+void add_sample_maze_files(SampleFiles& files);         // sample_mazes.cpp
+void add_sample_outdoor_files(SampleFiles& files);      // sample_outdoor.cpp
 void add_sample_outdoor_act_files(SampleFiles& files);  // sample_outdoor_acts.cpp
-void add_sample_tile_files(SampleFiles& files);     // sample_tiles.cpp
-void add_sample_item_tables(SampleFiles& files);    // sample_item_tables.cpp
+void add_sample_tile_files(SampleFiles& files);         // sample_tiles.cpp
+void add_sample_item_tables(SampleFiles& files);        // sample_item_tables.cpp
 // Last: it adds ItemStatCost and weapons only when no one else did.
-void add_sample_skills(SampleFiles& files);         // sample_skills.cpp
+void add_sample_skills(SampleFiles& files);  // sample_skills.cpp
 // Last: it adds rows to the tables of the others.
-void add_sample_town_files(SampleFiles& files);     // sample_town.cpp
+void add_sample_town_files(SampleFiles& files);  // sample_town.cpp
 // Rows of the item tables the game dump reads.
 void add_sample_game_dump_rows(SampleFiles& files);  // sample_game_dump.cpp
 

@@ -34,13 +34,13 @@ struct TypeRow {
   const char* equiv2;
 };
 constexpr TypeRow kTypes[] = {
-    {0, "misc", "", ""},   {1, "sock", "misc", ""},  {2, "gold", "misc", ""},
-    {3, "armo", "", ""},   {4, "tors", "armo", ""},  {5, "tpot", "misc", ""},
-    {6, "hpot", "tpot", ""}, {7, "xboq", "bowq", ""}, {8, "mpot", "tpot", ""},
-    {9, "rpot", "tpot", ""}, {10, "ppot", "tpot", ""}, {11, "gema", "gem", ""},
-    {12, "rune", "sock", ""}, {13, "gem", "sock", ""}, {18, "book", "misc", ""},
+    {0, "misc", "", ""},      {1, "sock", "misc", ""},  {2, "gold", "misc", ""},
+    {3, "armo", "", ""},      {4, "tors", "armo", ""},  {5, "tpot", "misc", ""},
+    {6, "hpot", "tpot", ""},  {7, "xboq", "bowq", ""},  {8, "mpot", "tpot", ""},
+    {9, "rpot", "tpot", ""},  {10, "ppot", "tpot", ""}, {11, "gema", "gem", ""},
+    {12, "rune", "sock", ""}, {13, "gem", "sock", ""},  {18, "book", "misc", ""},
     {22, "scro", "misc", ""}, {37, "swor", "weap", ""}, {38, "bow", "weap", ""},
-    {39, "axe", "weap", ""}, {40, "bowq", "misc", ""}, {41, "jave", "weap", ""},
+    {39, "axe", "weap", ""},  {40, "bowq", "misc", ""}, {41, "jave", "weap", ""},
     {42, "staf", "weap", ""}, {43, "xbow", "weap", ""}, {45, "weap", "", ""},
     {50, "shld", "armo", ""}, {51, "helm", "armo", ""}, {75, "belt", "armo", ""},
     {76, "cyca", "cycb", ""}, {77, "cycb", "cyca", ""}};
@@ -80,11 +80,11 @@ void add_item_types(SampleFiles& files) {
     row.insert(row.end(), cells.begin(), cells.end());
     rows.push_back(row);
   }
-  add_table(files, "ItemTypes",
-            {"ItemType", "Code", "Equiv1", "Equiv2", "BodyLoc1", "Beltable", "Rarity",
-             "TreasureClass", "Throwable", "Shoots", "Quiver", "StaffMods", "StorePage",
-             "MaxSock1"},
-            rows);
+  add_table(
+      files, "ItemTypes",
+      {"ItemType", "Code", "Equiv1", "Equiv2", "BodyLoc1", "Beltable", "Rarity", "TreasureClass",
+       "Throwable", "Shoots", "Quiver", "StaffMods", "StorePage", "MaxSock1"},
+      rows);
 }
 
 // Vendor columns of three vendors: Ivena, Tobrem and Mardis.
@@ -104,10 +104,11 @@ std::vector<std::string> with(std::vector<std::string> head, const std::vector<s
 void add_base_items(SampleFiles& files) {
   // The first three rows are the ones the skills sample names, with their missile types.
   const std::vector<std::string> weapon_header = with(
-      {"name", "code", "missiletype", "type", "alternategfx", "level", "spawnable", "quest",
-       "2handed", "1or2handed", "mindam", "maxdam", "2handmindam", "2handmaxdam", "wclass",
-       "2handedwclass", "hit class", "stackable", "minstack", "maxstack", "durability", "speed",
-       "invwidth", "invheight", "version", "bitfield1", "ubercode", "cost", "gemsockets"},
+      {"name",        "code",        "missiletype", "type",          "alternategfx", "level",
+       "spawnable",   "quest",       "2handed",     "1or2handed",    "mindam",       "maxdam",
+       "2handmindam", "2handmaxdam", "wclass",      "2handedwclass", "hit class",    "stackable",
+       "minstack",    "maxstack",    "durability",  "speed",         "invwidth",     "invheight",
+       "version",     "bitfield1",   "ubercode",    "cost",          "gemsockets"},
       kVendorColumns);
   // clang-format off
   add_table(files, "weapons", weapon_header,
@@ -153,15 +154,16 @@ void add_base_items(SampleFiles& files) {
              with({"Buckler", "buc", "shld", "1", "1", "0", "4", "6", "10", "", "12", "2", "2", "",
                    "0", "30", "1"},
                   {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""}),
-             with({"Sash", "lbl", "belt", "3", "1", "0", "2", "2", "", "0", "12", "2", "1", "",
-                   "0", "25", "0"},
+             with({"Sash", "lbl", "belt", "3", "1", "0", "2", "2", "", "0", "12", "2", "1", "", "0",
+                   "25", "0"},
                   {"", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""})});
-  const std::vector<std::string> misc_header = with(
-      {"name", "code", "type", "level", "spawnable", "quest", "stackable", "minstack",
-       "maxstack", "stat1", "calc1", "stat2", "calc2", "stat3", "calc3", "len", "pSpell",
-       "cstate1", "cstate2", "autobelt", "multibuy", "component", "spelldesc", "compactsave",
-       "questdiffcheck", "cost"},
-      kVendorColumns);
+  const std::vector<std::string> misc_header =
+      with({"name",           "code",     "type",     "level",     "spawnable", "quest",
+            "stackable",      "minstack", "maxstack", "stat1",     "calc1",     "stat2",
+            "calc2",          "stat3",    "calc3",    "len",       "pSpell",    "cstate1",
+            "cstate2",        "autobelt", "multibuy", "component", "spelldesc", "compactsave",
+            "questdiffcheck", "cost"},
+           kVendorColumns);
   const std::vector<std::string> no_stock(kVendorColumns.size(), "");
   // clang-format off
   add_table(files, "misc", misc_header,
@@ -210,28 +212,27 @@ void add_base_items(SampleFiles& files) {
 
 void add_stats_and_properties(SampleFiles& files) {
   // The skills sample's stat names keep their ids.
-  add_table(files, "ItemStatCost",
-            {"Stat", "ID", "Save Bits", "Save Add", "Save Param Bits", "CSvBits", "CSvSigned",
-             "descpriority", "descfunc", "descstrpos", "Multiply", "Add", "Send Bits"},
-            {{"strength", "0", "8", "32", "", "", "", "67", "1", "ModStr1a", "", "", "11"},
-             {"energy", "1", "7", "32", "", "", "", "61", "1", "ModStr1d", "", "", "11"},
-             {"dexterity", "2", "7", "32", "", "", "", "65", "1", "ModStr1b", "", "", "11"},
-             {"vitality", "3", "7", "32", "", "", "", "63", "1", "ModStr1c", "", "", "11"},
-             {"maxhp", "7", "9", "32", "", "", "", "59", "1", "ModStr1u", "", "", "16"},
-             {"mana", "8", "9", "32", "", "", "", "55", "1", "ModStr1e", "", "", "16"},
-             {"item_mindamage_percent", "17", "9", "0", "", "", "", "129", "4", "ModStr2j", "",
-              "", "10"},
-             {"item_maxdamage_percent", "18", "9", "0", "", "", "", "129", "4", "ModStr2j", "", "",
-              "10"},
-             {"mindamage", "21", "6", "0", "", "", "", "127", "1", "ModStr1g", "", "", "8"},
-             {"maxdamage", "22", "7", "0", "", "", "", "126", "1", "ModStr1f", "", "", "8"},
-             {"poisonresist", "45", "8", "50", "", "", "", "34", "19", "ModStr1o", "", "", "8"},
-             {"hpregen", "74", "6", "30", "", "", "", "", "", "", "", "", "6"},
-             {"item_indesctructible", "152", "1", "", "", "", "", "1", "3", "ModStre9s", "", "", ""},
-             {"item_singleskill", "107", "3", "0", "9", "", "", "81", "27", "", "", "", ""},
-             {"passive_fire_mastery", "329", "9", "0", "", "", "", "88", "4", "ModStr5x", "", "", ""},
-             {"passive_fire_pierce", "333", "8", "0", "", "", "", "88", "20", "ModStr5y", "", "", ""},
-             {"item_charged_skill", "204", "16", "0", "16", "", "1", "", "", "", "1024", "10", ""}});
+  add_table(
+      files, "ItemStatCost",
+      {"Stat", "ID", "Save Bits", "Save Add", "Save Param Bits", "CSvBits", "CSvSigned",
+       "descpriority", "descfunc", "descstrpos", "Multiply", "Add", "Send Bits"},
+      {{"strength", "0", "8", "32", "", "", "", "67", "1", "ModStr1a", "", "", "11"},
+       {"energy", "1", "7", "32", "", "", "", "61", "1", "ModStr1d", "", "", "11"},
+       {"dexterity", "2", "7", "32", "", "", "", "65", "1", "ModStr1b", "", "", "11"},
+       {"vitality", "3", "7", "32", "", "", "", "63", "1", "ModStr1c", "", "", "11"},
+       {"maxhp", "7", "9", "32", "", "", "", "59", "1", "ModStr1u", "", "", "16"},
+       {"mana", "8", "9", "32", "", "", "", "55", "1", "ModStr1e", "", "", "16"},
+       {"item_mindamage_percent", "17", "9", "0", "", "", "", "129", "4", "ModStr2j", "", "", "10"},
+       {"item_maxdamage_percent", "18", "9", "0", "", "", "", "129", "4", "ModStr2j", "", "", "10"},
+       {"mindamage", "21", "6", "0", "", "", "", "127", "1", "ModStr1g", "", "", "8"},
+       {"maxdamage", "22", "7", "0", "", "", "", "126", "1", "ModStr1f", "", "", "8"},
+       {"poisonresist", "45", "8", "50", "", "", "", "34", "19", "ModStr1o", "", "", "8"},
+       {"hpregen", "74", "6", "30", "", "", "", "", "", "", "", "", "6"},
+       {"item_indesctructible", "152", "1", "", "", "", "", "1", "3", "ModStre9s", "", "", ""},
+       {"item_singleskill", "107", "3", "0", "9", "", "", "81", "27", "", "", "", ""},
+       {"passive_fire_mastery", "329", "9", "0", "", "", "", "88", "4", "ModStr5x", "", "", ""},
+       {"passive_fire_pierce", "333", "8", "0", "", "", "", "88", "20", "ModStr5y", "", "", ""},
+       {"item_charged_skill", "204", "16", "0", "16", "", "1", "", "", "", "1024", "10", ""}});
   // One property of each function family, and one in mixed case.
   add_table(files, "Properties",
             {"code", "func1", "stat1", "func2", "stat2", "val2", "func3", "stat3"},
@@ -246,24 +247,26 @@ void add_stats_and_properties(SampleFiles& files) {
              {"charged", "17", "item_charged_skill", "", "", "", "", ""},
              {"indestruct", "20", "", "", "", "", "", ""},
              {"Fire-Mast", "1", "passive_fire_mastery", "0", "", "", "1", "passive_fire_pierce"}});
-  add_table(files, "gems",
-            {"name", "code", "letter", "transform", "weaponMod1Code", "weaponMod1Param",
-             "weaponMod1Min", "weaponMod1Max", "helmMod1Code", "helmMod1Min", "helmMod1Max",
-             "shieldMod1Code", "shieldMod1Min", "shieldMod1Max", "shieldMod2Code", "shieldMod2Min"},
-            {{"Chipped Stone", "gsv", "", "5", "dmg-max", "", "10", "10", "str", "3", "3",
-              "res-pois", "12", "12", "indestruct", "1"},
-             {"Ash Gem", "gsy", "", "9", "dmg%", "", "15", "15", "hp", "10", "10", "Fire-Mast", "4",
-              "4", "", ""},
-             {"Ash Rune", "r01", "Ash", "", "dmg-min", "", "3", "3", "", "", "", "", "", "", "", ""},
-             {"Lost Gem", "gzz", "", "4", "", "", "", "", "", "", "", "", "", "", "", ""}});
+  add_table(
+      files, "gems",
+      {"name", "code", "letter", "transform", "weaponMod1Code", "weaponMod1Param", "weaponMod1Min",
+       "weaponMod1Max", "helmMod1Code", "helmMod1Min", "helmMod1Max", "shieldMod1Code",
+       "shieldMod1Min", "shieldMod1Max", "shieldMod2Code", "shieldMod2Min"},
+      {{"Chipped Stone", "gsv", "", "5", "dmg-max", "", "10", "10", "str", "3", "3", "res-pois",
+        "12", "12", "indestruct", "1"},
+       {"Ash Gem", "gsy", "", "9", "dmg%", "", "15", "15", "hp", "10", "10", "Fire-Mast", "4", "4",
+        "", ""},
+       {"Ash Rune", "r01", "Ash", "", "dmg-min", "", "3", "3", "", "", "", "", "", "", "", ""},
+       {"Lost Gem", "gzz", "", "4", "", "", "", "", "", "", "", "", "", "", "", ""}});
 }
 
 void add_affixes_and_named_items(SampleFiles& files) {
   const std::vector<std::string> affix = {
-      "Name", "version", "spawnable", "rare", "level", "maxlevel", "levelreq", "classspecific",
-      "class", "classlevelreq", "frequency", "group", "mod1code", "mod1param", "mod1min",
-      "mod1max", "mod2code", "mod2min", "mod2max", "transformcolor", "itype1", "itype2",
-      "etype1", "multiply", "add"};
+      "Name",      "version",  "spawnable",     "rare",      "level",
+      "maxlevel",  "levelreq", "classspecific", "class",     "classlevelreq",
+      "frequency", "group",    "mod1code",      "mod1param", "mod1min",
+      "mod1max",   "mod2code", "mod2min",       "mod2max",   "transformcolor",
+      "itype1",    "itype2",   "etype1",        "multiply",  "add"};
   // clang-format off
   add_table(files, "MagicPrefix", affix,
             {{"Sharp", "0", "1", "1", "1", "20", "1", "", "", "", "3", "101", "dmg%", "", "10",
@@ -283,8 +286,9 @@ void add_affixes_and_named_items(SampleFiles& files) {
             {{"Ashblade", "100", "1", "", "1", "", "", "ama", "ama", "3", "1", "1", "dmg-min",
               "", "1", "2", "", "", "", "", "jave", "", "", "", ""}});
   // clang-format on
-  add_table(files, "RarePrefix", {"name", "version", "itype1", "itype2", "etype1"},
-            {{"Ash", "0", "weap", "armo", ""}, {"Expansion"}, {"Cinder", "100", "shield", "", "belt"}});
+  add_table(
+      files, "RarePrefix", {"name", "version", "itype1", "itype2", "etype1"},
+      {{"Ash", "0", "weap", "armo", ""}, {"Expansion"}, {"Cinder", "100", "shield", "", "belt"}});
   add_table(files, "RareSuffix", {"name", "version", "itype1", "etype1"},
             {{"bite", "0", "weap", ""}, {"mark", "0", "armo", "shld"}});
   // clang-format off
@@ -318,17 +322,22 @@ void add_affixes_and_named_items(SampleFiles& files) {
              "belt", "mod1code", "mod1min", "mod1max", "mod2code", "mod2min", "mod2max"},
             {{"", "1", "", "1", "1", "1", "1", "", "", "", "dmg%", "15", "30", "", "", ""},
              {"1", "", "1", "", "", "", "", "1", "1", "1", "ac%", "15", "30", "hp", "1", "2"}});
-  add_table(files, "Runes",
-            {"Name", "Rune Name", "complete", "server", "itype1", "itype2", "etype1", "Rune1",
-             "Rune2", "T1Code1", "T1Min1", "T1Max1"},
-            {{"Runeword10", "Ember", "1", "", "weap", "", "", "r01", "r01", "dmg%", "50", "60"},
-             {"Runeword3", "Cinder", "1", "", "shld", "armo", "", "r01", "", "res-pois", "20",
-              "20"},
-             {"Runeword22", "Ashen Vow", "", "", "staf", "", "", "r01", "r01", "", "", ""},
-             {"Unfinished", "", "", "", "", "", "", "", "", "", "", ""}});
+  add_table(
+      files, "Runes",
+      {"Name", "Rune Name", "complete", "server", "itype1", "itype2", "etype1", "Rune1", "Rune2",
+       "T1Code1", "T1Min1", "T1Max1"},
+      {{"Runeword10", "Ember", "1", "", "weap", "", "", "r01", "r01", "dmg%", "50", "60"},
+       {"Runeword3", "Cinder", "1", "", "shld", "armo", "", "r01", "", "res-pois", "20", "20"},
+       {"Runeword22", "Ashen Vow", "", "", "staf", "", "", "r01", "r01", "", "", ""},
+       {"Unfinished", "", "", "", "", "", "", "", "", "", "", ""}});
   add_table(files, "Colors", {"Transform Color", "Code"},
-            {{"White", "whit"}, {"Light Grey", "lgry"}, {"Dark Grey", "dgry"}, {"Black", "blac"},
-             {"Light Blue", "lblu"}, {"Crystal Blue", "cblu"}, {"Light Red", "lred"},
+            {{"White", "whit"},
+             {"Light Grey", "lgry"},
+             {"Dark Grey", "dgry"},
+             {"Black", "blac"},
+             {"Light Blue", "lblu"},
+             {"Crystal Blue", "cblu"},
+             {"Light Red", "lred"},
              {"Dark Red", "dred"}});
 }
 
@@ -374,14 +383,14 @@ void add_vendor_tables(SampleFiles& files) {
              {"socket a weapon", "1", "", "1", "100", "", "", "", "ama", "2", "\"weap,nor\"",
               "r01", "\"usetype,sock=2\"", "", "Sunderer", "30", "dmg%", "10", "20", "50"}});
   // clang-format on
-  add_table(files, "gamble", {"name", "code"}, {{"Ash Bow", "abw"}, {"Short Sword", "ssd"}, {"Plain Cap", "cap"}});
+  add_table(files, "gamble", {"name", "code"},
+            {{"Ash Bow", "abw"}, {"Short Sword", "ssd"}, {"Plain Cap", "cap"}});
   add_table(files, "npc",
-            {"npc", "buy mult", "sell mult", "rep mult", "questflag A", "questbuymult A",
-             "max buy", "max buy (N)", "max buy (H)"},
+            {"npc", "buy mult", "sell mult", "rep mult", "questflag A", "questbuymult A", "max buy",
+             "max buy (N)", "max buy (H)"},
             {{"Tobrem", "1024", "128", "1024", "", "", "10000", "30000", "50000"},
              {"Mardis", "1024", "256", "1024", "1", "1100", "10000", "30000", "50000"}});
-  add_table(files, "books",
-            {"Name", "ScrollSpellCode", "BookSpellCode", "pSpell", "CostPerCharge"},
+  add_table(files, "books", {"Name", "ScrollSpellCode", "BookSpellCode", "pSpell", "CostPerCharge"},
             {{"Portal", "tsc", "tbk", "1", "10"}, {"Empty", "", "", "", ""}});
   Rows hirelings;
   int id = 0;
@@ -394,26 +403,28 @@ void add_vendor_tables(SampleFiles& files) {
                                // The expansion's act 3 hell rows serve an act 4 that the
                                // dumps never ask for, so one act and difficulty has none.
                                num(version == 100 && act == 3 && diff == 3 ? 4 : act), num(diff),
-                               num(level), num(150 + level * 5), num(100),
-                               num(40 + level * 6), "8", num(level * 3), "6", "25", "1", "30",
-                               "1", "2", "4", "3", "merc" + num(act) + "1", "merc" + num(act) + "9",
-                               "Jab", "1", "10", "0", num(level), "1"});
+                               num(level), num(150 + level * 5), num(100), num(40 + level * 6), "8",
+                               num(level * 3), "6", "25", "1", "30", "1", "2", "4", "3",
+                               "merc" + num(act) + "1", "merc" + num(act) + "9", "Jab", "1", "10",
+                               "0", num(level), "1"});
         }
       }
     }
   }
-  add_table(files, "hireling",
-            {"Hireling", "Version", "Id", "Class", "Act", "Difficulty", "Level", "Gold", "Exp/Lvl",
-             "HP", "HP/Lvl", "Defense", "Def/Lvl", "Str", "Str/Lvl", "Dex", "Dex/Lvl", "Dmg-Min",
-             "Dmg-Max", "Dmg/Lvl", "NameFirst", "NameLast", "Skill1", "Mode1", "Chance1",
-             "ChancePerLvl1", "Level1", "LvlPerLvl1"},
-            hirelings);
+  add_table(
+      files, "hireling",
+      {"Hireling", "Version", "Id",      "Class",   "Act",           "Difficulty", "Level",
+       "Gold",     "Exp/Lvl", "HP",      "HP/Lvl",  "Defense",       "Def/Lvl",    "Str",
+       "Str/Lvl",  "Dex",     "Dex/Lvl", "Dmg-Min", "Dmg-Max",       "Dmg/Lvl",    "NameFirst",
+       "NameLast", "Skill1",  "Mode1",   "Chance1", "ChancePerLvl1", "Level1",     "LvlPerLvl1"},
+      hirelings);
 }
 
 void add_character_tables(SampleFiles& files) {
   Rows experience;
   for (int level = 0; level <= 99; ++level)
-    experience.push_back({num(level), num(level == 0 ? 0 : 500LL * level * level), num(1024 - level * 4)});
+    experience.push_back(
+        {num(level), num(level == 0 ? 0 : 500LL * level * level), num(1024 - level * 4)});
   experience.push_back({"MaxLvl", "99", "10"});
   add_table(files, "experience", {"Level", "Amazon", "ExpRatio"}, experience);
   add_table(files, "PetType",
@@ -421,15 +432,16 @@ void add_character_tables(SampleFiles& files) {
              "baseicon", "mclass1", "micon1", "mclass2", "micon2"},
             {{"hireable", "1", "1", "1", "", "1", "1", "1", "merc", "271", "act1hire", "", ""},
              {"golem", "2", "1", "1", "1", "", "1", "2", "golem", "0", "earth", "1", "clay"}});
-  add_table(files, "DifficultyLevels",
-            {"Name", "ResistPenalty", "MonsterColdDivisor", "StaticFieldMin", "AiCurseDivisor",
-             "LifeStealDivisor", "ManaStealDivisor", "MonsterFreezeDivisor",
-             "HireableBossDamagePercent", "GambleRare", "GambleSet", "GambleUnique", "GambleUber",
-             "GambleUltra"},
-            {{"Normal", "0", "1", "0", "1", "1", "1", "1", "100", "10000", "100", "50", "0", "0"},
-             {"Nightmare", "-40", "2", "50", "2", "2", "2", "2", "25", "9000", "110", "55", "40", "0"},
-             {"Hell", "-100", "4", "50", "4", "3", "3", "4", "20", "8000", "120", "60", "60", "20"}});
-  const char* classes[] = {"Amazon", "Sorceress", "Necromancer", "Paladin", "Barbarian", "Druid", "Assassin"};
+  add_table(
+      files, "DifficultyLevels",
+      {"Name", "ResistPenalty", "MonsterColdDivisor", "StaticFieldMin", "AiCurseDivisor",
+       "LifeStealDivisor", "ManaStealDivisor", "MonsterFreezeDivisor", "HireableBossDamagePercent",
+       "GambleRare", "GambleSet", "GambleUnique", "GambleUber", "GambleUltra"},
+      {{"Normal", "0", "1", "0", "1", "1", "1", "1", "100", "10000", "100", "50", "0", "0"},
+       {"Nightmare", "-40", "2", "50", "2", "2", "2", "2", "25", "9000", "110", "55", "40", "0"},
+       {"Hell", "-100", "4", "50", "4", "3", "3", "4", "20", "8000", "120", "60", "60", "20"}});
+  const char* classes[] = {"Amazon",    "Sorceress", "Necromancer", "Paladin",
+                           "Barbarian", "Druid",     "Assassin"};
   // Start items: javelins and a buckler for the first class; the others get what their row names.
   const std::vector<std::vector<std::string>> items = {
       {"jav", "rarm", "1", "buc", "larm", "1", "hp1", "belt", "4"},
@@ -481,14 +493,18 @@ void add_character_tables(SampleFiles& files) {
       belt_header.push_back("box" + num(b) + side);
   }
   add_table(files, "belts", belt_header, belts);
-  std::vector<std::string> inv_header = {"class", "invLeft", "invTop", "gridX", "gridY",
-                                         "gridLeft", "gridTop", "gridBoxWidth", "gridBoxHeight"};
-  for (const char* slot : {"head", "neck", "torso", "rArm", "lArm", "rHand", "lHand", "belt", "feet", "gloves"}) {
-    for (const char* side : {"Left", "Top", "Width", "Height"}) inv_header.push_back(std::string(slot) + side);
+  std::vector<std::string> inv_header = {"class",   "invLeft",      "invTop",
+                                         "gridX",   "gridY",        "gridLeft",
+                                         "gridTop", "gridBoxWidth", "gridBoxHeight"};
+  for (const char* slot :
+       {"head", "neck", "torso", "rArm", "lArm", "rHand", "lHand", "belt", "feet", "gloves"}) {
+    for (const char* side : {"Left", "Top", "Width", "Height"})
+      inv_header.push_back(std::string(slot) + side);
   }
   Rows inventory;
   const auto inv_row = [&](std::string name, int base) {
-    std::vector<std::string> row = {name, num(320 + base), num(10 + base), "10", "4", "16", "255", "29", "29"};
+    std::vector<std::string> row = {name, num(320 + base), num(10 + base), "10", "4",
+                                    "16", "255",           "29",           "29"};
     for (int k = 1; k <= 10; ++k) {
       for (const int v : {base + k * 10, base + k * 5, 58, 58}) row.push_back(num(v));
     }
@@ -498,7 +514,8 @@ void add_character_tables(SampleFiles& files) {
     inventory.push_back(inv_row(c, 0));
     inventory.push_back(inv_row(std::string(c) + "2", 80));
   }
-  for (const char* panel : {"Bank Page2", "Big Bank Page2", "Trade Page 1-2", "Trade Page 2-2", "Transmogrify Box2", "Hireling2"})
+  for (const char* panel : {"Bank Page2", "Big Bank Page2", "Trade Page 1-2", "Trade Page 2-2",
+                            "Transmogrify Box2", "Hireling2"})
     inventory.push_back(inv_row(panel, 80));
   add_table(files, "inventory", inv_header, inventory);
 }
@@ -540,7 +557,8 @@ void add_presentation_tables(SampleFiles& files) {
   const auto record = [&](const std::string& name, std::uint32_t frames, std::uint32_t speed,
                           int event_frame) {
     std::vector<std::uint8_t> r(160, 0);
-    for (std::size_t i = 0; i < name.size() && i < 8; ++i) r[i] = static_cast<std::uint8_t>(name[i]);
+    for (std::size_t i = 0; i < name.size() && i < 8; ++i)
+      r[i] = static_cast<std::uint8_t>(name[i]);
     put_le32(r, 8, frames);
     put_le32(r, 12, speed);
     if (event_frame >= 0) r[16 + static_cast<std::size_t>(event_frame)] = 1;
@@ -557,7 +575,8 @@ void add_presentation_tables(SampleFiles& files) {
   std::vector<std::uint8_t> pal(369664);
   for (std::size_t i = 0; i < pal.size(); ++i) pal[i] = static_cast<std::uint8_t>((i * 7) & 0xFF);
   files.data.push_back({"data\\global\\palette\\ACT1\\Pal.pl2", pal});
-  const char* palettes[] = {"grey", "grey2", "gold", "brown", "greybrown", "invgrey", "invgrey2", "invgreybrown"};
+  const char* palettes[] = {"grey",      "grey2",   "gold",     "brown",
+                            "greybrown", "invgrey", "invgrey2", "invgreybrown"};
   std::uint8_t fill = 1;
   for (const char* name : palettes) {
     // The gold shift file is short and leaves its slot empty.

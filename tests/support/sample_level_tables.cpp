@@ -75,11 +75,16 @@ std::string act_folder(std::int32_t act) { return "Act" + std::to_string(act + 1
 
 std::string kind_word(Kind kind) {
   switch (kind) {
-    case Kind::kTown: return "Town";
-    case Kind::kPreset: return "Hall";
-    case Kind::kMaze: return "Deep";
-    case Kind::kOutdoor: return "Field";
-    case Kind::kNone: break;
+    case Kind::kTown:
+      return "Town";
+    case Kind::kPreset:
+      return "Hall";
+    case Kind::kMaze:
+      return "Deep";
+    case Kind::kOutdoor:
+      return "Field";
+    case Kind::kNone:
+      break;
   }
   return "Null";
 }
@@ -104,10 +109,17 @@ std::vector<SampleLevel> make_levels() {
     }
     switch (l.kind) {
       case Kind::kTown:
-      case Kind::kPreset: l.level_type = kTownType; break;
-      case Kind::kMaze: l.level_type = kSampleMazeType; break;
-      case Kind::kOutdoor: l.level_type = kOutdoorType[static_cast<std::size_t>(act_of(id))]; break;
-      case Kind::kNone: break;
+      case Kind::kPreset:
+        l.level_type = kTownType;
+        break;
+      case Kind::kMaze:
+        l.level_type = kSampleMazeType;
+        break;
+      case Kind::kOutdoor:
+        l.level_type = kOutdoorType[static_cast<std::size_t>(act_of(id))];
+        break;
+      case Kind::kNone:
+        break;
     }
     out.push_back(l);
   }
@@ -203,36 +215,44 @@ void add_level_types(SampleFiles& files) {
       const std::string folder = kTiles + act_folder(t.act) + "\\" + t.folder + "\\";
       row[2] = base + "Floor.dt1";
       row[3] = base + "Wall.dt1";
-      const bool outdoor = t.act > 0 && std::find(std::begin(kOutdoorType), std::end(kOutdoorType), t.id) != std::end(kOutdoorType);
+      const bool outdoor = t.act > 0 && std::find(std::begin(kOutdoorType), std::end(kOutdoorType),
+                                                  t.id) != std::end(kOutdoorType);
       files.data.push_back({folder + "Floor.dt1", floor_dt1(outdoor)});
       files.data.push_back({folder + "Wall.dt1", wall_dt1()});
       for (const std::size_t slot : t.cell_slots) row[2 + slot] = base + "Cells.dt1";
-      if (!t.cell_slots.empty()) files.data.push_back({folder + "Cells.dt1", simple_dt1(sample_cell_tiles())});
+      if (!t.cell_slots.empty())
+        files.data.push_back({folder + "Cells.dt1", simple_dt1(sample_cell_tiles())});
     }
     rows.push_back(row);
   }
   files.data.push_back({kExcel + "LvlTypes.txt", to_bytes(make_tsv(header, rows))});
   files.data.push_back({kTiles + "Act1\\Outdoors\\Blank.dt1", simple_dt1({{0, 0, 0, 1}})});
   files.data.push_back({kTiles + "Act1\\Barracks\\InvisWal.dt1", simple_dt1({{1, 0, 0, 1}})});
-  files.data.push_back(
-      {kTiles + "Act1\\Barracks\\Warp.dt1", simple_dt1({{8, 0, 0, 1}, {8, 1, 0, 1}, {9, 0, 0, 1}})});
+  files.data.push_back({kTiles + "Act1\\Barracks\\Warp.dt1",
+                        simple_dt1({{8, 0, 0, 1}, {8, 1, 0, 1}, {9, 0, 0, 1}})});
 }
 
 const std::vector<std::string> kLevelsHeader = {
-    "Name", "Id", "Pal", "Act", "QuestFlag", "Layer", "SizeX", "SizeY", "OffsetX", "OffsetY",
-    "Depend", "Teleport", "Rain", "Mud", "NoPer", "LOSDraw", "FloorFilter", "BlankScreen",
-    "DrawEdges", "IsInside", "VoreType", "LevelType", "SubType", "SubTheme", "SubWaypoint",
-    "SubShrine", "Vis0", "Vis1", "Vis2", "Vis3", "Vis4", "Vis5", "Vis6", "Vis7", "Warp0",
-    "Warp1", "Warp2", "Warp3", "Warp4", "Warp5", "Warp6", "Warp7", "Intensity", "Red", "Green",
-    "Blue", "Portal", "Position", "SaveMonsters", "Quest", "WarpDist", "MonLvl1", "MonLvl2",
-    "MonLvl3", "MonLvl1Ex", "MonLvl2Ex", "MonLvl3Ex", "MonDen", "MonDen(N)", "MonDen(H)",
-    "MonUMin", "MonUMax", "MonUMin(N)", "MonUMax(N)", "MonUMin(H)", "MonUMax(H)", "MonWndr",
-    "MonSpcWalk", "NumMon", "rangedspawn", "LevelName", "LevelWarp", "EntryFile", "SoundEnv",
-    "Themes", "mon1", "mon2", "mon3", "mon4", "mon5", "mon6", "mon7", "mon8", "mon9", "mon10",
-    "mon11", "mon12", "mon13", "mon14", "mon15", "nmon1", "nmon2", "nmon3", "umon1", "umon2",
-    "umon3", "ObjGrp0", "ObjPrb0", "Waypoint", "cmon1",
-    "cmon2", "cmon3", "cmon4", "cpct1", "cpct2", "cpct3", "cpct4", "camt1", "camt2", "camt3", "camt4",
-    "ObjGrp1", "ObjPrb1", "ObjGrp2", "ObjPrb2", "ObjGrp3", "ObjPrb3"};
+    "Name",         "Id",         "Pal",        "Act",         "QuestFlag",   "Layer",
+    "SizeX",        "SizeY",      "OffsetX",    "OffsetY",     "Depend",      "Teleport",
+    "Rain",         "Mud",        "NoPer",      "LOSDraw",     "FloorFilter", "BlankScreen",
+    "DrawEdges",    "IsInside",   "VoreType",   "LevelType",   "SubType",     "SubTheme",
+    "SubWaypoint",  "SubShrine",  "Vis0",       "Vis1",        "Vis2",        "Vis3",
+    "Vis4",         "Vis5",       "Vis6",       "Vis7",        "Warp0",       "Warp1",
+    "Warp2",        "Warp3",      "Warp4",      "Warp5",       "Warp6",       "Warp7",
+    "Intensity",    "Red",        "Green",      "Blue",        "Portal",      "Position",
+    "SaveMonsters", "Quest",      "WarpDist",   "MonLvl1",     "MonLvl2",     "MonLvl3",
+    "MonLvl1Ex",    "MonLvl2Ex",  "MonLvl3Ex",  "MonDen",      "MonDen(N)",   "MonDen(H)",
+    "MonUMin",      "MonUMax",    "MonUMin(N)", "MonUMax(N)",  "MonUMin(H)",  "MonUMax(H)",
+    "MonWndr",      "MonSpcWalk", "NumMon",     "rangedspawn", "LevelName",   "LevelWarp",
+    "EntryFile",    "SoundEnv",   "Themes",     "mon1",        "mon2",        "mon3",
+    "mon4",         "mon5",       "mon6",       "mon7",        "mon8",        "mon9",
+    "mon10",        "mon11",      "mon12",      "mon13",       "mon14",       "mon15",
+    "nmon1",        "nmon2",      "nmon3",      "umon1",       "umon2",       "umon3",
+    "ObjGrp0",      "ObjPrb0",    "Waypoint",   "cmon1",       "cmon2",       "cmon3",
+    "cmon4",        "cpct1",      "cpct2",      "cpct3",       "cpct4",       "camt1",
+    "camt2",        "camt3",      "camt4",      "ObjGrp1",     "ObjPrb1",     "ObjGrp2",
+    "ObjPrb2",      "ObjGrp3",    "ObjPrb3"};
 
 // The Levels cells mon1..mon15, nmon1..nmon3 and umon1..umon3 of a level with monsters (-1:
 // none): the sample classes turned by the level id, one unknown name at mon3, fifteen names
@@ -240,9 +260,8 @@ const std::vector<std::string> kLevelsHeader = {
 std::vector<std::string> level_monster_cells(std::int32_t id) {
   std::vector<std::string> cells(21, "");
   if (id < 0) return cells;
-  static const char* const kPool[] = {"husk1",      "shambler1", "gnasher1", "gnasher2",
-                                      "skulker1",   "skulkling1", "brute1",  "spitter1",
-                                      "lurker1",    "imp1"};
+  static const char* const kPool[] = {"husk1",      "shambler1", "gnasher1", "gnasher2", "skulker1",
+                                      "skulkling1", "brute1",    "spitter1", "lurker1",  "imp1"};
   constexpr std::size_t n = std::size(kPool);
   const auto turned = [&](std::size_t k) { return kPool[(static_cast<std::size_t>(id) + k) % n]; };
   const std::size_t mons = id == kSampleManyMonstersLevel ? 15 : 6;
@@ -261,7 +280,8 @@ std::vector<std::string> level_monster_cells(std::int32_t id) {
 // written in another letter case, the third cell is empty.
 std::vector<std::string> critter_cells(std::int32_t id) {
   if (id != 2 && id != 11 && id != 38) return {};
-  return {"husk1", "SHAMBLER1", "", "imp1", "50", "25", "10", "5", "3", "2", "1", std::to_string(id)};
+  return {"husk1", "SHAMBLER1", "",  "imp1", "50", "25",
+          "10",    "5",         "3", "2",    "1",  std::to_string(id)};
 }
 
 // Maze runs hang below the nearest earlier level of another kind: each maze links up (warp 1)
@@ -286,14 +306,16 @@ std::map<std::int32_t, Links> maze_links(const std::vector<SampleLevel>& levels)
   for (std::size_t i = 1; i < levels.size(); ++i) {
     const SampleLevel& l = levels[i];
     const SampleLevel& prev = levels[i - 1];
-    if (l.kind != Kind::kMaze || prev.kind == Kind::kNone || act_of(prev.id) != act_of(l.id)) continue;
+    if (l.kind != Kind::kMaze || prev.kind == Kind::kNone || act_of(prev.id) != act_of(l.id))
+      continue;
     links[l.id].add(prev.id, 1);
     links[prev.id].add(l.id, 0);
   }
   return links;
 }
 
-// Levels of acts 2 to 5 whose cells take LvlSub stamps: {SubType, SubTheme, SubWaypoint, SubShrine}.
+// Levels of acts 2 to 5 whose cells take LvlSub stamps: {SubType, SubTheme, SubWaypoint,
+// SubShrine}.
 const std::map<std::int32_t, std::array<std::int32_t, 4>> kCellStamps = {
     {41, {-1, -1, -1, kSampleCellShrine}},
     {42, {kSampleCellSubType, 0, kSampleCellWaypoint, kSampleCellShrine}},
@@ -315,7 +337,8 @@ void add_levels(SampleFiles& files) {
     const bool outdoor = l.kind == Kind::kOutdoor;
     const std::string name = l.id == 0 ? "Null" : kind_word(l.kind) + " " + num(l.id);
     // The cells' own stamps: SubType, SubTheme, SubWaypoint, SubShrine.
-    std::array<std::string, 4> subs = {act == 0 && outdoor ? "0" : "-1", act == 0 && outdoor ? "0" : "-1", "-1", "-1"};
+    std::array<std::string, 4> subs = {act == 0 && outdoor ? "0" : "-1",
+                                       act == 0 && outdoor ? "0" : "-1", "-1", "-1"};
     if (const auto it = kCellStamps.find(l.id); it != kCellStamps.end()) {
       for (std::size_t k = 0; k < 4; ++k) subs[k] = num(it->second[k]);
     }
@@ -370,18 +393,19 @@ void add_mazes(SampleFiles& files) {
   std::vector<std::vector<std::string>> rows;
   for (const SampleLevel& l : sample_levels()) {
     if (l.kind != Kind::kMaze) continue;
-    rows.push_back({kind_word(l.kind) + " " + num(l.id), num(l.id), "4", "5", "6", "8", "8", "200"});
+    rows.push_back(
+        {kind_word(l.kind) + " " + num(l.id), num(l.id), "4", "5", "6", "8", "8", "200"});
   }
-  files.data.push_back({kExcel + "LvlMaze.txt",
-                        to_bytes(make_tsv({"Name", "Level", "Rooms", "Rooms(N)", "Rooms(H)",
-                                           "SizeX", "SizeY", "Merge"},
-                                          rows))});
+  files.data.push_back(
+      {kExcel + "LvlMaze.txt",
+       to_bytes(make_tsv(
+           {"Name", "Level", "Rooms", "Rooms(N)", "Rooms(H)", "SizeX", "SizeY", "Merge"}, rows))});
 }
 
 const std::vector<std::string> kPrestHeader = {
-    "Name", "Def", "LevelId", "Populate", "Logicals", "Outdoors", "Animate", "KillEdge",
-    "FillBlanks", "SizeX", "SizeY", "AutoMap", "Scan", "Pops", "PopPad", "Files", "File1",
-    "File2", "File3", "File4", "File5", "File6", "Dt1Mask"};
+    "Name",       "Def",   "LevelId", "Populate", "Logicals", "Outdoors", "Animate", "KillEdge",
+    "FillBlanks", "SizeX", "SizeY",   "AutoMap",  "Scan",     "Pops",     "PopPad",  "Files",
+    "File1",      "File2", "File3",   "File4",    "File5",    "File6",    "Dt1Mask"};
 
 void add_presets(SampleFiles& files) {
   std::vector<std::vector<std::string>> rows;
@@ -392,7 +416,7 @@ void add_presets(SampleFiles& files) {
                                  {{3, 3, start_tile(0)}, {5, 5, hidden_warp(0)}})});
   for (std::int32_t def = kSampleMazeFirstDef; def <= kSampleMazeLastDef; ++def) {
     rows.push_back(sample_prest_row("Act 1 - Cave " + num(def), def, 0, 8, 8,
-                             {"Act1/Caves/RoomA.ds1", "Act1/Caves/RoomB.ds1"}));
+                                    {"Act1/Caves/RoomA.ds1", "Act1/Caves/RoomB.ds1"}));
   }
   // Towns and halls: one map of the level's own size each, two variants for the towns.
   std::int32_t def = kSamplePresetDefBase;
@@ -412,9 +436,12 @@ void add_presets(SampleFiles& files) {
         // monster id 2, super-unique 0 and place codes 2 and 3.
         constexpr std::uint32_t n = kSampleMonsterIds;
         constexpr std::uint32_t codes = n + kSampleSuperUniques;
-        objects.insert(objects.end(), {{2, 574 + 150, 40, 40, 0}, {2, 580 + 150, 60, 40, 0},
-                                       {2, 582 + 150, 80, 40, 0}, {1, 2, 40, 80, 0},
-                                       {1, n, 80, 80, 0}, {1, codes + 2, 120, 80, 0},
+        objects.insert(objects.end(), {{2, 574 + 150, 40, 40, 0},
+                                       {2, 580 + 150, 60, 40, 0},
+                                       {2, 582 + 150, 80, 40, 0},
+                                       {1, 2, 40, 80, 0},
+                                       {1, n, 80, 80, 0},
+                                       {1, codes + 2, 120, 80, 0},
                                        {1, codes + 3, 160, 80, 0}});
       }
       if (l.id == 40) {
@@ -430,9 +457,9 @@ void add_presets(SampleFiles& files) {
                                            static_cast<std::uint32_t>(v), objects, marks)});
       names.push_back(file);
     }
-    rows.push_back(sample_prest_row("Act " + num(act_of(l.id) + 1) + " - " + kind_word(l.kind) + " " +
-                                 num(l.id),
-                             def++, l.id, l.size_x, l.size_y, names));
+    rows.push_back(sample_prest_row(
+        "Act " + num(act_of(l.id) + 1) + " - " + kind_word(l.kind) + " " + num(l.id), def++, l.id,
+        l.size_x, l.size_y, names));
   }
   files.data.push_back({kExcel + "LvlPrest.txt", to_bytes(make_tsv(kPrestHeader, rows))});
 }
@@ -452,23 +479,22 @@ void add_lvlsubs(SampleFiles& files) {
   }
   files.data.push_back(
       {kExcel + "LvlSub.txt",
-       to_bytes(make_tsv({"Name", "Type", "File", "CheckAll", "BordType", "GridSize", "Dt1Mask",
-                          "Prob0", "Prob1", "Prob2", "Prob3", "Prob4", "Trials0", "Trials1",
-                          "Trials2", "Trials3", "Trials4", "Max0", "Max1", "Max2", "Max3", "Max4"},
-                         rows))});
+       to_bytes(make_tsv(
+           {"Name",    "Type",  "File",  "CheckAll", "BordType", "GridSize", "Dt1Mask", "Prob0",
+            "Prob1",   "Prob2", "Prob3", "Prob4",    "Trials0",  "Trials1",  "Trials2", "Trials3",
+            "Trials4", "Max0",  "Max1",  "Max2",     "Max3",     "Max4"},
+           rows))});
 }
 
 void add_warps(SampleFiles& files) {
   files.data.push_back(
       {kExcel + "LvlWarp.txt",
-       to_bytes(make_tsv({"Name", "Id", "SelectX", "SelectY", "SelectDX", "SelectDY", "ExitWalkX",
-                          "ExitWalkY", "OffsetX", "OffsetY", "LitVersion", "Tiles", "Direction"},
-                         {{"Stairs down", "0", "-2", "-2", "4", "4", "2", "2", "-3", "-3", "1",
-                           "2", "l"},
-                          {"Stairs up", "1", "-1", "-1", "3", "3", "-2", "3", "-1", "-4", "0",
-                           "4", "r"},
-                          {"Stairs up", "1", "-1", "-1", "3", "3", "-2", "3", "2", "5", "0", "4",
-                           "r"}}))});
+       to_bytes(make_tsv(
+           {"Name", "Id", "SelectX", "SelectY", "SelectDX", "SelectDY", "ExitWalkX", "ExitWalkY",
+            "OffsetX", "OffsetY", "LitVersion", "Tiles", "Direction"},
+           {{"Stairs down", "0", "-2", "-2", "4", "4", "2", "2", "-3", "-3", "1", "2", "l"},
+            {"Stairs up", "1", "-1", "-1", "3", "3", "-2", "3", "-1", "-4", "0", "4", "r"},
+            {"Stairs up", "1", "-1", "-1", "3", "3", "-2", "3", "2", "5", "0", "4", "r"}}))});
 }
 
 void add_monster_presets(SampleFiles& files) {
@@ -535,9 +561,10 @@ std::vector<std::uint8_t> sample_room_ds1(std::uint32_t width, std::uint32_t hei
   return room_ds1(width, height, floor_sub, std::move(objects));
 }
 
-std::vector<std::string> sample_prest_row(const std::string& name, std::int32_t def, std::int32_t level,
-                                   std::int32_t size_x, std::int32_t size_y,
-                                   const std::vector<std::string>& ds1_files) {
+std::vector<std::string> sample_prest_row(const std::string& name, std::int32_t def,
+                                          std::int32_t level, std::int32_t size_x,
+                                          std::int32_t size_y,
+                                          const std::vector<std::string>& ds1_files) {
   // clang-format off
   std::vector<std::string> r = {name, num(def), num(level), "1", "1", "0", "0", "0", "1",
                                 num(size_x), num(size_y), "0", "1", "1", "0",
@@ -633,8 +660,8 @@ void add_sample_level_tables(SampleFiles& files) {
   add_monster_presets(files);
   // The level tables count these tables' rows; a fuller table from another contribution wins.
   add_if_absent(files, "MonStats.txt",
-                make_tsv({"Id", "hcIdx"}, {{"husk1", "0"}, {"shambler1", "1"}, {"Expansion", ""},
-                                           {"imp1", "2"}}));
+                make_tsv({"Id", "hcIdx"},
+                         {{"husk1", "0"}, {"shambler1", "1"}, {"Expansion", ""}, {"imp1", "2"}}));
   add_if_absent(files, "SuperUniques.txt",
                 make_tsv({"Superunique", "Class"}, {{"Gravel Jaw", "husk1"}}));
   // A crate whose SubClass keeps object groups out of its room.

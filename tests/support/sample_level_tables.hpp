@@ -81,12 +81,14 @@ Ds1Fixture sample_room_fixture(std::uint32_t width, std::uint32_t height, std::u
                                const std::vector<SampleMarkCell>& marks = {});
 
 // A map with floor everywhere, a wall along its top and left edges and the given objects.
-std::vector<std::uint8_t> sample_room_ds1(std::uint32_t width, std::uint32_t height, std::uint32_t floor_sub,
+std::vector<std::uint8_t> sample_room_ds1(std::uint32_t width, std::uint32_t height,
+                                          std::uint32_t floor_sub,
                                           std::vector<Ds1Fixture::Object> objects = {});
 
 // A LvlPrest row of the sample's columns; `ds1_files` are the "File" cells, their count "Files".
-std::vector<std::string> sample_prest_row(const std::string& name, std::int32_t def, std::int32_t level,
-                                          std::int32_t size_x, std::int32_t size_y,
+std::vector<std::string> sample_prest_row(const std::string& name, std::int32_t def,
+                                          std::int32_t level, std::int32_t size_x,
+                                          std::int32_t size_y,
                                           const std::vector<std::string>& ds1_files);
 
 // Appends rows (cells in the table's column order) to a table already in the archive list;

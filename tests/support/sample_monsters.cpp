@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "support/cof_writer.hpp"
-#include "support/sample_level_tables.hpp"
 #include "support/sample_install.hpp"
+#include "support/sample_level_tables.hpp"
 #include "support/tables.hpp"
 
 namespace krv::test {
@@ -27,7 +27,7 @@ void add_table(std::vector<MpqEntry>& archive, const std::string& name,
 // a NextInClass chain that comes back to its start.
 void add_density_monsters(SampleFiles& files) {
   const auto monster = [](const char* id, const char* hc, SampleRow more) {
-    SampleRow row = {{"Id", id}, {"hcIdx", hc}, {"BaseId", id}, {"MonStatsEx", id},
+    SampleRow row = {{"Id", id},      {"hcIdx", hc},  {"BaseId", id},     {"MonStatsEx", id},
                      {"NameStr", id}, {"Level", "2"}, {"Level(N)", "30"}, {"Level(H)", "60"}};
     row.insert(row.end(), more.begin(), more.end());
     return row;
@@ -236,8 +236,8 @@ void add_monster_side_tables(SampleFiles& files) {
              // Placed again and again, alone, with the modifier that no table row enables.
              {"Twice Seen", "Twice Seen", "gnasher1", "24", "0", "0", "0", "0", "Seen TC", "", "",
               "0", "0", "1", ""},
-             {"Pack Mother", "Pack Mother", "skulker1", "7", "24", "0", "1", "3", "", "", "",
-              "0", "1", "1", ""}});
+             {"Pack Mother", "Pack Mother", "skulker1", "7", "24", "0", "1", "3", "", "", "", "0",
+              "1", "1", ""}});
   add_table(files.data, "UniquePrefix", {"Name"}, {{"Grim"}, {"Ashen Moor"}});
   add_table(files.data, "UniqueSuffix", {"Name"}, {{"Maw"}, {"Expansion"}, {"Shade"}});
   add_table(files.data, "UniqueAppellation", {"Name"}, {{"the Cold"}});

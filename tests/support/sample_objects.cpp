@@ -144,7 +144,8 @@ void add_sample_objects(SampleFiles& files) {
                                              {"SizeY", "2"}, {"HasCollision0", "1"}}));
   // clang-format on
   // What presets 574 and above stand for in act 1, and the tombs of object 582.
-  for (const char* id : {"136", "6", "139", "140", "371"}) rows.push_back(piece("Stand-in", id, "si", solid));
+  for (const char* id : {"136", "6", "139", "140", "371"})
+    rows.push_back(piece("Stand-in", id, "si", solid));
   for (const char* id : {"307", "308", "309", "310", "311", "312", "313"})
     rows.push_back(piece("Tomb", id, "tb", solid));
   for (const char* id : {"574", "580", "582"}) rows.push_back(piece("Preset", id, "", {}));

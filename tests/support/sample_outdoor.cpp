@@ -38,7 +38,8 @@ void add_prest_rows(SampleFiles& files) {
                                               static_cast<std::uint32_t>(p.size_y),
                                               static_cast<std::uint32_t>(f), objects)));
     }
-    rows.push_back(sample_prest_row("Act 1 - Wild " + num(p.def), p.def, 0, p.size_x, p.size_y, names));
+    rows.push_back(
+        sample_prest_row("Act 1 - Wild " + num(p.def), p.def, 0, p.size_x, p.size_y, names));
   }
   append_sample_table_rows(files.data, "LvlPrest.txt", rows);
 }
@@ -102,7 +103,8 @@ void add_lvlsub_rows(SampleFiles& files) {
   // clang-format on
   std::vector<std::vector<std::string>> rows;
   for (const SubRow& r : kRows) {
-    const std::string name = add_ds1(files, "Act1/Outdoors/Group" + num(r.type) + ".ds1", group_ds1(r));
+    const std::string name =
+        add_ds1(files, "Act1/Outdoors/Group" + num(r.type) + ".ds1", group_ds1(r));
     // clang-format off
     rows.push_back({"Group " + num(r.type), num(r.type), name, "0", num(r.bord_type), num(r.grid_size), "0", "50",
                     "40", "30", "20", "10", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1"});
@@ -125,7 +127,8 @@ std::vector<SampleOutdoorPiece> make_pieces() {
     out.push_back({def, def % 3 == 0 ? 16 : 8, 8, def == 51 ? 2 : 1, def % 4 == 0});
   }
   out.push_back({108, 16, 16, 1, true});
-  for (std::int32_t def = 160; def <= 163; ++def) out.push_back({def, def == 161 ? 16 : 8, 16, 1, def == 162});
+  for (std::int32_t def = 160; def <= 163; ++def)
+    out.push_back({def, def == 161 ? 16 : 8, 16, 1, def == 162});
   return out;
 }
 

@@ -92,14 +92,15 @@ void add_prest_rows(SampleFiles& files) {
   for (const PieceRange& r : kRanges) {
     std::vector<std::string> names;
     for (std::int32_t f = 0; f < r.files; ++f) {
-      const std::string name = std::string(r.folder) + "/Piece" + num(r.size_x) + "x" + num(r.size_y) +
-                               (r.units ? "u" : "") + char('a' + f) + ".ds1";
+      const std::string name = std::string(r.folder) + "/Piece" + num(r.size_x) + "x" +
+                               num(r.size_y) + (r.units ? "u" : "") + char('a' + f) + ".ds1";
       if (std::find(written.begin(), written.end(), name) == written.end()) {
         std::vector<Ds1Fixture::Object> objects;
         if (r.units) objects = {{2, 5, 12, 12, 0}, {1, 7, 22, 17, 0}};
-        files.data.push_back({archive_name(name), sample_room_ds1(static_cast<std::uint32_t>(r.size_x),
-                                                                  static_cast<std::uint32_t>(r.size_y),
-                                                                  static_cast<std::uint32_t>(f), objects)});
+        files.data.push_back(
+            {archive_name(name), sample_room_ds1(static_cast<std::uint32_t>(r.size_x),
+                                                 static_cast<std::uint32_t>(r.size_y),
+                                                 static_cast<std::uint32_t>(f), objects)});
         written.push_back(name);
       }
       names.push_back(name);
@@ -107,8 +108,9 @@ void add_prest_rows(SampleFiles& files) {
     for (std::int32_t def = r.first; def <= r.last; ++def) {
       // "Act2/Outdoors" names its rows "Act 2 - Outdoors <def>".
       const std::string folder = r.folder;
-      rows.push_back(sample_prest_row("Act " + folder.substr(3, 1) + " - " + folder.substr(5) + " " + num(def), def, 0,
-                                      r.size_x, r.size_y, names));
+      rows.push_back(
+          sample_prest_row("Act " + folder.substr(3, 1) + " - " + folder.substr(5) + " " + num(def),
+                           def, 0, r.size_x, r.size_y, names));
     }
   }
   append_sample_table_rows(files.data, "LvlPrest.txt", rows);
@@ -120,7 +122,8 @@ constexpr std::uint32_t kStampWall = 1u << 20 | 0x1;
 constexpr std::uint32_t kShadowWord = 0x8000000u | 3u << 8;
 
 // An 8 x 8 map with floor, a wall and shadow cells inside each group and an object in the first.
-std::vector<std::uint8_t> stamp_ds1(const std::vector<Ds1Fixture::Group>& groups, std::uint32_t object_id) {
+std::vector<std::uint8_t> stamp_ds1(const std::vector<Ds1Fixture::Group>& groups,
+                                    std::uint32_t object_id) {
   Ds1Fixture d;
   d.width = 8;
   d.height = 8;
@@ -195,9 +198,12 @@ void add_lvlsub_rows(SampleFiles& files) {
   for (std::size_t i = 0; i < std::size(kRows); ++i) {
     const SubRow& r = kRows[i];
     const std::string name = "Act5/Siege/Sub" + num(static_cast<std::int64_t>(i)) + ".ds1";
-    files.data.push_back({archive_name(name), kGroups[i].empty() ? door_stamp_ds1()
-                                                                 : stamp_ds1(kGroups[i], kObjectBase + static_cast<std::uint32_t>(i))});
-    std::vector<std::string> row = {r.name, num(r.type), name, "0", num(r.bord_type), num(r.grid_size), num(r.dt1_mask)};
+    files.data.push_back(
+        {archive_name(name),
+         kGroups[i].empty() ? door_stamp_ds1()
+                            : stamp_ds1(kGroups[i], kObjectBase + static_cast<std::uint32_t>(i))});
+    std::vector<std::string> row = {r.name,           num(r.type),      name,           "0",
+                                    num(r.bord_type), num(r.grid_size), num(r.dt1_mask)};
     for (const auto* column : {&r.prob, &r.trials, &r.max}) {
       for (std::int32_t v : *column) row.push_back(num(v));
     }

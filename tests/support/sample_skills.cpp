@@ -67,8 +67,11 @@ void add_sample_skills(SampleFiles& files) {
   add_table(files, "misscalc", {"code"}, {{"mpar"}, {"mlvl"}, {"msp1"}});
   if (!has_table(files, "ItemStatCost")) {
     add_table(files, "ItemStatCost", {"Stat", "ID"},
-              {{"strength", "0"}, {"dexterity", "2"}, {"vitality", "3"},
-               {"passive_fire_mastery", "329"}, {"passive_fire_pierce", "333"}});
+              {{"strength", "0"},
+               {"dexterity", "2"},
+               {"vitality", "3"},
+               {"passive_fire_mastery", "329"},
+               {"passive_fire_pierce", "333"}});
   }
   if (!has_table(files, "weapons")) {
     add_table(files, "weapons", {"name", "code", "missiletype"},
@@ -92,14 +95,13 @@ void add_sample_skills(SampleFiles& files) {
               "", "", "", "4", "", "9", "2", "cold", "1", "3", "8", "", "", "", "Ember Bolt"},
              {"Unlisted", "", "ama"}});
   // clang-format on
-  add_table(files, "SkillDesc",
-            {"skilldesc", "SkillPage", "str name", "ddam calc1", "ddam calc2", "descline1",
-             "desctexta1", "desccalca1", "dsc2line1", "dsc2calca1", "descmissile1", "SkillRow",
-             "SkillColumn"},
-            {{"strike", "1", "StrikeName", "edmn", "", "1", "StrikeDmg", "clc1", "", "", "", "1",
-              "2"},
-             {"emberbolt", "2", "EmberBoltName", "edmn+1", "edmx", "", "", "", "2", "lvl*2",
-              "emberspark", "1", "1"}});
+  add_table(
+      files, "SkillDesc",
+      {"skilldesc", "SkillPage", "str name", "ddam calc1", "ddam calc2", "descline1", "desctexta1",
+       "desccalca1", "dsc2line1", "dsc2calca1", "descmissile1", "SkillRow", "SkillColumn"},
+      {{"strike", "1", "StrikeName", "edmn", "", "1", "StrikeDmg", "clc1", "", "", "", "1", "2"},
+       {"emberbolt", "2", "EmberBoltName", "edmn+1", "edmx", "", "", "", "2", "lvl*2", "emberspark",
+        "1", "1"}});
   add_table(files, "Missiles",
             {"Missile", "Id", "SubMissile1", "SubMissile2", "CltSubMissile1", "EDmgSymPerCalc",
              "SHitCalc1", "SrvCalc1", "DmgCalc1", "EType", "EMin", "Emax"},

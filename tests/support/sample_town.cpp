@@ -44,9 +44,12 @@ const TownObject kObjects[] = {
 
 // The seven special looks; two of them roll.
 const TownObject kLooks[] = {
-    {0, "162", "Lamp", {{"InitFn", "27"}}},  {0, "160", "Post", {}},
-    {0, "131", "Portal", {{"InitFn", "34"}}}, {0, "59", "Pile", {}},
-    {0, "60", "Cairn", {}},                   {0, "100", "Stair", {}},
+    {0, "162", "Lamp", {{"InitFn", "27"}}},
+    {0, "160", "Post", {}},
+    {0, "131", "Portal", {{"InitFn", "34"}}},
+    {0, "59", "Pile", {}},
+    {0, "60", "Cairn", {}},
+    {0, "100", "Stair", {}},
     {0, "189", "Banner", {}},
 };
 
@@ -59,12 +62,12 @@ std::vector<std::uint8_t> town_map(std::uint32_t variant) {
     objects.push_back({2, o.preset, x, 60 + variant * 3, 0});
     x += 12;
   }
-  objects.push_back({2, 200, 30, 30, 0});       // past the act-1 preset table
-  objects.push_back({1, 0, 100, 120, 0});       // husk1, walking a path
+  objects.push_back({2, 200, 30, 30, 0});           // past the act-1 preset table
+  objects.push_back({1, 0, 100, 120, 0});           // husk1, walking a path
   objects.push_back({1, 1, 60, 120 + variant, 0});  // a critter: not placed
-  objects.push_back({1, 2, 70, 120, 0});        // no MonStats row
-  objects.push_back({1, 9, 80, 120, 0});        // past the act-1 presets
-  objects.push_back({1, 3, 90, 100, 0});        // walker1, walking stop points
+  objects.push_back({1, 2, 70, 120, 0});            // no MonStats row
+  objects.push_back({1, 9, 80, 120, 0});            // past the act-1 presets
+  objects.push_back({1, 3, 90, 100, 0});            // walker1, walking stop points
   objects.push_back({1, 4, 70, 100 + variant, 0});  // vendor1, fidgeting where it stands
   Ds1Fixture map = sample_room_fixture(kTownWidth, kTownHeight, variant, objects,
                                        {{4 + variant, 4, sample_start_tile(0)}});
@@ -139,8 +142,8 @@ void add_sample_town_files(SampleFiles& files) {
                    {{"sequence", "imp_seq"}, {"mode", "S1"}, {"frame", "0"}, {"event", "1"}},
                    {{"sequence", "husk_seq"}, {"mode", "A1"}, {"frame", "4"}, {"event", "1"}}});
   const std::vector<std::string> shrine_columns = {
-      "Code", "Arg0", "Arg1", "Duration in frames", "reset time in minutes", "effectclass",
-      "LevelMin"};
+      "Code",        "Arg0",    "Arg1", "Duration in frames", "reset time in minutes",
+      "effectclass", "LevelMin"};
   const std::vector<std::vector<std::string>> shrines = {{"0", "0", "0", "0", "0", "0", "0"},
                                                          {"1", "0", "0", "0", "2", "1", "0"},
                                                          {"6", "20", "0", "2400", "5", "2", "1"},

@@ -31,7 +31,8 @@ std::vector<std::uint8_t> tbl_bytes(const std::vector<TblString>& strings) {
   return out;
 }
 
-std::vector<std::uint8_t> tbl_raw(const std::vector<TblNode>& nodes, const std::vector<std::uint8_t>& tail) {
+std::vector<std::uint8_t> tbl_raw(const std::vector<TblNode>& nodes,
+                                  const std::vector<std::uint8_t>& tail) {
   std::vector<std::uint8_t> out(tbl_tail_offset(nodes.size()), 0);
   put_le32(out, 4, static_cast<std::uint32_t>(nodes.size()));
   for (std::size_t i = 0; i < nodes.size(); ++i) {

@@ -30,7 +30,8 @@ struct TblNode {
 };
 
 // Header without index array, the nodes as given (all used), then `tail` from tbl_tail_offset.
-std::vector<std::uint8_t> tbl_raw(const std::vector<TblNode>& nodes, const std::vector<std::uint8_t>& tail);
+std::vector<std::uint8_t> tbl_raw(const std::vector<TblNode>& nodes,
+                                  const std::vector<std::uint8_t>& tail);
 inline std::size_t tbl_tail_offset(std::size_t node_count) { return 21 + 17 * node_count; }
 
 }  // namespace krv::test

@@ -85,8 +85,12 @@ inline void run_think_cases(rules::ThinkFn fn, std::string_view name,
     } else {
       expect_decision(f, fn, name, seed, c.want, c.draws);
     }
-    if (c.vars) { EXPECT_EQ(f.vars, *c.vars); }
-    if (c.effects) { EXPECT_EQ(f.effects, *c.effects); }
+    if (c.vars) {
+      EXPECT_EQ(f.vars, *c.vars);
+    }
+    if (c.effects) {
+      EXPECT_EQ(f.effects, *c.effects);
+    }
   }
 }
 

@@ -15,8 +15,9 @@
 
 namespace krv::test {
 
-// The monster game whose classes all have the AI of the registered name; a floor level of tiles_w x tiles_h with square rooms of room_tiles (each
-// populated, with its own generator {room + 1, 666}) and level id 0.
+// The monster game whose classes all have the AI of the registered name; a floor level of tiles_w x
+// tiles_h with square rooms of room_tiles (each populated, with its own generator {room + 1, 666})
+// and level id 0.
 struct ThinkScene {
   ThinkScene(std::int32_t tiles_w, std::int32_t tiles_h, std::int32_t room_tiles,
              std::string_view ai);

@@ -28,12 +28,14 @@ std::vector<std::uint8_t> wav_fmt_chunk(std::uint32_t rate) {
 }
 
 std::vector<std::uint8_t> wav_bytes(std::uint32_t rate, std::uint32_t data_size) {
-  std::vector<std::uint8_t> out = wav_riff({wav_fmt_chunk(rate), wav_chunk("data", data_size, data_size)});
+  std::vector<std::uint8_t> out =
+      wav_riff({wav_fmt_chunk(rate), wav_chunk("data", data_size, data_size)});
   put_le32(out, 4, static_cast<std::uint32_t>(out.size() - 8));
   return out;
 }
 
-std::vector<std::uint8_t> wav_tone(std::uint16_t channels, std::uint32_t rate, std::uint32_t frames) {
+std::vector<std::uint8_t> wav_tone(std::uint16_t channels, std::uint32_t rate,
+                                   std::uint32_t frames) {
   const std::uint32_t block = 2u * channels;
   auto fmt = wav_chunk("fmt ", 16, 16);
   put_le32(fmt, 8, 0x00000001u | std::uint32_t{channels} << 16);  // PCM
@@ -52,7 +54,8 @@ std::vector<std::uint8_t> wav_tone(std::uint16_t channels, std::uint32_t rate, s
       level += 2 * step;
     }
     for (std::uint16_t c = 0; c < channels; ++c) {
-      const auto sample = static_cast<std::uint16_t>(static_cast<std::int16_t>(c == 0 ? level : -level / 2));
+      const auto sample =
+          static_cast<std::uint16_t>(static_cast<std::int16_t>(c == 0 ? level : -level / 2));
       out.push_back(static_cast<std::uint8_t>(sample));
       out.push_back(static_cast<std::uint8_t>(sample >> 8));
     }

@@ -18,6 +18,7 @@ std::vector<std::uint8_t> wav_fmt_chunk(std::uint32_t rate);
 std::vector<std::uint8_t> wav_bytes(std::uint32_t rate, std::uint32_t data_size);
 // A whole 16-bit PCM file of `frames` frames of a rising tone, one to two channels, so that
 // audio compression has real samples to work on.
-std::vector<std::uint8_t> wav_tone(std::uint16_t channels, std::uint32_t rate, std::uint32_t frames);
+std::vector<std::uint8_t> wav_tone(std::uint16_t channels, std::uint32_t rate,
+                                   std::uint32_t frames);
 
 }  // namespace krv::test
