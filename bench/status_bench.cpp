@@ -89,41 +89,48 @@ void write_big_archive(const fs::path& path) {
   ::close(fd);
 }
 
-// The status update's look at the folder, its archives judged by header and tables.
-void status_check(benchmark::State& state, const fs::path* folder) {
-  std::size_t faults = 0;
+// The status update's look at the folder, each time with `judge` counting what it finds of the
+// found install; false when there is no install.
+template <typename Judge>
+bool examine_each_time(benchmark::State& state, const fs::path& folder, std::size_t& counted,
+                       Judge judge) {
   for (auto _ : state) {
-    const auto found = krv::install::examine_folder(*folder, "manual", {});
+    const auto found = krv::install::examine_folder(folder, "manual", {});
     if (!found) {
       state.SkipWithError("no install");
-      return;
+      return false;
     }
-    const auto f = krv::install::required_archive_faults(*found);
-    faults += f.missing.size() + f.unopenable.size();
+    counted += judge(*found);
   }
-  benchmark::DoNotOptimize(faults);
-  if (faults != 0) state.SkipWithError("a good install has faults");
+  benchmark::DoNotOptimize(counted);
+  return true;
 }
 
-// The same look with only each required archive's header read: the check before tables counted.
+// The archives judged by header and tables, as the status does.
+void status_check(benchmark::State& state, const fs::path* folder) {
+  std::size_t faults = 0;
+  const bool examined = examine_each_time(state, *folder, faults, [](const auto& found) {
+    const auto f = krv::install::required_archive_faults(found);
+    return f.missing.size() + f.unopenable.size();
+  });
+  if (examined && faults != 0) state.SkipWithError("a good install has faults");
+}
+
+// Only each required archive's header read: the check before tables counted.
 void header_check(benchmark::State& state, const fs::path* folder) {
   std::size_t read = 0;
-  for (auto _ : state) {
-    const auto found = krv::install::examine_folder(*folder, "manual", {});
-    if (!found) {
-      state.SkipWithError("no install");
-      return;
-    }
+  examine_each_time(state, *folder, read, [](const auto& found) {
+    std::size_t opened_files = 0;
     for (std::string_view name : krv::install::kRequiredArchives) {
-      const auto file = krv::install::find_file_nocase(found->folder, name);
+      const auto file = krv::install::find_file_nocase(found.folder, name);
       if (!file) continue;
       const auto opened = krv::RegularFile::open(*file);
       std::array<std::uint8_t, 32> header{};
-      read += opened && opened->read_at(0, header.data(), header.size()) ? 1 : 0;
+      opened_files += opened && opened->read_at(0, header.data(), header.size()) ? 1 : 0;
     }
-    if (!found->patch_mpq.empty()) read += krv::RegularFile::open(found->patch_mpq) ? 1 : 0;
-  }
-  benchmark::DoNotOptimize(read);
+    if (!found.patch_mpq.empty()) opened_files += krv::RegularFile::open(found.patch_mpq) ? 1 : 0;
+    return opened_files;
+  });
 }
 
 // A chosen patch installer program as each status update now opens it, and its archive judged only.

@@ -155,6 +155,16 @@ TEST(VerifyArchive, OpensOnlyRegularFiles) {
 class VerifyFiles : public ::testing::Test {
  protected:
   fs::path data() const { return user_.root() / "data-folder"; }
+  // The game program beside the launcher, so that the status can call an install ready.
+  void add_game_program() {
+    fs::create_directories(user_.root() / "launcher");
+    krv::launcher::test::make_game_script(user_.root() / "launcher");
+  }
+  // The data folder anew as the sample installation, for the next case of a table.
+  void fresh_sample() {
+    fs::remove_all(data());
+    krv::test::write_sample_install(data());
+  }
 
   std::unique_ptr<MainWindow> open_window(const std::string& shots = "") {
     krv::launcher::LauncherHooks hooks = krv::launcher::test::quiet_hooks(user_);
@@ -252,12 +262,10 @@ TEST_F(VerifyFiles, TheStatusAndVerifyNameTheSameMissingArchive) {
       {"k7char.mpq renamed aside", "k7char.mpq.old", false},
       {"k7char.mpq in capitals", "K7CHAR.MPQ", true},
   };
-  fs::create_directories(user_.root() / "launcher");
-  krv::launcher::test::make_game_script(user_.root() / "launcher");
+  add_game_program();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(data());
-    krv::test::write_sample_install(data());
+    fresh_sample();
     if (c.char_archive) {
       fs::rename(data() / "k7char.mpq", data() / c.char_archive);
     } else {
@@ -313,14 +321,12 @@ TEST_F(VerifyFiles, TheStatusAndVerifyNameAnArchiveThatWillNotOpen) {
        [](const fs::path& f, const std::string&) { krv::test::write_file(f, "MPQ\x1A"); }},
       {"patch_k7.mpq an empty file", "patch_k7.mpq", empty},
   };
-  fs::create_directories(user_.root() / "launcher");
-  krv::launcher::test::make_game_script(user_.root() / "launcher");
+  add_game_program();
   const fs::path good = user_.root() / "good";
   krv::test::write_sample_install(good);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(data());
-    krv::test::write_sample_install(data());
+    fresh_sample();
     const std::string was = krv::test::read_file(data() / c.archive);
     fs::remove(data() / c.archive);
     c.put(data() / c.archive, was);
@@ -376,12 +382,10 @@ TEST_F(VerifyFiles, TheStatusAndVerifyNameAnArchiveWhoseTablesReachNoFile) {
       {"k7exp.mpq tables garbage", "k7exp.mpq", krv::test::TableFill::kGarbage},
       {"patch_k7.mpq tables zeroed", "patch_k7.mpq", krv::test::TableFill::kZeros},
   };
-  fs::create_directories(user_.root() / "launcher");
-  krv::launcher::test::make_game_script(user_.root() / "launcher");
+  add_game_program();
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(data());
-    krv::test::write_sample_install(data());
+    fresh_sample();
     if (c.archive) {
       const std::uintmax_t size = fs::file_size(data() / c.archive);
       krv::test::overwrite_mpq_tables(data() / c.archive, c.fill);
@@ -425,8 +429,7 @@ TEST_F(VerifyFiles, APipeInPlaceOfAnArchiveHoldsNothing) {
   const Case kCases[] = {{"k7char.mpq", "k7char.mpq"}, {"patch_k7.mpq", "patch_k7.mpq"}, {"the patch layer", nullptr}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(data());
-    krv::test::write_sample_install(data());
+    fresh_sample();
     const fs::path pipe = c.archive ? data() / c.archive : user_.root() / "ASHPatch_114d.mpq";
     fs::remove(pipe);
     krv::test::make_pipe(pipe);
